@@ -1,0 +1,106 @@
+// The shared pieces of the class pattern: the class-name and New macros, the
+// counted-replacement setter, the PrintSelf field helper and the log macros
+// that compose "KIND:.\source, line: text" lines.
+#ifndef kvxSetGet_h
+#define kvxSetGet_h
+
+#include "kvxIndent.h"
+#include "kvxLog.h"
+
+#include <new>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+namespace kvx
+{
+// ".\kvxName" for a source path, the form in which log lines name their file.
+std::string SourceTag(char const *file);
+
+// Counted replacement: keep `value` in `member`, releasing what was held.
+// Storing the pointer already held changes nothing.
+template <class TMember, class TValue>
+void SetCountedObject(TMember *&member, TValue *value)
+{
+  if (member == value)
+  {
+    return;
+  }
+  TMember *old = member;
+  member = value;
+  if (member)
+  {
+    member->Register();
+  }
+  if (old)
+  {
+    old->UnRegister();
+  }
+}
+
+// Release and forget a held object (destructors).
+template <class T> void ReleaseCountedObject(T *&member)
+{
+  if (member)
+  {
+    member->UnRegister();
+    member = nullptr;
+  }
+}
+
+// One PrintSelf line for a held object: the label, " NULL" or " Not Null",
+// then the object's own dump one level deeper.
+template <class T>
+void PrintObjectField(std::ostream &os, Indent indent, char const *label, T const *object)
+{
+  os << indent << label << (object ? " Not Null" : " NULL") << "\n";
+  if (object)
+  {
+    object->PrintSelf(os, indent.GetNextIndent());
+  }
+}
+
+// One PrintSelf line for a pointer whose contents are not dumped.
+inline void PrintPointerField(std::ostream &os, Indent indent, char const *label, void const *p)
+{
+  os << indent << label << (p ? " Not Null" : " NULL") << "\n";
+}
+} // namespace kvx
+
+// Inside a class body: the class name and the superclass alias.
+#define kvxTypeMacro(thisClass, superclass)                                                        \
+public:                                                                                            \
+  typedef superclass Superclass;                                                                   \
+  char const *GetClassName() const override { return #thisClass; }
+
+// Inside a class body: the static New of a class with a default constructor.
+#define kvxNewMacro(thisClass)                                                                     \
+public:                                                                                            \
+  static thisClass *New() { return new (std::nothrow) thisClass; }
+
+// Inside a class body: objects are never copied.
+#define kvxNoCopyMacro(thisClass)                                                                  \
+private:                                                                                           \
+  thisClass(thisClass const &) = delete;                                                           \
+  void operator=(thisClass const &) = delete;
+
+// Counted-replacement setter and plain getter for an object field m_<name>.
+#define kvxSetObjectMacro(name, type)                                                              \
+  virtual void Set##name(type *value) { ::kvx::SetCountedObject(this->m_##name, value); }
+#define kvxGetObjectMacro(name, type)                                                              \
+  virtual type *Get##name() const { return this->m_##name; }
+
+// Log lines. `x` is a stream expression: kvxErrorMacro(<< "bad value " << v);
+#define kvxLogLineMacro(kind, sink, x)                                                             \
+  do                                                                                               \
+  {                                                                                                \
+    std::ostringstream kvxLogStream_;                                                              \
+    kvxLogStream_ << kind << ::kvx::SourceTag(__FILE__) << ", " << __LINE__ << ": " x << "\n";     \
+    sink(kvxLogStream_.str().c_str());                                                             \
+  } while (0)
+
+#define kvxErrorMacro(x) kvxLogLineMacro("ERROR:", ::kvx::OutputWindowError, x)
+#define kvxWarningMacro(x) kvxLogLineMacro("WARNING:", ::kvx::OutputWindowWarning, x)
+#define kvxMessageMacro(x) kvxLogLineMacro("Message:", ::kvx::OutputWindowReportMessage, x)
+
+#endif
