@@ -169,7 +169,7 @@ double *AllocateAligned(long count)
     throw std::bad_alloc();
   }
   return static_cast<double *>(
-    ::operator new[](static_cast<std::size_t>(count) * sizeof(double), std::align_val_t(16)));
+      ::operator new[](static_cast<std::size_t>(count) * sizeof(double), std::align_val_t(16)));
 }
 
 void FreeAligned(double *block)
@@ -257,8 +257,7 @@ void DenseSwap(MatrixView const &a, MatrixView const &b)
   }
 }
 
-void MultiplyInto(MatrixView const &destination, ConstMatrixView const &a,
-                  ConstMatrixView const &b)
+void MultiplyInto(MatrixView const &destination, ConstMatrixView const &a, ConstMatrixView const &b)
 {
   assert(a.Cols() == b.Rows() && destination.Rows() == a.Rows() && destination.Cols() == b.Cols());
   if (a.Cols() != b.Rows() || destination.Rows() != a.Rows() || destination.Cols() != b.Cols())
@@ -286,8 +285,7 @@ void MultiplyInto(MatrixView const &destination, ConstMatrixView const &a,
 void TransposeTimesInto(MatrixView const &destination, ConstMatrixView const &a,
                         ConstMatrixView const &b)
 {
-  assert(a.Rows() == b.Rows() && destination.Rows() == a.Cols() &&
-         destination.Cols() == b.Cols());
+  assert(a.Rows() == b.Rows() && destination.Rows() == a.Cols() && destination.Cols() == b.Cols());
   if (a.Rows() != b.Rows() || destination.Rows() != a.Cols() || destination.Cols() != b.Cols())
   {
     return;

@@ -50,7 +50,7 @@ class ConstMatrixView
 public:
   ConstMatrixView() = default;
   ConstMatrixView(double const *data, int rows, int cols, long rowStride, long colStride)
-    : m_Data(data), m_Rows(rows), m_Cols(cols), m_RowStride(rowStride), m_ColStride(colStride)
+      : m_Data(data), m_Rows(rows), m_Cols(cols), m_RowStride(rowStride), m_ColStride(colStride)
   {
   }
 
@@ -112,7 +112,7 @@ class MatrixView : public ConstMatrixView
 public:
   MatrixView() = default;
   MatrixView(double *data, int rows, int cols, long rowStride, long colStride)
-    : ConstMatrixView(data, rows, cols, rowStride, colStride)
+      : ConstMatrixView(data, rows, cols, rowStride, colStride)
   {
   }
   MatrixView(MatrixView const &) = default;
@@ -280,11 +280,7 @@ public:
   Matrix() = default;
   Matrix(int rows, int cols) : m_Storage(rows, cols) { this->View().SetZero(); }
   // A column vector of dynamic length.
-  explicit Matrix(int n)
-    requires(C == 1 && R == Dynamic)
-    : Matrix(n, 1)
-  {
-  }
+  explicit Matrix(int n) requires(C == 1 && R == Dynamic) : Matrix(n, 1) {}
   Matrix(ConstMatrixView const &other) { this->Assign(other); }
   Matrix(Matrix const &other) : Matrix(other.View()) {}
   Matrix(Matrix &&other) noexcept { m_Storage.Swap(other.m_Storage); }
@@ -308,20 +304,11 @@ public:
   }
   // Takes a matrix of another compile-time shape whose sizes agree (a fixed
   // result into a dynamic matrix and back).
-  template <int R2, int C2>
-  Matrix(Matrix<R2, C2> const &other)
-  {
-    this->Assign(other.View());
-  }
+  template <int R2, int C2> Matrix(Matrix<R2, C2> const &other) { this->Assign(other.View()); }
 
-  static Matrix Zero()
-    requires IsFixedSize
-  {
-    return Matrix();
-  }
+  static Matrix Zero() requires IsFixedSize { return Matrix(); }
   static Matrix Zero(int rows, int cols) { return Matrix(rows, cols); }
-  static Matrix Identity()
-    requires IsFixedSize
+  static Matrix Identity() requires IsFixedSize
   {
     Matrix m;
     m.View().SetIdentity();
@@ -334,8 +321,7 @@ public:
     return m;
   }
   static Matrix Identity(int n) { return Identity(n, n); }
-  static Matrix Constant(double value)
-    requires IsFixedSize
+  static Matrix Constant(double value) requires IsFixedSize
   {
     Matrix m;
     m.View().SetConstant(value);
@@ -357,8 +343,7 @@ public:
   // New sizes; the same element count keeps the block, another count makes a
   // new one whose contents are unspecified.
   void Resize(int rows, int cols) { m_Storage.Resize(rows, cols); }
-  void Resize(int n)
-    requires(C == 1 || R == 1)
+  void Resize(int n) requires(C == 1 || R == 1)
   {
     C == 1 ? m_Storage.Resize(n, 1) : m_Storage.Resize(1, n);
   }
@@ -368,7 +353,10 @@ public:
   double &operator[](long i) { return this->Data()[i]; }
   double operator[](long i) const { return this->Data()[i]; }
 
-  MatrixView View() { return MatrixView(this->Data(), this->Rows(), this->Cols(), 1, this->Rows()); }
+  MatrixView View()
+  {
+    return MatrixView(this->Data(), this->Rows(), this->Cols(), 1, this->Rows());
+  }
   ConstMatrixView View() const
   {
     return ConstMatrixView(this->Data(), this->Rows(), this->Cols(), 1, this->Rows());
@@ -376,7 +364,10 @@ public:
   operator MatrixView() { return this->View(); }
   operator ConstMatrixView() const { return this->View(); }
 
-  MatrixView Block(int r, int c, int rows, int cols) { return this->View().Block(r, c, rows, cols); }
+  MatrixView Block(int r, int c, int rows, int cols)
+  {
+    return this->View().Block(r, c, rows, cols);
+  }
   ConstMatrixView Block(int r, int c, int rows, int cols) const
   {
     return this->View().Block(r, c, rows, cols);

@@ -23,7 +23,7 @@ public:
   NRVec(T const *values, int n) : NRVec(n) { std::copy(values, values + m_Size, m_Data); }
   NRVec(NRVec const &other) : NRVec(other.m_Data, other.m_Size) {}
   NRVec(NRVec &&other) noexcept
-    : m_Size(std::exchange(other.m_Size, 0)), m_Data(std::exchange(other.m_Data, nullptr))
+      : m_Size(std::exchange(other.m_Size, 0)), m_Data(std::exchange(other.m_Data, nullptr))
   {
   }
   ~NRVec() { delete[] m_Data; }

@@ -33,7 +33,10 @@ public:
   NumericalErrorWatch() : m_Start(GetNumericalErrorCount()) {}
   bool Failed() const { return GetNumericalErrorCount() != m_Start; }
   // The last report's text, "" when none was made during the watch.
-  std::string GetMessage() const { return this->Failed() ? GetLastNumericalError() : std::string(); }
+  std::string GetMessage() const
+  {
+    return this->Failed() ? GetLastNumericalError() : std::string();
+  }
 
 private:
   unsigned long m_Start;

@@ -317,7 +317,7 @@ int ComputeSvd(MatrixView const &aView, MatrixView const &uView, MatrixView cons
       for (ks = p - 1; ks > k; --ks)
       {
         double const t =
-          (ks != p ? std::fabs(e[ks]) : 0.0) + (ks != k + 1 ? std::fabs(e[ks - 1]) : 0.0);
+            (ks != p ? std::fabs(e[ks]) : 0.0) + (ks != k + 1 ? std::fabs(e[ks - 1]) : 0.0);
         if (std::fabs(s[ks]) <= eps * t)
         {
           s[ks] = 0.0;
@@ -394,9 +394,9 @@ int ComputeSvd(MatrixView const &aView, MatrixView const &uView, MatrixView cons
       // The shift from the trailing 2 x 2 block, everything scaled by the
       // largest magnitude involved.
       double const scale =
-        Max(Max(Max(Max(std::fabs(s[p - 1]), std::fabs(s[p - 2])), std::fabs(e[p - 2])),
-                std::fabs(s[k])),
-            std::fabs(e[k]));
+          Max(Max(Max(Max(std::fabs(s[p - 1]), std::fabs(s[p - 2])), std::fabs(e[p - 2])),
+                  std::fabs(s[k])),
+              std::fabs(e[k]));
       double const sp = s[p - 1] / scale;
       double const spm1 = s[p - 2] / scale;
       double const epm1 = e[p - 2] / scale;
@@ -451,8 +451,7 @@ int ComputeSvd(MatrixView const &aView, MatrixView const &uView, MatrixView cons
     {
       // Converged: make the value non-negative, then move it down past
       // every larger value that follows.
-      bool const flip =
-        convention == SvdConvention::FlipNonPositive ? s[k] <= 0.0 : s[k] < 0.0;
+      bool const flip = convention == SvdConvention::FlipNonPositive ? s[k] <= 0.0 : s[k] < 0.0;
       if (flip)
       {
         s[k] = s[k] < 0.0 ? -s[k] : 0.0;

@@ -149,8 +149,8 @@ TEST(svdcmp, ReconstructsRandomMatrices)
   {
     int m, n;
   };
-  for (Case c : {Case{1, 1}, Case{3, 3}, Case{12, 12}, Case{200, 9}, Case{9, 200}, Case{8, 9},
-                 Case{5, 2}})
+  for (Case c :
+       {Case{1, 1}, Case{3, 3}, Case{12, 12}, Case{200, 9}, Case{9, 200}, Case{8, 9}, Case{5, 2}})
   {
     kvx::NRMat<double> const original = RandomMatrix(c.m, c.n, 11u + c.m * 7u + c.n);
     kvx::NRMat<double> u(original);

@@ -1,6 +1,6 @@
 // The sorted dense decomposition under both conventions, and LDL^T.
-#include "kvxLdltDecomposition.h"
 #include "kvxSingularValueDecomposition.h"
+#include "kvxLdltDecomposition.h"
 #include "kvxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -97,8 +97,7 @@ TEST(SingularValueDecomposition, ZeroValueFlipsItsColumnUnderTheDefaultConventio
   EXPECT_EQ(other.U()(2, 2), 1.0);
   // Both still reproduce the matrix.
   EXPECT_LE(MaxAbs(Reconstruct(svd.U(), svd.Values(), svd.V()) - Diagonal(2, 5, 0)), 1e-15);
-  EXPECT_LE(MaxAbs(Reconstruct(other.U(), other.Values(), other.V()) - Diagonal(2, 5, 0)),
-            1e-15);
+  EXPECT_LE(MaxAbs(Reconstruct(other.U(), other.Values(), other.V()) - Diagonal(2, 5, 0)), 1e-15);
 }
 
 TEST(SingularValueDecomposition, RankDeficientMatrixSortsZeroLast)
@@ -174,12 +173,12 @@ TEST(SingularValueDecomposition, ReconstructsRandomMatricesOfManyShapes)
     ASSERT_TRUE(svd.Succeeded()) << c.m << "x" << c.n;
     EXPECT_EQ(svd.U().Cols(), c.n);
     EXPECT_LE(MaxAbs(Reconstruct(svd.U(), svd.Values(), svd.V()) - a), 1e-12 * scale)
-      << c.m << "x" << c.n;
+        << c.m << "x" << c.n;
     SingularValueDecomposition<Dynamic, Dynamic, SvdConvention::FlipNegative> other(a);
     ASSERT_TRUE(other.Succeeded());
     EXPECT_EQ(other.U().Cols(), std::min(c.m, c.n));
     EXPECT_LE(MaxAbs(Reconstruct(other.U(), other.Values(), other.V()) - a), 1e-12 * scale)
-      << c.m << "x" << c.n;
+        << c.m << "x" << c.n;
     for (int k = 0; k + 1 < c.n; ++k)
     {
       EXPECT_GE(svd.Values()[k], svd.Values()[k + 1]);
