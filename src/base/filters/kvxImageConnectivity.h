@@ -103,10 +103,7 @@ public:
       return;
     }
     unsigned short const label = region.Label;
-    auto eraseGlobally = [&]()
-    {
-      std::replace(l, l + n, label, ExcludedLabel);
-    };
+    auto eraseGlobally = [&]() { std::replace(l, l + n, label, ExcludedLabel); };
     if (region.NumPixels >= maxLocalSize)
     {
       eraseGlobally();
@@ -116,9 +113,7 @@ public:
     int const cy = int(std::floor(region.Center[1] + 0.5f));
     int64_t start = -1;
     auto carries = [&](int x, int y)
-    {
-      return x >= 0 && y >= 0 && x < width && y < height && l[int64_t(y) * width + x] == label;
-    };
+    { return x >= 0 && y >= 0 && x < width && y < height && l[int64_t(y) * width + x] == label; };
     if (carries(cx, cy))
     {
       start = int64_t(cy) * width + cx;
@@ -182,7 +177,7 @@ public:
     os << indent << "Regions: " << (m_Regions ? " Not Null" : " NULL") << "\n";
     if (m_Regions)
     {
-      os << indent << "Number of Regions: " << m_Regions->GetNumberOfElements() << "\n";
+      os << indent << "Number of Regions: " << m_Regions->GetNumElements() << "\n";
     }
   }
 
@@ -296,8 +291,7 @@ private:
         SampleType const *pp = in + p * Components;
         uint32_t left = 0;
         uint32_t up = 0;
-        if (x > 0 && provisional[p - 1] &&
-            TCompare::Compare(pp - Components, pp) < threshold)
+        if (x > 0 && provisional[p - 1] && TCompare::Compare(pp - Components, pp) < threshold)
         {
           left = provisional[p - 1];
         }

@@ -3,7 +3,9 @@
 #ifndef kvxImageTraits_h
 #define kvxImageTraits_h
 
+#include "kvxColorImage.h"
 #include "kvxData2D.h"
+#include "kvxMonochromeImage.h"
 
 namespace kvx
 {

@@ -67,7 +67,8 @@ public:
           int const gy = 2 * (so - no) + (sw + se) - (nw + ne);
           sum += gx * gx + gy * gy;
         }
-        out[int64_t(y) * width + x] = (unsigned char)std::floor(std::sqrt(double(sum)) / 24.0 + 0.5);
+        out[int64_t(y) * width + x] =
+            (unsigned char)std::floor(std::sqrt(double(sum)) / 24.0 + 0.5);
       }
     }
   }

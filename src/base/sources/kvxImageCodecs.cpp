@@ -80,7 +80,8 @@ DecodeResult DecodeBmp(std::string const &file, PixelAllocator const &allocate, 
   }
   bool const topDown = height < 0;
   height = topDown ? -height : height;
-  if (!SaneSize(int(std::min<int64_t>(width, INT32_MAX)), int(std::min<int64_t>(height, INT32_MAX))))
+  if (!SaneSize(int(std::min<int64_t>(width, INT32_MAX)),
+                int(std::min<int64_t>(height, INT32_MAX))))
   {
     why = "bitmap size out of range";
     return DecodeResult::Undecodable;
@@ -167,8 +168,7 @@ DecodeResult DecodeBmp(std::string const &file, PixelAllocator const &allocate, 
       {
         int const perByte = 8 / bits;
         unsigned const byte = row[x / perByte];
-        unsigned const index =
-            (byte >> (8 - bits * (1 + int(x % perByte)))) & ((1u << bits) - 1u);
+        unsigned const index = (byte >> (8 - bits * (1 + int(x % perByte)))) & ((1u << bits) - 1u);
         std::memcpy(dst, &palette[3 * index], 3);
         break;
       }
@@ -427,7 +427,8 @@ void ReadExifFromTiff(TIFF *tif, CameraInfo &info)
     info.Model = text;
   }
   toff_t exifOffset = 0;
-  if (TIFFGetField(tif, TIFFTAG_EXIFIFD, &exifOffset) != 1 || !TIFFReadEXIFDirectory(tif, exifOffset))
+  if (TIFFGetField(tif, TIFFTAG_EXIFIFD, &exifOffset) != 1 ||
+      !TIFFReadEXIFDirectory(tif, exifOffset))
   {
     return;
   }
@@ -466,7 +467,8 @@ DecodeResult DecodeTiff(char const *path, PixelAllocator const &allocate, Camera
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
   DecodeResult result = DecodeResult::Undecodable;
-  if (!SaneSize(int(std::min<uint32_t>(width, INT32_MAX)), int(std::min<uint32_t>(height, INT32_MAX))))
+  if (!SaneSize(int(std::min<uint32_t>(width, INT32_MAX)),
+                int(std::min<uint32_t>(height, INT32_MAX))))
   {
     why = "size out of range";
   }

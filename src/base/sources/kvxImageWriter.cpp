@@ -197,13 +197,13 @@ int ImageWriter::Write(char const *file, ImageContainer const *image)
   case 0:
     return Write(file, image->GetMonochrome8bitImageData());
   case 1:
-    return Write(file,
-                 static_cast<Data2D<unsigned short, 1> const *>(image->GetMonochrome16bitImageData()));
+    return Write(
+        file, static_cast<Data2D<unsigned short, 1> const *>(image->GetMonochrome16bitImageData()));
   case 2:
     return Write(file, image->GetTriColor8bitImageData());
   case 3:
-    return Write(file,
-                 static_cast<Data2D<unsigned short, 3> const *>(image->GetTriColor16bitImageData()));
+    return Write(
+        file, static_cast<Data2D<unsigned short, 3> const *>(image->GetTriColor16bitImageData()));
   default:
     kvxErrorMacro(<< "Unknown image type");
     return KVX_FAILURE;

@@ -26,10 +26,13 @@ public:
   void SetFileName(char const *name) { m_FileName = name ? name : ""; }
   void SetFileName(std::string const &name) { m_FileName = name; }
   std::string const &GetFileName() const { return m_FileName; }
-  kvxSetObjectMacro(Input, Data2D<unsigned char, 3>);
-  kvxGetObjectMacro(Input, Data2D<unsigned char, 3>);
-  kvxSetObjectMacro(MonochromeInput, Data2D<unsigned char, 1>);
-  kvxGetObjectMacro(MonochromeInput, Data2D<unsigned char, 1>);
+  void SetInput(Data2D<unsigned char, 3> *const image) { SetCountedObject(m_Input, image); }
+  Data2D<unsigned char, 3> *GetInput() const { return m_Input; }
+  void SetMonochromeInput(Data2D<unsigned char, 1> *const image)
+  {
+    SetCountedObject(m_MonochromeInput, image);
+  }
+  Data2D<unsigned char, 1> *GetMonochromeInput() const { return m_MonochromeInput; }
   void SetJpegQuality(unsigned long const &q) { m_JpegQuality = q; }
   unsigned long GetJpegQuality() const { return m_JpegQuality; }
   void SetTiffCompressionType(unsigned long const &t) { m_TiffCompressionType = t; }

@@ -33,10 +33,10 @@ public:
       return false;
     }
     libraw_output_params_t &o = m_Raw->imgdata.params;
-    o.user_qual = 0;      // bilinear interpolation
-    o.use_camera_wb = 1;  // the camera's white balance
-    o.output_bps = 16;    // 16 bits a sample,
-    o.gamm[0] = 1.0;      // no gamma curve
+    o.user_qual = 0;     // bilinear interpolation
+    o.use_camera_wb = 1; // the camera's white balance
+    o.output_bps = 16;   // 16 bits a sample,
+    o.gamm[0] = 1.0;     // no gamma curve
     o.gamm[1] = 1.0;
     o.no_auto_bright = 1; // and no brightening
     int r = m_Raw->open_file(path);
@@ -365,8 +365,7 @@ int DecodeAndHandOver(char const *path, SampleAllocator const &allocate)
     }
     for (int y = 0; y < height; ++y)
     {
-      CopyRowReversed(decoder->GetRow(y0 + y) + size_t(x0) * 3, width,
-                      out + size_t(y) * width * 3);
+      CopyRowReversed(decoder->GetRow(y0 + y) + size_t(x0) * 3, width, out + size_t(y) * width * 3);
     }
     return 0;
   }
