@@ -102,7 +102,7 @@ int FindInDirection(NeighborList const *list, SpatialDirection const &d, DataArr
 // `listOf` gives.
 template <class ListOf>
 int FindChain(ListOf listOf, int const &start, SpatialDirection const &d,
-  bool const &overlappingOnly, DataArray<int> *chain, bool &looped)
+              bool const &overlappingOnly, DataArray<int> *chain, bool &looped)
 {
   looped = false;
   std::vector<int> walked;
@@ -117,10 +117,9 @@ int FindChain(ListOf listOf, int const &start, SpatialDirection const &d,
     }
     walked.push_back(current);
     NeighborList const *list = listOf(current);
-    int const next =
-      list ? ConnectivityUtility::LocalRectilinear::GetFirstNeighborInDirection(*list, d,
-               overlappingOnly)
-           : -1;
+    int const next = list ? ConnectivityUtility::LocalRectilinear::GetFirstNeighborInDirection(
+                                *list, d, overlappingOnly)
+                          : -1;
     if (next < 0 || walked.size() >= MaxChainLength)
     {
       break;
@@ -133,8 +132,8 @@ int FindChain(ListOf listOf, int const &start, SpatialDirection const &d,
   }
   if (walked.size() >= MaxChainLength)
   {
-    kvxErrorMacro(<< "Projector chain from " << start << " in direction " << int(d)
-                  << " reached " << MaxChainLength << " projectors");
+    kvxErrorMacro(<< "Projector chain from " << start << " in direction " << int(d) << " reached "
+                  << MaxChainLength << " projectors");
     return KVX_ITERATIONS_EXCEEDED_LIMIT;
   }
   return KVX_SUCCESS;
@@ -142,7 +141,8 @@ int FindChain(ListOf listOf, int const &start, SpatialDirection const &d,
 } // namespace
 
 bool ConnectivityUtility::IsThereAtLeastOneNeighborInADirection(DataArray<SpatialNeighbor> *list,
-  SpatialDirection const &d, bool const &overlappingOnly)
+                                                                SpatialDirection const &d,
+                                                                bool const &overlappingOnly)
 {
   for (SpatialNeighbor const *r = Begin(list); r != End(list); ++r)
   {
@@ -155,7 +155,9 @@ bool ConnectivityUtility::IsThereAtLeastOneNeighborInADirection(DataArray<Spatia
 }
 
 int ConnectivityUtility::FindProjectorInputSpaceNeighborsInDirection(SpatialConnectivity const *c,
-  int const &projector, SpatialDirection const &d, DataArray<int> *out)
+                                                                     int const &projector,
+                                                                     SpatialDirection const &d,
+                                                                     DataArray<int> *out)
 {
   if (!c || !out)
   {
@@ -164,8 +166,9 @@ int ConnectivityUtility::FindProjectorInputSpaceNeighborsInDirection(SpatialConn
   return FindInDirection(c->GetProjectorInputSpaceNeighbors(projector), d, out);
 }
 
-int ConnectivityUtility::FindProjectorInputSpaceNeighborsInDirection(SpatialConnectivity const *c,
-  int const &projector, SpatialDirection const &d, DataArray<SpatialNeighbor> *out)
+int ConnectivityUtility::FindProjectorInputSpaceNeighborsInDirection(
+    SpatialConnectivity const *c, int const &projector, SpatialDirection const &d,
+    DataArray<SpatialNeighbor> *out)
 {
   if (!c || !out)
   {
@@ -175,7 +178,10 @@ int ConnectivityUtility::FindProjectorInputSpaceNeighborsInDirection(SpatialConn
 }
 
 int ConnectivityUtility::FindCameraSpaceNeighborsInDirection(SpatialConnectivity const *c,
-  int const &camera, int const &projector, SpatialDirection const &d, DataArray<int> *out)
+                                                             int const &camera,
+                                                             int const &projector,
+                                                             SpatialDirection const &d,
+                                                             DataArray<int> *out)
 {
   if (!c || !out)
   {
@@ -185,8 +191,10 @@ int ConnectivityUtility::FindCameraSpaceNeighborsInDirection(SpatialConnectivity
 }
 
 int ConnectivityUtility::FindCameraSpaceNeighborsInDirection(SpatialConnectivity const *c,
-  int const &camera, int const &projector, SpatialDirection const &d,
-  DataArray<SpatialNeighbor> *out)
+                                                             int const &camera,
+                                                             int const &projector,
+                                                             SpatialDirection const &d,
+                                                             DataArray<SpatialNeighbor> *out)
 {
   if (!c || !out)
   {
@@ -196,7 +204,9 @@ int ConnectivityUtility::FindCameraSpaceNeighborsInDirection(SpatialConnectivity
 }
 
 int ConnectivityUtility::FindEdgeProjectorsInProjectorInputSpace(SpatialConnectivity const *c,
-  SpatialDirection const &d, DataArray<int> *out, bool const &overlappingOnly)
+                                                                 SpatialDirection const &d,
+                                                                 DataArray<int> *out,
+                                                                 bool const &overlappingOnly)
 {
   if (!c || !out)
   {
@@ -206,7 +216,7 @@ int ConnectivityUtility::FindEdgeProjectorsInProjectorInputSpace(SpatialConnecti
   for (int p = 0; p < c->GetNumProjector(); ++p)
   {
     if (!IsThereAtLeastOneNeighborInADirection(c->GetProjectorInputSpaceNeighbors(p), d,
-          overlappingOnly))
+                                               overlappingOnly))
     {
       edge.push_back(p);
     }
@@ -215,7 +225,10 @@ int ConnectivityUtility::FindEdgeProjectorsInProjectorInputSpace(SpatialConnecti
 }
 
 int ConnectivityUtility::FindEdgeProjectorsInCameraSpace(SpatialConnectivity const *c,
-  int const &camera, SpatialDirection const &d, DataArray<int> *out, bool const &overlappingOnly)
+                                                         int const &camera,
+                                                         SpatialDirection const &d,
+                                                         DataArray<int> *out,
+                                                         bool const &overlappingOnly)
 {
   if (!c || !out)
   {
@@ -225,7 +238,7 @@ int ConnectivityUtility::FindEdgeProjectorsInCameraSpace(SpatialConnectivity con
   for (int p = 0; p < c->GetNumProjector(); ++p)
   {
     if (!IsThereAtLeastOneNeighborInADirection(c->GetCameraSpaceNeighbors(p, camera), d,
-          overlappingOnly))
+                                               overlappingOnly))
     {
       edge.push_back(p);
     }
@@ -234,7 +247,7 @@ int ConnectivityUtility::FindEdgeProjectorsInCameraSpace(SpatialConnectivity con
 }
 
 int ConnectivityUtility::LocalRectilinear::GetFirstNeighborInDirection(
-  DataArray<SpatialNeighbor> const &list, SpatialDirection const &d, bool const &overlappingOnly)
+    DataArray<SpatialNeighbor> const &list, SpatialDirection const &d, bool const &overlappingOnly)
 {
   for (SpatialNeighbor const *r = Begin(&list); r != End(&list); ++r)
   {
@@ -247,7 +260,7 @@ int ConnectivityUtility::LocalRectilinear::GetFirstNeighborInDirection(
 }
 
 int ConnectivityUtility::LocalRectilinear::FillAdjacencyArrayInProjectorInputSpace(
-  SpatialConnectivity const *c, DataArray<int> *out)
+    SpatialConnectivity const *c, DataArray<int> *out)
 {
   if (!c || !out)
   {
@@ -257,8 +270,9 @@ int ConnectivityUtility::LocalRectilinear::FillAdjacencyArrayInProjectorInputSpa
   {
     kvxErrorMacro(<< "SpatialConnectivity MUST be LocalRectilinear in order to get an adjacency "
                      "array.");
-    return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS,
-      "SpatialConnectivity MUST be LocalRectilinear in order to get an adjacency array.");
+    return ErrorHelper::ErrorWithCustomMessage(
+        KVX_INVALID_PARAMETERS,
+        "SpatialConnectivity MUST be LocalRectilinear in order to get an adjacency array.");
   }
   int const np = c->GetNumProjector() > 0 ? c->GetNumProjector() : 0;
   // Four entries per projector are written: the caller's array must hold them.
@@ -289,8 +303,8 @@ int ConnectivityUtility::LocalRectilinear::FillAdjacencyArrayInProjectorInputSpa
 }
 
 int ConnectivityUtility::LocalRectilinear::FindProjectorChainInProjectorInputSpace(
-  SpatialConnectivity const *c, int const &start, SpatialDirection const &d,
-  bool const &overlappingOnly, DataArray<int> *chain, bool &looped)
+    SpatialConnectivity const *c, int const &start, SpatialDirection const &d,
+    bool const &overlappingOnly, DataArray<int> *chain, bool &looped)
 {
   looped = false;
   if (!c || !chain)
@@ -298,19 +312,19 @@ int ConnectivityUtility::LocalRectilinear::FindProjectorChainInProjectorInputSpa
     return MissingArgument("a connectivity or a chain array");
   }
   return FindChain([c](int p) { return c->GetProjectorInputSpaceNeighbors(p); }, start, d,
-    overlappingOnly, chain, looped);
+                   overlappingOnly, chain, looped);
 }
 
 int ConnectivityUtility::LocalRectilinear::FindProjectorChainInCameraSpace(
-  SpatialConnectivity const *c, int const &camera, int const &start, SpatialDirection const &d,
-  bool const &overlappingOnly, DataArray<int> *chain, bool &looped)
+    SpatialConnectivity const *c, int const &camera, int const &start, SpatialDirection const &d,
+    bool const &overlappingOnly, DataArray<int> *chain, bool &looped)
 {
   looped = false;
   if (!c || !chain)
   {
     return MissingArgument("a connectivity or a chain array");
   }
-  return FindChain([c, camera](int p) { return c->GetCameraSpaceNeighbors(p, camera); }, start,
-    d, overlappingOnly, chain, looped);
+  return FindChain([c, camera](int p) { return c->GetCameraSpaceNeighbors(p, camera); }, start, d,
+                   overlappingOnly, chain, looped);
 }
 } // namespace kvx

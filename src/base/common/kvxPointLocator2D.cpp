@@ -40,10 +40,10 @@ int PointLocator2D::GetHashIndex(Vector2 const &p) const
 {
   // A stored point always lies in the box, so its cell is inside the grid;
   // the limits only guard rounding at the far side.
-  int const i = std::min(std::max(CellOf(p.Getx(), m_Min.Getx(), m_CellSize.Getx(), m_Nx), 0),
-    m_Nx - 1);
-  int const j = std::min(std::max(CellOf(p.Gety(), m_Min.Gety(), m_CellSize.Gety(), m_Ny), 0),
-    m_Ny - 1);
+  int const i =
+      std::min(std::max(CellOf(p.Getx(), m_Min.Getx(), m_CellSize.Getx(), m_Nx), 0), m_Nx - 1);
+  int const j =
+      std::min(std::max(CellOf(p.Gety(), m_Min.Gety(), m_CellSize.Gety(), m_Ny), 0), m_Ny - 1);
   return GetHashIndex(i, j);
 }
 
@@ -54,15 +54,14 @@ void PointLocator2D::AddPoint(Vector2 const *p)
 }
 
 int PointLocator2D::Initialize(Vector2 const *points, int const &count, int const &nx,
-  int const &ny)
+                               int const &ny)
 {
   delete m_Buckets;
   m_Buckets = nullptr;
   if (nx < 1 || ny < 1 || count < 0 || (count > 0 && !points) ||
       static_cast<int64_t>(nx) * ny > std::numeric_limits<int>::max())
   {
-    kvxErrorMacro(<< "Cannot locate " << count << " points in " << nx << " x " << ny
-                  << " cells");
+    kvxErrorMacro(<< "Cannot locate " << count << " points in " << nx << " x " << ny << " cells");
     return KVX_INVALID_PARAMETERS;
   }
   m_Nx = nx;
@@ -113,7 +112,7 @@ int PointLocator2D::Initialize(Vector2 const *points, int const &count, int cons
 }
 
 void PointLocator2D::FindPointsInRegion(Vector2 const &min, Vector2 const &max,
-  VarArray<Vector2 const *> &found) const
+                                        VarArray<Vector2 const *> &found) const
 {
   if (!m_Buckets)
   {

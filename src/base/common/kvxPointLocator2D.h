@@ -34,7 +34,7 @@ public:
   // Appends the stored points with min <= p <= max (both coordinates),
   // bucket by bucket, row by row, in insertion order within a bucket.
   void FindPointsInRegion(Vector2 const &min, Vector2 const &max,
-    VarArray<Vector2 const *> &found) const;
+                          VarArray<Vector2 const *> &found) const;
 
 protected:
   PointLocator2D() = default;

@@ -35,8 +35,8 @@ unsigned QuadCollection::Find(Vector2 const &p, double tolerance) const
     {
       continue;
     }
-    if (!(lo.Getx() - tolerance <= x && x <= hi.Getx() + tolerance &&
-          lo.Gety() - tolerance <= y && y <= hi.Gety() + tolerance))
+    if (!(lo.Getx() - tolerance <= x && x <= hi.Getx() + tolerance && lo.Gety() - tolerance <= y &&
+          y <= hi.Gety() + tolerance))
     {
       continue;
     }

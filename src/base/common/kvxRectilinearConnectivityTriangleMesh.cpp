@@ -97,7 +97,7 @@ void RectilinearConnectivityTriangleMesh::FillInTriangles()
 }
 
 int RectilinearConnectivityTriangleMesh::GetOppositeTriangle(int const &direction, int const &t,
-  int &out) const
+                                                             int &out) const
 {
   out = t;
   int const cellsPerRow = m_Numx - 1;

@@ -25,14 +25,14 @@ Vector2 Interpolate(float const b[3], int const v[3], Vector2 const *targets)
   Vector2 const &tb = targets[v[1]];
   Vector2 const &tc = targets[v[2]];
   return Vector2(b[0] * ta.Getx() + b[1] * tb.Getx() + b[2] * tc.Getx(),
-    b[0] * ta.Gety() + b[1] * tb.Gety() + b[2] * tc.Gety());
+                 b[0] * ta.Gety() + b[1] * tb.Gety() + b[2] * tc.Gety());
 }
 
 // Every grid node inside a selected triangle takes the triangle's
 // interpolation; a later triangle overwrites an earlier one.
 template <class Grid, class T, class Select>
 void IntersectGrid(Grid const &grid, TriangleMesh const &mesh, T const *targets, T *out,
-  float const &tolerance, float const &margin, Select select)
+                   float const &tolerance, float const &margin, Select select)
 {
   int hits = 0;
   int const numx = grid.GetNumx();
@@ -91,7 +91,8 @@ bool MaskCoversMesh(DataArray<unsigned char> const &mask, TriangleMesh const &me
 } // namespace
 
 void RectilinearGridIntersectTriangleMesh::TransformPoint(TriangleMesh const &mesh,
-  Vector2 const &p, Vector2 const *targets, Vector2 &out, float const &tolerance)
+                                                          Vector2 const &p, Vector2 const *targets,
+                                                          Vector2 &out, float const &tolerance)
 {
   for (int t = 0; t < mesh.GetNumTriangles(); ++t)
   {
@@ -123,26 +124,33 @@ void RectilinearGridIntersectTriangleMesh::TransformPoint(TriangleMesh const &me
 }
 
 void RectilinearGridIntersectTriangleMesh::Intersect(RectilinearGrid const &grid,
-  TriangleMesh const &mesh, Vector2 const *targets, Vector2 *out, float const &tolerance)
+                                                     TriangleMesh const &mesh,
+                                                     Vector2 const *targets, Vector2 *out,
+                                                     float const &tolerance)
 {
   IntersectGrid(grid, mesh, targets, out, tolerance, tolerance, HasDefinedCorners);
 }
 
 void RectilinearGridIntersectTriangleMesh::Intersect(NonUniformRectilinearGrid const &grid,
-  TriangleMesh const &mesh, Vector2 const *targets, Vector2 *out, float const &tolerance)
+                                                     TriangleMesh const &mesh,
+                                                     Vector2 const *targets, Vector2 *out,
+                                                     float const &tolerance)
 {
   IntersectGrid(grid, mesh, targets, out, tolerance, tolerance, HasDefinedCorners);
 }
 
 void RectilinearGridIntersectTriangleMesh::Intersect(RectilinearGrid const &grid,
-  TriangleMesh const &mesh, float const *targets, float *out, float const &tolerance)
+                                                     TriangleMesh const &mesh, float const *targets,
+                                                     float *out, float const &tolerance)
 {
   IntersectGrid(grid, mesh, targets, out, tolerance, tolerance, HasDefinedCorners);
 }
 
 void RectilinearGridIntersectTriangleMesh::Intersect(RectilinearGrid const &grid,
-  TriangleMesh const &mesh, DataArray<unsigned char> const &mask, Vector2 const *targets,
-  Vector2 *out, float const &tolerance)
+                                                     TriangleMesh const &mesh,
+                                                     DataArray<unsigned char> const &mask,
+                                                     Vector2 const *targets, Vector2 *out,
+                                                     float const &tolerance)
 {
   if (!MaskCoversMesh(mask, mesh))
   {
@@ -150,12 +158,14 @@ void RectilinearGridIntersectTriangleMesh::Intersect(RectilinearGrid const &grid
   }
   unsigned char const *m = mask.GetDataPointer();
   IntersectGrid(grid, mesh, targets, out, tolerance, MaskedMargin,
-    [m](int t, Triangle const &) { return m[t] == 0; });
+                [m](int t, Triangle const &) { return m[t] == 0; });
 }
 
 void RectilinearGridIntersectTriangleMesh::Intersect(RectilinearGrid const &grid,
-  TriangleMesh const &mesh, DataArray<unsigned char> const &mask, float const *targets,
-  float *out, float const &tolerance)
+                                                     TriangleMesh const &mesh,
+                                                     DataArray<unsigned char> const &mask,
+                                                     float const *targets, float *out,
+                                                     float const &tolerance)
 {
   if (!MaskCoversMesh(mask, mesh))
   {
@@ -163,6 +173,6 @@ void RectilinearGridIntersectTriangleMesh::Intersect(RectilinearGrid const &grid
   }
   unsigned char const *m = mask.GetDataPointer();
   IntersectGrid(grid, mesh, targets, out, tolerance, MaskedMargin,
-    [m](int t, Triangle const &) { return m[t] == 0; });
+                [m](int t, Triangle const &) { return m[t] == 0; });
 }
 } // namespace kvx

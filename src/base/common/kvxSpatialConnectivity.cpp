@@ -141,23 +141,25 @@ void WriteArray(std::ostream &os, DataArray<T> const *a, std::string const &s, F
 
 void WriteElement(std::ostream &os, int const &v, std::string const &s, FirstError &)
 {
-  os << s << "  " << v << " " << "\n";
+  os << s << "  " << v << " "
+     << "\n";
 }
 
 void WriteElement(std::ostream &os, bool const &v, std::string const &s, FirstError &)
 {
-  os << s << "  " << (v ? 1 : 0) << " " << "\n";
+  os << s << "  " << (v ? 1 : 0) << " "
+     << "\n";
 }
 
 void WriteElement(std::ostream &os, SpatialNeighbor const &v, std::string const &s, FirstError &)
 {
-  os << s << "  " << v << " " << "\n";
+  os << s << "  " << v << " "
+     << "\n";
 }
 
 // A nested array is an array object two blanks further in.
 template <class T>
-void WriteElement(std::ostream &os, DataArray<T> *const &v, std::string const &s,
-  FirstError &first)
+void WriteElement(std::ostream &os, DataArray<T> *const &v, std::string const &s, FirstError &first)
 {
   WriteArray(os, v, s + "  ", first);
 }
@@ -167,26 +169,30 @@ void WriteElement(std::ostream &os, DataArray<T> *const &v, std::string const &s
 template <class T>
 void WriteArray(std::ostream &os, DataArray<T> const *a, std::string const &s, FirstError &first)
 {
-  os << s << "{ DataArray " << Version << " " << "\n";
+  os << s << "{ DataArray " << Version << " "
+     << "\n";
   if (!a)
   {
-    os << s << "} " << "\n";
+    os << s << "} "
+       << "\n";
     first.Note(KVX_UNABLE_TO_WRITE_CONNECTIVITY, "Failed to write NULL DataArray");
     return;
   }
   T const *p = a->GetDataPointer();
   unsigned const n = p ? a->GetNumElements() : 0;
-  os << s << n << " " << "\n";
+  os << s << n << " "
+     << "\n";
   for (unsigned i = 0; i < n; ++i)
   {
     WriteElement(os, p[i], s, first);
   }
-  os << s << "} " << "\n";
+  os << s << "} "
+     << "\n";
   os.flush();
   if (!os)
   {
     first.Note(KVX_UNABLE_TO_WRITE_CONNECTIVITY,
-      "Failed to write connectivity object, stream has failed.");
+               "Failed to write connectivity object, stream has failed.");
   }
 }
 
@@ -203,7 +209,7 @@ public:
     if (!m_Is)
     {
       m_First.Note(KVX_UNABLE_TO_READ_FROM_STREAM,
-        "Failed to read until end of object, stream handed was bad");
+                   "Failed to read until end of object, stream handed was bad");
       return false;
     }
     int c = 0;
@@ -225,7 +231,7 @@ public:
     if (!m_Is)
     {
       m_First.Note(KVX_UNABLE_TO_READ_CONNECTIVITY,
-        "Failed to read in SpatialConnectivity, the handed input stream was bad");
+                   "Failed to read in SpatialConnectivity, the handed input stream was bad");
       return false;
     }
     SkipBlanks();
@@ -234,9 +240,9 @@ public:
     {
       std::string shown = c == std::char_traits<char>::eof() ? "" : std::string(1, char(c));
       m_First.Note(KVX_UNABLE_TO_READ_FROM_STREAM,
-        "Fialed to read SpatialConnectivity, stream was not at start of object,"
-        " first character peek was '" +
-          shown + "'");
+                   "Fialed to read SpatialConnectivity, stream was not at start of object,"
+                   " first character peek was '" +
+                       shown + "'");
       return false;
     }
     m_Is.get();
@@ -248,7 +254,7 @@ public:
       if (topLevel)
       {
         m_First.Note(KVX_UNABLE_TO_READ_CONNECTIVITY,
-          "Failed to read SpatialConnectivity, empty object found.");
+                     "Failed to read SpatialConnectivity, empty object found.");
         return false;
       }
       return true;
@@ -259,14 +265,15 @@ public:
       if (!m_Is)
       {
         m_First.Note(KVX_UNABLE_TO_READ_FROM_STREAM,
-          "Failed to read object header, parsing error, bad stream.");
+                     "Failed to read object header, parsing error, bad stream.");
         return false;
       }
       return true;
     }
     SkipToEndOfObject();
-    m_First.Note(KVX_UNABLE_TO_READ_CONNECTIVITY,
-      "Failed to read SpatialConnectivity, parsing error, found incorrect object header");
+    m_First.Note(
+        KVX_UNABLE_TO_READ_CONNECTIVITY,
+        "Failed to read SpatialConnectivity, parsing error, found incorrect object header");
     return false;
   }
 
@@ -290,7 +297,8 @@ public:
     {
       SkipToEndOfObject();
       m_First.Note(KVX_UNABLE_TO_READ_FROM_STREAM,
-        "Failed to read DataArray from stream, incorrect object type '" + word + "' found.");
+                   "Failed to read DataArray from stream, incorrect object type '" + word +
+                       "' found.");
       return false;
     }
     std::string version;
@@ -299,8 +307,8 @@ public:
     {
       SkipToEndOfObject();
       m_First.Note(KVX_UNABLE_TO_READ_FROM_STREAM,
-        "Failed to read DataArray from stream, incorrect object version '" + version +
-          "' found.");
+                   "Failed to read DataArray from stream, incorrect object version '" + version +
+                       "' found.");
       return false;
     }
     SkipBlanks();
@@ -352,7 +360,7 @@ private:
       return false;
     }
     v = SpatialNeighbor(neighbor, projector, overlapping != 0,
-      static_cast<SpatialDirection>(direction));
+                        static_cast<SpatialDirection>(direction));
     return true;
   }
   template <class T> bool ReadElement(DataArray<T> *&v) { return ReadArray(v); }
@@ -366,7 +374,7 @@ private:
     if (!(m_Is >> count) || count < 0 || count > std::numeric_limits<int32_t>::max())
     {
       m_First.Note(KVX_UNABLE_TO_READ_FROM_STREAM,
-        "Failed to read DataArray from stream, bad element count.");
+                   "Failed to read DataArray from stream, bad element count.");
       return false;
     }
     std::vector<T> values;
@@ -390,8 +398,8 @@ private:
       if (!read)
       {
         m_First.Note(KVX_UNABLE_TO_READ_FROM_STREAM,
-          "Failed to read DataArray from stream, element " + Str(i) + " of " + Str(count) +
-            " could not be read.");
+                     "Failed to read DataArray from stream, element " + Str(i) + " of " +
+                         Str(count) + " could not be read.");
         ok = false;
         break;
       }
@@ -416,8 +424,8 @@ private:
       }
     }
     m_First.Note(KVX_FAILED_TO_ALLOCATE_MEMORY,
-      "Failed to read DataArray from stream, unable to allocate " + Str(values.size()) +
-        " elements.");
+                 "Failed to read DataArray from stream, unable to allocate " + Str(values.size()) +
+                     " elements.");
     return false;
   }
 
@@ -546,14 +554,14 @@ NeighborLists *NewLists(bool localRectilinear, int n)
 } // namespace
 
 int SpatialConnectivity::Reset(int const &numCameras, int const &numProjectors,
-  int const &numLayers)
+                               int const &numLayers)
 {
   DeAllocate();
   if (numCameras < 0 || numProjectors < 0 || numLayers < 0)
   {
     return Fail(KVX_INVALID_PARAMETERS, "Unable to reset SpatialConnectivity to " +
-                                          Str(numCameras) + " cameras, " + Str(numProjectors) +
-                                          " projectors and " + Str(numLayers) + " layers");
+                                            Str(numCameras) + " cameras, " + Str(numProjectors) +
+                                            " projectors and " + Str(numLayers) + " layers");
   }
   m_NumCamera = numCameras;
   m_NumProjector = numProjectors;
@@ -583,8 +591,8 @@ int SpatialConnectivity::Reset(int const &numCameras, int const &numProjectors,
   {
     DeAllocate();
     return Fail(KVX_FAILED_TO_ALLOCATE_MEMORY, "Unable to allocate SpatialConnectivity for " +
-                                                 Str(numCameras) + " cameras and " +
-                                                 Str(numProjectors) + " projectors");
+                                                   Str(numCameras) + " cameras and " +
+                                                   Str(numProjectors) + " projectors");
   }
   return KVX_SUCCESS;
 }
@@ -656,8 +664,8 @@ int SpatialConnectivity::GetNumCameraSpaceNeighbors(int const &projector, int co
   return *n;
 }
 
-DataArray<SpatialNeighbor> *SpatialConnectivity::GetProjectorInputSpaceNeighbors(
-  int const &projector) const
+DataArray<SpatialNeighbor> *
+SpatialConnectivity::GetProjectorInputSpaceNeighbors(int const &projector) const
 {
   if (!IsInitialized())
   {
@@ -674,7 +682,7 @@ DataArray<SpatialNeighbor> *SpatialConnectivity::GetProjectorInputSpaceNeighbors
 }
 
 DataArray<SpatialNeighbor> *SpatialConnectivity::GetCameraSpaceNeighbors(int const &projector,
-  int const &camera) const
+                                                                         int const &camera) const
 {
   if (!IsInitialized())
   {
@@ -748,7 +756,7 @@ namespace
 // Adds a record to one list in the layout given. `who` names the adder in
 // messages: "neighbor " or "camera c neighbor ".
 int AddRecord(bool localRectilinear, NeighborList *list, int &count, SpatialNeighbor const &record,
-  int &sameDirectionCount, std::string const &who)
+              int &sameDirectionCount, std::string const &who)
 {
   if (!localRectilinear)
   {
@@ -771,26 +779,27 @@ int AddRecord(bool localRectilinear, NeighborList *list, int &count, SpatialNeig
     return KVX_SUCCESS;
   }
 
-  int const slot = SpatialConnectivity::MapDirectionToLocalRectilinearNeighborIndex(record.Direction);
+  int const slot =
+      SpatialConnectivity::MapDirectionToLocalRectilinearNeighborIndex(record.Direction);
   if (slot < 0)
   {
     return Fail(KVX_UNABLE_TO_ADD_NEIGHBOR,
-      "Unable to add " + who + Str(record) + ", invalid rectilinear neighbor index.");
+                "Unable to add " + who + Str(record) + ", invalid rectilinear neighbor index.");
   }
   SpatialNeighbor *existing = Element(list, slot);
   if (!existing)
   {
     // A list read from a file may lack the eight slots.
-    return Fail(KVX_UNABLE_TO_ADD_NEIGHBOR,
-      "Unable to add " + who + Str(record) + ", the neighbor list has no slot " + Str(slot) +
-        ".");
+    return Fail(KVX_UNABLE_TO_ADD_NEIGHBOR, "Unable to add " + who + Str(record) +
+                                                ", the neighbor list has no slot " + Str(slot) +
+                                                ".");
   }
   if (existing->Neighbor >= 0)
   {
-    return Fail(KVX_UNABLE_TO_ADD_NEIGHBOR, "Unable to add " + who + Str(record) +
-                                              ", valid neighbor already in that direction: " +
-                                              Str(*existing) +
-                                              " and using local rectilinear connectivity");
+    return Fail(KVX_UNABLE_TO_ADD_NEIGHBOR,
+                "Unable to add " + who + Str(record) +
+                    ", valid neighbor already in that direction: " + Str(*existing) +
+                    " and using local rectilinear connectivity");
   }
   *existing = record;
   sameDirectionCount = 0;
@@ -803,13 +812,15 @@ int AddRecord(bool localRectilinear, NeighborList *list, int &count, SpatialNeig
 } // namespace
 
 int SpatialConnectivity::AddProjectorInputSpaceNeighbor(int const &layer, int const &projector,
-  int const &neighbor, bool const &overlapping, SpatialDirection const &direction,
-  int &sameDirectionCount)
+                                                        int const &neighbor,
+                                                        bool const &overlapping,
+                                                        SpatialDirection const &direction,
+                                                        int &sameDirectionCount)
 {
   if (!IsInitialized())
   {
     return Fail(KVX_UNABLE_TO_ADD_NEIGHBOR,
-      "Faield to add neighbor, SpatialConnectivity is not initialized");
+                "Faield to add neighbor, SpatialConnectivity is not initialized");
   }
   SpatialNeighbor const record(neighbor, projector, overlapping, direction);
   NeighborList **list = Element(m_ProjectorNeighbors, projector);
@@ -819,10 +830,10 @@ int SpatialConnectivity::AddProjectorInputSpaceNeighbor(int const &layer, int co
   if (!list || !*list || !count || !projectorLayer || (neighbor >= 0 && !neighborLayer))
   {
     return Fail(KVX_UNABLE_TO_ADD_NEIGHBOR,
-      "Unable to add neighbor " + Str(record) + ", projector index out of range.");
+                "Unable to add neighbor " + Str(record) + ", projector index out of range.");
   }
   if (int const err = AddRecord(m_LocalConnectivityRectilinear, *list, *count, record,
-        sameDirectionCount, "neighbor "))
+                                sameDirectionCount, "neighbor "))
   {
     return err;
   }
@@ -835,12 +846,12 @@ int SpatialConnectivity::AddProjectorInputSpaceNeighbor(int const &layer, int co
   if (*projectorLayer >= 0 && *projectorLayer != layer)
   {
     return Fail(KVX_INCONSISTENT_CONNECTIVITY_INFERRED,
-      start + "source projector already had layer " + Str(*projectorLayer));
+                start + "source projector already had layer " + Str(*projectorLayer));
   }
   if (*neighborLayer >= 0 && *neighborLayer != layer)
   {
     return Fail(KVX_INCONSISTENT_CONNECTIVITY_INFERRED,
-      start + "neighbor projector already had layer " + Str(*neighborLayer));
+                start + "neighbor projector already had layer " + Str(*neighborLayer));
   }
   *projectorLayer = layer;
   *neighborLayer = layer;
@@ -848,13 +859,15 @@ int SpatialConnectivity::AddProjectorInputSpaceNeighbor(int const &layer, int co
 }
 
 int SpatialConnectivity::AddCameraSpaceNeighbor(int const &camera, int const & /*layer*/,
-  int const &projector, int const &neighbor, bool const &overlapping,
-  SpatialDirection const &direction, int &sameDirectionCount)
+                                                int const &projector, int const &neighbor,
+                                                bool const &overlapping,
+                                                SpatialDirection const &direction,
+                                                int &sameDirectionCount)
 {
   if (!IsInitialized())
   {
     return Fail(KVX_UNABLE_TO_ADD_NEIGHBOR,
-      "Faield to add neighbor, SpatialConnectivity is not initialized");
+                "Faield to add neighbor, SpatialConnectivity is not initialized");
   }
   SpatialNeighbor const record(neighbor, projector, overlapping, direction);
   std::string const who = "camera " + Str(camera) + " neighbor ";
@@ -864,7 +877,7 @@ int SpatialConnectivity::AddCameraSpaceNeighbor(int const &camera, int const & /
   if (!lists || !*lists || !counts || !*counts || !sees || !*sees)
   {
     return Fail(KVX_UNABLE_TO_ADD_NEIGHBOR,
-      "Unable to add " + who + Str(record) + ", no tables for that camera.");
+                "Unable to add " + who + Str(record) + ", no tables for that camera.");
   }
   NeighborList **list = Element(*lists, projector);
   int *count = Element(*counts, projector);
@@ -873,10 +886,10 @@ int SpatialConnectivity::AddCameraSpaceNeighbor(int const &camera, int const & /
   if (!list || !*list || !count || !seesProjector || (neighbor >= 0 && !seesNeighbor))
   {
     return Fail(KVX_UNABLE_TO_ADD_NEIGHBOR,
-      "Unable to add " + who + Str(record) + ", projector index out of range.");
+                "Unable to add " + who + Str(record) + ", projector index out of range.");
   }
-  if (int const err = AddRecord(m_LocalConnectivityRectilinear, *list, *count, record,
-        sameDirectionCount, who))
+  if (int const err =
+          AddRecord(m_LocalConnectivityRectilinear, *list, *count, record, sameDirectionCount, who))
   {
     return err;
   }
@@ -904,7 +917,7 @@ int SpatialConnectivity::ReAddNeighborData()
     layers[p] = layer ? *layer : -1;
   }
   std::vector<std::vector<std::vector<SpatialNeighbor>>> cameraLists(
-    static_cast<size_t>(std::max(nc, 0)));
+      static_cast<size_t>(std::max(nc, 0)));
   for (int c = 0; c < nc; ++c)
   {
     cameraLists[c].resize(projectorLists.size());
@@ -929,15 +942,15 @@ int SpatialConnectivity::ReAddNeighborData()
       {
         continue;
       }
-      int const err =
-        AddProjectorInputSpaceNeighbor(layers[p], p, r.Neighbor, r.Overlapping, r.Direction, same);
+      int const err = AddProjectorInputSpaceNeighbor(layers[p], p, r.Neighbor, r.Overlapping,
+                                                     r.Direction, same);
       if (err)
       {
         std::string const text = ErrorText(err);
         return Fail(KVX_UNABLE_TO_RE_ADD_NEIGHBOR, "Failed to re-add projector input "
                                                    "space neighbor " +
-                                                     Str(r.Neighbor) + "->" + Str(p) +
-                                                     ", error: " + text);
+                                                       Str(r.Neighbor) + "->" + Str(p) +
+                                                       ", error: " + text);
       }
     }
   }
@@ -951,16 +964,16 @@ int SpatialConnectivity::ReAddNeighborData()
         {
           continue;
         }
-        int const err = AddCameraSpaceNeighbor(c, layers[p], p, r.Neighbor, r.Overlapping,
-          r.Direction, same);
+        int const err =
+            AddCameraSpaceNeighbor(c, layers[p], p, r.Neighbor, r.Overlapping, r.Direction, same);
         if (err)
         {
           std::string const text = ErrorText(err);
           return Fail(KVX_UNABLE_TO_RE_ADD_NEIGHBOR, "Failed to re-add camera "
                                                      "space neighbor " +
-                                                       Str(r.Neighbor) + "->" + Str(p) +
-                                                       "for camera " + Str(c) + ", error: " +
-                                                       text);
+                                                         Str(r.Neighbor) + "->" + Str(p) +
+                                                         "for camera " + Str(c) +
+                                                         ", error: " + text);
         }
       }
     }
@@ -971,7 +984,8 @@ int SpatialConnectivity::ReAddNeighborData()
 namespace
 {
 // True when no list holds a record: nothing needs re-adding.
-bool TablesEmpty(DataArray<int> const *projectorCounts, DataArray<DataArray<int> *> const *cameraCounts)
+bool TablesEmpty(DataArray<int> const *projectorCounts,
+                 DataArray<DataArray<int> *> const *cameraCounts)
 {
   auto empty = [](DataArray<int> const *counts)
   {
@@ -1001,7 +1015,8 @@ int SpatialConnectivity::ForceLayout(bool global)
   if (!IsInitialized())
   {
     return Fail(KVX_UNABLE_TO_FORCE_CONNECTIVITY,
-      std::string("Failed to force ") + name + " connectivity, SpatialConnectivity is not initialized.");
+                std::string("Failed to force ") + name +
+                    " connectivity, SpatialConnectivity is not initialized.");
   }
   if (global ? m_GlobalMxN : m_LocalConnectivityRectilinear)
   {
@@ -1019,27 +1034,28 @@ int SpatialConnectivity::ForceLayout(bool global)
   {
     // Nothing to re-add, but the lists still take the new layout (eight
     // slots each), keeping layers and see-flags.
-    std::vector<int> layers = std::vector<int>(m_Layers->GetDataPointer(),
-      m_Layers->GetDataPointer() + m_Layers->GetNumElements());
+    std::vector<int> layers = std::vector<int>(
+        m_Layers->GetDataPointer(), m_Layers->GetDataPointer() + m_Layers->GetNumElements());
     std::vector<std::vector<bool>> sees;
     for (unsigned c = 0; c < m_CameraSeesProjector->GetNumElements(); ++c)
     {
       DataArray<bool> const *s = m_CameraSeesProjector->GetDataPointer()[c];
-      sees.emplace_back(s && s->GetDataPointer()
-                          ? std::vector<bool>(s->GetDataPointer(), s->GetDataPointer() + s->GetNumElements())
-                          : std::vector<bool>());
+      sees.emplace_back(
+          s && s->GetDataPointer()
+              ? std::vector<bool>(s->GetDataPointer(), s->GetDataPointer() + s->GetNumElements())
+              : std::vector<bool>());
     }
     if (int const err = Reset(m_NumCamera, m_NumProjector, m_NumLayer))
     {
       return err;
     }
     std::copy_n(layers.begin(), std::min<size_t>(layers.size(), m_Layers->GetNumElements()),
-      m_Layers->GetDataPointer());
+                m_Layers->GetDataPointer());
     for (size_t c = 0; c < sees.size() && c < m_CameraSeesProjector->GetNumElements(); ++c)
     {
       DataArray<bool> *s = m_CameraSeesProjector->GetDataPointer()[c];
       std::copy_n(sees[c].begin(), std::min<size_t>(sees[c].size(), s->GetNumElements()),
-        s->GetDataPointer());
+                  s->GetDataPointer());
     }
     return KVX_SUCCESS;
   }
@@ -1061,11 +1077,12 @@ int SpatialConnectivity::ForceLayout(bool global)
   if (int const err = ReAddNeighborData())
   {
     std::string const text = ErrorText(err);
-    return Fail(KVX_UNABLE_TO_FORCE_CONNECTIVITY,
-      std::string(global ? "Failed to force GlobalMxN SpatialConnectivity, unable to re-add data"
-                         : "Failed to force Local Rectilinear Connectivity for the "
-                           "SpatialConnectivity, unable to re-add data") +
-        ", error: " + text);
+    return Fail(
+        KVX_UNABLE_TO_FORCE_CONNECTIVITY,
+        std::string(global ? "Failed to force GlobalMxN SpatialConnectivity, unable to re-add data"
+                           : "Failed to force Local Rectilinear Connectivity for the "
+                             "SpatialConnectivity, unable to re-add data") +
+            ", error: " + text);
   }
   return KVX_SUCCESS;
 }
@@ -1087,17 +1104,18 @@ int SpatialConnectivity::WriteToStream(std::ostream &os) const
   if (!IsInitialized())
   {
     return Fail(KVX_UNABLE_TO_WRITE_CONNECTIVITY,
-      "Unable to write out un-initializes SpatialConnectivity");
+                "Unable to write out un-initializes SpatialConnectivity");
   }
   if (!os)
   {
     return Fail(KVX_UNABLE_TO_WRITE_CONNECTIVITY,
-      "Unable to write SpatialConnectivity object to stream, stream was in a bad state.");
+                "Unable to write SpatialConnectivity object to stream, stream was in a bad state.");
   }
   os << "{ SpatialConnectivity " << Version << " " << (m_GlobalMxN ? 1 : 0) << " "
      << (m_LocalConnectivityRectilinear ? 1 : 0) << " " << m_NumMonitorPerRow << " "
-     << m_NumMonitorPerColumn << " " << m_MxNGridOrdering << " " << m_NumLayer << " "
-     << m_NumCamera << " " << m_NumProjector << " " << "\n";
+     << m_NumMonitorPerColumn << " " << m_MxNGridOrdering << " " << m_NumLayer << " " << m_NumCamera
+     << " " << m_NumProjector << " "
+     << "\n";
   FirstError first;
   std::string const s = "  ";
   WriteArray(os, m_ProjectorNeighborCounts, s, first);
@@ -1114,7 +1132,7 @@ int SpatialConnectivity::WriteToStream(std::ostream &os) const
   if (!os)
   {
     first.Note(KVX_UNABLE_TO_WRITE_CONNECTIVITY,
-      "Failed to write connectivity object, stream has failed.");
+               "Failed to write connectivity object, stream has failed.");
   }
   return first.Result();
 }
@@ -1135,15 +1153,16 @@ int SpatialConnectivity::ReadFromStream(std::istream &is)
   {
     reader.SkipToEndOfObject();
     first.Note(KVX_UNABLE_TO_READ_CONNECTIVITY,
-      "Failed to read SpatialConnectivyt, found '" + word + "' instead.");
+               "Failed to read SpatialConnectivyt, found '" + word + "' instead.");
     return first.Result();
   }
   std::string version;
   is >> version;
   if (version != Version)
   {
-    first.Note(KVX_UNABLE_TO_READ_CONNECTIVITY, "Failed to read SpatialConnectivyt, incorrect version '" +
-                                                  version + "' found, expected '1.0'.");
+    first.Note(KVX_UNABLE_TO_READ_CONNECTIVITY,
+               "Failed to read SpatialConnectivyt, incorrect version '" + version +
+                   "' found, expected '1.0'.");
   }
 
   // The header values, each kept once read.
@@ -1157,7 +1176,7 @@ int SpatialConnectivity::ReadFromStream(std::istream &is)
     m_LocalConnectivityRectilinear = flag != 0;
   }
   for (int *field : {&m_NumMonitorPerRow, &m_NumMonitorPerColumn, &m_MxNGridOrdering, &m_NumLayer,
-         &m_NumCamera, &m_NumProjector})
+                     &m_NumCamera, &m_NumProjector})
   {
     int v = 0;
     if (is >> v)
@@ -1198,8 +1217,8 @@ int SpatialConnectivity::ReadFromStream(std::istream &is)
     if (!shaped)
     {
       first.Note(KVX_UNABLE_TO_READ_CONNECTIVITY,
-        "Failed to read SpatialConnectivity, the arrays do not match " + Str(nc) +
-          " cameras and " + Str(np) + " projectors.");
+                 "Failed to read SpatialConnectivity, the arrays do not match " + Str(nc) +
+                     " cameras and " + Str(np) + " projectors.");
     }
   }
   return first.Result();

@@ -78,7 +78,7 @@ int TextureMesh::Allocate()
 }
 
 void TextureMesh::AddPoint(int const &i, float const &x, float const &y, float const &u,
-  float const &v, float const &alpha)
+                           float const &v, float const &alpha)
 {
   m_XYPoints[i].Set2Vec(x, y);
   m_UVPoints[i].Set2Vec(u, v);
@@ -97,26 +97,6 @@ void TextureMesh::GetTriangle(int t, int &a, int &b, int &c) const
   a = m_Triangles[t].a;
   b = m_Triangles[t].b;
   c = m_Triangles[t].c;
-}
-
-Vector2 const &TextureMesh::GetPointXY(int const &i) const
-{
-  return m_XYPoints[i];
-}
-
-Vector2 &TextureMesh::SetPointXY(int const &i)
-{
-  return m_XYPoints[i];
-}
-
-Vector2 const &TextureMesh::GetPointUV(int const &i) const
-{
-  return m_UVPoints[i];
-}
-
-Vector2 &TextureMesh::SetPointUV(int const &i)
-{
-  return m_UVPoints[i];
 }
 
 void TextureMesh::Serialize(std::ostream &os) const
@@ -139,12 +119,14 @@ void TextureMesh::Serialize(std::ostream &os) const
     Vector2 const &xy = m_XYPoints[i];
     Vector2 const &uv = m_UVPoints[i];
     os << xy.Getx() << " " << static_cast<double>(xy.Gety()) - WrittenYShift << " " << m_Alphas[i]
-       << " " << uv.Getx() << " " << uv.Gety() << " " << "\n";
+       << " " << uv.Getx() << " " << uv.Gety() << " "
+       << "\n";
   }
   for (int t = 0; t < m_NumTriangles; ++t)
   {
     Triple const &f = m_Triangles[t];
-    os << "[ " << f.a << " " << f.b << " " << f.c << " ]" << "\n";
+    os << "[ " << f.a << " " << f.b << " " << f.c << " ]"
+       << "\n";
   }
 }
 
@@ -207,7 +189,7 @@ void TextureMesh::Serialize(std::ostream &os, float offset, float width) const
       Vector2 const &xy = m_XYPoints[i];
       Vector2 const &uv = m_UVPoints[i];
       strip->AddPoint(newIndex[i], xy.Getx() - offset, xy.Gety(), uv.Getx(), uv.Gety(),
-        m_Alphas[i]);
+                      m_Alphas[i]);
     }
   }
   int kept = 0;

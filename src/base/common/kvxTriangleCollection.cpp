@@ -15,7 +15,7 @@ void TriangleCollection::Set(unsigned i, Corners const &corners)
 }
 
 double TriangleCollection::InsideScore(Vector2 const &p0, Vector2 const &p1, Vector2 const &p2,
-  Vector2 const &p)
+                                       Vector2 const &p)
 {
   double const px = p.Getx();
   double const py = p.Gety();

@@ -37,7 +37,7 @@ public:
   // c1 = (P2-p)x(P0-p), c2 = (P0-p)x(P1-p), in double: not negative when p
   // lies in the triangle P0 P1 P2.
   static double InsideScore(Vector2 const &p0, Vector2 const &p1, Vector2 const &p2,
-    Vector2 const &p);
+                            Vector2 const &p);
 
 private:
   std::vector<Corners> m_Triangles;

@@ -89,8 +89,7 @@ int TriangleEdgeStructure::Initialize(TriangleMesh const &mesh)
   PrepToInsert(numPoints, numTriangles);
   if (!m_PointEdges || !m_Edges || !m_EdgeOwners || (numTriangles > 0 && !m_TriangleEdges))
   {
-    kvxErrorMacro(<< "Unable to allocate the edges of a mesh of " << numTriangles
-                  << " triangles");
+    kvxErrorMacro(<< "Unable to allocate the edges of a mesh of " << numTriangles << " triangles");
     return KVX_FAILED_TO_ALLOCATE_MEMORY;
   }
   // A corner outside the point array (an unset triangle) would index the
@@ -142,8 +141,8 @@ void TriangleEdgeStructure::PrepToInsert(int const &numPoints, int const &numTri
 void TriangleEdgeStructure::InsertTriangleEdges(int const &t, int const *const corners)
 {
   // Edge k of the triangle lies opposite corner 2 - k.
-  int const pairs[3][2] = {{corners[0], corners[1]}, {corners[0], corners[2]},
-    {corners[1], corners[2]}};
+  int const pairs[3][2] = {
+      {corners[0], corners[1]}, {corners[0], corners[2]}, {corners[1], corners[2]}};
   for (int k = 0; k < 3; ++k)
   {
     int const e = AddEdge(pairs[k][0], pairs[k][1]);
@@ -188,8 +187,7 @@ int TriangleEdgeStructure::AddEdge(int a, int b)
     kvxErrorMacro(<< "Edge (" << a << ", " << b << ") has a negative point index");
     return -1;
   }
-  if (l >= m_PointEdges->GetNumElements() &&
-      m_PointEdges->SetElement(l, nullptr) != KVX_SUCCESS)
+  if (l >= m_PointEdges->GetNumElements() && m_PointEdges->SetElement(l, nullptr) != KVX_SUCCESS)
   {
     return -1;
   }
@@ -329,7 +327,8 @@ int TriangleEdgeStructure::GetTriangleNeighborWithoutPoint(int t, int const &k) 
 
 void TriangleEdgeStructure::PrintAllEdge(std::ostream &os) const
 {
-  os << "Edges: " << "\n";
+  os << "Edges: "
+     << "\n";
   for (int e = 0; e < m_NumEdges; ++e)
   {
     EdgeEnds const &ends = (*m_Edges)[e];
@@ -337,7 +336,8 @@ void TriangleEdgeStructure::PrintAllEdge(std::ostream &os) const
     os << "Edge " << e << " with points: " << ends.Smaller << " " << ends.Larger
        << ": Shared by triangles" << owners.First << " " << owners.Second << "\n";
   }
-  os << "There are " << m_NumEdges << " Edges" << "\n";
+  os << "There are " << m_NumEdges << " Edges"
+     << "\n";
   for (int t = 0; t < m_NumTriangles; ++t)
   {
     int const *e = GetTriangleEdges(t);

@@ -13,7 +13,7 @@ namespace
 // dst gets src's corners by point index, shifted by `shift`, in the point
 // array dstBase; a corner that is not set stays unset.
 void CopyCorners(Triangle const &src, Vector2 const *srcBase, Triangle &dst, Vector2 *dstBase,
-  int shift)
+                 int shift)
 {
   Vector2 *corners[3];
   for (int k = 0; k < 3; ++k)
@@ -57,8 +57,8 @@ int TriangleMesh::Allocate()
   FreeArrays();
   if (m_NumPoints < 0 || m_NumTriangles < 0)
   {
-    kvxErrorMacro(<< "Cannot allocate a mesh of " << m_NumPoints << " points and "
-                  << m_NumTriangles << " triangles");
+    kvxErrorMacro(<< "Cannot allocate a mesh of " << m_NumPoints << " points and " << m_NumTriangles
+                  << " triangles");
     return KVX_INVALID_PARAMETERS;
   }
   m_Triangles = new (std::nothrow) Triangle[static_cast<size_t>(m_NumTriangles)];
@@ -81,16 +81,6 @@ void TriangleMesh::AddPoint(int const &i, float const &x, float const &y)
 void TriangleMesh::AddTriangle(int const &t, int const &a, int const &b, int const &c)
 {
   m_Triangles[t].SetCorners(m_Points + a, m_Points + b, m_Points + c);
-}
-
-Vector2 const &TriangleMesh::GetPoint(int const &i) const
-{
-  return m_Points[i];
-}
-
-Vector2 &TriangleMesh::SetPoint(int const &i)
-{
-  return m_Points[i];
 }
 
 void TriangleMesh::OverWritePoints(Vector2 const *src)
@@ -176,7 +166,7 @@ void TriangleMesh::Concatenate(TriangleMesh const *other)
   for (int t = 0; t < otherNumTriangles; ++t)
   {
     CopyCorners(otherTriangles[t], otherPoints, m_Triangles[oldNumTriangles + t], m_Points,
-      oldNumPoints);
+                oldNumPoints);
   }
   delete[] oldPoints;
   delete[] oldTriangles;

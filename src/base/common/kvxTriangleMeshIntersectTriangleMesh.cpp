@@ -11,21 +11,25 @@
 namespace kvx
 {
 void TriangleMeshIntersectTriangleMesh::Intersect(TriangleMesh const &query,
-  TriangleMesh const &source, Vector2 const *targets, Vector2 *out, float const &tolerance)
+                                                  TriangleMesh const &source,
+                                                  Vector2 const *targets, Vector2 *out,
+                                                  float const &tolerance)
 {
   Intersect(source, targets, query.GetPoints(), query.GetNumPoints(), out, tolerance);
 }
 
 void TriangleMeshIntersectTriangleMesh::Intersect(TriangleMesh const &source,
-  Vector2 const *targets, Vector2 const *points, int const &count, Vector2 *out,
-  float const &tolerance)
+                                                  Vector2 const *targets, Vector2 const *points,
+                                                  int const &count, Vector2 *out,
+                                                  float const &tolerance)
 {
   int hits = 0;
   if (count > 0 && points)
   {
     // About one query point a cell.
     int const cells = static_cast<int>(std::floor(std::sqrt(static_cast<double>(count)) + 0.5));
-    SmartPointer<PointLocator2D> locator = SmartPointer<PointLocator2D>::Take(PointLocator2D::New());
+    SmartPointer<PointLocator2D> locator =
+        SmartPointer<PointLocator2D>::Take(PointLocator2D::New());
     if (!locator || locator->Initialize(points, count, cells, cells) != 0)
     {
       kvxErrorMacro(<< "Unable to locate " << count << " query points");
@@ -68,7 +72,7 @@ void TriangleMeshIntersectTriangleMesh::Intersect(TriangleMesh const &source,
           Vector2 const &tb = targets[v[1]];
           Vector2 const &tc = targets[v[2]];
           o.Set2Vec(b[0] * ta.Getx() + b[1] * tb.Getx() + b[2] * tc.Getx(),
-            b[0] * ta.Gety() + b[1] * tb.Gety() + b[2] * tc.Gety());
+                    b[0] * ta.Gety() + b[1] * tb.Gety() + b[2] * tc.Gety());
           ++hits;
         }
       }

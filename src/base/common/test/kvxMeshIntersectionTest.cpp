@@ -20,7 +20,7 @@ typedef kvx::TriangleMeshIntersectTriangleMesh MeshIntersect;
 typedef kvx::SmartPointer<kvx::TriangleMesh> MeshPointer;
 
 MeshPointer MakeMesh(std::vector<kvx::Vector2> const &points,
-  std::vector<std::array<int, 3>> const &triangles)
+                     std::vector<std::array<int, 3>> const &triangles)
 {
   MeshPointer m = MeshPointer::Take(kvx::TriangleMesh::New());
   m->SetNumPoints(static_cast<int>(points.size()));
@@ -144,7 +144,7 @@ TEST(RectilinearGridIntersectTriangleMesh, ScalarAndNonUniformVariants)
   }
 
   auto nonUniform = kvx::SmartPointer<kvx::NonUniformRectilinearGrid>::Take(
-    kvx::NonUniformRectilinearGrid::New());
+      kvx::NonUniformRectilinearGrid::New());
   nonUniform->CreateXCoord(3, 0.0f, 0.4f); // 0, 0.4, 0.8
   nonUniform->CreateYCoord(2, 0.1f, 0.8f); // 0.1, 0.9
   std::vector<kvx::Vector2> const targets = Targets(*mesh);
@@ -161,8 +161,8 @@ TEST(RectilinearGridIntersectTriangleMesh, MaskSelectsTriangles)
   MeshPointer mesh = MakeMesh({{1, 0}, {0, 1}, {-5, -5}, {1, 1}}, {{0, 1, 2}, {3, 1, 0}});
   std::vector<float> const values = {1.0f, 2.0f, 3.0f, 4.0f};
   auto grid = MakeGrid(0.0f, 0.0f, 0.5f, 3);
-  auto mask = kvx::SmartPointer<kvx::DataArray<unsigned char>>::Take(
-    kvx::DataArray<unsigned char>::New());
+  auto mask =
+      kvx::SmartPointer<kvx::DataArray<unsigned char>>::Take(kvx::DataArray<unsigned char>::New());
   mask->SetNumElements(2);
   mask->Allocate();
   mask->GetDataPointer()[0] = 0;
@@ -210,7 +210,8 @@ TEST(TriangleMeshIntersectTriangleMesh, QueryMeshPointsTakeTheInterpolation)
   std::vector<kvx::Vector2> const targets = Targets(*source);
   // Ten query points: seven inside, two outside, one already written.
   std::vector<kvx::Vector2> points = {{0.1f, 0.1f}, {0.9f, 0.9f}, {0.5f, 0.5f}, {0.3f, 0.6f},
-    {1.0f, 0.0f}, {2.0f, 2.0f}, {0.2f, 0.9f}, {-0.5f, 0.5f}, {0.7f, 0.2f}, {0.4f, 0.4f}};
+                                      {1.0f, 0.0f}, {2.0f, 2.0f}, {0.2f, 0.9f}, {-0.5f, 0.5f},
+                                      {0.7f, 0.2f}, {0.4f, 0.4f}};
   MeshPointer query = MakeMesh(points, {});
   std::vector<kvx::Vector2> out(points.size());
   out[9] = kvx::Vector2(7.0f, 7.0f);

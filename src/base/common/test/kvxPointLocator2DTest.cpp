@@ -21,17 +21,17 @@ LocatorPointer MakeLocator(std::vector<kvx::Vector2> const &points, int nx, int 
 }
 
 std::vector<kvx::Vector2 const *> Find(kvx::PointLocator2D const &l, kvx::Vector2 lo,
-  kvx::Vector2 hi)
+                                       kvx::Vector2 hi)
 {
   kvx::VarArray<kvx::Vector2 const *> found(4);
   l.FindPointsInRegion(lo, hi, found);
   return std::vector<kvx::Vector2 const *>(found.GetDataPointer(),
-    found.GetDataPointer() + found.GetNumElements());
+                                           found.GetDataPointer() + found.GetNumElements());
 }
 
 // The points inside lo ... hi by testing each one.
 std::multiset<kvx::Vector2 const *> BruteForce(std::vector<kvx::Vector2> const &points,
-  kvx::Vector2 lo, kvx::Vector2 hi)
+                                               kvx::Vector2 lo, kvx::Vector2 hi)
 {
   std::multiset<kvx::Vector2 const *> in;
   for (kvx::Vector2 const &p : points)
@@ -75,7 +75,7 @@ TEST(PointLocator2D, RegionsMatchTestingEveryPoint)
 
   // The whole box finds every stored point once, the extreme ones included.
   std::vector<kvx::Vector2 const *> all =
-    Find(*l, kvx::Vector2(-1000.0f, -1000.0f), kvx::Vector2(1000.0f, 1000.0f));
+      Find(*l, kvx::Vector2(-1000.0f, -1000.0f), kvx::Vector2(1000.0f, 1000.0f));
   EXPECT_EQ(all.size(), 499u);
   EXPECT_EQ(AsSet(all).size(), 499u);
 }
@@ -98,7 +98,7 @@ TEST(PointLocator2D, VisitsBucketsRowByRow)
   LocatorPointer l = MakeLocator(points, 2, 2);
   std::vector<kvx::Vector2 const *> const found = Find(*l, {0, 0}, {1, 1});
   std::vector<kvx::Vector2 const *> const expected = {&points[1], &points[2], &points[3],
-    &points[0]};
+                                                      &points[0]};
   EXPECT_EQ(found, expected);
 }
 
@@ -110,9 +110,9 @@ TEST(PointLocator2D, CollinearPointsStayFindable)
     std::vector<kvx::Vector2> points;
   };
   Case const cases[] = {
-    {"one row", {{0, 5}, {1, 5}, {2, 5}, {7, 5}}},
-    {"one column", {{3, 0}, {3, 1}, {3, 4}}},
-    {"one point", {{2, 2}, {2, 2}, {2, 2}}},
+      {"one row", {{0, 5}, {1, 5}, {2, 5}, {7, 5}}},
+      {"one column", {{3, 0}, {3, 1}, {3, 4}}},
+      {"one point", {{2, 2}, {2, 2}, {2, 2}}},
   };
   for (Case const &c : cases)
   {

@@ -1,5 +1,5 @@
-#include "kvxNonUniformRectilinearGrid.h"
 #include "kvxRectilinearConnectivityTriangleMesh.h"
+#include "kvxNonUniformRectilinearGrid.h"
 #include "kvxRectilinearGrid.h"
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"
@@ -68,9 +68,9 @@ TEST(RectilinearConnectivityTriangleMesh, EdgesAreHorizontalThenVerticalThenDiag
     int b;
   };
   Case const cases[] = {
-    {0, 0, 1}, {1, 1, 2}, {2, 3, 4}, {5, 7, 8},    // horizontal
-    {6, 0, 3}, {8, 2, 5}, {11, 5, 8},              // vertical
-    {12, 0, 4}, {13, 1, 5}, {14, 3, 7}, {15, 4, 8} // diagonals
+      {0, 0, 1},  {1, 1, 2},  {2, 3, 4},  {5, 7, 8}, // horizontal
+      {6, 0, 3},  {8, 2, 5},  {11, 5, 8},            // vertical
+      {12, 0, 4}, {13, 1, 5}, {14, 3, 7}, {15, 4, 8} // diagonals
   };
   for (Case const &c : cases)
   {
@@ -93,23 +93,17 @@ TEST(RectilinearConnectivityTriangleMesh, OppositeTriangles)
     int out;
   };
   Case const cases[] = {
-    {0, 2, 1, 2}, // right border
-    {0, 0, 0, 3},
-    {0, 3, 0, 0},
-    {0, 1, 1, 1}, // left border
-    {1, 6, 0, 3},
-    {1, 7, 1, 7}, // top border
-    {1, 1, 0, 4},
-    {1, 0, 1, 0}, // bottom border
-    {2, 4, 0, 5},
-    {2, 5, 0, 4},
-    {9, 5, 0, 5}, // no such direction
+      {0, 2, 1, 2},                             // right border
+      {0, 0, 0, 3}, {0, 3, 0, 0}, {0, 1, 1, 1}, // left border
+      {1, 6, 0, 3}, {1, 7, 1, 7},               // top border
+      {1, 1, 0, 4}, {1, 0, 1, 0},               // bottom border
+      {2, 4, 0, 5}, {2, 5, 0, 4}, {9, 5, 0, 5}, // no such direction
   };
   for (Case const &c : cases)
   {
     int out = -99;
     EXPECT_EQ(m->GetOppositeTriangle(c.direction, c.triangle, out), c.result)
-      << c.direction << " " << c.triangle;
+        << c.direction << " " << c.triangle;
     EXPECT_EQ(out, c.out) << c.direction << " " << c.triangle;
   }
 }
@@ -123,11 +117,7 @@ TEST(RectilinearConnectivityTriangleMesh, PointOwners)
     std::vector<int> owners;
   };
   Case const cases[] = {
-    {4, {0, 1, 4, 3, 6, 7}},
-    {0, {0, 1}},
-    {2, {2}},
-    {8, {6, 7}},
-    {1, {0, 2, 3}},
+      {4, {0, 1, 4, 3, 6, 7}}, {0, {0, 1}}, {2, {2}}, {8, {6, 7}}, {1, {0, 2, 3}},
   };
   for (Case const &c : cases)
   {
@@ -146,7 +136,7 @@ TEST(RectilinearConnectivityTriangleMesh, PointOwners)
 TEST(RectilinearConnectivityTriangleMesh, NonUniformGridAndPrint)
 {
   auto g = kvx::SmartPointer<kvx::NonUniformRectilinearGrid>::Take(
-    kvx::NonUniformRectilinearGrid::New());
+      kvx::NonUniformRectilinearGrid::New());
   g->CreateXCoord(2, 0.0f, 1.0f);
   g->CreateYCoord(3, 5.0f, 0.5f);
   GridMeshPointer m = GridMeshPointer::Take(kvx::RectilinearConnectivityTriangleMesh::New());

@@ -1,6 +1,6 @@
+#include "kvxTextureMesh.h"
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"
-#include "kvxTextureMesh.h"
 #include "kvxVector2.h"
 
 #include <gtest/gtest.h>
@@ -97,12 +97,12 @@ TEST(TextureMesh, MarkedPointsAreValidOnlyInsideTheStrip)
     bool valid;
   };
   Case const cases[] = {
-    {{-5.5f, 0.0f}, 0.0f, 10.0f, false},
-    {{-5.5f, 0.0f}, -6.0f, 1.0f, true},
-    {{3.0f, -55.5f}, 0.0f, 3.0f, false}, // the strip ends before x = 3
-    {{3.0f, -55.5f}, 0.0f, 3.5f, true},
-    {{100.0f, 7.0f}, 0.0f, 1.0f, true},  // ordinary points are always kept
-    {{-5.5f, -55.5f}, 0.0f, 1.0f, false},
+      {{-5.5f, 0.0f}, 0.0f, 10.0f, false},
+      {{-5.5f, 0.0f}, -6.0f, 1.0f, true},
+      {{3.0f, -55.5f}, 0.0f, 3.0f, false}, // the strip ends before x = 3
+      {{3.0f, -55.5f}, 0.0f, 3.5f, true},
+      {{100.0f, 7.0f}, 0.0f, 1.0f, true}, // ordinary points are always kept
+      {{-5.5f, -55.5f}, 0.0f, 1.0f, false},
   };
   for (Case const &c : cases)
   {

@@ -1,5 +1,5 @@
-#include "kvxQuadCollection.h"
 #include "kvxTriangleCollection.h"
+#include "kvxQuadCollection.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -43,13 +43,11 @@ TEST(TriangleCollection, FindPrefersTheFirstHolderThenTheLastCandidate)
     unsigned found;
   };
   Case const cases[] = {
-    {{0.25f, 0.25f}, 0.0, 0},
-    {{0.75f, 0.75f}, 0.0, 1},
-    {{0.5f, 0.5f}, 0.0, 0},     // on the shared edge: the first
-    {{10.2f, 10.2f}, 0.0, 2},
-    {{0.5f, -0.01f}, 0.0, None}, // just below both
-    {{0.5f, -0.01f}, 1.0, 1},    // within the tolerance of both: the later
-    {{5.0f, 5.0f}, 0.0, None},
+      {{0.25f, 0.25f}, 0.0, 0},  {{0.75f, 0.75f}, 0.0, 1},
+      {{0.5f, 0.5f}, 0.0, 0},                                 // on the shared edge: the first
+      {{10.2f, 10.2f}, 0.0, 2},  {{0.5f, -0.01f}, 0.0, None}, // just below both
+      {{0.5f, -0.01f}, 1.0, 1}, // within the tolerance of both: the later
+      {{5.0f, 5.0f}, 0.0, None},
   };
   for (Case const &c : cases)
   {
@@ -87,13 +85,11 @@ TEST(QuadCollection, FindUsesBoxesAndBothTriangles)
     unsigned found;
   };
   Case const cases[] = {
-    {{0.5f, 0.5f}, 0.0, 0},   // first triangle of quad 0
-    {{1.5f, 1.5f}, 0.0, 0},   // second triangle of quad 0
-    {{3.0f, 1.0f}, 0.0, 1},
-    {{2.0f, 1.0f}, 0.0, 0},   // shared side: the first
-    {{5.0f, 1.0f}, 0.5, None}, // outside every box
-    {{1.0f, -0.01f}, 0.1, 0},
-    {{-5.0f, -5.0f}, 0.0, None},
+      {{0.5f, 0.5f}, 0.0, 0},                            // first triangle of quad 0
+      {{1.5f, 1.5f}, 0.0, 0},                            // second triangle of quad 0
+      {{3.0f, 1.0f}, 0.0, 1},    {{2.0f, 1.0f}, 0.0, 0}, // shared side: the first
+      {{5.0f, 1.0f}, 0.5, None},                         // outside every box
+      {{1.0f, -0.01f}, 0.1, 0},  {{-5.0f, -5.0f}, 0.0, None},
   };
   for (Case const &c : cases)
   {

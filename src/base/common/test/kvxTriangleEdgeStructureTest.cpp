@@ -1,8 +1,8 @@
+#include "kvxTriangleEdgeStructure.h"
 #include "kvxRectilinearConnectivityTriangleMesh.h"
 #include "kvxRectilinearGrid.h"
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"
-#include "kvxTriangleEdgeStructure.h"
 #include "kvxVarArray.h"
 #include "kvxVector2.h"
 
@@ -115,7 +115,7 @@ TEST(TriangleEdgeStructure, AgreesWithTheGridMesh)
   grid->SetNumx(4);
   grid->SetNumy(3);
   auto mesh = kvx::SmartPointer<kvx::RectilinearConnectivityTriangleMesh>::Take(
-    kvx::RectilinearConnectivityTriangleMesh::New());
+      kvx::RectilinearConnectivityTriangleMesh::New());
   ASSERT_EQ(mesh->CreateTriangleMesh(grid.Get()), 0);
   EdgesPointer edges = EdgesPointer::Take(kvx::TriangleEdgeStructure::New());
   ASSERT_EQ(edges->Initialize(*mesh), 0);
@@ -170,8 +170,8 @@ TEST(TriangleEdgeStructure, PrintsEdgesAndOwners)
   EXPECT_EQ(text.rfind("Edges: \nEdge 0 with points: 0 1: Shared by triangles0 -1\n", 0), 0u);
   EXPECT_NE(text.find("Edge 2 with points: 1 2: Shared by triangles0 1\n"), std::string::npos);
   EXPECT_NE(text.find("There are 5 Edges\nTri 0 owns edges 0 1 2\nTri 1 owns edges 3 4 2\n"),
-    std::string::npos)
-    << text;
+            std::string::npos)
+      << text;
 }
 
 TEST(TriangleEdgeStructure, MeshWithUnsetTriangleIsRefused)

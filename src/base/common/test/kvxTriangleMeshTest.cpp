@@ -1,5 +1,5 @@
-#include "kvxSmartPointer.h"
 #include "kvxTriangleMesh.h"
+#include "kvxSmartPointer.h"
 #include "kvxVector2.h"
 
 #include <array>
@@ -13,7 +13,7 @@ typedef kvx::SmartPointer<kvx::TriangleMesh> MeshPointer;
 
 // A mesh of n points and triangles (t0, t1, t2) given as index triples.
 MeshPointer MakeMesh(std::vector<kvx::Vector2> const &points,
-  std::vector<std::array<int, 3>> const &triangles)
+                     std::vector<std::array<int, 3>> const &triangles)
 {
   MeshPointer m = MeshPointer::Take(kvx::TriangleMesh::New());
   m->SetNumPoints(static_cast<int>(points.size()));
@@ -67,20 +67,15 @@ TEST(Triangle, InsidednessOnEdgesAndWithinTolerance)
   // (2, 2) lies on the hypotenuse, (2, 0) on a leg; (2, -0.2) has the
   // barycentric coordinate -0.05 for corner c.
   Case const cases[] = {
-    {{2.0f, 2.0f}, 0.0f, true},
-    {{2.0f, 0.0f}, 0.0f, true},
-    {{1.0f, 1.0f}, 0.0f, true},
-    {{2.0f, -0.2f}, 0.0f, false},
-    {{2.0f, -0.2f}, 0.04f, false},
-    {{2.0f, -0.2f}, 0.06f, true},
-    {{3.0f, 3.0f}, 0.1f, false},
-    {{-1.0f, 1.0f}, 0.0f, false},
+      {{2.0f, 2.0f}, 0.0f, true},   {{2.0f, 0.0f}, 0.0f, true},    {{1.0f, 1.0f}, 0.0f, true},
+      {{2.0f, -0.2f}, 0.0f, false}, {{2.0f, -0.2f}, 0.04f, false}, {{2.0f, -0.2f}, 0.06f, true},
+      {{3.0f, 3.0f}, 0.1f, false},  {{-1.0f, 1.0f}, 0.0f, false},
   };
   for (Case const &c : cases)
   {
     float bary[3] = {7, 7, 7};
     EXPECT_EQ(r.t.TestInsidedness(c.p, c.tolerance, bary) != 0, c.inside)
-      << c.p << " tol " << c.tolerance;
+        << c.p << " tol " << c.tolerance;
     if (!c.inside)
     {
       EXPECT_EQ(bary[0], 7.0f) << "out is untouched when outside";
