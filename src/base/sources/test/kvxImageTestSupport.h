@@ -33,7 +33,8 @@ SmartPointer<TImage> MakePicture(int w, int h, std::vector<double> const &values
 
 template <class TImage> std::vector<int> SamplesOf(TImage const *image)
 {
-  return std::vector<int>(image->GetDataPointer(), image->GetDataPointer() + image->GetNumElements());
+  return std::vector<int>(image->GetDataPointer(),
+                          image->GetDataPointer() + image->GetNumElements());
 }
 
 inline std::string DataFile(char const *name)

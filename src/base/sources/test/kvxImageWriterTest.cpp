@@ -90,10 +90,14 @@ TEST(ImageWriter, SixteenBitPicturesKeepOneByte)
   std::string const file = dir.File("s.png");
   // The low byte of 0x5A00 is 0 (black), that of 0x003C is not (white).
   auto grey = MakePicture<kvx::Data2D<unsigned short, 1>>(2, 1, {0x5A00, 0x003C});
-  ASSERT_EQ(kvx::ImageWriter::Write(file.c_str(), static_cast<kvx::Data2D<unsigned short, 1> const *>(grey.Get())), 0);
+  ASSERT_EQ(kvx::ImageWriter::Write(
+                file.c_str(), static_cast<kvx::Data2D<unsigned short, 1> const *>(grey.Get())),
+            0);
   EXPECT_EQ(ReadBack(file), (std::vector<int>{0, 0, 0, 255, 255, 255}));
   auto colour = MakePicture<kvx::Data2D<unsigned short, 3>>(1, 1, {0x5A3C, 0x0100, 0xFFFF});
-  ASSERT_EQ(kvx::ImageWriter::Write(file.c_str(), static_cast<kvx::Data2D<unsigned short, 3> const *>(colour.Get())), 0);
+  ASSERT_EQ(kvx::ImageWriter::Write(
+                file.c_str(), static_cast<kvx::Data2D<unsigned short, 3> const *>(colour.Get())),
+            0);
   EXPECT_EQ(ReadBack(file), (std::vector<int>{0x5A, 0x01, 0xFF}));
 }
 
@@ -144,12 +148,16 @@ TEST(ImageWriter, ContainersAndMasks)
   std::string const file = dir.File("c.png");
   auto container = kvx::MakeNew<kvx::ImageContainer>();
   container->Allocate(7, 2, 2);
-  EXPECT_EQ(kvx::ImageWriter::Write(file.c_str(), static_cast<kvx::ImageContainer const *>(container.Get())), kvx::KVX_FAILURE);
+  EXPECT_EQ(kvx::ImageWriter::Write(file.c_str(),
+                                    static_cast<kvx::ImageContainer const *>(container.Get())),
+            kvx::KVX_FAILURE);
   EXPECT_TRUE(log.Contains("Unknown image type"));
 
   container->Allocate(2, 1, 1);
   container->GetTriColor8bitImageData()->Fill(40);
-  EXPECT_EQ(kvx::ImageWriter::Write(file.c_str(), static_cast<kvx::ImageContainer const *>(container.Get())), 0);
+  EXPECT_EQ(kvx::ImageWriter::Write(file.c_str(),
+                                    static_cast<kvx::ImageContainer const *>(container.Get())),
+            0);
   EXPECT_EQ(ReadBack(file), (std::vector<int>{40, 40, 40}));
 
   auto picture = MakePicture<Grey>(3, 1, {0, 5, 0});

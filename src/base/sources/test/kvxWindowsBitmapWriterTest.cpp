@@ -87,11 +87,13 @@ TEST(WindowsBitmapWriter, SampleConversions)
   EXPECT_EQ(pixelBytes(a), std::string("\x00\x7f\xff", 3));
 
   auto grey16 = MakePicture<kvx::Data2D<unsigned short, 1>>(1, 1, {0x5A3C});
-  kvx::WindowsBitmapWriter::Write(a.c_str(), static_cast<kvx::Data2D<unsigned short, 1> const *>(grey16.Get()));
+  kvx::WindowsBitmapWriter::Write(
+      a.c_str(), static_cast<kvx::Data2D<unsigned short, 1> const *>(grey16.Get()));
   EXPECT_EQ(pixelBytes(a), std::string("\x3c\x3c\x3c", 3));
 
   auto colour16 = MakePicture<kvx::Data2D<unsigned short, 3>>(1, 1, {0x5A3C, 0x1200, 0xFFFF});
-  kvx::WindowsBitmapWriter::Write(a.c_str(), static_cast<kvx::Data2D<unsigned short, 3> const *>(colour16.Get()));
+  kvx::WindowsBitmapWriter::Write(
+      a.c_str(), static_cast<kvx::Data2D<unsigned short, 3> const *>(colour16.Get()));
   EXPECT_EQ(pixelBytes(a), std::string("\x5a\x12\xff", 3));
 
   auto floatGrey = MakePicture<kvx::Data2D<float, 1>>(2, 1, {1.0, 2.0});
@@ -114,7 +116,8 @@ TEST(WindowsBitmapWriter, UnknownTypeAndFailedSavesAreLogged)
   auto container = kvx::MakeNew<kvx::ImageContainer>();
   container->Allocate(7, 2, 2);
   std::string const file = dir.File("c.bmp");
-  kvx::WindowsBitmapWriter::Write(file.c_str(), static_cast<kvx::ImageContainer const *>(container.Get()));
+  kvx::WindowsBitmapWriter::Write(file.c_str(),
+                                  static_cast<kvx::ImageContainer const *>(container.Get()));
   EXPECT_TRUE(log.Contains("Unknown image type"));
   EXPECT_EQ(ReadFile(file), "");
 

@@ -134,7 +134,11 @@ TEST(WindowsReadImageFile, DamagedFilesGiveAnErrorCode)
   }
   kvx::testing::WriteFile(dir.File("empty.png"), "");
   kvx::testing::WriteFile(dir.File("text.jpg"), "not a picture at all");
-  kvx::testing::WriteFile(dir.File("huge.bmp"), std::string("BM\0\0\0\0\0\0\0\0\x36\0\0\0(\0\0\0\xff\xff\xff\x7f\xff\xff\xff\x7f\1\0\x18\0", 30) + std::string(30, '\0'));
+  kvx::testing::WriteFile(
+      dir.File("huge.bmp"),
+      std::string("BM\0\0\0\0\0\0\0\0\x36\0\0\0(\0\0\0\xff\xff\xff\x7f\xff\xff\xff\x7f\1\0\x18\0",
+                  30) +
+          std::string(30, '\0'));
   damaged.push_back(dir.File("empty.png"));
   damaged.push_back(dir.File("text.jpg"));
   damaged.push_back(dir.File("huge.bmp"));
@@ -143,7 +147,9 @@ TEST(WindowsReadImageFile, DamagedFilesGiveAnErrorCode)
     kvx::testing::LogCapture log;
     auto reader = kvx::MakeNew<kvx::WindowsReadImageFile>();
     int const result = Read(file, reader.Get());
-    EXPECT_EQ(kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(result), kvx::KVX_FAILED_TO_READ_IMAGE) << file;
+    EXPECT_EQ(kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(result),
+              kvx::KVX_FAILED_TO_READ_IMAGE)
+        << file;
     EXPECT_TRUE(log.Contains("Could not decode image file: " + file)) << file;
     ReaderChoice still(0);
     EXPECT_EQ(Read(file, reader.Get()), kvx::KVX_FAILURE) << file;
