@@ -52,8 +52,8 @@ void ArticulatedParameters::SetScreenSpaceControlPoints(unsigned i,
     kvxWarningMacro(<< "Screen space control points for panel " << i
                     << " don't look orthogonal (" << dot << ").");
   }
-  double const det = static_cast<double>(e1.x) * e2.y - static_cast<double>(e2.x) * e1.y;
-  m = {e2.y / det, -e2.x / det, -e1.y / det, e1.x / det};
+  double const det = static_cast<double>(e1.Getx()) * e2.Gety() - static_cast<double>(e2.Getx()) * e1.Gety();
+  m = {e2.Gety() / det, -e2.Getx() / det, -e1.Gety() / det, e1.Getx() / det};
 }
 
 void ArticulatedParameters::SetWorldSpaceControlPoints(unsigned i,
@@ -107,8 +107,8 @@ std::pair<unsigned, Vector2> ArticulatedParameters::Find(Vector2 const &p, doubl
     }
     std::array<double, 4> const &m = m_PanelMatrices[i];
     Vector2 const d = p - c[0];
-    float const u = static_cast<float>(m[0] * d.x + m[1] * d.y);
-    float const v = static_cast<float>(m[2] * d.x + m[3] * d.y);
+    float const u = static_cast<float>(m[0] * d.Getx() + m[1] * d.Gety());
+    float const v = static_cast<float>(m[2] * d.Getx() + m[3] * d.Gety());
     double const du = std::fabs(u - 0.5);
     double const dv = std::fabs(v - 0.5);
     if (du <= lim && dv <= lim)
@@ -132,8 +132,8 @@ void ArticulatedParameters::Forward2DTo3D(Vector2 const &p, Vector3 &out) const
     return;
   }
   FixedArray<Vector3, 3> const &w = m_WorldSpaceControlPoints[found.first];
-  double const u = found.second.x;
-  double const v = found.second.y;
+  double const u = found.second.Getx();
+  double const v = found.second.Gety();
   out = w[0] + (w[1] - w[0]) * u + (w[2] - w[0]) * v;
 }
 
@@ -142,9 +142,9 @@ void ArticulatedParameters::Forward2DTo3D(double const &x, double const &y, doub
 {
   Vector3 out;
   this->Forward2DTo3D(Vector2(static_cast<float>(x), static_cast<float>(y)), out);
-  X = out.x;
-  Y = out.y;
-  Z = out.z;
+  X = out.Getx();
+  Y = out.Gety();
+  Z = out.Getz();
 }
 
 void ArticulatedParameters::PrintSelf(std::ostream &os, Indent indent) const

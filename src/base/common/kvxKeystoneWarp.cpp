@@ -126,7 +126,7 @@ void KeystoneWarp::Forward(Vector2 const &in, Vector2 &out) const
 {
   double du = 0.0;
   double dv = 0.0;
-  this->Forward(static_cast<double>(in.x), static_cast<double>(in.y), du, dv);
+  this->Forward(static_cast<double>(in.Getx()), static_cast<double>(in.Gety()), du, dv);
   out = Vector2(static_cast<float>(du), static_cast<float>(dv));
 }
 
@@ -199,7 +199,7 @@ int KeystoneWarp::Invert(Vector2 const &in, Vector2 &out) const
 {
   double dx = 0.0;
   double dy = 0.0;
-  int const result = this->Invert(static_cast<double>(in.x), static_cast<double>(in.y), dx, dy);
+  int const result = this->Invert(static_cast<double>(in.Getx()), static_cast<double>(in.Gety()), dx, dy);
   if (result == KVX_SUCCESS)
   {
     out = Vector2(static_cast<float>(dx), static_cast<float>(dy));

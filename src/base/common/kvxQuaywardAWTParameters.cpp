@@ -45,8 +45,8 @@ bool QuaywardAWTParameters::IsInitialized() const
 void QuaywardAWTParameters::Human2DTo3D(Vector2 const &p, Vector3 &out) const
 {
   out = Vector3();
-  float const a = p.x;
-  float const b = p.y;
+  float const a = p.Getx();
+  float const b = p.Gety();
   if (a < -90.0f || a > 90.0f)
   {
     return;
@@ -70,16 +70,16 @@ void QuaywardAWTParameters::Human2DTo3D(Vector2 const &p, Vector3 &out) const
 
 void QuaywardAWTParameters::Forward2DTo3D(Vector2 const &p, Vector3 &out) const
 {
-  out = this->Intersect(static_cast<double>(p.x), static_cast<double>(p.y));
+  out = this->Intersect(static_cast<double>(p.Getx()), static_cast<double>(p.Gety()));
 }
 
 void QuaywardAWTParameters::Forward2DTo3D(double const &x, double const &y, double &X, double &Y,
   double &Z) const
 {
   Vector3 const hit = this->Intersect(x, y);
-  X = hit.x;
-  Y = hit.y;
-  Z = hit.z;
+  X = hit.Getx();
+  Y = hit.Gety();
+  Z = hit.Getz();
 }
 
 Vector3 QuaywardAWTParameters::Intersect(double const &x, double const &y) const
@@ -95,26 +95,26 @@ Vector3 QuaywardAWTParameters::Intersect(double const &x, double const &y) const
   // The half-ellipsoid below the rim, scaled to the unit sphere.
   double t0 = 0.0;
   double t1 = 0.0;
-  if (UnitQuadricRoots(Vector3(eye.x / R, eye.y / r, eye.z / R),
-        Vector3(dir.x / R, dir.y / r, dir.z / R), t0, t1))
+  if (UnitQuadricRoots(Vector3(eye.Getx() / R, eye.Gety() / r, eye.Getz() / R),
+        Vector3(dir.Getx() / R, dir.Gety() / r, dir.Getz() / R), t0, t1))
   {
     for (double t : {t0, t1})
     {
       Vector3 const q = at(t);
-      if (q.y <= Slack && q.z <= Slack)
+      if (q.Gety() <= Slack && q.Getz() <= Slack)
       {
         return q;
       }
     }
   }
   // The band: the vertical cylinder of radius R.
-  if (UnitQuadricRoots(Vector3(eye.x / R, 0.0, eye.z / R), Vector3(dir.x / R, 0.0, dir.z / R), t0,
+  if (UnitQuadricRoots(Vector3(eye.Getx() / R, 0.0, eye.Getz() / R), Vector3(dir.Getx() / R, 0.0, dir.Getz() / R), t0,
         t1))
   {
     for (double t : {t0, t1})
     {
       Vector3 const q = at(t);
-      if (q.y >= 0.0 && q.y <= H + Slack && q.z <= Slack)
+      if (q.Gety() >= 0.0 && q.Gety() <= H + Slack && q.Getz() <= Slack)
       {
         return q;
       }

@@ -124,7 +124,7 @@ void RadialLensWarp::Forward(Vector2 const &in, Vector2 &out) const
 {
   float u = 0.0f;
   float v = 0.0f;
-  this->Forward(in.x, in.y, u, v);
+  this->Forward(in.Getx(), in.Gety(), u, v);
   out = Vector2(u, v);
 }
 
@@ -160,7 +160,7 @@ int RadialLensWarp::Invert(Vector2 const &in, Vector2 &out) const
 {
   float x = 0.0f;
   float y = 0.0f;
-  int const result = this->Invert(in.x, in.y, x, y);
+  int const result = this->Invert(in.Getx(), in.Gety(), x, y);
   out = Vector2(x, y);
   return result;
 }
