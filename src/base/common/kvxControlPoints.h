@@ -30,8 +30,9 @@ public:
   // allocated.
   static constexpr int MaxNumPoints = 1 << 20;
 
-  kvxSetObjectMacro(Points, Data2D<Vector2, 1>);
-  kvxGetObjectMacro(Points, Data2D<Vector2, 1>);
+  using PointArray = Data2D<Vector2, 1>;
+  kvxSetObjectMacro(Points, PointArray);
+  kvxGetObjectMacro(Points, PointArray);
 
   void SetNumx(int const &n);
   void SetNumy(int const &n);

@@ -28,10 +28,10 @@ void ScreenRegion::SetDomePhiMaxInDegrees(double const &a)
 FlatScreenParameters ScreenRegion::GetFlatInfo() const
 {
   FlatScreenParameters flat = m_FlatScreen;
-  flat.MinX = m_ScreenSpaceRec.MinX;
-  flat.MaxX = m_ScreenSpaceRec.MaxX;
-  flat.MinY = m_ScreenSpaceRec.MinY;
-  flat.MaxY = m_ScreenSpaceRec.MaxY;
+  flat.MinX = m_ScreenSpaceRec.GetMinX();
+  flat.MaxX = m_ScreenSpaceRec.GetMaxX();
+  flat.MinY = m_ScreenSpaceRec.GetMinY();
+  flat.MaxY = m_ScreenSpaceRec.GetMaxY();
   return flat;
 }
 
@@ -140,15 +140,12 @@ int ScreenRegion::DealWithCustomOverrideHack()
 void ScreenRegion::TrimScreenSpaceRec()
 {
   Rectangle &r = m_ScreenSpaceRec;
-  float const w = r.MaxX - r.MinX;
-  float const h = r.MaxY - r.MinY;
+  float const w = r.GetMaxX() - r.GetMinX();
+  float const h = r.GetMaxY() - r.GetMinY();
   float const f = m_FractionalUnderFill;
-  r.MinX += f * w;
-  r.MaxX -= f * w;
-  r.MinY += f * h;
-  r.MaxY -= f * h;
-  kvxMessageMacro(<< "ScreenSpaceRec" << r.MinX << " " << r.MinY << " " << r.MaxX << " "
-                  << r.MaxY);
+  r.Init(r.GetMinX() + f * w, r.GetMinY() + f * h, r.GetMaxX() - f * w, r.GetMaxY() - f * h);
+  kvxMessageMacro(<< "ScreenSpaceRec" << r.GetMinX() << " " << r.GetMinY() << " " << r.GetMaxX()
+                  << " " << r.GetMaxY());
 }
 
 void ScreenRegion::PrintSelf(std::ostream &os, Indent indent) const
@@ -156,8 +153,8 @@ void ScreenRegion::PrintSelf(std::ostream &os, Indent indent) const
   this->Superclass::PrintSelf(os, indent);
   Rectangle const &r = m_ScreenSpaceRec;
   os << indent << "RegionSelection: " << m_RegionSelection << "\n";
-  os << indent << "Screen Space Rec: " << r.MinX << " " << r.MinY << " " << r.MaxX << " "
-     << r.MaxY << "\n";
+  os << indent << "Screen Space Rec: " << r.GetMinX() << " " << r.GetMinY() << " " << r.GetMaxX()
+     << " " << r.GetMaxY() << "\n";
   os << indent << "Ratio: " << m_Ratio << "\n";
   switch (m_ScreenType)
   {
