@@ -30,7 +30,7 @@ void ArticulatedParameters::Resize(unsigned n)
 }
 
 void ArticulatedParameters::SetScreenSpaceControlPoints(unsigned i,
-  FixedArray<Vector2, 3> const &corners)
+                                                        FixedArray<Vector2, 3> const &corners)
 {
   if (i >= this->Size())
   {
@@ -49,15 +49,16 @@ void ArticulatedParameters::SetScreenSpaceControlPoints(unsigned i,
   float const dot = e1.Dot(e2);
   if (std::fabs(dot) > 1e-16)
   {
-    kvxWarningMacro(<< "Screen space control points for panel " << i
-                    << " don't look orthogonal (" << dot << ").");
+    kvxWarningMacro(<< "Screen space control points for panel " << i << " don't look orthogonal ("
+                    << dot << ").");
   }
-  double const det = static_cast<double>(e1.Getx()) * e2.Gety() - static_cast<double>(e2.Getx()) * e1.Gety();
+  double const det =
+      static_cast<double>(e1.Getx()) * e2.Gety() - static_cast<double>(e2.Getx()) * e1.Gety();
   m = {e2.Gety() / det, -e2.Getx() / det, -e1.Gety() / det, e1.Getx() / det};
 }
 
 void ArticulatedParameters::SetWorldSpaceControlPoints(unsigned i,
-  FixedArray<Vector3, 3> const &corners)
+                                                       FixedArray<Vector3, 3> const &corners)
 {
   if (i >= this->Size())
   {
@@ -67,8 +68,8 @@ void ArticulatedParameters::SetWorldSpaceControlPoints(unsigned i,
   double const dot = (corners[1] - corners[0]).Dot(corners[2] - corners[0]);
   if (std::fabs(dot) > 1e-16)
   {
-    kvxWarningMacro(<< "World space control points for panel " << i
-                    << " don't look orthogonal (" << dot << ").");
+    kvxWarningMacro(<< "World space control points for panel " << i << " don't look orthogonal ("
+                    << dot << ").");
   }
   m_WorldSpaceControlPoints[i] = corners;
 }
@@ -138,7 +139,7 @@ void ArticulatedParameters::Forward2DTo3D(Vector2 const &p, Vector3 &out) const
 }
 
 void ArticulatedParameters::Forward2DTo3D(double const &x, double const &y, double &X, double &Y,
-  double &Z) const
+                                          double &Z) const
 {
   Vector3 out;
   this->Forward2DTo3D(Vector2(static_cast<float>(x), static_cast<float>(y)), out);

@@ -13,10 +13,10 @@ void CaveParameters::ClassInitialize()
   ClassInitializer::Get("CaveHeight", Height, unknown, unknown, FLT_MAX);
   ClassInitializer::Get("CaveWidth", Width, unknown, unknown, FLT_MAX);
   ClassInitializer::Get("CaveDepth", Depth, unknown, unknown, FLT_MAX);
-  ClassInitializer::Get("CaveWallAngleInDegreesLeftFront", WallAngleInDegreesOne, unknown,
-    unknown, 360.0f);
-  ClassInitializer::Get("CaveWallAngleInDegreesRightFront", WallAngleInDegreesTwo, unknown,
-    unknown, 360.0f);
+  ClassInitializer::Get("CaveWallAngleInDegreesLeftFront", WallAngleInDegreesOne, unknown, unknown,
+                        360.0f);
+  ClassInitializer::Get("CaveWallAngleInDegreesRightFront", WallAngleInDegreesTwo, unknown, unknown,
+                        360.0f);
   ClassInitializer::Get("CaveUseLeft", left, false, false, true);
   ClassInitializer::Get("CaveUseRight", right, false, false, true);
   ClassInitializer::Get("CaveUseTop", top, false, false, true);

@@ -174,10 +174,9 @@ int ControlPoints::ReadFromFile(char const *name)
   }
   if (numx < 1 || numy < 1)
   {
-    kvxErrorMacro(<< "Control point file " << name << " gives counts " << numx << " and "
-                  << numy);
+    kvxErrorMacro(<< "Control point file " << name << " gives counts " << numx << " and " << numy);
     return ErrorHelper::ErrorWithCustomMessage(KVX_UNABLE_TO_READ_NUM_FROM_FILE,
-      "Negative numbers unexpected");
+                                               "Negative numbers unexpected");
   }
   // The counts come from outside: bound them before allocating.
   if (numx > MaxNumPoints / numy)
@@ -185,7 +184,7 @@ int ControlPoints::ReadFromFile(char const *name)
     kvxErrorMacro(<< "Control point file " << name << " claims " << numx << " x " << numy
                   << " points, more than " << MaxNumPoints);
     return ErrorHelper::ErrorWithCustomMessage(KVX_UNABLE_TO_READ_NUM_FROM_FILE,
-      "Too many control points");
+                                               "Too many control points");
   }
 
   Data2D<Vector2, 1> *points = Data2D<Vector2, 1>::New();

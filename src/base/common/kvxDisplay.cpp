@@ -8,8 +8,7 @@ namespace kvx
 {
 namespace
 {
-using LineDrawer =
-  std::function<void(int x0, int y0, int x1, int y1, unsigned char const *colour)>;
+using LineDrawer = std::function<void(int x0, int y0, int x1, int y1, unsigned char const *colour)>;
 
 unsigned char const LeftColour[3] = {0, 0, 255};
 unsigned char const RightColour[3] = {0, 255, 0};
@@ -19,7 +18,7 @@ unsigned char const OverlapColour[3] = {128, 50, 50};
 } // namespace
 
 int Display::PushBytes(int const &, unsigned int const &x0, unsigned int const &y0,
-  unsigned int const &x1, unsigned int const &y1, void *pixels)
+                       unsigned int const &x1, unsigned int const &y1, void *pixels)
 {
   return this->PushBytes(x0, y0, x1, y1, pixels);
 }
@@ -68,8 +67,8 @@ void Display::ShowInitialLineImage()
 {
   if (m_InputTextureWidth < 1 || m_InputTextureHeight < 1)
   {
-    kvxErrorMacro(<< "No input texture to show the initial line image in ("
-                  << m_InputTextureWidth << " x " << m_InputTextureHeight << ")");
+    kvxErrorMacro(<< "No input texture to show the initial line image in (" << m_InputTextureWidth
+                  << " x " << m_InputTextureHeight << ")");
     return;
   }
   ColorImage<unsigned char> *image = ColorImage<unsigned char>::New();
@@ -82,8 +81,8 @@ void Display::ShowInitialLineImage()
   image->SetHeight(m_InputTextureHeight);
   if (image->Allocate() != 0)
   {
-    kvxErrorMacro(<< "Unable to allocate the initial line image of " << m_InputTextureWidth
-                  << " x " << m_InputTextureHeight);
+    kvxErrorMacro(<< "Unable to allocate the initial line image of " << m_InputTextureWidth << " x "
+                  << m_InputTextureHeight);
     image->Release();
     return;
   }
@@ -92,9 +91,8 @@ void Display::ShowInitialLineImage()
   if (m_Width == static_cast<unsigned int>(m_InputTextureWidth) &&
       m_Height == static_cast<unsigned int>(m_InputTextureHeight))
   {
-    DrawInitialLines(*this,
-      [image](int x0, int y0, int x1, int y1, unsigned char const *colour)
-      { image->DrawLine(colour, x0, y0, x1, y1); });
+    DrawInitialLines(*this, [image](int x0, int y0, int x1, int y1, unsigned char const *colour)
+                     { image->DrawLine(colour, x0, y0, x1, y1); });
   }
   unsigned int const zero = 0;
   unsigned int const w = static_cast<unsigned int>(m_InputTextureWidth);
@@ -106,7 +104,7 @@ void Display::ShowInitialLineImage()
 void Display::ShowInitialLineImageWithDrawLineCommands()
 {
   DrawInitialLines(*this, [this](int x0, int y0, int x1, int y1, unsigned char const *colour)
-    { this->DrawLine(x0, y0, x1, y1, colour); });
+                   { this->DrawLine(x0, y0, x1, y1, colour); });
 }
 
 void Display::PrintSelf(std::ostream &os, Indent indent) const

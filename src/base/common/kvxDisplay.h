@@ -30,21 +30,21 @@ public:
   // at (x0, y0) of the drawing area; the last two values give its far corner
   // (exclusive), which for a picture at the origin are its width and height.
   virtual int PushBytes(unsigned int const &x0, unsigned int const &y0, unsigned int const &x1,
-    unsigned int const &y1, void *pixels) = 0;
+                        unsigned int const &y1, void *pixels) = 0;
   // The same for one monitor; the base ignores the monitor.
   virtual int PushBytes(int const &monitor, unsigned int const &x0, unsigned int const &y0,
-    unsigned int const &x1, unsigned int const &y1, void *pixels);
+                        unsigned int const &x1, unsigned int const &y1, void *pixels);
   virtual int PullBytes(unsigned int const &x0, unsigned int const &y0, unsigned int const &x1,
-    unsigned int const &y1, void *pixels) = 0;
+                        unsigned int const &y1, void *pixels) = 0;
   // A line from (x0, y0) to (x1, y1) in a colour of three bytes.
   virtual int DrawLine(int const &x0, int const &y0, int const &x1, int const &y1,
-    unsigned char const *const colour) = 0;
+                       unsigned char const *const colour) = 0;
   virtual void ResetWarping() = 0;
   virtual int LoadTexture(char const *const file) = 0;
   virtual int DisplayMessage(char const *const text, int const &x, int const &y) = 0;
   // Text, x, y, colour, size; the base draws nothing.
   virtual int DrawText(wchar_t *text, int const &x, int const &y, unsigned char *const colour,
-    int const &size);
+                       int const &size);
 
   // The layout's Reset.
   void Reset() { this->DisplayCoordinates::Reset(); }

@@ -17,13 +17,13 @@ struct MonitorSize
 
 // Tried in this order after the custom size; the first that divides an
 // output exactly wins.
-MonitorSize const SplitSizes[] = {{800, 600}, {1024, 768}, {1280, 1024}, {1280, 720},
-  {1280, 768}, {1366, 768}, {1400, 1050}, {1600, 1200}, {1920, 1080}, {1920, 1200},
-  {2048, 1080}};
+MonitorSize const SplitSizes[] = {{800, 600},   {1024, 768},  {1280, 1024}, {1280, 720},
+                                  {1280, 768},  {1366, 768},  {1400, 1050}, {1600, 1200},
+                                  {1920, 1080}, {1920, 1200}, {2048, 1080}};
 
 // Later sizes override earlier ones in the row and column guess.
-MonitorSize const GuessSizes[] = {{800, 600}, {1024, 768}, {1280, 1024}, {1280, 720},
-  {1366, 768}, {1400, 1050}, {1600, 1200}, {1920, 1080}};
+MonitorSize const GuessSizes[] = {{800, 600},  {1024, 768},  {1280, 1024}, {1280, 720},
+                                  {1366, 768}, {1400, 1050}, {1600, 1200}, {1920, 1080}};
 
 std::unique_ptr<Stack<int>> CopyList(Stack<int> const &from)
 {
@@ -60,7 +60,7 @@ void DisplayCoordinates::InitializeForAddingMonitors(int const &n)
 }
 
 void DisplayCoordinates::AddSingleMonitor(int const &left, int const &top, int const &right,
-  int const &bottom)
+                                          int const &bottom)
 {
   if (!m_MonitorCoordinates)
   {
@@ -75,8 +75,9 @@ void DisplayCoordinates::AddSingleMonitor(int const &left, int const &top, int c
   m_AllMonitorCoordinates.reset();
 }
 
-int DisplayCoordinates::CheckDivideAndAddMonitor(int const &left, int const &top,
-  int const &right, int const &bottom, int const &w, int const &h, int &across, int &down)
+int DisplayCoordinates::CheckDivideAndAddMonitor(int const &left, int const &top, int const &right,
+                                                 int const &bottom, int const &w, int const &h,
+                                                 int &across, int &down)
 {
   int const width = right - left;
   int const height = bottom - top;
@@ -98,7 +99,7 @@ int DisplayCoordinates::CheckDivideAndAddMonitor(int const &left, int const &top
 }
 
 void DisplayCoordinates::AddClusterMonitor(int const &left, int const &top, int const &right,
-  int const &bottom, int &across, int &down)
+                                           int const &bottom, int &across, int &down)
 {
   if (left == right || top == bottom)
   {
@@ -111,8 +112,8 @@ void DisplayCoordinates::AddClusterMonitor(int const &left, int const &top, int 
   ClassInitializer::Get("CustomXResolution", customX, INT_MAX, 640, INT_MAX);
   ClassInitializer::Get("CustomYResolution", customY, INT_MAX, 480, INT_MAX);
 
-  int found = this->CheckDivideAndAddMonitor(left, top, right, bottom, customX, customY, across,
-    down);
+  int found =
+      this->CheckDivideAndAddMonitor(left, top, right, bottom, customX, customY, across, down);
   for (MonitorSize const &size : SplitSizes)
   {
     if (found)
@@ -120,7 +121,7 @@ void DisplayCoordinates::AddClusterMonitor(int const &left, int const &top, int 
       break;
     }
     found = this->CheckDivideAndAddMonitor(left, top, right, bottom, size.Width, size.Height,
-      across, down);
+                                           across, down);
   }
   if (!found)
   {
@@ -183,8 +184,8 @@ void DisplayCoordinates::SetDisplaysToBeUsed(int const &count, int const *flags)
   }
 }
 
-void DisplayCoordinates::GetGlobalMonitorCoordinates(int const &i, int &left, int &top,
-  int &right, int &bottom) const
+void DisplayCoordinates::GetGlobalMonitorCoordinates(int const &i, int &left, int &top, int &right,
+                                                     int &bottom) const
 {
   if (!m_MonitorCoordinates || i < 0 || i >= m_NumMonitorUsed ||
       4 * i + 3 >= m_MonitorCoordinates->GetNumElements())
@@ -206,13 +207,12 @@ DisplayCoordinates::IntList const *DisplayCoordinates::AllMonitors() const
 }
 
 void DisplayCoordinates::GetGlobalMonitorCoordinatesAnyMonitor(int const &i, int &left, int &top,
-  int &right, int &bottom) const
+                                                               int &right, int &bottom) const
 {
   IntList const *list = this->AllMonitors();
   if (!list || i < 0 || 4 * i + 3 >= list->GetNumElements())
   {
-    kvxErrorMacro(<< "Monitor " << i << " is not among the " << m_TotalNumMonitor
-                  << " monitors");
+    kvxErrorMacro(<< "Monitor " << i << " is not among the " << m_TotalNumMonitor << " monitors");
     return;
   }
   left = (*list)[4 * i];
@@ -251,8 +251,8 @@ int DisplayCoordinates::GetNumMonitorUsedInCluster(int const &c) const
   return (*m_NumMonitorUsedInCluster)[c];
 }
 
-void DisplayCoordinates::GetClusterMonitorBoundingBox(int const &c, int &left, int &top,
-  int &right, int &bottom) const
+void DisplayCoordinates::GetClusterMonitorBoundingBox(int const &c, int &left, int &top, int &right,
+                                                      int &bottom) const
 {
   int const clusters = static_cast<int>(this->GetNumClusterMonitor());
   if (c < 0 || c >= clusters)
@@ -314,7 +314,7 @@ void DisplayCoordinates::GetFullWindowSize(int &left, int &top, int &right, int 
 }
 
 void DisplayCoordinates::GetFullWindowSizeLocalMachine(int &left, int &top, int &right,
-  int &bottom) const
+                                                       int &bottom) const
 {
   this->GetFullWindowSize(left, top, right, bottom);
 }

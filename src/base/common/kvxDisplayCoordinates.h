@@ -44,7 +44,7 @@ public:
   void InitializeForAddingMonitors(int const &n);
   // One desktop output, split into monitors; across and down give the split.
   void AddClusterMonitor(int const &left, int const &top, int const &right, int const &bottom,
-    int &across, int &down);
+                         int &across, int &down);
 
   // A flag per monitor: the flagged ones become the used monitors, in order.
   // A count other than the total is refused (logged, nothing changed).
@@ -52,21 +52,21 @@ public:
 
   // Used monitor i; outputs unchanged (logged) for an index outside the list.
   void GetGlobalMonitorCoordinates(int const &i, int &left, int &top, int &right,
-    int &bottom) const;
+                                   int &bottom) const;
   void GetMonitorCoordinates(int const &i, int &left, int &top, int &right, int &bottom) const
   {
     this->GetGlobalMonitorCoordinates(i, left, top, right, bottom);
   }
   // Monitor i among all monitors (the used list before any selection).
   void GetGlobalMonitorCoordinatesAnyMonitor(int const &i, int &left, int &top, int &right,
-    int &bottom) const;
+                                             int &bottom) const;
 
   unsigned int GetNumClusterMonitor() const;
   int GetNumMonitorInCluster(int const &c) const;
   int GetNumMonitorUsedInCluster(int const &c) const;
   // The box of cluster c's used monitors.
   void GetClusterMonitorBoundingBox(int const &c, int &left, int &top, int &right,
-    int &bottom) const;
+                                    int &bottom) const;
 
   // The box of all used monitors. Logs that callers should not rely on it.
   void GetFullWindowSize(int &left, int &top, int &right, int &bottom) const;
@@ -85,8 +85,8 @@ protected:
   ~DisplayCoordinates() override;
 
   // 1 when W x H divides the output and its monitors were added, else 0.
-  int CheckDivideAndAddMonitor(int const &left, int const &top, int const &right,
-    int const &bottom, int const &w, int const &h, int &across, int &down);
+  int CheckDivideAndAddMonitor(int const &left, int const &top, int const &right, int const &bottom,
+                               int const &w, int const &h, int &across, int &down);
 
   using IntList = Stack<int>;
 

@@ -131,7 +131,7 @@ void KeystoneWarp::Forward(Vector2 const &in, Vector2 &out) const
 }
 
 void KeystoneWarp::ThreeDForward(double const &x, double const &y, double const &z, double &u,
-  double &v) const
+                                 double &v) const
 {
   double const(*R)[3] = m_RotationMatrix;
   double const *t = m_Parameters + 3;
@@ -147,7 +147,7 @@ void KeystoneWarp::ThreeDForward(double const &x, double const &y, double const 
 }
 
 void KeystoneWarp::GetRinvCamera(double const &u, double const &v, double &X, double &Y,
-  double &Z) const
+                                 double &Z) const
 {
   double const(*R)[3] = m_RotationMatrix;
   double const a = (u - m_CenterX) / m_Parameters[6];
@@ -199,7 +199,8 @@ int KeystoneWarp::Invert(Vector2 const &in, Vector2 &out) const
 {
   double dx = 0.0;
   double dy = 0.0;
-  int const result = this->Invert(static_cast<double>(in.Getx()), static_cast<double>(in.Gety()), dx, dy);
+  int const result =
+      this->Invert(static_cast<double>(in.Getx()), static_cast<double>(in.Gety()), dx, dy);
   if (result == KVX_SUCCESS)
   {
     out = Vector2(static_cast<float>(dx), static_cast<float>(dy));

@@ -58,8 +58,7 @@ public:
   void Forward(Vector2 const &in, Vector2 &out) const;
 
   // A 3-D point P = R (x, y, z) + t; u and v are written only for Pz > 0.
-  void ThreeDForward(double const &x, double const &y, double const &z, double &u,
-    double &v) const;
+  void ThreeDForward(double const &x, double const &y, double const &z, double &u, double &v) const;
 
   // Image point to plane point along the camera ray; 1 (x, y not written)
   // when the ray is parallel to the plane, else 0.

@@ -158,7 +158,7 @@ void LookupTable::DoublePoints(int const &m)
     for (int k = 1; k <= n - 3; ++k)
     {
       at(2 * k + 1) =
-        0.5625f * (at(2 * k) + at(2 * k + 2)) - 0.0625f * (at(2 * k - 2) + at(2 * k + 4));
+          0.5625f * (at(2 * k) + at(2 * k + 2)) - 0.0625f * (at(2 * k - 2) + at(2 * k + 4));
     }
   }
   m_InputStep *= 0.5f;

@@ -80,7 +80,7 @@ void OverlapMonitorArray::PrintSelf(std::ostream &os, Indent indent) const
   this->Superclass::PrintSelf(os, indent);
   os << indent << "Projector Array ::(Numx,Numy) (" << m_NumMonitorPerRow << ","
      << m_NumMonitorPerColumn << ")\n";
-  os << indent << "Projector Array Signal Overlap::(Numx,Numy) (" << m_DisplaySignalXOverlap
-     << "," << m_DisplaySignalYOverlap << ")\n";
+  os << indent << "Projector Array Signal Overlap::(Numx,Numy) (" << m_DisplaySignalXOverlap << ","
+     << m_DisplaySignalYOverlap << ")\n";
 }
 } // namespace kvx

@@ -74,7 +74,7 @@ void QuaywardAWTParameters::Forward2DTo3D(Vector2 const &p, Vector3 &out) const
 }
 
 void QuaywardAWTParameters::Forward2DTo3D(double const &x, double const &y, double &X, double &Y,
-  double &Z) const
+                                          double &Z) const
 {
   Vector3 const hit = this->Intersect(x, y);
   X = hit.Getx();
@@ -96,7 +96,7 @@ Vector3 QuaywardAWTParameters::Intersect(double const &x, double const &y) const
   double t0 = 0.0;
   double t1 = 0.0;
   if (UnitQuadricRoots(Vector3(eye.Getx() / R, eye.Gety() / r, eye.Getz() / R),
-        Vector3(dir.Getx() / R, dir.Gety() / r, dir.Getz() / R), t0, t1))
+                       Vector3(dir.Getx() / R, dir.Gety() / r, dir.Getz() / R), t0, t1))
   {
     for (double t : {t0, t1})
     {
@@ -108,8 +108,8 @@ Vector3 QuaywardAWTParameters::Intersect(double const &x, double const &y) const
     }
   }
   // The band: the vertical cylinder of radius R.
-  if (UnitQuadricRoots(Vector3(eye.Getx() / R, 0.0, eye.Getz() / R), Vector3(dir.Getx() / R, 0.0, dir.Getz() / R), t0,
-        t1))
+  if (UnitQuadricRoots(Vector3(eye.Getx() / R, 0.0, eye.Getz() / R),
+                       Vector3(dir.Getx() / R, 0.0, dir.Getz() / R), t0, t1))
   {
     for (double t : {t0, t1})
     {

@@ -20,7 +20,7 @@ class QuaywardAWTParameters
 public:
   QuaywardAWTParameters() = default;
   QuaywardAWTParameters(double const &major, double const &minor, double const &crown)
-    : m_MajorRadius(major), m_MinorRadius(minor), m_CrownHeight(crown)
+      : m_MajorRadius(major), m_MinorRadius(minor), m_CrownHeight(crown)
   {
   }
 

@@ -95,9 +95,13 @@ void ScreenRegion::ClassInitialize()
     char const *Text;
     int Type;
   };
-  static Word const words[] = {{"Cylinder", Cylinder}, {"ArticulatedFlat", ArticulatedFlat},
-    {"Cave", Cave}, {"Flat", Flat}, {"Dome", Dome}, {"EllipsoidBoundingBox", EllipsoidBoundingBox},
-    {"QuaywardAWT", QuaywardAWT}};
+  static Word const words[] = {{"Cylinder", Cylinder},
+                               {"ArticulatedFlat", ArticulatedFlat},
+                               {"Cave", Cave},
+                               {"Flat", Flat},
+                               {"Dome", Dome},
+                               {"EllipsoidBoundingBox", EllipsoidBoundingBox},
+                               {"QuaywardAWT", QuaywardAWT}};
   m_ScreenType = Flat;
   for (Word const &w : words)
   {
@@ -111,10 +115,10 @@ void ScreenRegion::ClassInitialize()
   ClassInitializer::Get("RegionSelection", m_RegionSelection, 0, 0, 1);
   ClassInitializer::Get("RegionFindingStyle", m_RegionFindingStyle, 0, 0, 1);
   ClassInitializer::Get("FractionalUnderFill", m_FractionalUnderFill, 0.0f, -100.0f, 0.47f);
-  ClassInitializer::Get("CustomScreenTypeOverride", m_CustomSweptArc.SetScreenTypeOverride(),
-    false, false, true);
+  ClassInitializer::Get("CustomScreenTypeOverride", m_CustomSweptArc.SetScreenTypeOverride(), false,
+                        false, true);
   ClassInitializer::Get("QuaywardAWTScreenOverride", m_QuaywardAWT.SetScreenTypeOverride(), false,
-    false, true);
+                        false, true);
   ClassInitializer::Get("Ratio", m_Ratio, -1.0f, -1.0f, 10000.0f);
   // -1 is the only negative ratio: it means none.
   if (m_Ratio < 0.0f)
@@ -128,9 +132,10 @@ int ScreenRegion::DealWithCustomOverrideHack()
   if (m_ScreenType != EllipsoidBoundingBox && m_ScreenType != CustomSweptArc)
   {
     kvxErrorMacro(<< "Screen type " << m_ScreenType << " cannot be overridden");
-    return ErrorHelper::ErrorWithCustomMessage(KVX_NOT_IMPLEMENTED,
-      "Must be using EllipsoindBoundingBox or CustomSweptArc screen types in order to do screen "
-      "type  override.");
+    return ErrorHelper::ErrorWithCustomMessage(
+        KVX_NOT_IMPLEMENTED,
+        "Must be using EllipsoindBoundingBox or CustomSweptArc screen types in order to do screen "
+        "type  override.");
   }
   m_CustomSweptArc.SetEllipsoidBoundingBoxParameters(m_EllipsoidBoundingBox);
   m_ScreenType = CustomSweptArc;

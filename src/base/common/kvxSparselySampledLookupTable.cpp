@@ -67,8 +67,9 @@ float SparselySampledLookupTable::GetOutput(int const &x) const
   return slot < 0 ? -1.0f : m_OutputValues->GetDataPointer()[slot];
 }
 
-SaturationResult SparselySampledLookupTable::WouldInputValueAchieveSaturation(
-  int const &x, float const &target) const
+SaturationResult
+SparselySampledLookupTable::WouldInputValueAchieveSaturation(int const &x,
+                                                             float const &target) const
 {
   if (!m_OutputValues || !m_OutputValues->GetDataPointer() || m_InputStep < 1)
   {

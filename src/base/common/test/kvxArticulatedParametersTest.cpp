@@ -28,10 +28,11 @@ kvx::FixedArray<kvx::Vector3, 3> World(kvx::Vector3 a, kvx::Vector3 b, kvx::Vect
 kvx::ArticulatedParameters OnePanel()
 {
   kvx::ArticulatedParameters screen(1);
-  screen.SetScreenSpaceControlPoints(0,
-    Screen(kvx::Vector2(0, 0), kvx::Vector2(10, 0), kvx::Vector2(0, 5)));
-  screen.SetWorldSpaceControlPoints(0,
-    World(kvx::Vector3(0.0, 0.0, 0.0), kvx::Vector3(2.0, 0.0, 0.0), kvx::Vector3(0.0, 1.0, 0.0)));
+  screen.SetScreenSpaceControlPoints(
+      0, Screen(kvx::Vector2(0, 0), kvx::Vector2(10, 0), kvx::Vector2(0, 5)));
+  screen.SetWorldSpaceControlPoints(
+      0,
+      World(kvx::Vector3(0.0, 0.0, 0.0), kvx::Vector3(2.0, 0.0, 0.0), kvx::Vector3(0.0, 1.0, 0.0)));
   return screen;
 }
 
@@ -66,13 +67,13 @@ TEST(ArticulatedParameters, ForwardMapsThroughThePanelHoldingThePoint)
     kvx::Vector3 Out;
   };
   Case const cases[] = {
-    {kvx::Vector2(5, 2.5f), kvx::Vector3(1.0, 0.5, 0.0)},
-    {kvx::Vector2(0, 0), kvx::Vector3(0.0, 0.0, 0.0)},
-    {kvx::Vector2(10, 5), kvx::Vector3(2.0, 1.0, 0.0)},
-    // u = 1.005 lies within the tolerance of 0.01.
-    {kvx::Vector2(10.05f, 0), kvx::Vector3(2.01, 0.0, 0.0)},
-    {kvx::Vector2(20, 0), kvx::Vector3()},
-    {kvx::Vector2(5, -0.1f), kvx::Vector3()},
+      {kvx::Vector2(5, 2.5f), kvx::Vector3(1.0, 0.5, 0.0)},
+      {kvx::Vector2(0, 0), kvx::Vector3(0.0, 0.0, 0.0)},
+      {kvx::Vector2(10, 5), kvx::Vector3(2.0, 1.0, 0.0)},
+      // u = 1.005 lies within the tolerance of 0.01.
+      {kvx::Vector2(10.05f, 0), kvx::Vector3(2.01, 0.0, 0.0)},
+      {kvx::Vector2(20, 0), kvx::Vector3()},
+      {kvx::Vector2(5, -0.1f), kvx::Vector3()},
   };
   for (Case const &c : cases)
   {
@@ -100,10 +101,10 @@ TEST(ArticulatedParameters, APanelHoldingThePointBeatsOneWithinTheBand)
 {
   kvx::ArticulatedParameters screen(3);
   // Panel 0 ends at x = 10, panel 1 begins there; panel 2 is unset.
-  screen.SetScreenSpaceControlPoints(0,
-    Screen(kvx::Vector2(0, 0), kvx::Vector2(10, 0), kvx::Vector2(0, 10)));
-  screen.SetScreenSpaceControlPoints(1,
-    Screen(kvx::Vector2(10, 0), kvx::Vector2(20, 0), kvx::Vector2(10, 10)));
+  screen.SetScreenSpaceControlPoints(
+      0, Screen(kvx::Vector2(0, 0), kvx::Vector2(10, 0), kvx::Vector2(0, 10)));
+  screen.SetScreenSpaceControlPoints(
+      1, Screen(kvx::Vector2(10, 0), kvx::Vector2(20, 0), kvx::Vector2(10, 10)));
   std::pair<unsigned, kvx::Vector2> found = screen.Find(kvx::Vector2(10, 5), 0.01);
   EXPECT_EQ(found.first, 0u) << "the first panel holding the point stops the search";
   found = screen.Find(kvx::Vector2(20.05f, 5), 0.01);
@@ -120,8 +121,8 @@ TEST(ArticulatedParameters, APanelHoldingThePointBeatsOneWithinTheBand)
 TEST(ArticulatedParameters, APanelWithAnUndefinedCornerIsNeverFound)
 {
   kvx::ArticulatedParameters screen(1);
-  screen.SetScreenSpaceControlPoints(0,
-    Screen(kvx::Vector2(0, 0), kvx::Vector2(10, 0), kvx::Vector2()));
+  screen.SetScreenSpaceControlPoints(
+      0, Screen(kvx::Vector2(0, 0), kvx::Vector2(10, 0), kvx::Vector2()));
   EXPECT_EQ(screen.Find(kvx::Vector2(0, 0), 100.0).first, static_cast<unsigned>(-1));
 }
 
@@ -129,16 +130,17 @@ TEST(ArticulatedParameters, SkewedCornersAreWarnedAboutAndStillUsed)
 {
   kvx::testing::LogCapture log;
   kvx::ArticulatedParameters screen(1);
-  screen.SetScreenSpaceControlPoints(0,
-    Screen(kvx::Vector2(0, 0), kvx::Vector2(10, 1), kvx::Vector2(0, 5)));
+  screen.SetScreenSpaceControlPoints(
+      0, Screen(kvx::Vector2(0, 0), kvx::Vector2(10, 1), kvx::Vector2(0, 5)));
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].rfind("WARNING:.\\kvxArticulatedParameters, ", 0), 0u);
   EXPECT_TRUE(log.Contains(": Screen space control points for panel 0 don't look orthogonal (5)."));
   EXPECT_EQ(screen.Find(kvx::Vector2(5, 3), 0.01).first, 0u);
 
   log.Clear();
-  screen.SetWorldSpaceControlPoints(0,
-    World(kvx::Vector3(0.0, 0.0, 0.0), kvx::Vector3(1.0, 1.0, 0.0), kvx::Vector3(0.0, 1.0, 0.0)));
+  screen.SetWorldSpaceControlPoints(
+      0,
+      World(kvx::Vector3(0.0, 0.0, 0.0), kvx::Vector3(1.0, 1.0, 0.0), kvx::Vector3(0.0, 1.0, 0.0)));
   EXPECT_TRUE(log.Contains(": World space control points for panel 0 don't look orthogonal (1)."));
 }
 
@@ -146,8 +148,8 @@ TEST(ArticulatedParameters, AnIndexPastTheEndIsRefused)
 {
   kvx::testing::LogCapture log;
   kvx::ArticulatedParameters screen(1);
-  screen.SetScreenSpaceControlPoints(1,
-    Screen(kvx::Vector2(0, 0), kvx::Vector2(10, 0), kvx::Vector2(0, 5)));
+  screen.SetScreenSpaceControlPoints(
+      1, Screen(kvx::Vector2(0, 0), kvx::Vector2(10, 0), kvx::Vector2(0, 5)));
   EXPECT_EQ(screen.GetScreenSpaceControlPoints(5)[0].IsInitialized(), 0);
   EXPECT_EQ(screen.Size(), 1u);
   EXPECT_EQ(log.CountContaining("ERROR:"), 2);
@@ -157,8 +159,8 @@ TEST(ArticulatedParameters, CopiesAreIndependent)
 {
   kvx::ArticulatedParameters a = OnePanel();
   kvx::ArticulatedParameters b(a);
-  b.SetScreenSpaceControlPoints(0,
-    Screen(kvx::Vector2(100, 0), kvx::Vector2(110, 0), kvx::Vector2(100, 5)));
+  b.SetScreenSpaceControlPoints(
+      0, Screen(kvx::Vector2(100, 0), kvx::Vector2(110, 0), kvx::Vector2(100, 5)));
   kvx::Vector3 out;
   a.Forward2DTo3D(kvx::Vector2(5, 2.5f), out);
   EXPECT_NEAR(out.Getx(), 1.0, 1e-6);

@@ -113,12 +113,12 @@ TEST(ControlPoints, ReadingBadFiles)
     char const *Message;
   };
   Case const cases[] = {
-    {"ControlPointsZeroCount.txt", kvx::KVX_UNABLE_TO_READ_NUM_FROM_FILE | customBit,
-      "Negative numbers unexpected"},
-    // The counts come from outside: they are bounded before anything is allocated.
-    {"ControlPointsHuge.txt", kvx::KVX_UNABLE_TO_READ_NUM_FROM_FILE | customBit,
-      "Too many control points"},
-    {"NoSuchFile.txt", kvx::KVX_UNABLE_TO_OPEN_FILE_FOR_READING, nullptr},
+      {"ControlPointsZeroCount.txt", kvx::KVX_UNABLE_TO_READ_NUM_FROM_FILE | customBit,
+       "Negative numbers unexpected"},
+      // The counts come from outside: they are bounded before anything is allocated.
+      {"ControlPointsHuge.txt", kvx::KVX_UNABLE_TO_READ_NUM_FROM_FILE | customBit,
+       "Too many control points"},
+      {"NoSuchFile.txt", kvx::KVX_UNABLE_TO_OPEN_FILE_FOR_READING, nullptr},
   };
   for (Case const &c : cases)
   {
@@ -141,7 +141,7 @@ TEST(ControlPoints, AShortFileKeepsThePointsReadSoFar)
   kvx::testing::LogCapture log;
   auto cp = kvx::MakeNew<kvx::ControlPoints>();
   EXPECT_EQ(cp->ReadFromFile(Data("ControlPointsShort.txt").c_str()),
-    kvx::KVX_UNABLE_TO_READ_NUM_FROM_FILE);
+            kvx::KVX_UNABLE_TO_READ_NUM_FROM_FILE);
   ASSERT_EQ(cp->GetNumPoints(), 4);
   EXPECT_TRUE(cp->GetPoint(1) == kvx::Vector2(10.5f, 0));
   EXPECT_TRUE(cp->GetPoint(2) == kvx::Vector2(0, 20));
@@ -154,20 +154,20 @@ TEST(ControlPoints, ReadWithParametersKnownNeedsTheSameSize)
   auto twoByTwo = Grid(2, 2);
   twoByTwo->SetPoint(0) = kvx::Vector2(9, 9);
   EXPECT_EQ(twoByTwo->ReadFromFileWithParametersKnown(Data("ControlPoints3x2.txt").c_str()),
-    kvx::KVX_FAILURE);
+            kvx::KVX_FAILURE);
   EXPECT_EQ(twoByTwo->GetNumx(), 2);
   EXPECT_TRUE(twoByTwo->GetPoint(0) == kvx::Vector2(9, 9));
 
   EXPECT_EQ(twoByTwo->ReadFromFileWithParametersKnown(Data("ControlPoints2x2.txt").c_str()),
-    kvx::KVX_SUCCESS);
+            kvx::KVX_SUCCESS);
   EXPECT_TRUE(twoByTwo->GetPoint(3) == kvx::Vector2(10.5f, 20.25f));
 
   EXPECT_EQ(twoByTwo->ReadFromFileWithParametersKnown("no such file"),
-    kvx::KVX_UNABLE_TO_OPEN_FILE_FOR_READING);
+            kvx::KVX_UNABLE_TO_OPEN_FILE_FOR_READING);
 
   auto never = kvx::MakeNew<kvx::ControlPoints>();
   EXPECT_EQ(never->ReadFromFileWithParametersKnown(Data("ControlPoints2x2.txt").c_str()),
-    kvx::KVX_SUCCESS);
+            kvx::KVX_SUCCESS);
   EXPECT_EQ(never->GetNumPoints(), 0) << "an object never allocated reads nothing";
 }
 

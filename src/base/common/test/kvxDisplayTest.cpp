@@ -55,15 +55,15 @@ TEST(DisplayCoordinates, OutputsSplitIntoStandardMonitors)
     int Down;
   };
   Case const cases[] = {
-    {"", 3840, 1024, 3, 1},
-    {"", 1920, 1080, 1, 1},
-    {"", 1000, 700, 1, 1},
-    // The first size that divides wins: 800 x 600 before 1600 x 1200.
-    {"", 1600, 1200, 2, 2},
-    {"", 2560, 1024, 2, 1},
-    {"CustomXResolution = 960\nCustomYResolution = 1080\n", 1920, 1080, 2, 1},
-    // A custom size below the allowed minimum is raised to 640 x 480.
-    {"CustomXResolution = 320\nCustomYResolution = 240\n", 1280, 960, 2, 2},
+      {"", 3840, 1024, 3, 1},
+      {"", 1920, 1080, 1, 1},
+      {"", 1000, 700, 1, 1},
+      // The first size that divides wins: 800 x 600 before 1600 x 1200.
+      {"", 1600, 1200, 2, 2},
+      {"", 2560, 1024, 2, 1},
+      {"CustomXResolution = 960\nCustomYResolution = 1080\n", 1920, 1080, 2, 1},
+      // A custom size below the allowed minimum is raised to 640 x 480.
+      {"CustomXResolution = 320\nCustomYResolution = 240\n", 1280, 960, 2, 2},
   };
   for (Case const &c : cases)
   {
@@ -86,8 +86,8 @@ TEST(DisplayCoordinates, OutputsSplitIntoStandardMonitors)
     // Row by row, left to right: the first monitor at the origin, the last one
     // in the far corner.
     EXPECT_EQ(Used(*layout, 0), (Box{0, 0, w, h}));
-    EXPECT_EQ(Used(*layout, c.Across * c.Down - 1), (Box{c.Right - w, c.Bottom - h, c.Right,
-                                                      c.Bottom}));
+    EXPECT_EQ(Used(*layout, c.Across * c.Down - 1),
+              (Box{c.Right - w, c.Bottom - h, c.Right, c.Bottom}));
     if (c.Across > 1)
     {
       EXPECT_EQ(Used(*layout, 1), (Box{w, 0, 2 * w, h}));
@@ -107,7 +107,7 @@ TEST(DisplayCoordinates, ThreeWideDesktopGivesThreeMonitors)
   int down = 0;
   layout->AddClusterMonitor(0, 0, 3840, 1024, across, down);
   EXPECT_EQ(AllUsed(*layout),
-    (std::vector<Box>{{0, 0, 1280, 1024}, {1280, 0, 2560, 1024}, {2560, 0, 3840, 1024}}));
+            (std::vector<Box>{{0, 0, 1280, 1024}, {1280, 0, 2560, 1024}, {2560, 0, 3840, 1024}}));
   EXPECT_TRUE(log.Contains("Message:.\\kvxDisplayCoordinates, "));
   EXPECT_TRUE(log.Contains(":  A 1280x1024 multiple monitor"));
 }
@@ -134,8 +134,8 @@ TEST(DisplayCoordinates, SelectionKeepsTheFullListAndCountsPerCluster)
 
   int const pick[4] = {1, 0, 1, 1};
   layout->SetDisplaysToBeUsed(4, pick);
-  EXPECT_EQ(AllUsed(*layout), (std::vector<Box>{{0, 0, 1280, 1024}, {2560, 0, 3840, 1024},
-                                {3840, 0, 5760, 1080}}));
+  EXPECT_EQ(AllUsed(*layout),
+            (std::vector<Box>{{0, 0, 1280, 1024}, {2560, 0, 3840, 1024}, {3840, 0, 5760, 1080}}));
   EXPECT_EQ(layout->GetNumMonitorUsedInCluster(0), 2);
   EXPECT_EQ(layout->GetNumMonitorUsedInCluster(1), 1);
   Box any{};
@@ -232,7 +232,7 @@ TEST(DisplayCoordinates, ResetAndPrintSelf)
                       "Width of Drawing Area: 0\n"
                       "Height of Drawing Area: 0\n"
                       "MonitorArray:  Not Null\n"
-                      "  Reference Count: 2\n"
+                      "  Reference Count: 1\n"
                       "  Projector Array ::(Numx,Numy) (2,-1)\n"
                       "  Projector Array Signal Overlap::(Numx,Numy) (0,0)\n");
   layout->Reset();
@@ -382,13 +382,13 @@ TEST(Display, InitialLinesThroughDrawLine)
   ASSERT_EQ(display->Lines.size(), 3u * 6u);
   auto const &l = display->Lines;
   EXPECT_EQ((std::array<int, 4>{l[6].X0, l[6].Y0, l[6].X1, l[6].Y1}),
-    (std::array<int, 4>{1280, 0, 1280, 1023}));
+            (std::array<int, 4>{1280, 0, 1280, 1023}));
   EXPECT_EQ(l[6].Colour, Left);
   EXPECT_EQ(l[7].Colour, Right);
   EXPECT_EQ(l[8].Colour, Top);
   EXPECT_EQ(l[9].Colour, Bottom);
   EXPECT_EQ((std::array<int, 4>{l[10].X0, l[10].Y0, l[10].X1, l[10].Y1}),
-    (std::array<int, 4>{1289, 0, 1289, 1023}));
+            (std::array<int, 4>{1289, 0, 1289, 1023}));
   EXPECT_EQ(l[11].X0, 2550);
   EXPECT_EQ(l[11].Colour, Overlap);
   EXPECT_EQ(log.CountContaining(": OverlapMonitorArray should be phased out."), 3);

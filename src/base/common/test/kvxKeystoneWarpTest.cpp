@@ -1,5 +1,5 @@
-#include "kvxErrorCode.h"
 #include "kvxKeystoneWarp.h"
+#include "kvxErrorCode.h"
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"
 

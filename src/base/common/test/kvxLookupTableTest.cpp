@@ -1,5 +1,5 @@
-#include "kvxErrorCode.h"
 #include "kvxLookupTable.h"
+#include "kvxErrorCode.h"
 #include "kvxMultiValuedLookupTable.h"
 #include "kvxSmartPointer.h"
 #include "kvxSparselySampledLookupTable.h"
@@ -97,10 +97,10 @@ TEST(LookupTable, DoublePointsInsertsLinearEndsAndCubicInnerMidpoints)
     std::vector<float> Out;
   };
   std::vector<Case> const cases = {
-    {{0, 10, 20, 30}, {0, 5, 10, 15, 20, 25, 30}},
-    {{0, 1, 8, 27}, {0, 0.5f, 1, 3.375f, 8, 17.5f, 27}},
-    {{2, 4}, {2, 3, 4}},
-    {{0, 1, 8, 27, 64}, {0, 0.5f, 1, 3.375f, 8, 0.5625f * 35 - 0.0625f * 65, 27, 45.5f, 64}},
+      {{0, 10, 20, 30}, {0, 5, 10, 15, 20, 25, 30}},
+      {{0, 1, 8, 27}, {0, 0.5f, 1, 3.375f, 8, 17.5f, 27}},
+      {{2, 4}, {2, 3, 4}},
+      {{0, 1, 8, 27, 64}, {0, 0.5f, 1, 3.375f, 8, 0.5625f * 35 - 0.0625f * 65, 27, 45.5f, 64}},
   };
   for (Case const &c : cases)
   {
@@ -186,16 +186,16 @@ TEST(SparselySampledLookupTable, SaturationFromTheTwoNearestMeasurements)
     kvx::SaturationResult Expected;
   };
   Case const cases[] = {
-    {40, 50.0f, kvx::SaturationAchieved},
-    {40, 40.0f, kvx::SaturationNotAchieved},
-    {40, 45.0f, kvx::SaturationNotAchieved},
-    // Both measurements below: the nearer one is the upper.
-    {90, 50.0f, kvx::SaturationAchieved},
-    {100, 44.0f, kvx::SaturationNotAchieved},
-    // Both above: none lies below the upper one.
-    {0, 50.0f, kvx::SaturationUnknown},
-    // Inputs past the table search what lies below it.
-    {1000, 50.0f, kvx::SaturationAchieved},
+      {40, 50.0f, kvx::SaturationAchieved},
+      {40, 40.0f, kvx::SaturationNotAchieved},
+      {40, 45.0f, kvx::SaturationNotAchieved},
+      // Both measurements below: the nearer one is the upper.
+      {90, 50.0f, kvx::SaturationAchieved},
+      {100, 44.0f, kvx::SaturationNotAchieved},
+      // Both above: none lies below the upper one.
+      {0, 50.0f, kvx::SaturationUnknown},
+      // Inputs past the table search what lies below it.
+      {1000, 50.0f, kvx::SaturationAchieved},
   };
   for (Case const &c : cases)
   {

@@ -46,7 +46,7 @@ public:
   }
   using Display::PushBytes;
   int PushBytes(unsigned int const &x0, unsigned int const &y0, unsigned int const &x1,
-    unsigned int const &y1, void *pixels) override
+                unsigned int const &y1, void *pixels) override
   {
     ++Pushes;
     PushX = x0;
@@ -54,16 +54,17 @@ public:
     PushWidth = x1 - x0;
     PushHeight = y1 - y0;
     size_t const bytes = size_t(PushWidth) * PushHeight * ColorDepth;
-    Pixels.assign(static_cast<unsigned char *>(pixels), static_cast<unsigned char *>(pixels) + bytes);
+    Pixels.assign(static_cast<unsigned char *>(pixels),
+                  static_cast<unsigned char *>(pixels) + bytes);
     return 0;
   }
   int PullBytes(unsigned int const &, unsigned int const &, unsigned int const &,
-    unsigned int const &, void *) override
+                unsigned int const &, void *) override
   {
     return 0;
   }
   int DrawLine(int const &x0, int const &y0, int const &x1, int const &y1,
-    unsigned char const *const colour) override
+               unsigned char const *const colour) override
   {
     Lines.push_back({x0, y0, x1, y1, {colour[0], colour[1], colour[2]}});
     return 0;

@@ -43,13 +43,13 @@ TEST(QuaywardAWTParameters, HumanAnglesOnTheBowlAndTheBand)
     kvx::Vector3 Out;
   };
   Case const cases[] = {
-    {kvx::Vector2(0, 0), kvx::Vector3(0.0, 0.0, -96.0)},
-    {kvx::Vector2(90, -90), kvx::Vector3(0.0, -88.0, 0.0)},
-    {kvx::Vector2(0, 1), kvx::Vector3(0.0, 24.0, -96.0)},
-    {kvx::Vector2(90, 0.5f), kvx::Vector3(96.0, 12.0, 0.0)},
-    {kvx::Vector2(0, 1.5f), kvx::Vector3()},
-    {kvx::Vector2(100, 0), kvx::Vector3()},
-    {kvx::Vector2(0, -91), kvx::Vector3()},
+      {kvx::Vector2(0, 0), kvx::Vector3(0.0, 0.0, -96.0)},
+      {kvx::Vector2(90, -90), kvx::Vector3(0.0, -88.0, 0.0)},
+      {kvx::Vector2(0, 1), kvx::Vector3(0.0, 24.0, -96.0)},
+      {kvx::Vector2(90, 0.5f), kvx::Vector3(96.0, 12.0, 0.0)},
+      {kvx::Vector2(0, 1.5f), kvx::Vector3()},
+      {kvx::Vector2(100, 0), kvx::Vector3()},
+      {kvx::Vector2(0, -91), kvx::Vector3()},
   };
   for (Case const &c : cases)
   {
@@ -76,12 +76,12 @@ TEST(QuaywardAWTParameters, ViewingPlanePointsReachTheScreen)
     kvx::Vector3 Out;
   };
   Case const cases[] = {
-    // The smaller ellipsoid root lies above the rim and is refused.
-    {0, 0, kvx::Vector3(0.0, 0.0, -96.0)},
-    // Both ellipsoid roots refused; the nearer cylinder root is in front of the plane.
-    {0, 12, kvx::Vector3(0.0, 12.0, -96.0)},
-    {1000, 0, kvx::Vector3()},
-    {0, 100, kvx::Vector3()},
+      // The smaller ellipsoid root lies above the rim and is refused.
+      {0, 0, kvx::Vector3(0.0, 0.0, -96.0)},
+      // Both ellipsoid roots refused; the nearer cylinder root is in front of the plane.
+      {0, 12, kvx::Vector3(0.0, 12.0, -96.0)},
+      {1000, 0, kvx::Vector3()},
+      {0, 100, kvx::Vector3()},
   };
   for (Case const &c : cases)
   {

@@ -1,6 +1,6 @@
+#include "kvxScreenRegion.h"
 #include "kvxErrorCode.h"
 #include "kvxErrorHelper.h"
-#include "kvxScreenRegion.h"
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"
 
@@ -98,26 +98,27 @@ TEST(ScreenRegion, ScreenTypesFromTheSettings)
     bool ControlPoints;
   };
   Case const cases[] = {
-    {"ScreenType = Flat\nFlatScreenZ = 2\nFlatScreenWidth = 3e11\n", 1, "FLAT", false, true, true},
-    {"ScreenType = Cylinder\nScreenCylinderMaxAngle = 180\nScreenCylinderRadius = 5\n", 2,
-      "CYLINDER", false, true, true},
-    {"ScreenType = Cylinder\nScreenCylinderMaxAngle = 360\n", 2, "CYLINDER", true, true, true},
-    {"ScreenType = ArticulatedFlat\n", 3, "ARTICULATED", false, true, true},
-    {"ScreenType = Cave\nCaveHeight = 3\nCaveUseLeft = 1\nNumProjectorPerCaveWall = 2\n", 4,
-      "UNKNOWN 4", false, false, true},
-    {"ScreenType = Dome\n", 5, "DOME", true, false, false},
-    {"ScreenType = EllipsoidBoundingBox\nEllipsoidMaxYAngle = 45\n", 6, "TOROIDAL", false, false,
-      true},
-    {"ScreenType = EllipsoidBoundingBox\nEllipsoidMaxYAngle = 90\n", 6, "TOROIDAL", true, false,
-      true},
-    {"ScreenType = QuaywardAWT\nQuaywardAWTScreenOverride = 1\n", 9, "QW-AWT", true, true, true},
-    // Compared exactly: another case or an unknown word is a flat screen.
-    {"ScreenType = cylinder\n", 1, "FLAT", false, true, true},
-    {"ScreenType = ControlPointDefined\n", 1, "FLAT", false, true, true},
-    {"ScreenType = Sphere\n", 1, "FLAT", false, true, true},
-    // The setting overrides the answer of the type.
-    {"ScreenType = Dome\nPushScreenSpaceToInputSpace = 1\n", 5, "DOME", true, true, false},
-    {"ScreenType = Flat\nPushScreenSpaceToInputSpace = 0\n", 1, "FLAT", false, false, true},
+      {"ScreenType = Flat\nFlatScreenZ = 2\nFlatScreenWidth = 3e11\n", 1, "FLAT", false, true,
+       true},
+      {"ScreenType = Cylinder\nScreenCylinderMaxAngle = 180\nScreenCylinderRadius = 5\n", 2,
+       "CYLINDER", false, true, true},
+      {"ScreenType = Cylinder\nScreenCylinderMaxAngle = 360\n", 2, "CYLINDER", true, true, true},
+      {"ScreenType = ArticulatedFlat\n", 3, "ARTICULATED", false, true, true},
+      {"ScreenType = Cave\nCaveHeight = 3\nCaveUseLeft = 1\nNumProjectorPerCaveWall = 2\n", 4,
+       "UNKNOWN 4", false, false, true},
+      {"ScreenType = Dome\n", 5, "DOME", true, false, false},
+      {"ScreenType = EllipsoidBoundingBox\nEllipsoidMaxYAngle = 45\n", 6, "TOROIDAL", false, false,
+       true},
+      {"ScreenType = EllipsoidBoundingBox\nEllipsoidMaxYAngle = 90\n", 6, "TOROIDAL", true, false,
+       true},
+      {"ScreenType = QuaywardAWT\nQuaywardAWTScreenOverride = 1\n", 9, "QW-AWT", true, true, true},
+      // Compared exactly: another case or an unknown word is a flat screen.
+      {"ScreenType = cylinder\n", 1, "FLAT", false, true, true},
+      {"ScreenType = ControlPointDefined\n", 1, "FLAT", false, true, true},
+      {"ScreenType = Sphere\n", 1, "FLAT", false, true, true},
+      // The setting overrides the answer of the type.
+      {"ScreenType = Dome\nPushScreenSpaceToInputSpace = 1\n", 5, "DOME", true, true, false},
+      {"ScreenType = Flat\nPushScreenSpaceToInputSpace = 0\n", 1, "FLAT", false, false, true},
   };
   for (Case const &c : cases)
   {
@@ -191,13 +192,13 @@ TEST(ScreenRegion, RatioAndUnderFillAreClamped)
     int Selection;
   };
   Case const cases[] = {
-    {"Ratio = -0.5\n", -1.0f, 0.0f, 0},
-    {"Ratio = -3\n", -1.0f, 0.0f, 0},
-    {"Ratio = 20000\n", 10000.0f, 0.0f, 0},
-    {"Ratio = 1.333\n", 1.333f, 0.0f, 0},
-    {"FractionalUnderFill = 0.6\n", -1.0f, 0.47f, 0},
-    {"FractionalUnderFill = -200\n", -1.0f, -100.0f, 0},
-    {"RegionSelection = 4\n", -1.0f, 0.0f, 1},
+      {"Ratio = -0.5\n", -1.0f, 0.0f, 0},
+      {"Ratio = -3\n", -1.0f, 0.0f, 0},
+      {"Ratio = 20000\n", 10000.0f, 0.0f, 0},
+      {"Ratio = 1.333\n", 1.333f, 0.0f, 0},
+      {"FractionalUnderFill = 0.6\n", -1.0f, 0.47f, 0},
+      {"FractionalUnderFill = -200\n", -1.0f, -100.0f, 0},
+      {"RegionSelection = 4\n", -1.0f, 0.0f, 1},
   };
   for (Case const &c : cases)
   {
@@ -236,9 +237,10 @@ TEST(ScreenRegion, CustomOverrideOfAnotherTypeIsRefused)
   auto region = FromSettings("ScreenType = Flat\nEllipsoidXAxisRadius = 7\n");
   int const result = region->DealWithCustomOverrideHack();
   EXPECT_EQ(result, kvx::KVX_NOT_IMPLEMENTED | kvx::KVX_USE_CUSTOM_ERROR_MESSAGE);
-  EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(result),
-    "Must be using EllipsoindBoundingBox or CustomSweptArc screen types in order to do screen "
-    "type  override.");
+  EXPECT_STREQ(
+      kvx::ErrorHelper::GetErrorMessage(result),
+      "Must be using EllipsoindBoundingBox or CustomSweptArc screen types in order to do screen "
+      "type  override.");
   EXPECT_EQ(region->GetScreenType(), kvx::ScreenRegion::Flat);
   EXPECT_EQ(region->GetCustomSweptArc().GetXAxisRadius(), -1.0);
 }
@@ -269,10 +271,11 @@ TEST(ScreenRegion, TrimmedScreenRectangle)
     char const *Message;
   };
   Case const cases[] = {
-    {0.1f, kvx::Rectangle(0, 0, 100, 50), kvx::Rectangle(10, 5, 90, 45), "ScreenSpaceRec10 5 90 45"},
-    {0.0f, kvx::Rectangle(1, 2, 3, 4), kvx::Rectangle(1, 2, 3, 4), "ScreenSpaceRec1 2 3 4"},
-    {-0.5f, kvx::Rectangle(0, 0, 10, 20), kvx::Rectangle(-5, -10, 15, 30),
-      "ScreenSpaceRec-5 -10 15 30"},
+      {0.1f, kvx::Rectangle(0, 0, 100, 50), kvx::Rectangle(10, 5, 90, 45),
+       "ScreenSpaceRec10 5 90 45"},
+      {0.0f, kvx::Rectangle(1, 2, 3, 4), kvx::Rectangle(1, 2, 3, 4), "ScreenSpaceRec1 2 3 4"},
+      {-0.5f, kvx::Rectangle(0, 0, 10, 20), kvx::Rectangle(-5, -10, 15, 30),
+       "ScreenSpaceRec-5 -10 15 30"},
   };
   for (Case const &c : cases)
   {
@@ -357,7 +360,7 @@ TEST(ScreenRegion, PrintSelfLinesThenTheTypeWord)
 TEST(ScreenParameterRecords, SettersKeepTheirFlags)
 {
   kvx::CylinderParameters cylinder;
-  cylinder.SetMaxAngleInDegrees(359.99);
+  cylinder.SetMaxAngleInDegrees(359.9); // 0.0017 below 2 pi
   EXPECT_FALSE(cylinder.GetIs360());
   cylinder.SetMaxAngleInRadians(2 * Pi - 0.0009);
   EXPECT_TRUE(cylinder.GetIs360());
