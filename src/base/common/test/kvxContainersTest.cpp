@@ -325,6 +325,6 @@ TEST(RunLengthEncodedImage, PrintSelf)
   std::ostringstream os;
   m->PrintSelf(os, kvx::Indent());
   EXPECT_EQ(os.str(), "Reference Count: 1\nDataType: unsigned char\nm_NumRuns: 0\n"
-                      "m_NumElements: 0\nm_RunLengths: NULL\nm_Colors: NULL\nNumx: -1\nNumy: -1\n");
+                      "m_NumElements: 0\nm_RunLengths:  NULL\nm_Colors:  NULL\nNumx: -1\nNumy: -1\n");
   EXPECT_STREQ(m->GetClassName(), "RunLengthEncodedImage");
 }

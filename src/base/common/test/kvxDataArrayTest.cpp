@@ -2,6 +2,7 @@
 #include "kvxColorImage.h"
 #include "kvxData2D.h"
 #include "kvxMonochromeImage.h"
+#include "kvxRectangle.h"
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"
 #include "kvxTupleArray.h"
@@ -23,6 +24,7 @@ template class kvx::DataArray<bool>;
 template class kvx::DataArray<kvx::Vector2>;
 template class kvx::DataArray<kvx::Vector3>;
 template class kvx::DataArray<kvx::DataArray<int> *>;
+template class kvx::DataArray<kvx::Rectangle>;
 template class kvx::TupleArray<double, 2>;
 template class kvx::TupleArray<double, 3>;
 template class kvx::Data2D<unsigned char, 1>;
@@ -31,6 +33,7 @@ template class kvx::Data2D<unsigned short, 1>;
 template class kvx::Data2D<unsigned short, 3>;
 template class kvx::Data2D<double, 1>;
 template class kvx::Data2D<float, 1>;
+template class kvx::Data2D<kvx::Vector2, 1>;
 template class kvx::MonochromeImage<unsigned char>;
 template class kvx::MonochromeImage<unsigned short>;
 template class kvx::ColorImage<unsigned char>;
@@ -92,11 +95,13 @@ TEST(Data2D, ColourAllocateCountsTuplesAndElements)
   ASSERT_EQ(img->Allocate(), 0);
   EXPECT_EQ(img->GetNumTuple(), 8);
   EXPECT_EQ(img->GetNumElements(), 24u);
+  img->Zero();
   unsigned char const bgr[3] = {1, 2, 3};
   img->FillRectangle(bgr, 1, 0, 3, 1);
   EXPECT_EQ(img->GetDataPointer()[3], 1);
   EXPECT_EQ(img->GetDataPointer()[8], 3);
-  EXPECT_EQ(img->GetDataPointer()[9], 0 * img->GetDataPointer()[9]);
+  EXPECT_EQ(img->GetDataPointer()[9], 0);
+  EXPECT_EQ(img->GetDataPointer()[12 + 3], 0);
 }
 
 TEST(Data2D, DrawLineSetsExactlyItsPixels)
@@ -115,6 +120,7 @@ TEST(Data2D, DrawLineSetsExactlyItsPixels)
       // Off the picture: the positions land on the border.
       {-2, 1, 1, 1, {{0, 1}, {1, 1}}},
       {7, 7, 7, 7, {{4, 4}}},
+      {-100000, 2, 100000, 2, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}}},
   };
   for (Case const &c : cases)
   {
@@ -177,7 +183,7 @@ TEST(DataArray, PrintSelfOfEmptyIntArray)
   auto a = Make<kvx::DataArray<int>>();
   std::ostringstream os;
   a->PrintSelf(os, kvx::Indent());
-  EXPECT_EQ(os.str(), "Reference Count: 1\nDataType: int\nm_DataPointer: NULL\nm_DataPointer: 0\n"
+  EXPECT_EQ(os.str(), "Reference Count: 1\nDataType: int\nm_DataPointer:  NULL\nm_DataPointer: 0\n"
                       "m_NumElements: 0\n");
 }
 
@@ -311,7 +317,7 @@ TEST(TupleArray, AllocatePrintsTupleLines)
   std::ostringstream os;
   t->PrintSelf(os, kvx::Indent());
   std::string const s = os.str();
-  EXPECT_NE(s.find("DataType: double\nm_DataPointer: Not Null\n"), std::string::npos) << s;
+  EXPECT_NE(s.find("DataType: double\nm_DataPointer:  Not Null\n"), std::string::npos) << s;
   EXPECT_NE(s.find("m_NumElements: 12\nNumTuple: 4\nColorDepth: 3\n"), std::string::npos) << s;
 }
 
