@@ -95,19 +95,20 @@ public:
     {
       return;
     }
-    int const dx = x1 - x0;
-    int const dy = y1 - y0;
-    int const n = std::max(std::abs(dx), std::abs(dy));
+    // Spans in 64 bits: ends far outside the picture must not overflow.
+    int64_t const dx = static_cast<int64_t>(x1) - x0;
+    int64_t const dy = static_cast<int64_t>(y1) - y0;
+    int64_t const n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
     if (n == 0)
     {
       SetClamped(value, x0, y0);
       return;
     }
-    for (int i = 0; i <= n; ++i)
+    for (int64_t i = 0; i <= n; ++i)
     {
       float const t = static_cast<float>(i) / static_cast<float>(n);
-      int const x = x0 + static_cast<int>(std::floor(static_cast<float>(dx) * t + 0.5f));
-      int const y = y0 + static_cast<int>(std::floor(static_cast<float>(dy) * t + 0.5f));
+      int64_t const x = x0 + static_cast<int64_t>(std::floor(static_cast<float>(dx) * t + 0.5f));
+      int64_t const y = y0 + static_cast<int64_t>(std::floor(static_cast<float>(dy) * t + 0.5f));
       SetClamped(value, x, y);
     }
   }
@@ -166,18 +167,20 @@ public:
     {
       return KVX_SUCCESS;
     }
-    double const a = r1;
-    double const b = r2;
-    double const h = std::sqrt(0.5);
+    // With u = (dx + dy) / sqrt 2 and v = (dy - dx) / sqrt 2 the test
+    // u^2 / r1^2 + v^2 / r2^2 <= 1, written without the root so that pixels
+    // on the boundary stay inside.
+    double const a2 = 2.0 * static_cast<double>(r1) * r1;
+    double const b2 = 2.0 * static_cast<double>(r2) * r2;
     for (int y = 0; y < m_Height; ++y)
     {
       for (int x = 0; x < m_Width; ++x)
       {
         double const dx = x - static_cast<double>(cx);
         double const dy = y - static_cast<double>(cy);
-        double const u = (dx + dy) * h;
-        double const v = (dy - dx) * h;
-        bool const inside = (u * u) / (a * a) + (v * v) / (b * b) <= 1.0;
+        double const s = dx + dy;
+        double const d = dy - dx;
+        bool const inside = (s * s) / a2 + (d * d) / b2 <= 1.0;
         std::fill_n(GetPixel(x, y), N, inside ? value : T{});
       }
     }
@@ -320,10 +323,11 @@ protected:
     return false;
   }
 
-  void SetClamped(T const *value, int x, int y)
+  void SetClamped(T const *value, int64_t x, int64_t y)
   {
-    ClampIndices(x, y);
-    std::copy_n(value, N, GetPixel(x, y));
+    int cx = static_cast<int>(std::clamp<int64_t>(x, 0, std::max(m_Width - 1, 0)));
+    int cy = static_cast<int>(std::clamp<int64_t>(y, 0, std::max(m_Height - 1, 0)));
+    std::copy_n(value, N, GetPixel(cx, cy));
   }
 
   int m_Width = 0;
