@@ -31,7 +31,6 @@ struct SpatialNeighbor
 std::ostream &operator<<(std::ostream &os, SpatialNeighbor const &n);
 
 kvxDataTypeNameMacro(SpatialNeighbor, "SpatialNeighbor");
-kvxDataTypeNameMacro(SpatialDirection, "SpatialDirection");
 } // namespace kvx
 
 #endif

@@ -411,3 +411,25 @@ TEST(SpatialConnectivity, PartialReadKeepsWhatWasRead)
   EXPECT_EQ(s->ReadFromStream(again), 0);
   EXPECT_EQ(s->GetLayerForProjector(0, 8), 0);
 }
+
+TEST(SpatialConnectivity, TablesPrintTheirElementTypes)
+{
+  EXPECT_EQ(kvx::DataTypeName<kvx::SpatialNeighbor>::Get(), "SpatialNeighbor");
+  EXPECT_EQ(kvx::DataTypeName<kvx::SpatialDirection>::Get(), "SpatialDirection");
+  EXPECT_EQ(kvx::DataTypeName<kvx::DataArray<kvx::SpatialNeighbor> *>::Get(),
+    "DataArray<SpatialNeighbor>*");
+  EXPECT_EQ(kvx::DataTypeName<kvx::DataArray<kvx::DataArray<kvx::SpatialNeighbor> *> *>::Get(),
+    "DataArray<DataArray<SpatialNeighbor>*>*");
+  EXPECT_EQ(kvx::DataTypeName<kvx::DataArray<bool> *>::Get(), "DataArray<bool>*");
+  EXPECT_EQ(kvx::DataTypeName<kvx::DataArray<int> *>::Get(), "DataArray<int>*");
+
+  auto list = kvx::SmartPointer<kvx::DataArray<kvx::SpatialNeighbor>>::Take(
+    kvx::DataArray<kvx::SpatialNeighbor>::New());
+  list->SetNumElements(2);
+  ASSERT_EQ(list->Allocate(), 0);
+  EXPECT_EQ(list->GetDataPointer()[1], kvx::SpatialNeighbor(-1, -1, false, kvx::DIRECTION_NONE))
+    << "new records are empty";
+  std::ostringstream os;
+  list->PrintSelf(os, kvx::Indent());
+  EXPECT_NE(os.str().find("DataType: SpatialNeighbor\n"), std::string::npos) << os.str();
+}
