@@ -131,6 +131,16 @@ bool EnsureTemporaryRoot(std::string *problem)
     }
     return false;
   }
+  // Ours but readable by others (made by hand or by an older version): the log
+  // and the pictures in it are private.
+  if ((st.st_mode & 077) != 0 && chmod(dir.c_str(), 0700) != 0)
+  {
+    if (problem)
+    {
+      *problem = "cannot make " + dir + " private: " + std::strerror(errno);
+    }
+    return false;
+  }
   return true;
 }
 

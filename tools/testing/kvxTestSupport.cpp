@@ -1,5 +1,6 @@
 #include "kvxTestSupport.h"
 
+#include "kvxClassInitializer.h"
 #include "kvxOutputFile.h"
 
 #include <atomic>
@@ -19,8 +20,9 @@ std::atomic<int> ScratchCounter{0};
 
 ScratchDir::ScratchDir()
 {
-  std::filesystem::path const p = std::filesystem::temp_directory_path() /
-    ("kvxtest-" + std::to_string(getpid()) + "-" + std::to_string(ScratchCounter++));
+  std::filesystem::path const p =
+      std::filesystem::temp_directory_path() /
+      ("kvxtest-" + std::to_string(getpid()) + "-" + std::to_string(ScratchCounter++));
   std::filesystem::remove_all(p);
   std::filesystem::create_directories(p);
   m_Path = p.string() + "/";
@@ -86,6 +88,19 @@ int LogCapture::CountContaining(std::string const &piece) const
     n += line.find(piece) != std::string::npos ? 1 : 0;
   }
   return n;
+}
+
+ScopedSettings::ScopedSettings(std::string const &lines) : m_File(m_Dir.File("Initialization"))
+{
+  WriteFile(m_File, lines);
+  ClassInitializer::ReInitialize(m_File.c_str());
+  ClassInitializer::GetReportGets();
+}
+
+ScopedSettings::~ScopedSettings()
+{
+  ClassInitializer::ReInitialize("");
+  ClassInitializer::GetReportGets();
 }
 
 void LogCapture::Clear()

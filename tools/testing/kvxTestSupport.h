@@ -1,5 +1,5 @@
-// Helpers for the project's tests: a scratch folder per test and a capture
-// of the process log.
+// Helpers for the project's tests: a scratch folder per test, a capture of
+// the process log and settings for the configuration store.
 //
 //   kvx::testing::ScratchDir dir;            // removed at scope end
 //   kvx::testing::LogCapture log;            // log goes to a fresh file
@@ -53,6 +53,27 @@ private:
   ScratchDir m_Dir;
   std::string m_File;
   std::string::size_type m_Offset = 0;
+};
+
+// Fills the configuration store with `lines` (settings file text such as
+// "EnableEdgeBlend = 0\n") for its lifetime; the store is emptied again at the
+// end. The well-known directories are not changed.
+//
+//   kvx::testing::ScopedSettings settings("MaxNumSpotsInSpotPatternX = 12\n");
+class ScopedSettings
+{
+public:
+  explicit ScopedSettings(std::string const &lines);
+  ~ScopedSettings();
+  ScopedSettings(ScopedSettings const &) = delete;
+  ScopedSettings &operator=(ScopedSettings const &) = delete;
+
+  // The settings file the store read.
+  std::string const &FileName() const { return m_File; }
+
+private:
+  ScratchDir m_Dir;
+  std::string m_File;
 };
 
 // Reads a whole file as bytes ("" when missing).

@@ -71,3 +71,30 @@ TEST(MakeDirectory, OneLevelOnly)
   EXPECT_TRUE(kvx::platform::DirectoryExists(base.string()));
   fs::remove_all(base);
 }
+
+TEST_F(TemporaryRootTest, OwnLooseRootIsMadePrivate)
+{
+  fs::path const root = m_Base / "loose";
+  fs::create_directories(root);
+  chmod(root.c_str(), 0755);
+  setenv("KVX_TEMP_DIR", root.c_str(), 1);
+  EXPECT_TRUE(kvx::platform::EnsureTemporaryRoot());
+  struct stat st;
+  ASSERT_EQ(stat(root.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(TemporaryRootTest, FallsBackToRuntimeDirThenUidFolder)
+{
+  unsetenv("KVX_TEMP_DIR");
+  char const *old = std::getenv("XDG_RUNTIME_DIR");
+  std::string const saved = old ? old : "";
+  setenv("XDG_RUNTIME_DIR", m_Base.c_str(), 1);
+  EXPECT_EQ(kvx::platform::TemporaryRoot(), m_Base.string() + "/kvx/");
+  unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(kvx::platform::TemporaryRoot(), "/tmp/kvx-" + std::to_string(getuid()) + "/");
+  if (old)
+  {
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  }
+}

@@ -32,6 +32,12 @@ std::string &FileName()
 }
 FILE *Stream = nullptr;
 bool Refused = false;
+// Set when the last cleanup holder closed the log at unload: a message written
+// later (from another library's static destructor) is appended to the run's
+// log instead of rotating it away.
+bool ClosedAtUnload = false;
+// The file this process last opened, for that append.
+bool OpenedThisRun = false;
 
 std::string CurrentFileName()
 {
@@ -72,17 +78,23 @@ void OpenLocked()
     }
   }
   std::string const name = CurrentFileName();
+  if (ClosedAtUnload && OpenedThisRun)
+  {
+    Stream = std::fopen(name.c_str(), "a");
+    return;
+  }
   std::remove((name + "_9").c_str());
   for (int n = 8; n >= 0; --n)
   {
     std::rename((name + "_" + std::to_string(n)).c_str(),
-      (name + "_" + std::to_string(n + 1)).c_str());
+                (name + "_" + std::to_string(n + 1)).c_str());
   }
   std::rename(name.c_str(), (name + "_0").c_str());
   // A missing folder leaves the log closed: messages are dropped silently.
   Stream = std::fopen(name.c_str(), "w");
   if (Stream)
   {
+    OpenedThisRun = true;
     std::time_t const now = std::time(nullptr);
     std::tm local;
     localtime_r(&now, &local);
@@ -90,6 +102,15 @@ void OpenLocked()
     asctime_r(&local, stamp);
     std::string const line = std::string("Date and Time: ") + stamp + " \r\n";
     WriteLocked(line.c_str());
+  }
+}
+
+void CloseLocked()
+{
+  if (Stream)
+  {
+    std::fclose(Stream);
+    Stream = nullptr;
   }
 }
 
@@ -148,10 +169,13 @@ void OutputFile::TimeStamp()
 void OutputFile::SetFileName(char const *name)
 {
   std::lock_guard<std::mutex> lock(LogMutex());
-  std::string n = name ? name : "";
-  if (n.size() > 259)
+  std::string const n = name ? name : "";
+  if (n.size() > MaxFileNameLength)
   {
-    n.resize(259);
+    // A cut path would put the log somewhere nobody asked for.
+    std::cerr << "ERROR: log file name longer than " << MaxFileNameLength
+              << " characters refused: " << n << "\n";
+    return;
   }
   FileName() = n;
 }
@@ -167,12 +191,10 @@ char const *OutputFile::GetFileName()
 void OutputFile::Destroy()
 {
   std::lock_guard<std::mutex> lock(LogMutex());
-  if (Stream)
-  {
-    std::fclose(Stream);
-    Stream = nullptr;
-  }
+  CloseLocked();
   Refused = false;
+  ClosedAtUnload = false;
+  OpenedThisRun = false;
 }
 
 OutputFile::~OutputFile()
@@ -195,7 +217,9 @@ OutputWindowCleanup::~OutputWindowCleanup()
 {
   if (--CleanupHolders == 0)
   {
-    OutputFile::Destroy();
+    std::lock_guard<std::mutex> lock(LogMutex());
+    CloseLocked();
+    ClosedAtUnload = true;
   }
 }
 

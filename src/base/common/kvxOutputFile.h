@@ -8,6 +8,8 @@
 
 #include "kvxObject.h"
 
+#include <cstddef>
+
 namespace kvx
 {
 class OutputFile : public Object
@@ -26,9 +28,11 @@ public:
   static OutputFile *GetInstance();
   // Writes the "Date and Time: " line.
   static void TimeStamp();
-  // A new log path (at most 259 characters), used at the next opening. An
-  // empty name returns to the default in the temporary root.
+  // A new log path (at most 259 characters; a longer one is refused), used at
+  // the next opening. An empty name returns to the default in the temporary
+  // root.
   static void SetFileName(char const *name);
+  static constexpr std::size_t MaxFileNameLength = 259;
   static char const *GetFileName();
   // Closes the log; the next message opens it again with a new rotation.
   static void Destroy();

@@ -38,7 +38,7 @@ TEST(Object, DirectDeleteLogsOneError)
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("ERROR:.\\kvxObject, ", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find(": Trying to delete an object with positive reference count."),
-    std::string::npos);
+            std::string::npos);
 }
 
 TEST(Object, PrintWritesHeaderSelfAndTrailer)
