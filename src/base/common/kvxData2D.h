@@ -166,18 +166,20 @@ public:
     {
       return KVX_SUCCESS;
     }
-    double const a = r1;
-    double const b = r2;
-    double const h = std::sqrt(0.5);
+    // With u = (dx + dy) / sqrt 2 and v = (dy - dx) / sqrt 2 the test
+    // u^2 / r1^2 + v^2 / r2^2 <= 1, written without the root so that pixels
+    // on the boundary stay inside.
+    double const a2 = 2.0 * static_cast<double>(r1) * r1;
+    double const b2 = 2.0 * static_cast<double>(r2) * r2;
     for (int y = 0; y < m_Height; ++y)
     {
       for (int x = 0; x < m_Width; ++x)
       {
         double const dx = x - static_cast<double>(cx);
         double const dy = y - static_cast<double>(cy);
-        double const u = (dx + dy) * h;
-        double const v = (dy - dx) * h;
-        bool const inside = (u * u) / (a * a) + (v * v) / (b * b) <= 1.0;
+        double const s = dx + dy;
+        double const d = dy - dx;
+        bool const inside = (s * s) / a2 + (d * d) / b2 <= 1.0;
         std::fill_n(GetPixel(x, y), N, inside ? value : T{});
       }
     }

@@ -225,7 +225,7 @@ public:
   {
     Superclass::PrintSelf(os, indent);
     os << indent << "DataType: " << DataTypeName<T>::Get() << "\n";
-    PrintPointerField(os, indent, "m_DataPointer:", m_DataPointer);
+    PrintPointerField(os, indent, "m_DataPointer: ", m_DataPointer);
     os << indent << "m_DataPointer: " << static_cast<void const *>(m_DataPointer) << "\n";
     os << indent << "m_NumElements: " << m_NumElements << "\n";
   }

@@ -100,8 +100,8 @@ public:
     os << indent << "DataType: " << DataTypeName<T>::Get() << "\n";
     os << indent << "m_NumRuns: " << m_NumRuns << "\n";
     os << indent << "m_NumElements: " << m_NumElements << "\n";
-    PrintPointerField(os, indent, "m_RunLengths:", m_RunLengths);
-    PrintPointerField(os, indent, "m_Colors:", m_Colors);
+    PrintPointerField(os, indent, "m_RunLengths: ", m_RunLengths);
+    PrintPointerField(os, indent, "m_Colors: ", m_Colors);
   }
 
 protected:

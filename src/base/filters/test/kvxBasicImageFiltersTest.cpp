@@ -1,0 +1,186 @@
+#include "kvxFillInHolesInPlace.h"
+#include "kvxHistogram.h"
+#include "kvxImageMaskHelpers.h"
+#include "kvxImageToImageFilter.h"
+#include "kvxSmartPointer.h"
+#include "kvxSobelImage.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+namespace
+{
+using Mono = kvx::Data2D<unsigned char, 1>;
+using Color = kvx::Data2D<unsigned char, 3>;
+using Labels = kvx::MonochromeImage<unsigned short>;
+
+template <class TImage> kvx::SmartPointer<TImage> MakeImage(int w, int h, std::vector<int> v = {})
+{
+  auto image = kvx::MakeNew<TImage>();
+  image->SetWidth(w);
+  image->SetHeight(h);
+  EXPECT_EQ(image->Allocate(), 0);
+  image->Zero();
+  for (size_t i = 0; i < v.size(); ++i)
+  {
+    image->GetDataPointer()[i] =
+        (typename std::remove_reference_t<decltype(*image->GetDataPointer())>)v[i];
+  }
+  return image;
+}
+
+template <class TImage> std::vector<int> Values(TImage const *image)
+{
+  return std::vector<int>(image->GetDataPointer(),
+                          image->GetDataPointer() + image->GetNumElements());
+}
+
+std::vector<int> Fill(std::vector<int> const &v, int w, int h, int longest)
+{
+  auto image = MakeImage<Mono>(w, h, v);
+  auto f = kvx::MakeNew<kvx::FillInHolesInPlace<Mono>>();
+  f->SetImage(image.Get());
+  f->SetMaxImperfectionSize(longest);
+  f->Update();
+  return Values(image.Get());
+}
+} // namespace
+
+TEST(ImageSource, OutputAndInputAreNeverNullAndAreCounted)
+{
+  auto filter = kvx::MakeNew<kvx::ImageToImageFilter<Mono, Mono>>();
+  ASSERT_NE(filter->GetOutput(), nullptr);
+  ASSERT_NE(filter->GetInput(), nullptr);
+  EXPECT_EQ(filter->GetOutput()->GetWidth(), 0);
+  auto image = MakeImage<Mono>(3, 2);
+  filter->SetInput(image.Get());
+  EXPECT_EQ(image->GetReferenceCount(), 2);
+  filter->SetInput(image.Get());
+  EXPECT_EQ(image->GetReferenceCount(), 2);
+  EXPECT_EQ(filter->SetOutputImageSizeToInputImageSize(), 0);
+  EXPECT_EQ(filter->GetOutput()->GetNumElements(), 6u);
+  std::ostringstream os;
+  filter->PrintSelf(os, kvx::Indent());
+  EXPECT_NE(os.str().find("Output Not Null"), std::string::npos);
+  EXPECT_NE(os.str().find("Input:  Not Null"), std::string::npos);
+  EXPECT_STREQ(filter->GetClassName(), "ImageToImageFilter");
+  filter.Reset();
+  EXPECT_EQ(image->GetReferenceCount(), 1);
+}
+
+TEST(ImageSource, ImpossibleSizeGives89AndNoPixels)
+{
+  auto source = kvx::MakeNew<kvx::ImageSource<Color>>();
+  EXPECT_EQ(source->SetOutputImageSize(100000, 100000), kvx::KVX_FAILED_TO_ALLOCATE_MEMORY);
+  EXPECT_EQ(source->GetOutput()->GetDataPointer(), nullptr);
+  EXPECT_STREQ(source->GetClassName(), "ImageSource");
+}
+
+TEST(SobelImage, UniformColourGivesNoGradient)
+{
+  auto image = MakeImage<Color>(6, 5);
+  image->Fill(77);
+  auto s = kvx::MakeNew<kvx::SobelImage<Color, Mono>>();
+  s->SetInput(image.Get());
+  s->SetOutputImageSizeToInputImageSize();
+  s->GetOutput()->Fill(9);
+  s->Update();
+  EXPECT_EQ(Values(s->GetOutput()), std::vector<int>(30, 0));
+}
+
+TEST(SobelImage, StepEdgeInsideTheBoxOnly)
+{
+  // Left half black, right half white in all three channels: gx = 4 * 255
+  // per channel next to the edge, sqrt(3) * 1020 / 24 = 73.6 -> 74.
+  int const w = 6, h = 4;
+  auto image = MakeImage<Color>(w, h);
+  for (int y = 0; y < h; ++y)
+  {
+    for (int x = 3; x < w; ++x)
+    {
+      for (int c = 0; c < 3; ++c)
+      {
+        image->GetDataPointer()[(y * w + x) * 3 + c] = 255;
+      }
+    }
+  }
+  auto s = kvx::MakeNew<kvx::SobelImage<Color, Mono>>();
+  s->SetInput(image.Get());
+  s->SetOutputImageSizeToInputImageSize();
+  s->Update();
+  std::vector<int> const row1(s->GetOutput()->GetDataPointer() + w,
+                              s->GetOutput()->GetDataPointer() + 2 * w);
+  EXPECT_EQ(row1, (std::vector<int>{0, 0, 74, 74, 0, 0}));
+  EXPECT_EQ(s->GetOutput()->GetDataPointer()[2], 0); // outermost row never computed
+  s->SetBox(3, -1, -1, -1);
+  s->Update();
+  EXPECT_EQ(s->GetOutput()->GetDataPointer()[w + 2], 0);
+  EXPECT_EQ(s->GetOutput()->GetDataPointer()[w + 3], 74);
+}
+
+TEST(FillInHolesInPlace, RowsThenColumns)
+{
+  EXPECT_EQ(Fill({5, 0, 0, 7, 0, 0, 0}, 7, 1, 2), (std::vector<int>{5, 7, 7, 7, 0, 0, 0}));
+  EXPECT_EQ(Fill({5, 0, 0, 0, 7}, 5, 1, 2), (std::vector<int>{5, 0, 0, 0, 7}));
+  EXPECT_EQ(Fill({5, 0, 0, 7}, 4, 1, -1), (std::vector<int>{5, 0, 0, 7}));
+  // A column gap: filled with the lower pixel's value after the row pass.
+  EXPECT_EQ(Fill({3, 0, //
+                  0, 0, //
+                  4, 0},
+                 2, 3, 1),
+            (std::vector<int>{3, 0, 4, 0, 4, 0}));
+}
+
+TEST(Histogram, ValuesCountInTheirBinsAndPrintTheBinSize)
+{
+  auto h = kvx::MakeNew<kvx::Histogram<int>>();
+  h->SetNumBins(4);
+  h->Allocate();
+  h->SetBinSize(10);
+  for (int v : {0, 9, 10, 35, 39, 40, -1})
+  {
+    h->AddValue(v);
+  }
+  EXPECT_EQ(h->GetBinNum(0), 2);
+  EXPECT_EQ(h->GetBinNum(1), 1);
+  EXPECT_EQ(h->GetBinNum(3), 2);
+  EXPECT_EQ(h->GetNumEntries(), 5);
+  std::ostringstream os;
+  h->PrintSelf(os, kvx::Indent());
+  EXPECT_NE(os.str().find("BinSize: 10"), std::string::npos);
+  EXPECT_STREQ(h->GetClassName(), "Histogram");
+}
+
+TEST(ImageMaskHelpers, OnePassOperations)
+{
+  auto mask = MakeImage<Mono>(4, 1, {0, 3, 0, 9});
+  EXPECT_EQ(kvx::mask::GetMaxValue(*mask), 9);
+  int x0, y0, x1, y1;
+  EXPECT_TRUE(kvx::mask::GetNonZeroBoundingBox(*mask, x0, y0, x1, y1));
+  EXPECT_EQ((std::vector<int>{x0, y0, x1, y1}), (std::vector<int>{1, 0, 4, 1}));
+  auto labels = MakeImage<Labels>(4, 1, {5, 5, 6, 7});
+  kvx::mask::SetWhereZero(*mask, *labels, (unsigned short)65535);
+  EXPECT_EQ(Values(labels.Get()), (std::vector<int>{65535, 5, 65535, 7}));
+  kvx::mask::ReplaceAllBut(*labels, (unsigned short)5, (unsigned short)0);
+  EXPECT_EQ(Values(labels.Get()), (std::vector<int>{0, 5, 0, 0}));
+  kvx::mask::SetWhereBelow(*mask, *labels, 4, (unsigned short)2);
+  EXPECT_EQ(Values(labels.Get()), (std::vector<int>{2, 2, 2, 0}));
+  kvx::mask::Invert(*mask);
+  EXPECT_EQ(Values(mask.Get()), (std::vector<int>{1, 0, 1, 0}));
+  auto colour = MakeImage<Color>(2, 1, {10, 20, 30, 1, 2, 250});
+  unsigned char maxima[3];
+  kvx::mask::GetChannelMaxima(*colour, maxima);
+  EXPECT_EQ((std::vector<int>{maxima[0], maxima[1], maxima[2]}), (std::vector<int>{10, 20, 250}));
+  EXPECT_EQ(kvx::mask::GetMaxSum(*colour), 253);
+  auto l2 = MakeImage<Labels>(2, 1);
+  int const limits[3] = {11, 21, 31};
+  kvx::mask::SetWhereDarker(*colour, *l2, limits, (unsigned short)65535);
+  EXPECT_EQ(Values(l2.Get()), (std::vector<int>{65535, 0}));
+  kvx::mask::SetWhereSumBelow(*colour, *l2, 254, (unsigned short)4);
+  EXPECT_EQ(Values(l2.Get()), (std::vector<int>{4, 4}));
+  auto empty = kvx::MakeNew<Mono>();
+  EXPECT_EQ(kvx::mask::GetMaxValue(*empty), 0);
+  EXPECT_FALSE(kvx::mask::GetNonZeroBoundingBox(*empty, x0, y0, x1, y1));
+}

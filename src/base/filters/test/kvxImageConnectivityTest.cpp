@@ -1,0 +1,362 @@
+#include "kvxImageConnectivity.h"
+#include "kvxSmartPointer.h"
+#include "kvxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace
+{
+using Mono = kvx::Data2D<unsigned char, 1>;
+using Color = kvx::Data2D<unsigned char, 3>;
+using Labels = kvx::MonochromeImage<unsigned short>;
+using MonoConnectivity = kvx::ImageConnectivity<Mono, kvx::PixelCompare<unsigned char, 1>>;
+using BoundaryConnectivity = kvx::ImageConnectivity<Mono, kvx::NoBoundariesComparison>;
+using ColorConnectivity = kvx::ImageConnectivity<Color, kvx::PixelCompare<unsigned char, 3>>;
+
+template <class TImage> kvx::SmartPointer<TImage> MakeImage(int w, int h, std::vector<int> const &v)
+{
+  auto image = kvx::MakeNew<TImage>();
+  image->SetWidth(w);
+  image->SetHeight(h);
+  EXPECT_EQ(image->Allocate(), 0);
+  for (size_t i = 0; i < v.size(); ++i)
+  {
+    image->GetDataPointer()[i] =
+        (typename std::remove_reference_t<decltype(*image->GetDataPointer())>)v[i];
+  }
+  return image;
+}
+
+template <class TFilter, class TImage>
+kvx::SmartPointer<TFilter> Label(TImage *image, int threshold, bool initialize = true,
+                                 int *result = nullptr)
+{
+  auto c = kvx::MakeNew<TFilter>();
+  c->SetInput(image);
+  EXPECT_EQ(c->SetOutputImageSizeToInputImageSize(), 0);
+  c->SetThreshold(threshold);
+  c->SetInitialize(initialize);
+  if (!initialize)
+  {
+    c->GetOutput()->Zero();
+  }
+  int const r = c->Update();
+  if (result)
+  {
+    *result = r;
+  }
+  else
+  {
+    EXPECT_EQ(r, 0);
+  }
+  return c;
+}
+
+std::vector<int> LabelsOf(Labels const *l)
+{
+  return std::vector<int>(l->GetDataPointer(), l->GetDataPointer() + l->GetNumElements());
+}
+
+// The depth-first scan written out plainly, as the reference for the labels
+// and sums of the filter.
+template <int N, class Compare>
+std::vector<int> ReferenceLabels(unsigned char const *in, int w, int h, int threshold,
+                                 std::vector<kvx::ConnectedRegion> &regions)
+{
+  std::vector<int> l(size_t(w) * h, 0);
+  int label = 0;
+  for (int s = 0; s < w * h; ++s)
+  {
+    if (l[s])
+    {
+      continue;
+    }
+    ++label;
+    std::vector<int> stack{s};
+    l[s] = label;
+    uint64_t count = 0, sum = 0, sx = 0, sy = 0;
+    auto add = [&](int p)
+    {
+      uint64_t I = 0;
+      for (int c = 0; c < N; ++c)
+      {
+        I += in[p * N + c];
+      }
+      ++count;
+      sum += I;
+      sx += uint64_t(p % w) * I;
+      sy += uint64_t(p / w) * I;
+    };
+    add(s);
+    while (!stack.empty())
+    {
+      int const p = stack.back();
+      stack.pop_back();
+      int const x = p % w, y = p / w;
+      int const next[4] = {x > 0 ? p - 1 : -1, x + 1 < w ? p + 1 : -1, y > 0 ? p - w : -1,
+                           y + 1 < h ? p + w : -1};
+      for (int q : next)
+      {
+        if (q >= 0 && !l[q] && Compare::Compare(in + q * N, in + p * N) < threshold)
+        {
+          l[q] = label;
+          add(q);
+          stack.push_back(q);
+        }
+      }
+    }
+    kvx::ConnectedRegion r;
+    r.Label = (unsigned short)label;
+    r.NumPixels = uint32_t(count);
+    r.AverageIntensity = uint32_t(sum / count);
+    if (sum)
+    {
+      r.Center[0] = float(double(sx) / double(sum));
+      r.Center[1] = float(double(sy) / double(sum));
+    }
+    regions.push_back(r);
+  }
+  return l;
+}
+} // namespace
+
+TEST(ImageConnectivity, EqualAreasOfOneChannelBecomeRegionsInScanOrder)
+{
+  // Background 0 with two blobs of 5 and a 9 that touches the second one.
+  auto image = MakeImage<Mono>(5, 4, {0, 5, 5, 0, 0, //
+                                      0, 5, 0, 0, 5, //
+                                      0, 0, 0, 9, 5, //
+                                      0, 0, 0, 0, 0});
+  auto c = Label<MonoConnectivity>(image.Get(), 1);
+  EXPECT_EQ(LabelsOf(c->GetOutput()), (std::vector<int>{1, 2, 2, 1, 1, //
+                                                        1, 2, 1, 1, 3, //
+                                                        1, 1, 1, 4, 3, //
+                                                        1, 1, 1, 1, 1}));
+  kvx::Stack<kvx::ConnectedRegion> const &r = *c->GetRegions();
+  ASSERT_EQ(r.GetNumElements(), 4);
+  EXPECT_EQ(r[0].NumPixels, 14u);
+  EXPECT_EQ(r[0].AverageIntensity, 0u);
+  EXPECT_FLOAT_EQ(r[0].Center[0], 0.0f); // all-dark region: centre (0, 0)
+  EXPECT_EQ(r[1].NumPixels, 3u);
+  EXPECT_EQ(r[1].AverageIntensity, 5u);
+  EXPECT_FLOAT_EQ(r[1].Center[0], (1 + 2 + 1) / 3.0f);
+  EXPECT_FLOAT_EQ(r[1].Center[1], 1 / 3.0f);
+  EXPECT_EQ(r[3].Label, 4);
+  EXPECT_FLOAT_EQ(r[3].Center[0], 3.0f);
+  EXPECT_FLOAT_EQ(r[3].Center[1], 2.0f);
+}
+
+TEST(ImageConnectivity, PreMarkedPixelsBelongToNoRegion)
+{
+  auto image = MakeImage<Mono>(4, 1, {1, 1, 1, 1});
+  auto c = kvx::MakeNew<MonoConnectivity>();
+  c->SetInput(image.Get());
+  c->SetOutputImageSizeToInputImageSize();
+  c->GetOutput()->Zero();
+  c->GetOutput()->GetDataPointer()[1] = 65535;
+  c->SetThreshold(1);
+  c->SetInitialize(false);
+  EXPECT_EQ(c->Update(), 0);
+  EXPECT_EQ(LabelsOf(c->GetOutput()), (std::vector<int>{1, 65535, 2, 2}));
+  EXPECT_EQ(c->GetRegions()->GetNumElements(), 2);
+}
+
+TEST(ImageConnectivity, NoThresholdMakesEveryPixelARegionAndRunsOutOfLabels)
+{
+  auto small = MakeImage<Mono>(3, 2, {7, 7, 7, 7, 7, 7});
+  auto c = Label<MonoConnectivity>(small.Get(), -1);
+  EXPECT_EQ(LabelsOf(c->GetOutput()), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+
+  // 300 x 220 = 66000 pixels > 65534 labels.
+  auto big = MakeImage<Mono>(300, 220, {});
+  big->Zero();
+  int result = 0;
+  auto d = Label<MonoConnectivity>(big.Get(), 0, true, &result);
+  EXPECT_EQ(result, kvx::KVX_TOO_MANY_REGIONS);
+  EXPECT_EQ(d->GetRegions()->GetNumElements(), 65534);
+  EXPECT_EQ(d->GetOutput()->GetDataPointer()[65533], 65534);
+  EXPECT_EQ(d->GetOutput()->GetDataPointer()[65534], 0);
+}
+
+TEST(ImageConnectivity, TooManyRegionsKeepsTheRegionsOfTheScan)
+{
+  // A checkerboard: every pixel differs from its 4 neighbours.
+  int const w = 300, h = 220;
+  std::vector<int> v(size_t(w) * h);
+  for (int i = 0; i < w * h; ++i)
+  {
+    v[size_t(i)] = ((i % w) + (i / w)) % 2 ? 200 : 10;
+  }
+  auto image = MakeImage<Mono>(w, h, v);
+  int result = 0;
+  auto c = Label<MonoConnectivity>(image.Get(), 1, true, &result);
+  EXPECT_EQ(result, kvx::KVX_TOO_MANY_REGIONS);
+  EXPECT_EQ(c->GetRegions()->GetNumElements(), 65534);
+  EXPECT_EQ(c->GetOutput()->GetDataPointer()[65533], 65534);
+  EXPECT_EQ(c->GetOutput()->GetDataPointer()[w * h - 1], 0);
+}
+
+TEST(ImageConnectivity, NoBoundariesGrowthStopsAtAClosedContour)
+{
+  // A ring of 1s encloses a zero pixel; the outside zeros take the ring.
+  auto image = MakeImage<Mono>(5, 5, {0, 0, 0, 0, 0, //
+                                      0, 1, 1, 1, 0, //
+                                      0, 1, 0, 1, 0, //
+                                      0, 1, 1, 1, 0, //
+                                      0, 0, 0, 0, 0});
+  auto c = Label<BoundaryConnectivity>(image.Get(), 1);
+  EXPECT_EQ(LabelsOf(c->GetOutput()), (std::vector<int>{1, 1, 1, 1, 1, //
+                                                        1, 1, 1, 1, 1, //
+                                                        1, 1, 2, 1, 1, //
+                                                        1, 1, 1, 1, 1, //
+                                                        1, 1, 1, 1, 1}));
+  ASSERT_EQ(c->GetRegions()->GetNumElements(), 2);
+  EXPECT_EQ((*c->GetRegions())[0].NumPixels, 24u);
+}
+
+TEST(ImageConnectivity, LabelsAndSumsEqualTheDepthFirstScan)
+{
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 12; ++trial)
+  {
+    int const w = 17 + trial * 5, h = 13 + trial * 3;
+    int const levels = 2 + trial % 4;
+    std::vector<int> v(size_t(w) * h * 3);
+    for (int &x : v)
+    {
+      x = int(random() % unsigned(levels)) * 40;
+    }
+    int const threshold = 1 + (trial % 3) * 2000;
+    {
+      auto image = MakeImage<Color>(w, h, v);
+      std::vector<kvx::ConnectedRegion> expected;
+      auto want = ReferenceLabels<3, kvx::PixelCompare<unsigned char, 3>>(
+          image->GetDataPointer(), w, h, threshold, expected);
+      auto c = Label<ColorConnectivity>(image.Get(), threshold);
+      ASSERT_EQ(LabelsOf(c->GetOutput()), want) << trial;
+      ASSERT_EQ(c->GetRegions()->GetNumElements(), int(expected.size()));
+      for (size_t i = 0; i < expected.size(); ++i)
+      {
+        auto const &got = (*c->GetRegions())[int(i)];
+        EXPECT_EQ(got.Label, expected[i].Label);
+        EXPECT_EQ(got.NumPixels, expected[i].NumPixels);
+        EXPECT_EQ(got.AverageIntensity, expected[i].AverageIntensity);
+        EXPECT_FLOAT_EQ(got.Center[0], expected[i].Center[0]);
+        EXPECT_FLOAT_EQ(got.Center[1], expected[i].Center[1]);
+      }
+    }
+    {
+      std::vector<int> mono(v.begin(), v.begin() + w * h);
+      auto image = MakeImage<Mono>(w, h, mono);
+      std::vector<kvx::ConnectedRegion> expected;
+      auto want = ReferenceLabels<1, kvx::NoBoundariesComparison>(image->GetDataPointer(), w, h, 1,
+                                                                  expected);
+      auto c = Label<BoundaryConnectivity>(image.Get(), 1);
+      ASSERT_EQ(LabelsOf(c->GetOutput()), want) << trial;
+    }
+  }
+}
+
+TEST(ImageConnectivity, CentresOfASyntheticSpotPicture)
+{
+  // Spots of known centres on a dark field; the filter finds each centre.
+  int const w = 120, h = 80;
+  auto image = MakeImage<Mono>(w, h, {});
+  image->Zero();
+  float const centres[3][2] = {{20.0f, 15.0f}, {70.5f, 40.0f}, {100.0f, 65.5f}};
+  for (auto const &c : centres)
+  {
+    for (int y = 0; y < h; ++y)
+    {
+      for (int x = 0; x < w; ++x)
+      {
+        float const dx = x - c[0], dy = y - c[1];
+        if (dx * dx + dy * dy <= 36.0f)
+        {
+          image->GetDataPointer()[y * w + x] = 200;
+        }
+      }
+    }
+  }
+  auto c = Label<MonoConnectivity>(image.Get(), 1);
+  auto const &r = *c->GetRegions();
+  ASSERT_EQ(r.GetNumElements(), 4); // background first
+  for (int i = 0; i < 3; ++i)
+  {
+    EXPECT_NEAR(r[i + 1].Center[0], centres[i][0], 1e-4) << i;
+    EXPECT_NEAR(r[i + 1].Center[1], centres[i][1], 1e-4) << i;
+    EXPECT_EQ(r[i + 1].AverageIntensity, 200u);
+  }
+}
+
+TEST(ImageConnectivity, OutputOfAnotherSizeIsRefused)
+{
+  kvx::testing::LogCapture log;
+  auto image = MakeImage<Mono>(4, 4, {});
+  auto c = kvx::MakeNew<MonoConnectivity>();
+  c->SetInput(image.Get());
+  c->SetOutputImageSize(2, 2);
+  EXPECT_EQ(c->Update(), kvx::KVX_INVALID_PARAMETERS);
+  EXPECT_TRUE(log.Contains("does not match"));
+}
+
+TEST(ImageConnectivity, EraseRegionLocallyGloballyAndByFallback)
+{
+  // Two separate pieces carry label 2; a local erase takes only the piece
+  // near the centre.
+  auto image = MakeImage<Mono>(6, 1, {0, 0, 0, 0, 0, 0});
+  auto c = kvx::MakeNew<MonoConnectivity>();
+  c->SetInput(image.Get());
+  c->SetOutputImageSizeToInputImageSize();
+  auto reset = [&]
+  {
+    unsigned short const l[6] = {2, 2, 0, 0, 2, 1};
+    std::copy(l, l + 6, c->GetOutput()->GetDataPointer());
+  };
+  kvx::ConnectedRegion region;
+  region.Label = 2;
+  region.NumPixels = 2;
+  region.Center[0] = 0.4f;
+  reset();
+  c->EraseRegion(region, 2, 1000);
+  EXPECT_EQ(LabelsOf(c->GetOutput()), (std::vector<int>{65535, 65535, 0, 0, 2, 1}));
+
+  reset();
+  c->EraseRegion(region, 2, 2); // at least maxLocalSize pixels: global
+  EXPECT_EQ(LabelsOf(c->GetOutput()), (std::vector<int>{65535, 65535, 0, 0, 65535, 1}));
+
+  // Centre on pixel 2 (label 0): the ring of radius 1 finds pixel 1.
+  reset();
+  region.Center[0] = 2.0f;
+  c->EraseRegion(region, 1, 1000);
+  EXPECT_EQ(LabelsOf(c->GetOutput()), (std::vector<int>{65535, 65535, 0, 0, 2, 1}));
+
+  // Nothing within the search radius: warning and global replacement.
+  kvx::testing::LogCapture log;
+  reset();
+  region.Center[0] = 2.6f;
+  c->EraseRegion(region, 0, 1000);
+  EXPECT_TRUE(log.Contains("Failed to find region -- doing global search"));
+  EXPECT_EQ(LabelsOf(c->GetOutput()), (std::vector<int>{65535, 65535, 0, 0, 65535, 1}));
+}
+
+TEST(ImageConnectivity, PrintSelfListsTheRegions)
+{
+  auto image = MakeImage<Mono>(2, 1, {1, 2});
+  auto c = kvx::MakeNew<MonoConnectivity>();
+  std::ostringstream before;
+  c->PrintSelf(before, kvx::Indent());
+  EXPECT_NE(before.str().find("Regions:  NULL"), std::string::npos);
+  c->SetInput(image.Get());
+  c->SetOutputImageSizeToInputImageSize();
+  c->Update();
+  std::ostringstream after;
+  c->PrintSelf(after, kvx::Indent());
+  EXPECT_NE(after.str().find("Threshold:-1"), std::string::npos);
+  EXPECT_NE(after.str().find("Number of Regions: 2"), std::string::npos);
+  EXPECT_STREQ(c->GetClassName(), "ImageConnectivity");
+}

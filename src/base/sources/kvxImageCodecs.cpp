@@ -1,0 +1,889 @@
+#include "kvxImageCodecs.h"
+
+#include "kvxImageFileSupport.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <jerror.h>
+#include <jpeglib.h>
+#include <libexif/exif-data.h>
+#include <png.h>
+#include <tiffio.h>
+
+namespace kvx
+{
+namespace codecs
+{
+namespace
+{
+// Pictures larger than this in either direction are refused before any
+// buffer is sized from a file's header.
+constexpr int MaxSide = 65535;
+
+bool SaneSize(int width, int height)
+{
+  return width > 0 && height > 0 && width <= MaxSide && height <= MaxSide;
+}
+
+uint16_t U16(unsigned char const *p)
+{
+  return uint16_t(p[0] | (p[1] << 8));
+}
+uint32_t U32(unsigned char const *p)
+{
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+// ---------------------------------------------------------------- BMP
+DecodeResult DecodeBmp(std::string const &file, PixelAllocator const &allocate, std::string &why)
+{
+  auto const *d = reinterpret_cast<unsigned char const *>(file.data());
+  size_t const size = file.size();
+  if (size < 26)
+  {
+    why = "bitmap header truncated";
+    return DecodeResult::Undecodable;
+  }
+  uint32_t const offset = U32(d + 10);
+  uint32_t const headerSize = U32(d + 14);
+  int64_t width, height;
+  int bits, compression = 0;
+  uint32_t colours = 0;
+  size_t paletteEntry = 4;
+  if (headerSize == 12)
+  {
+    width = U16(d + 18);
+    height = int16_t(U16(d + 20));
+    bits = U16(d + 24);
+    paletteEntry = 3;
+  }
+  else if (headerSize >= 40 && size >= 14 + 40)
+  {
+    width = int32_t(U32(d + 18));
+    height = int32_t(U32(d + 22));
+    bits = U16(d + 28);
+    compression = int(U32(d + 30));
+    colours = U32(d + 46);
+  }
+  else
+  {
+    why = "unknown bitmap header";
+    return DecodeResult::Undecodable;
+  }
+  bool const topDown = height < 0;
+  height = topDown ? -height : height;
+  if (!SaneSize(int(std::min<int64_t>(width, INT32_MAX)),
+                int(std::min<int64_t>(height, INT32_MAX))))
+  {
+    why = "bitmap size out of range";
+    return DecodeResult::Undecodable;
+  }
+  bool const bitfields32 = compression == 3 && bits == 32;
+  if ((compression != 0 && !bitfields32) ||
+      (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32))
+  {
+    why = "unsupported bitmap encoding";
+    return DecodeResult::Undecodable;
+  }
+  uint32_t masks[3] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu}; // red, green, blue
+  if (bitfields32 && size >= 14 + 40 + 12)
+  {
+    masks[0] = U32(d + 54);
+    masks[1] = U32(d + 58);
+    masks[2] = U32(d + 62);
+  }
+  std::vector<unsigned char> palette(256 * 3, 0);
+  if (bits <= 8)
+  {
+    uint32_t const count = colours ? std::min<uint32_t>(colours, 1u << bits) : (1u << bits);
+    size_t const at = 14 + headerSize;
+    if (at + count * paletteEntry > size)
+    {
+      why = "bitmap palette truncated";
+      return DecodeResult::Undecodable;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+      std::memcpy(&palette[3 * i], d + at + i * paletteEntry, 3);
+    }
+  }
+  uint64_t const stride = ((uint64_t(width) * bits + 31) / 32) * 4;
+  if (offset > size || stride * uint64_t(height) > size - offset)
+  {
+    why = "bitmap pixels truncated";
+    return DecodeResult::Undecodable;
+  }
+  unsigned char *out = allocate(int(width), int(height));
+  if (!out)
+  {
+    return DecodeResult::AllocationFailed;
+  }
+  auto shiftOf = [](uint32_t m)
+  {
+    int s = 0;
+    while (m && !(m & 1u))
+    {
+      m >>= 1;
+      ++s;
+    }
+    return s;
+  };
+  for (int64_t y = 0; y < height; ++y)
+  {
+    unsigned char const *row = d + offset + stride * uint64_t(topDown ? y : height - 1 - y);
+    unsigned char *dst = out + y * width * 3;
+    for (int64_t x = 0; x < width; ++x, dst += 3)
+    {
+      switch (bits)
+      {
+      case 24:
+        std::memcpy(dst, row + 3 * x, 3);
+        break;
+      case 32:
+        if (!bitfields32)
+        {
+          std::memcpy(dst, row + 4 * x, 3);
+        }
+        else
+        {
+          uint32_t const v = U32(row + 4 * x);
+          for (int c = 0; c < 3; ++c)
+          {
+            uint32_t const m = masks[c];
+            uint32_t const part = m ? (v & m) >> shiftOf(m) : 0;
+            uint32_t const top = m ? m >> shiftOf(m) : 1;
+            dst[2 - c] = (unsigned char)(top ? part * 255u / top : 0);
+          }
+        }
+        break;
+      default:
+      {
+        int const perByte = 8 / bits;
+        unsigned const byte = row[x / perByte];
+        unsigned const index = (byte >> (8 - bits * (1 + int(x % perByte)))) & ((1u << bits) - 1u);
+        std::memcpy(dst, &palette[3 * index], 3);
+        break;
+      }
+      }
+    }
+  }
+  return DecodeResult::Ok;
+}
+
+// ---------------------------------------------------------------- PNG
+struct PngError
+{
+  std::jmp_buf Jump;
+  char Message[200] = {0};
+};
+
+void PngErrorFn(png_structp png, png_const_charp message)
+{
+  auto *e = static_cast<PngError *>(png_get_error_ptr(png));
+  std::snprintf(e->Message, sizeof e->Message, "%s", message);
+  std::longjmp(e->Jump, 1);
+}
+
+void PngWarningFn(png_structp, png_const_charp) {}
+
+DecodeResult DecodePng(FILE *f, PixelAllocator const &allocate, std::string &why)
+{
+  PngError error;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, PngErrorFn, PngWarningFn);
+  if (!png)
+  {
+    return DecodeResult::AllocationFailed;
+  }
+  png_infop info = png_create_info_struct(png);
+  volatile DecodeResult result = DecodeResult::Undecodable;
+  if (info && setjmp(error.Jump) == 0)
+  {
+    png_set_user_limits(png, MaxSide, MaxSide);
+    png_init_io(png, f);
+    png_read_info(png, info);
+    int const width = int(png_get_image_width(png, info));
+    int const height = int(png_get_image_height(png, info));
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_strip_alpha(png);
+    png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    int const passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(width) * 3)
+    {
+      png_error(png, "unexpected row layout");
+    }
+    unsigned char *out = allocate(width, height);
+    if (!out)
+    {
+      result = DecodeResult::AllocationFailed;
+    }
+    else
+    {
+      for (int pass = 0; pass < passes; ++pass)
+      {
+        for (int y = 0; y < height; ++y)
+        {
+          png_read_row(png, out + int64_t(y) * width * 3, nullptr);
+        }
+      }
+      png_read_end(png, nullptr);
+      result = DecodeResult::Ok;
+    }
+  }
+  else
+  {
+    why = error.Message;
+  }
+  png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  return result;
+}
+
+// ---------------------------------------------------------------- JPEG
+struct JpegError
+{
+  jpeg_error_mgr Manager;
+  std::jmp_buf Jump;
+  bool Truncated = false;
+  char Message[JMSG_LENGTH_MAX] = {0};
+};
+
+void JpegErrorExit(j_common_ptr cinfo)
+{
+  auto *e = reinterpret_cast<JpegError *>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, e->Message);
+  std::longjmp(e->Jump, 1);
+}
+
+void JpegEmitMessage(j_common_ptr cinfo, int level)
+{
+  auto *e = reinterpret_cast<JpegError *>(cinfo->err);
+  // A picture cut short is an error here: the decoder would pad it with grey.
+  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+  {
+    e->Truncated = true;
+  }
+}
+
+void ReadExifFromJpeg(jpeg_decompress_struct const &cinfo, CameraInfo &info);
+
+DecodeResult DecodeJpeg(FILE *f, PixelAllocator const &allocate, CameraInfo *camera,
+                        std::string &why)
+{
+  jpeg_decompress_struct cinfo;
+  JpegError error;
+  cinfo.err = jpeg_std_error(&error.Manager);
+  error.Manager.error_exit = JpegErrorExit;
+  error.Manager.emit_message = JpegEmitMessage;
+  volatile DecodeResult result = DecodeResult::Undecodable;
+  volatile bool created = false;
+  if (setjmp(error.Jump) == 0)
+  {
+    jpeg_create_decompress(&cinfo);
+    created = true;
+    jpeg_stdio_src(&cinfo, f);
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(&cinfo, TRUE);
+    if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
+    {
+      std::snprintf(error.Message, sizeof error.Message, "CMYK pictures are not supported");
+    }
+    else
+    {
+      cinfo.out_color_space = JCS_EXT_BGR;
+      jpeg_start_decompress(&cinfo);
+      int const width = int(cinfo.output_width);
+      int const height = int(cinfo.output_height);
+      unsigned char *out = SaneSize(width, height) ? allocate(width, height) : nullptr;
+      if (!SaneSize(width, height))
+      {
+        std::snprintf(error.Message, sizeof error.Message, "size out of range");
+      }
+      else if (!out)
+      {
+        result = DecodeResult::AllocationFailed;
+      }
+      else
+      {
+        while (cinfo.output_scanline < cinfo.output_height && !error.Truncated)
+        {
+          JSAMPROW row = out + int64_t(cinfo.output_scanline) * width * 3;
+          jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+        if (error.Truncated)
+        {
+          std::snprintf(error.Message, sizeof error.Message, "picture data ends early");
+        }
+        else
+        {
+          if (camera)
+          {
+            ReadExifFromJpeg(cinfo, *camera);
+          }
+          result = DecodeResult::Ok;
+        }
+      }
+    }
+  }
+  if (result == DecodeResult::Undecodable)
+  {
+    why = error.Message;
+  }
+  if (created)
+  {
+    jpeg_destroy_decompress(&cinfo);
+  }
+  return result;
+}
+
+void ReadExifFromJpeg(jpeg_decompress_struct const &cinfo, CameraInfo &info)
+{
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next)
+  {
+    if (m->marker != JPEG_APP0 + 1 || m->data_length < 6 || std::memcmp(m->data, "Exif\0\0", 6))
+    {
+      continue;
+    }
+    ExifData *ed = exif_data_new_from_data(m->data, m->data_length);
+    if (!ed)
+    {
+      return;
+    }
+    ExifByteOrder const order = exif_data_get_byte_order(ed);
+    auto text = [&](ExifEntry *e, std::string &out)
+    {
+      if (!e || e->format != EXIF_FORMAT_ASCII || !e->data)
+      {
+        return false;
+      }
+      out.assign(reinterpret_cast<char const *>(e->data),
+                 strnlen(reinterpret_cast<char const *>(e->data), e->size));
+      return true;
+    };
+    info.HasMake = text(exif_content_get_entry(ed->ifd[EXIF_IFD_0], EXIF_TAG_MAKE), info.Make);
+    text(exif_content_get_entry(ed->ifd[EXIF_IFD_0], EXIF_TAG_MODEL), info.Model);
+    ExifEntry *focal = exif_content_get_entry(ed->ifd[EXIF_IFD_EXIF], EXIF_TAG_FOCAL_LENGTH);
+    if (focal && focal->format == EXIF_FORMAT_RATIONAL && focal->size >= 8 && focal->data)
+    {
+      ExifRational const r = exif_get_rational(focal->data, order);
+      if (r.denominator != 0)
+      {
+        info.HasFocalLength = true;
+        info.FocalLength = int(r.numerator / r.denominator);
+      }
+    }
+    exif_data_unref(ed);
+    return;
+  }
+}
+
+// ---------------------------------------------------------------- TIFF
+int TiffErrorHandler(TIFF *, void *user, char const *, char const *format, va_list args)
+{
+  auto *message = static_cast<std::string *>(user);
+  if (message->empty())
+  {
+    char buffer[256];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    *message = buffer;
+  }
+  return 1;
+}
+
+int TiffWarningHandler(TIFF *, void *, char const *, char const *, va_list)
+{
+  return 1;
+}
+
+TIFF *OpenTiff(char const *path, char const *mode, std::string &message)
+{
+  TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
+  TIFFOpenOptionsSetErrorHandlerExtR(options, TiffErrorHandler, &message);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, TiffWarningHandler, nullptr);
+  TIFF *tif = TIFFOpenExt(path, mode, options);
+  TIFFOpenOptionsFree(options);
+  return tif;
+}
+
+void ReadExifFromTiff(TIFF *tif, CameraInfo &info)
+{
+  char *text = nullptr;
+  if (TIFFGetField(tif, TIFFTAG_MAKE, &text) == 1 && text)
+  {
+    info.HasMake = true;
+    info.Make = text;
+  }
+  if (TIFFGetField(tif, TIFFTAG_MODEL, &text) == 1 && text)
+  {
+    info.Model = text;
+  }
+  toff_t exifOffset = 0;
+  if (TIFFGetField(tif, TIFFTAG_EXIFIFD, &exifOffset) != 1 ||
+      !TIFFReadEXIFDirectory(tif, exifOffset))
+  {
+    return;
+  }
+  // The library hands rationals over as float or double by field.
+  TIFFField const *field = TIFFFieldWithTag(tif, EXIFTAG_FOCALLENGTH);
+  double value = 0.0;
+  bool got = false;
+  if (field && TIFFFieldSetGetSize(field) == 8)
+  {
+    got = TIFFGetField(tif, EXIFTAG_FOCALLENGTH, &value) == 1;
+  }
+  else if (field)
+  {
+    float f = 0.0f;
+    got = TIFFGetField(tif, EXIFTAG_FOCALLENGTH, &f) == 1;
+    value = f;
+  }
+  if (got && std::isfinite(value) && value >= 0.0 && value < 1e9)
+  {
+    info.HasFocalLength = true;
+    info.FocalLength = int(value);
+  }
+}
+
+DecodeResult DecodeTiff(char const *path, PixelAllocator const &allocate, CameraInfo *camera,
+                        std::string &why)
+{
+  std::string message;
+  TIFF *tif = OpenTiff(path, "r", message);
+  if (!tif)
+  {
+    why = message.empty() ? "not a readable TIFF file" : message;
+    return DecodeResult::Undecodable;
+  }
+  uint32_t width = 0, height = 0;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+  DecodeResult result = DecodeResult::Undecodable;
+  if (!SaneSize(int(std::min<uint32_t>(width, INT32_MAX)),
+                int(std::min<uint32_t>(height, INT32_MAX))))
+  {
+    why = "size out of range";
+  }
+  else
+  {
+    std::vector<uint32_t> raster;
+    try
+    {
+      raster.resize(size_t(width) * height);
+    }
+    catch (std::bad_alloc const &)
+    {
+      TIFFClose(tif);
+      return DecodeResult::AllocationFailed;
+    }
+    if (!TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 1) ||
+        !message.empty())
+    {
+      why = message.empty() ? "undecodable picture data" : message;
+    }
+    else if (unsigned char *out = allocate(int(width), int(height)))
+    {
+      for (size_t i = 0, n = raster.size(); i < n; ++i)
+      {
+        uint32_t const p = raster[i];
+        out[3 * i + 0] = (unsigned char)TIFFGetB(p);
+        out[3 * i + 1] = (unsigned char)TIFFGetG(p);
+        out[3 * i + 2] = (unsigned char)TIFFGetR(p);
+      }
+      if (camera)
+      {
+        ReadExifFromTiff(tif, *camera);
+      }
+      result = DecodeResult::Ok;
+    }
+    else
+    {
+      result = DecodeResult::AllocationFailed;
+    }
+  }
+  TIFFClose(tif);
+  return result;
+}
+
+// ---------------------------------------------------------------- encoders
+std::atomic<bool> g_Installed[4] = {true, true, true, true};
+char const *const g_Mime[4] = {"image/bmp", "image/png", "image/tiff", "image/jpeg"};
+
+int MimeIndex(char const *mime)
+{
+  for (int i = 0; i < 4; ++i)
+  {
+    if (mime && std::strcmp(mime, g_Mime[i]) == 0)
+    {
+      return i;
+    }
+  }
+  return -1;
+}
+
+// Row y of the picture as packed bits, bit 7 first, 1 = white.
+void PackBits(Picture const &p, int y, unsigned char *dst, size_t bytes)
+{
+  std::memset(dst, 0, bytes);
+  unsigned char const *src = p.Pixels + int64_t(y) * p.Width;
+  for (int x = 0; x < p.Width; ++x)
+  {
+    if (src[x])
+    {
+      dst[x / 8] |= (unsigned char)(0x80u >> (x % 8));
+    }
+  }
+}
+
+int Finish(imageio::ReplacingFile &file)
+{
+  return file.Commit();
+}
+
+int EncodeBmp(char const *path, Picture const &p)
+{
+  imageio::ReplacingFile file;
+  if (!file.Open(path))
+  {
+    return errno ? errno : EIO;
+  }
+  int const bits = p.OneBit ? 1 : 24;
+  uint32_t const stride = uint32_t(((int64_t(p.Width) * bits + 31) / 32) * 4);
+  uint32_t const offset = p.OneBit ? 62u : 54u;
+  unsigned char h[62] = {0};
+  auto put32 = [&](int at, uint32_t v)
+  {
+    for (int i = 0; i < 4; ++i)
+    {
+      h[at + i] = uint8_t(v >> (8 * i));
+    }
+  };
+  h[0] = 'B';
+  h[1] = 'M';
+  put32(2, offset + stride * uint32_t(p.Height));
+  put32(10, offset);
+  put32(14, 40);
+  put32(18, uint32_t(p.Width));
+  put32(22, uint32_t(p.Height));
+  h[26] = 1;
+  h[28] = uint8_t(bits);
+  if (p.OneBit)
+  {
+    put32(46, 2);
+    put32(58, 0x00FFFFFFu); // entry 1 white, entry 0 black
+  }
+  file.Write(h, offset);
+  std::vector<unsigned char> row(stride, 0);
+  for (int r = 0; r < p.Height; ++r)
+  {
+    int const y = p.Height - 1 - r;
+    if (p.OneBit)
+    {
+      PackBits(p, y, row.data(), row.size());
+    }
+    else
+    {
+      std::memcpy(row.data(), p.Pixels + int64_t(y) * p.Width * 3, size_t(p.Width) * 3);
+    }
+    file.Write(row.data(), row.size());
+  }
+  return Finish(file);
+}
+
+int EncodePng(char const *path, Picture const &p, std::string &why)
+{
+  imageio::ReplacingFile file;
+  if (!file.Open(path))
+  {
+    return errno ? errno : EIO;
+  }
+  PngError error;
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, PngErrorFn, PngWarningFn);
+  if (!png)
+  {
+    return -1;
+  }
+  png_infop info = png_create_info_struct(png);
+  std::vector<unsigned char> row(size_t(p.Width) / 8 + 1);
+  volatile int result = -1;
+  if (info && setjmp(error.Jump) == 0)
+  {
+    png_init_io(png, file.Stream());
+    png_set_IHDR(png, info, uint32_t(p.Width), uint32_t(p.Height), p.OneBit ? 1 : 8,
+                 p.OneBit ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    if (!p.OneBit)
+    {
+      png_set_bgr(png);
+    }
+    for (int y = 0; y < p.Height; ++y)
+    {
+      if (p.OneBit)
+      {
+        PackBits(p, y, row.data(), row.size());
+        png_write_row(png, row.data());
+      }
+      else
+      {
+        png_write_row(png, const_cast<unsigned char *>(p.Pixels) + int64_t(y) * p.Width * 3);
+      }
+    }
+    png_write_end(png, info);
+    result = 0;
+  }
+  else
+  {
+    why = error.Message;
+  }
+  png_destroy_write_struct(&png, info ? &info : nullptr);
+  if (result != 0)
+  {
+    return result;
+  }
+  return Finish(file);
+}
+
+int EncodeJpeg(char const *path, Picture const &p, unsigned long quality, std::string &why)
+{
+  imageio::ReplacingFile file;
+  if (!file.Open(path))
+  {
+    return errno ? errno : EIO;
+  }
+  jpeg_compress_struct cinfo;
+  JpegError error;
+  cinfo.err = jpeg_std_error(&error.Manager);
+  error.Manager.error_exit = JpegErrorExit;
+  std::vector<unsigned char> grey(size_t(p.Width));
+  volatile int result = -1;
+  volatile bool created = false;
+  if (setjmp(error.Jump) == 0)
+  {
+    jpeg_create_compress(&cinfo);
+    created = true;
+    jpeg_stdio_dest(&cinfo, file.Stream());
+    cinfo.image_width = JDIMENSION(p.Width);
+    cinfo.image_height = JDIMENSION(p.Height);
+    cinfo.input_components = p.OneBit ? 1 : 3;
+    cinfo.in_color_space = p.OneBit ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, int(std::min<unsigned long>(quality, 100)), TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height)
+    {
+      int const y = int(cinfo.next_scanline);
+      JSAMPROW row;
+      if (p.OneBit)
+      {
+        unsigned char const *src = p.Pixels + int64_t(y) * p.Width;
+        for (int x = 0; x < p.Width; ++x)
+        {
+          grey[size_t(x)] = src[x] ? 255 : 0;
+        }
+        row = grey.data();
+      }
+      else
+      {
+        row = const_cast<unsigned char *>(p.Pixels) + int64_t(y) * p.Width * 3;
+      }
+      jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    result = 0;
+  }
+  else
+  {
+    why = error.Message;
+  }
+  if (created)
+  {
+    jpeg_destroy_compress(&cinfo);
+  }
+  if (result != 0)
+  {
+    return result;
+  }
+  return Finish(file);
+}
+
+int EncodeTiff(char const *path, Picture const &p, unsigned long compressionValue, std::string &why)
+{
+  uint16_t compression;
+  switch (compressionValue)
+  {
+  case 2:
+    compression = COMPRESSION_LZW;
+    break;
+  case 3:
+    compression = COMPRESSION_CCITTFAX3;
+    break;
+  case 4:
+    compression = COMPRESSION_CCITTFAX4;
+    break;
+  case 5:
+    compression = COMPRESSION_CCITTRLE;
+    break;
+  case 6:
+    compression = COMPRESSION_NONE;
+    break;
+  default:
+    why = "unknown TIFF compression " + std::to_string(compressionValue);
+    return -1;
+  }
+  if (!p.OneBit && compression != COMPRESSION_LZW && compression != COMPRESSION_NONE)
+  {
+    why = "fax compressions hold 1-bit pictures only";
+    return -1;
+  }
+  imageio::ReplacingFile file;
+  if (!file.Open(path))
+  {
+    return errno ? errno : EIO;
+  }
+  if (int const closed = file.CloseStream())
+  {
+    return closed;
+  }
+  std::string message;
+  TIFF *tif = OpenTiff(file.TempPath().c_str(), "w", message);
+  if (!tif)
+  {
+    why = message;
+    return -1;
+  }
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(p.Width));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(p.Height));
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, p.OneBit ? 1 : 3);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, p.OneBit ? 1 : 8);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, p.OneBit ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+  std::vector<unsigned char> row(p.OneBit ? size_t(p.Width + 7) / 8 : size_t(p.Width) * 3);
+  bool ok = true;
+  for (int y = 0; ok && y < p.Height; ++y)
+  {
+    if (p.OneBit)
+    {
+      PackBits(p, y, row.data(), row.size());
+    }
+    else
+    {
+      // TIFF stores red, green, blue.
+      unsigned char const *src = p.Pixels + int64_t(y) * p.Width * 3;
+      for (int x = 0; x < p.Width; ++x)
+      {
+        row[3 * size_t(x) + 0] = src[3 * x + 2];
+        row[3 * size_t(x) + 1] = src[3 * x + 1];
+        row[3 * size_t(x) + 2] = src[3 * x + 0];
+      }
+    }
+    ok = TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) == 1;
+  }
+  ok = TIFFFlush(tif) == 1 && ok;
+  TIFFClose(tif);
+  if (!ok || !message.empty())
+  {
+    why = message.empty() ? "could not write the TIFF data" : message;
+    return -1;
+  }
+  return Finish(file);
+}
+} // namespace
+
+DecodeResult Decode(char const *path, PixelAllocator const &allocate, CameraInfo *info,
+                    std::string &why)
+{
+  FILE *f = std::fopen(path, "rb");
+  if (!f)
+  {
+    why = std::strerror(errno);
+    return DecodeResult::Undecodable;
+  }
+  unsigned char magic[4] = {0};
+  size_t const got = std::fread(magic, 1, 4, f);
+  std::rewind(f);
+  DecodeResult result = DecodeResult::Undecodable;
+  if (got >= 2 && magic[0] == 'B' && magic[1] == 'M')
+  {
+    std::fclose(f);
+    f = nullptr;
+    std::string bytes;
+    if (!imageio::ReadWholeFile(path, bytes))
+    {
+      why = "cannot read the file";
+      return result;
+    }
+    return DecodeBmp(bytes, allocate, why);
+  }
+  if (got == 4 && magic[0] == 0x89 && magic[1] == 'P' && magic[2] == 'N' && magic[3] == 'G')
+  {
+    result = DecodePng(f, allocate, why);
+  }
+  else if (got >= 2 && magic[0] == 0xFF && magic[1] == 0xD8)
+  {
+    result = DecodeJpeg(f, allocate, info, why);
+  }
+  else if (got == 4 && ((magic[0] == 'I' && magic[1] == 'I' && magic[2] == 42 && magic[3] == 0) ||
+                        (magic[0] == 'M' && magic[1] == 'M' && magic[2] == 0 && magic[3] == 42)))
+  {
+    std::fclose(f);
+    return DecodeTiff(path, allocate, info, why);
+  }
+  else
+  {
+    why = "unknown file format";
+  }
+  std::fclose(f);
+  return result;
+}
+
+int Encode(Encoding encoding, char const *path, Picture const &picture, unsigned long parameter,
+           std::string &why)
+{
+  if (!path || picture.Width <= 0 || picture.Height <= 0 || !picture.Pixels)
+  {
+    why = "empty picture";
+    return -1;
+  }
+  switch (encoding)
+  {
+  case Encoding::Bmp:
+    return EncodeBmp(path, picture);
+  case Encoding::Png:
+    return EncodePng(path, picture, why);
+  case Encoding::Tiff:
+    return EncodeTiff(path, picture, parameter, why);
+  case Encoding::Jpeg:
+    return EncodeJpeg(path, picture, parameter, why);
+  }
+  return -1;
+}
+
+bool IsEncoderInstalled(char const *mime)
+{
+  int const i = MimeIndex(mime);
+  return i >= 0 && g_Installed[i].load();
+}
+
+void SetEncoderInstalled(char const *mime, bool installed)
+{
+  int const i = MimeIndex(mime);
+  if (i >= 0)
+  {
+    g_Installed[i].store(installed);
+  }
+}
+} // namespace codecs
+} // namespace kvx
