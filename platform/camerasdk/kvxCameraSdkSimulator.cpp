@@ -374,6 +374,18 @@ uint32_t Simulator::GetPropertyValue(int camera, uint32_t property) const
   return it == c->Properties.end() ? 0 : AsU32(it->second);
 }
 
+std::string Simulator::GetPropertyBytes(int camera, uint32_t property) const
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  VirtualCamera *c = CameraAt(camera);
+  if (!c)
+  {
+    return std::string();
+  }
+  auto it = c->Properties.find(property);
+  return it == c->Properties.end() ? std::string() : it->second.Bytes;
+}
+
 void Simulator::PostPropertyEvent(int camera, uint32_t event, uint32_t property, uint32_t parameter)
 {
   {

@@ -155,6 +155,8 @@ public:
   void SetAllowedValues(int camera, uint32_t property, std::vector<uint32_t> const &values);
   void SetFocalLength(int camera, Rational current, Rational shortest, Rational longest);
   uint32_t GetPropertyValue(int camera, uint32_t property) const;
+  // The raw bytes of a property ("" when the camera has none).
+  std::string GetPropertyBytes(int camera, uint32_t property) const;
   // Queues an event for the camera's handler and wakes the message loop.
   void PostPropertyEvent(int camera, uint32_t event, uint32_t property, uint32_t parameter = 0);
   void PostStateEvent(int camera, uint32_t event, uint32_t parameter = 0);
