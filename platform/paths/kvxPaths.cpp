@@ -74,6 +74,15 @@ std::string TemporaryRoot(std::string *problem)
   if (char const *env = std::getenv("KVX_TEMP_DIR"); env && *env)
   {
     root = env;
+    // A relative root would move with the working folder.
+    if (root[0] != '/')
+    {
+      char cwd[PATH_MAX];
+      if (getcwd(cwd, sizeof(cwd)))
+      {
+        root = std::string(cwd) + "/" + root;
+      }
+    }
   }
   else if (char const *xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg)
   {

@@ -1,7 +1,8 @@
 // Stands in for the fixed Windows folders and the module-path calls.
 //  - TemporaryRoot(): the private temporary root that replaces "c:\temp\":
-//    $KVX_TEMP_DIR, else $XDG_RUNTIME_DIR/kvx, else /tmp/kvx-<uid>; created
-//    mode 0700 and refused when it is a symbolic link or another user's.
+//    $KVX_TEMP_DIR (a relative one taken from the working folder), else
+//    $XDG_RUNTIME_DIR/kvx, else /tmp/kvx-<uid>; created mode 0700 and refused
+//    when it is a symbolic link or another user's.
 //  - ModuleFolder(name): the folder of a loaded shared library whose file
 //    name starts with `name` (lib prefix optional), else the executable's
 //    folder from /proc/self/exe.

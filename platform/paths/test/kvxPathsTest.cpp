@@ -98,3 +98,11 @@ TEST_F(TemporaryRootTest, FallsBackToRuntimeDirThenUidFolder)
     setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
   }
 }
+
+TEST_F(TemporaryRootTest, RelativeRootIsTakenFromWorkingFolder)
+{
+  setenv("KVX_TEMP_DIR", "some/where", 1);
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+  EXPECT_EQ(kvx::platform::TemporaryRoot(), std::string(cwd) + "/some/where/");
+}

@@ -95,19 +95,20 @@ public:
     {
       return;
     }
-    int const dx = x1 - x0;
-    int const dy = y1 - y0;
-    int const n = std::max(std::abs(dx), std::abs(dy));
+    // Spans in 64 bits: ends far outside the picture must not overflow.
+    int64_t const dx = static_cast<int64_t>(x1) - x0;
+    int64_t const dy = static_cast<int64_t>(y1) - y0;
+    int64_t const n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
     if (n == 0)
     {
       SetClamped(value, x0, y0);
       return;
     }
-    for (int i = 0; i <= n; ++i)
+    for (int64_t i = 0; i <= n; ++i)
     {
       float const t = static_cast<float>(i) / static_cast<float>(n);
-      int const x = x0 + static_cast<int>(std::floor(static_cast<float>(dx) * t + 0.5f));
-      int const y = y0 + static_cast<int>(std::floor(static_cast<float>(dy) * t + 0.5f));
+      int64_t const x = x0 + static_cast<int64_t>(std::floor(static_cast<float>(dx) * t + 0.5f));
+      int64_t const y = y0 + static_cast<int64_t>(std::floor(static_cast<float>(dy) * t + 0.5f));
       SetClamped(value, x, y);
     }
   }
@@ -322,10 +323,11 @@ protected:
     return false;
   }
 
-  void SetClamped(T const *value, int x, int y)
+  void SetClamped(T const *value, int64_t x, int64_t y)
   {
-    ClampIndices(x, y);
-    std::copy_n(value, N, GetPixel(x, y));
+    int cx = static_cast<int>(std::clamp<int64_t>(x, 0, std::max(m_Width - 1, 0)));
+    int cy = static_cast<int>(std::clamp<int64_t>(y, 0, std::max(m_Height - 1, 0)));
+    std::copy_n(value, N, GetPixel(cx, cy));
   }
 
   int m_Width = 0;

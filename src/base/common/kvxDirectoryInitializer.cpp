@@ -4,6 +4,7 @@
 #include "kvxPaths.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -138,7 +139,7 @@ bool DirectoryInitializer::InitDirectory(char const *path)
 void DirectoryInitializer::GetNewTempDirectoryInternal()
 {
   std::string const root = platform::TemporaryRoot();
-  for (int n = 0; n >= 0; ++n)
+  for (int n = 0; n < INT_MAX; ++n)
   {
     std::string const name = root + "test" + std::to_string(n) + "/";
     struct stat st;

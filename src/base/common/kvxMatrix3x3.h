@@ -48,6 +48,8 @@ public:
   // Rows 0 and 1 only (the affine part); row 2 stays.
   void Copy(Matrix3x3 const *other);
   void CopyFull(Matrix3x3 const *other);
+  void Copy(Matrix3x3 const &other) { Copy(&other); }
+  void CopyFull(Matrix3x3 const &other) { CopyFull(&other); }
   void ScaleEntireMatrix(double const &s);
   void Transpose();
   double Determinant() const;
@@ -59,6 +61,14 @@ public:
   // The product of two 2-D affine transforms: rows 2 of a and b are not read,
   // row 2 of c becomes (0, 0, 1).
   static void Multiply3x3(Matrix3x3 const *a, Matrix3x3 const *b, Matrix3x3 *c);
+  static void Multiply3x3Slow(Matrix3x3 const &a, Matrix3x3 const &b, Matrix3x3 &c)
+  {
+    Multiply3x3Slow(&a, &b, &c);
+  }
+  static void Multiply3x3(Matrix3x3 const &a, Matrix3x3 const &b, Matrix3x3 &c)
+  {
+    Multiply3x3(&a, &b, &c);
+  }
   // out = M v.
   void MultiplyVector3(Vector3 const &v, Vector3 &out) const;
   // The affine map of rows 0 and 1 (no division by row 2).

@@ -1,5 +1,7 @@
 #include "kvxOrderedQuadrilateral.h"
 
+#include "kvxOutputNumbers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -49,6 +51,16 @@ int OrderedQuadrilateral::ArePointsUnique() const
 void OrderedQuadrilateral::GetBoundingBox(Vector2 &min, Vector2 &max) const
 {
   Vector2::GetBoundingBox(m_Points, 4, min, max);
+}
+
+int OrderedQuadrilateral::ReadFromFile(char const *name)
+{
+  return OutputNumbers::ReadVectorArrayOfKnownLength(name, m_Points, 4);
+}
+
+int OrderedQuadrilateral::WriteToFile(char const *name) const
+{
+  return OutputNumbers::OutputVector2File(name, m_Points, 4);
 }
 
 void OrderedQuadrilateral::GetValuesForTestingInsidedness(Rectangle &outer, Rectangle &inner,

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <iostream>
 #include <mutex>
 #include <string>
 
@@ -71,7 +70,9 @@ void OpenLocked()
       // Never write the log into a folder another user controls.
       if (!Refused)
       {
-        std::cerr << "ERROR: log not written: " << problem << "\n";
+        // C stdio: this can run while libraries load, before the C++ streams
+        // are set up.
+        std::fprintf(stderr, "ERROR: log not written: %s\n", problem.c_str());
         Refused = true;
       }
       return;
@@ -173,8 +174,8 @@ void OutputFile::SetFileName(char const *name)
   if (n.size() > MaxFileNameLength)
   {
     // A cut path would put the log somewhere nobody asked for.
-    std::cerr << "ERROR: log file name longer than " << MaxFileNameLength
-              << " characters refused: " << n << "\n";
+    std::fprintf(stderr, "ERROR: log file name longer than %zu characters refused: %s\n",
+                 MaxFileNameLength, n.c_str());
     return;
   }
   FileName() = n;

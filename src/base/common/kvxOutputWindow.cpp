@@ -4,6 +4,16 @@
 
 namespace kvx
 {
+namespace
+{
+// The standard streams may be used from other libraries' start-up code,
+// before this library's own stream set-up has run.
+void EnsureStreams()
+{
+  static std::ios_base::Init init;
+}
+} // namespace
+
 OutputWindow *OutputWindow::Instance = nullptr;
 
 OutputWindow *OutputWindow::New()
@@ -29,6 +39,7 @@ void OutputWindow::Error(char const *const text)
 {
   if (text)
   {
+    EnsureStreams();
     std::cerr << text;
   }
 }
@@ -42,6 +53,7 @@ void OutputWindow::ConsoleMessage(char const *const text)
 {
   if (text)
   {
+    EnsureStreams();
     std::cout << text;
   }
 }

@@ -137,6 +137,8 @@ private:
   mutable DataArray<SpatialNeighbor> *m_FallbackNeighbors = nullptr;
 
   DataArray<SpatialNeighbor> *Fallback(int const &projector) const;
+  // Both Force operations: global MxN (true) or local rectilinear alone.
+  int ForceLayout(bool global);
 
   kvxNoCopyMacro(SpatialConnectivity);
 };

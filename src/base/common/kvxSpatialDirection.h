@@ -3,6 +3,8 @@
 #ifndef kvxSpatialDirection_h
 #define kvxSpatialDirection_h
 
+#include "kvxDataArray.h"
+
 namespace kvx
 {
 enum SpatialDirection : int
@@ -17,6 +19,8 @@ enum SpatialDirection : int
   DIRECTION_PLUS_X_MINUS_Y = 9,
   DIRECTION_MINUS_Y_MINUS_X = 10
 };
+
+kvxDataTypeNameMacro(SpatialDirection, "SpatialDirection");
 } // namespace kvx
 
 #endif

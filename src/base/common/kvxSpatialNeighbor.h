@@ -4,6 +4,7 @@
 #ifndef kvxSpatialNeighbor_h
 #define kvxSpatialNeighbor_h
 
+#include "kvxDataArray.h"
 #include "kvxSpatialDirection.h"
 
 #include <ostream>
@@ -28,6 +29,8 @@ struct SpatialNeighbor
 
 // The record's text form: "{ Projector -> Neighbor , Overlapping Direction}".
 std::ostream &operator<<(std::ostream &os, SpatialNeighbor const &n);
+
+kvxDataTypeNameMacro(SpatialNeighbor, "SpatialNeighbor");
 } // namespace kvx
 
 #endif

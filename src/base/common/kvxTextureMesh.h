@@ -13,11 +13,10 @@
 #define kvxTextureMesh_h
 
 #include "kvxObject.h"
+#include "kvxVector2.h"
 
 namespace kvx
 {
-class Vector2;
-
 class TextureMesh : public Object
 {
 public:
@@ -59,10 +58,10 @@ public:
   void AddTriangle(int const &t, int const &a, int const &b, int const &c);
   void GetTriangle(int t, int &a, int &b, int &c) const;
 
-  Vector2 const &GetPointXY(int const &i) const;
-  Vector2 &SetPointXY(int const &i);
-  Vector2 const &GetPointUV(int const &i) const;
-  Vector2 &SetPointUV(int const &i);
+  Vector2 const &GetPointXY(int const &i) const { return m_XYPoints[i]; }
+  Vector2 &SetPointXY(int const &i) { return m_XYPoints[i]; }
+  Vector2 const &GetPointUV(int const &i) const { return m_UVPoints[i]; }
+  Vector2 &SetPointUV(int const &i) { return m_UVPoints[i]; }
   float const &GetAlpha(int const &i) const { return m_Alphas[i]; }
   float &SetAlpha(int const &i) { return m_Alphas[i]; }
   Vector2 *GetXYPoints() const { return m_XYPoints; }

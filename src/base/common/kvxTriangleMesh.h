@@ -13,11 +13,10 @@
 
 #include "kvxObject.h"
 #include "kvxTriangle.h"
+#include "kvxVector2.h"
 
 namespace kvx
 {
-class Vector2;
-
 class TriangleMesh : public Object
 {
 public:
@@ -38,8 +37,8 @@ public:
   void AddPoint(int const &i, float const &x, float const &y);
   void AddTriangle(int const &t, int const &a, int const &b, int const &c);
 
-  Vector2 const &GetPoint(int const &i) const;
-  Vector2 &SetPoint(int const &i);
+  Vector2 const &GetPoint(int const &i) const { return m_Points[i]; }
+  Vector2 &SetPoint(int const &i) { return m_Points[i]; }
   Vector2 const *GetPoints() const { return m_Points; }
   Vector2 *GetPoints() { return m_Points; }
   Vector2 *SetPoints() { return m_Points; }

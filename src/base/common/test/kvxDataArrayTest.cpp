@@ -120,6 +120,7 @@ TEST(Data2D, DrawLineSetsExactlyItsPixels)
       // Off the picture: the positions land on the border.
       {-2, 1, 1, 1, {{0, 1}, {1, 1}}},
       {7, 7, 7, 7, {{4, 4}}},
+      {-100000, 2, 100000, 2, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}}},
   };
   for (Case const &c : cases)
   {

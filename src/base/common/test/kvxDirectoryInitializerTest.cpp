@@ -3,9 +3,14 @@
 #include "kvxTestSupport.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using kvx::ClassInitializer;
@@ -164,4 +169,62 @@ TEST_F(Directories, ModuleNameGivesThatLibrarysFolder)
   EXPECT_TRUE(fs::exists(folder + "libkvxCommon.so")) << folder;
   EXPECT_EQ(kvx::platform::ModuleFolder("kvxCommon.dll"), folder);
   EXPECT_EQ(kvx::platform::ModuleFolder("libkvxCommon.so"), folder);
+}
+
+namespace
+{
+// Runs this test program again with KVX_TEMP_DIR set to `temp` and no test
+// selected, so that only the library's start-up runs. Returns the exit status
+// and fills `err` with what it wrote to stderr.
+int RunStartUp(std::string const &temp, std::string const &errFile, std::string &err)
+{
+  std::vector<std::string> env;
+  for (char **e = environ; *e; ++e)
+  {
+    if (std::string(*e).rfind("KVX_TEMP_DIR=", 0) != 0)
+    {
+      env.emplace_back(*e);
+    }
+  }
+  env.push_back("KVX_TEMP_DIR=" + temp);
+  std::vector<char *> envp;
+  for (std::string &e : env)
+  {
+    envp.push_back(e.data());
+  }
+  envp.push_back(nullptr);
+  std::string self = "/proc/self/exe", filter = "--gtest_filter=-*";
+  char *argv[] = {self.data(), filter.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  pid_t pid = 0;
+  int const spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0)
+  {
+    return -1;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  err = kvx::testing::ReadFile(errFile);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+} // namespace
+
+TEST(DirectoryInitializerAtLoad, UnusableTemporaryRootDoesNotFailTheProgram)
+{
+  kvx::testing::ScratchDir dir;
+  kvx::testing::WriteFile(dir.File("plainfile"), "x");
+  std::string err;
+  // Below a plain file: the root cannot be made, the log cannot be written.
+  EXPECT_EQ(RunStartUp(dir.File("plainfile/temp"), dir.File("err"), err), 0) << err;
+  EXPECT_NE(err.find("ERROR: log not written"), std::string::npos) << err;
+  // A link planted in its place is refused the same way.
+  fs::create_directory_symlink(dir.Path(), dir.File("link"));
+  EXPECT_EQ(RunStartUp(dir.File("link"), dir.File("err"), err), 0) << err;
+  EXPECT_NE(err.find("not a plain directory"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(dir.File("debug.output")));
 }

@@ -3,6 +3,7 @@
 #include "kvxRectangle.h"
 #include "kvxRectilinearGrid.h"
 #include "kvxSmartPointer.h"
+#include "kvxTestSupport.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -286,4 +287,25 @@ TEST(OrderedQuadrilateral, InsideTests)
   EXPECT_EQ(skew.IsInside(outer, inner, normals, kvx::Vector2(1.5f, 1.6f), 0), 1);
   EXPECT_EQ(skew.IsInside(outer, inner, normals, kvx::Vector2(0.5f, 1.6f), 0), 0);
   EXPECT_EQ(skew.IsInside(outer, inner, normals, kvx::Vector2(0.5f, 1.3f), 0.1f), 1);
+}
+
+TEST(OrderedQuadrilateral, FileRoundTrip)
+{
+  kvx::testing::ScratchDir dir;
+  std::string const file = dir.File("corners.txt");
+  kvx::OrderedQuadrilateral const q(kvx::Vector2(0.5f, 1), kvx::Vector2(2, 1.25f),
+                                    kvx::Vector2(0, 3), kvx::Vector2(2.125f, 3));
+  ASSERT_EQ(q.WriteToFile(file.c_str()), 0);
+  EXPECT_EQ(kvx::testing::ReadFile(file), "8\n0.5\n1\n2\n1.25\n0\n3\n2.125\n3\n");
+  kvx::OrderedQuadrilateral back;
+  ASSERT_EQ(back.ReadFromFile(file.c_str()), 0);
+  for (int i = 0; i < 4; ++i)
+  {
+    EXPECT_TRUE(back.GetPoint(i) == q.GetPoint(i)) << i;
+  }
+  // Three points are not a quadrilateral: rejected, corners unchanged.
+  kvx::testing::WriteFile(file, "6\n1\n1\n2\n2\n3\n3\n");
+  EXPECT_EQ(back.ReadFromFile(file.c_str()), 1);
+  EXPECT_TRUE(back.GetPoint(3) == q.GetPoint(3));
+  EXPECT_EQ(back.ReadFromFile(dir.File("missing.txt").c_str()), 3);
 }

@@ -1,0 +1,111 @@
+#include "kvxQuaywardAWTParameters.h"
+#include "kvxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+void ExpectNear(kvx::Vector3 const &a, kvx::Vector3 const &b, double tol)
+{
+  EXPECT_NEAR(a.Getx(), b.Getx(), tol);
+  EXPECT_NEAR(a.Gety(), b.Gety(), tol);
+  EXPECT_NEAR(a.Getz(), b.Getz(), tol);
+}
+} // namespace
+
+TEST(QuaywardAWTParameters, DefaultsAndSettings)
+{
+  kvx::QuaywardAWTParameters shape;
+  EXPECT_EQ(shape.GetMajorRadius(), 96.0);
+  EXPECT_EQ(shape.GetMinorRadius(), 88.0);
+  EXPECT_EQ(shape.GetCrownHeight(), 24.0);
+  EXPECT_FALSE(shape.GetScreenTypeOverride());
+  EXPECT_TRUE(shape.IsInitialized());
+  shape.SetScreenTypeOverride() = true;
+  EXPECT_TRUE(shape.GetScreenTypeOverride());
+
+  kvx::testing::ScopedSettings settings("QuaywardAWTMajorRadius = 120\n"
+                                        "QuaywardAWTMinorRadius = 5000\n"
+                                        "QuaywardAWTCrownHeight = -3\n");
+  shape.ClassInitialize();
+  EXPECT_EQ(shape.GetMajorRadius(), 120.0);
+  EXPECT_EQ(shape.GetMinorRadius(), 1000.0);
+  EXPECT_EQ(shape.GetCrownHeight(), 0.0);
+  EXPECT_FALSE(shape.IsInitialized());
+}
+
+TEST(QuaywardAWTParameters, HumanAnglesOnTheBowlAndTheBand)
+{
+  kvx::QuaywardAWTParameters const shape;
+  struct Case
+  {
+    kvx::Vector2 In;
+    kvx::Vector3 Out;
+  };
+  Case const cases[] = {
+      {kvx::Vector2(0, 0), kvx::Vector3(0.0, 0.0, -96.0)},
+      {kvx::Vector2(90, -90), kvx::Vector3(0.0, -88.0, 0.0)},
+      {kvx::Vector2(0, 1), kvx::Vector3(0.0, 24.0, -96.0)},
+      {kvx::Vector2(90, 0.5f), kvx::Vector3(96.0, 12.0, 0.0)},
+      {kvx::Vector2(0, 1.5f), kvx::Vector3()},
+      {kvx::Vector2(100, 0), kvx::Vector3()},
+      {kvx::Vector2(0, -91), kvx::Vector3()},
+  };
+  for (Case const &c : cases)
+  {
+    kvx::Vector3 out(1.0, 2.0, 3.0);
+    shape.Human2DTo3D(c.In, out);
+    if (c.Out.IsInitialized())
+    {
+      ExpectNear(out, c.Out, 1e-4);
+    }
+    else
+    {
+      EXPECT_EQ(out.IsInitialized(), 0) << c.In;
+    }
+  }
+}
+
+TEST(QuaywardAWTParameters, ViewingPlanePointsReachTheScreen)
+{
+  kvx::QuaywardAWTParameters const shape;
+  struct Case
+  {
+    double X;
+    double Y;
+    kvx::Vector3 Out;
+  };
+  Case const cases[] = {
+      // The smaller ellipsoid root lies above the rim and is refused.
+      {0, 0, kvx::Vector3(0.0, 0.0, -96.0)},
+      // Both ellipsoid roots refused; the nearer cylinder root is in front of the plane.
+      {0, 12, kvx::Vector3(0.0, 12.0, -96.0)},
+      {1000, 0, kvx::Vector3()},
+      {0, 100, kvx::Vector3()},
+  };
+  for (Case const &c : cases)
+  {
+    double X = 1;
+    double Y = 2;
+    double Z = 3;
+    shape.Forward2DTo3D(c.X, c.Y, X, Y, Z);
+    kvx::Vector3 const out(X, Y, Z);
+    if (c.Out.IsInitialized())
+    {
+      ExpectNear(out, c.Out, 1e-9);
+    }
+    else
+    {
+      EXPECT_EQ(out.IsInitialized(), 0) << c.X << " " << c.Y;
+    }
+  }
+  // Points below the rim lie on the ellipsoid.
+  kvx::Vector3 out;
+  shape.Forward2DTo3D(kvx::Vector2(20, -30), out);
+  ASSERT_EQ(out.IsInitialized(), 1);
+  double const x = out.Getx() / 96.0;
+  double const y = out.Gety() / 88.0;
+  double const z = out.Getz() / 96.0;
+  EXPECT_NEAR(x * x + y * y + z * z, 1.0, 1e-9);
+  EXPECT_LT(out.Gety(), 0.0);
+}
