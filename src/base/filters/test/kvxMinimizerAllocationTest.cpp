@@ -9,23 +9,57 @@
 #include <cstdlib>
 #include <new>
 
+// Under AddressSanitizer the allocator stays the sanitizer's own, so that the
+// whole test program keeps its allocation checks; the count runs in the
+// ordinary builds.
+#if !defined(__SANITIZE_ADDRESS__)
+
 namespace
 {
 thread_local bool Counting = false;
 thread_local long Allocations = 0;
 } // namespace
 
-void *operator new(std::size_t size)
+// Every non-aligned form is replaced, so that what one form allocates the
+// matching form frees (the aligned forms stay the library's, in pairs).
+namespace
+{
+void *CountedAllocate(std::size_t size) noexcept
 {
   if (Counting)
   {
     ++Allocations;
   }
-  if (void *p = std::malloc(size ? size : 1))
+  return std::malloc(size ? size : 1);
+}
+} // namespace
+
+void *operator new(std::size_t size)
+{
+  if (void *p = CountedAllocate(size))
   {
     return p;
   }
   throw std::bad_alloc();
+}
+
+void *operator new[](std::size_t size)
+{
+  if (void *p = CountedAllocate(size))
+  {
+    return p;
+  }
+  throw std::bad_alloc();
+}
+
+void *operator new(std::size_t size, std::nothrow_t const &) noexcept
+{
+  return CountedAllocate(size);
+}
+
+void *operator new[](std::size_t size, std::nothrow_t const &) noexcept
+{
+  return CountedAllocate(size);
 }
 
 void operator delete(void *p) noexcept
@@ -33,7 +67,27 @@ void operator delete(void *p) noexcept
   std::free(p);
 }
 
+void operator delete[](void *p) noexcept
+{
+  std::free(p);
+}
+
 void operator delete(void *p, std::size_t) noexcept
+{
+  std::free(p);
+}
+
+void operator delete[](void *p, std::size_t) noexcept
+{
+  std::free(p);
+}
+
+void operator delete(void *p, std::nothrow_t const &) noexcept
+{
+  std::free(p);
+}
+
+void operator delete[](void *p, std::nothrow_t const &) noexcept
 {
   std::free(p);
 }
@@ -96,3 +150,4 @@ TEST(IterativeMinimizer, IterationsAfterTheFirstAllocateNothing)
   EXPECT_GT(one, 0); // the set-up's own work is counted
   EXPECT_EQ(one, eight);
 }
+#endif
