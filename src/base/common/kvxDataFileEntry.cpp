@@ -442,6 +442,25 @@ std::string DataFileEntry::GetArrayElementDataInString(unsigned int const &i) co
   }
 }
 
+double DataFileEntry::GetArrayElementAsDouble(unsigned int const &i) const
+{
+  if (i >= static_cast<unsigned int>(GetNumberOfElements()))
+  {
+    return 0;
+  }
+  switch (m_DataType)
+  {
+  case kvxDoubleArray:
+    return m_DoubleArray[i];
+  case kvxIntArray:
+    return m_IntArray[i];
+  case kvxFloatArray:
+    return m_FloatArray[i];
+  default:
+    return 0;
+  }
+}
+
 void DataFileEntry::ParseElement(size_t i, std::string const &text)
 {
   switch (m_DataType)

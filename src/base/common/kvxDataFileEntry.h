@@ -79,6 +79,9 @@ public:
   std::string GetString() const { return m_sval; }
   // The number of elements of an array variable.
   int GetNumberOfElements() const;
+  // Element i of a double, int or float array as a double (range checks of
+  // derived files); 0 for other types or an index past the end.
+  double GetArrayElementAsDouble(unsigned int const &i) const;
 
   // "Double", "Int", ... "BoolArray"; "" for a type outside the table.
   std::string GetDataTypeInString() const;

@@ -101,6 +101,10 @@ TEST(DataFile, EveryTypeRoundTrips)
         << back->GetNthVariable(static_cast<int>(k)).GetDataInString();
   }
   EXPECT_EQ(back->GetNthVariable(6).GetArrayElementDataInString(1), "-2147483648");
+  EXPECT_EQ(back->GetNthVariable(6).GetArrayElementAsDouble(2), 2147483647.0);
+  EXPECT_EQ(back->GetNthVariable(7).GetArrayElementAsDouble(0), 0.1f);
+  EXPECT_EQ(back->GetNthVariable(7).GetArrayElementAsDouble(3), 0);
+  EXPECT_EQ(back->GetNthVariable(8).GetArrayElementAsDouble(0), 0);
 }
 
 TEST(DataFileEntry, DataTexts)
