@@ -13,10 +13,11 @@ std::atomic<CameraSdk *> g_Installed{nullptr};
 
 // Without a camera library the process talks to an empty simulator: the
 // camera code then finds no camera and says so.
+// Never destroyed: camera objects released at exit may still call it.
 CameraSdk &DefaultSdk()
 {
-  static Simulator simulator;
-  return simulator;
+  static Simulator *simulator = new Simulator;
+  return *simulator;
 }
 } // namespace
 
