@@ -1,5 +1,5 @@
 #include "kvxCameraSdk.h"
-#include "kvxCameraSdkSimulator.h"
+#include "kvxCameraSdkChoice.h"
 
 #include <atomic>
 
@@ -11,12 +11,12 @@ namespace
 {
 std::atomic<CameraSdk *> g_Installed{nullptr};
 
-// Without a camera library the process talks to an empty simulator: the
-// camera code then finds no camera and says so.
+// The setting "CameraSdk" picks real cameras (gphoto2) or the simulator;
+// without a camera the process talks to an empty simulator and the camera
+// code finds no camera and says so.
 CameraSdk &DefaultSdk()
 {
-  static Simulator simulator;
-  return simulator;
+  return ChosenCameraSdk();
 }
 } // namespace
 
