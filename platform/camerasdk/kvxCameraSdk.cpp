@@ -13,7 +13,8 @@ std::atomic<CameraSdk *> g_Installed{nullptr};
 
 // The setting "CameraSdk" picks real cameras (gphoto2) or the simulator;
 // without a camera the process talks to an empty simulator and the camera
-// code finds no camera and says so.
+// code finds no camera and says so. The chosen one is never destroyed:
+// camera objects released at exit may still call it.
 CameraSdk &DefaultSdk()
 {
   return ChosenCameraSdk();

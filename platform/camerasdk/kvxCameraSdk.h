@@ -11,6 +11,8 @@
 // thread that started it. Here that thread's loop calls GetEvent(), which runs
 // the pending handlers on the calling thread; the SDK calls the waker given
 // with SetEventWaker (from any thread) whenever handlers are pending.
+// Setting a handler (null removes it) waits until no handler is running on
+// another thread, so that its context may be destroyed afterwards.
 #ifndef kvxCameraSdk_h
 #define kvxCameraSdk_h
 

@@ -1275,6 +1275,7 @@ Error Simulator::DownloadEvfImage(Ref camera, Ref evfImage)
 Error Simulator::SetPropertyEventHandler(Ref camera, uint32_t event, PropertyEventHandler handler,
                                          void *context)
 {
+  std::lock_guard<std::recursive_mutex> dispatch(m_DispatchMutex);
   std::lock_guard<std::mutex> lock(m_Mutex);
   Error e = ErrOk;
   VirtualCamera *c = CameraOf(camera, e);
@@ -1296,6 +1297,7 @@ Error Simulator::SetPropertyEventHandler(Ref camera, uint32_t event, PropertyEve
 Error Simulator::SetObjectEventHandler(Ref camera, uint32_t event, ObjectEventHandler handler,
                                        void *context)
 {
+  std::lock_guard<std::recursive_mutex> dispatch(m_DispatchMutex);
   std::lock_guard<std::mutex> lock(m_Mutex);
   Error e = ErrOk;
   VirtualCamera *c = CameraOf(camera, e);
@@ -1317,6 +1319,7 @@ Error Simulator::SetObjectEventHandler(Ref camera, uint32_t event, ObjectEventHa
 Error Simulator::SetCameraStateEventHandler(Ref camera, uint32_t event, StateEventHandler handler,
                                             void *context)
 {
+  std::lock_guard<std::recursive_mutex> dispatch(m_DispatchMutex);
   std::lock_guard<std::mutex> lock(m_Mutex);
   Error e = ErrOk;
   VirtualCamera *c = CameraOf(camera, e);
@@ -1337,6 +1340,7 @@ Error Simulator::SetCameraStateEventHandler(Ref camera, uint32_t event, StateEve
 
 Error Simulator::GetEvent()
 {
+  std::lock_guard<std::recursive_mutex> dispatch(m_DispatchMutex);
   std::deque<PendingEvent> events;
   {
     std::lock_guard<std::mutex> lock(m_Mutex);

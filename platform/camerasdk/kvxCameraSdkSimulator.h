@@ -250,6 +250,8 @@ private:
   std::map<uint32_t, Property> const *PropertiesOf(Ref ref, int &camera) const;
 
   mutable std::mutex m_Mutex;
+  // Held while handlers run and while a handler is set.
+  std::recursive_mutex m_DispatchMutex;
   bool m_Initialized = false;
   std::vector<std::unique_ptr<VirtualCamera>> m_Cameras;
   std::set<Reference *> m_Objects;

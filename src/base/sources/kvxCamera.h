@@ -90,10 +90,10 @@ public:
   void SetImageCount(int const &v) { m_ImageCount = v; }
   int GetImageCount() const { return m_ImageCount; }
 
-  long GetVideoPropertyValue(KVXVideoProp) { return -1; }
-  long GetVideoPropertyMin(KVXVideoProp) { return -1; }
-  long GetVideoPropertyMax(KVXVideoProp) { return -1; }
-  long GetVideoPropertyStep(KVXVideoProp) { return -1; }
+  virtual long GetVideoPropertyValue(KVXVideoProp) { return -1; }
+  virtual long GetVideoPropertyMin(KVXVideoProp) { return -1; }
+  virtual long GetVideoPropertyMax(KVXVideoProp) { return -1; }
+  virtual long GetVideoPropertyStep(KVXVideoProp) { return -1; }
 
   float GetFocalLengthInPixels() const { return m_FocalLengthInPixels; }
   // True when the focal length is above 0 (not for NaN).

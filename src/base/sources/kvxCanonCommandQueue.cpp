@@ -179,6 +179,15 @@ bool Thread::abandon()
   return true;
 }
 
+void Thread::detach()
+{
+  std::lock_guard<std::mutex> l(m_EndMutex);
+  if (m_Thread.joinable())
+  {
+    m_Thread.detach();
+  }
+}
+
 // ---- Command --------------------------------------------------------------------
 
 void Command::commandTimedOut() {}

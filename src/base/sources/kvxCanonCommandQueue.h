@@ -78,6 +78,9 @@ public:
   // Gives the object to its thread, which deletes it when run() ends. False
   // when the thread had ended meanwhile (it is then joined, the object kept).
   bool abandon();
+  // Lets the thread run on without anyone waiting for it; the object must
+  // outlive it (for objects that live until the process ends).
+  void detach();
   // Threads given their objects that have not ended yet.
   static int GetNumberOfAbandonedThreads();
 

@@ -147,6 +147,7 @@ protected:
   bool m_LegacyCamera = true;
 
   static std::atomic<int> m_NumSDKUsers;
+  friend class CanonMessageProcessor;
 
 private:
   struct RationalValue
