@@ -70,69 +70,48 @@ public:
       {
         out[p] = ((in[p] != 0) == growSet) ? 0 : 255;
       }
-      auto relax = [](unsigned char &d, unsigned char neighbour)
+      // Two-pass chamfer transform with unit steps, exact for the
+      // chessboard distance. Each pass takes the finished neighbouring row
+      // first (a pass the compiler can vectorise), then runs along the row.
+      auto step = [](int v) { return v < 255 ? v + 1 : 255; };
+      auto fromRow = [&](unsigned char *d, unsigned char const *other)
       {
-        if (neighbour < 255 && neighbour + 1 < d)
+        int const last = width - 1;
+        d[0] = (unsigned char)std::min<int>(
+            d[0], step(std::min<int>(other[0], other[std::min(1, last)])));
+        for (int x = 1; x < last; ++x)
         {
-          d = (unsigned char)(neighbour + 1);
+          int const m = std::min<int>(std::min<int>(other[x - 1], other[x]), other[x + 1]);
+          d[x] = (unsigned char)std::min<int>(d[x], step(m));
+        }
+        if (last > 0)
+        {
+          d[last] = (unsigned char)std::min<int>(d[last],
+                                                 step(std::min<int>(other[last - 1], other[last])));
         }
       };
       for (int y = 0; y < height; ++y)
       {
         unsigned char *row = out + int64_t(y) * width;
-        unsigned char const *above = y > 0 ? row - width : nullptr;
-        for (int x = 0; x < width; ++x)
+        if (y > 0)
         {
-          unsigned char &d = row[x];
-          if (d == 0)
-          {
-            continue;
-          }
-          if (x > 0)
-          {
-            relax(d, row[x - 1]);
-          }
-          if (above)
-          {
-            relax(d, above[x]);
-            if (x > 0)
-            {
-              relax(d, above[x - 1]);
-            }
-            if (x + 1 < width)
-            {
-              relax(d, above[x + 1]);
-            }
-          }
+          fromRow(row, row - width);
+        }
+        for (int x = 1; x < width; ++x)
+        {
+          row[x] = (unsigned char)std::min<int>(row[x], step(row[x - 1]));
         }
       }
       for (int y = height - 1; y >= 0; --y)
       {
         unsigned char *row = out + int64_t(y) * width;
-        unsigned char const *below = y + 1 < height ? row + width : nullptr;
-        for (int x = width - 1; x >= 0; --x)
+        if (y + 1 < height)
         {
-          unsigned char &d = row[x];
-          if (d == 0)
-          {
-            continue;
-          }
-          if (x + 1 < width)
-          {
-            relax(d, row[x + 1]);
-          }
-          if (below)
-          {
-            relax(d, below[x]);
-            if (x > 0)
-            {
-              relax(d, below[x - 1]);
-            }
-            if (x + 1 < width)
-            {
-              relax(d, below[x + 1]);
-            }
-          }
+          fromRow(row, row + width);
+        }
+        for (int x = width - 2; x >= 0; --x)
+        {
+          row[x] = (unsigned char)std::min<int>(row[x], step(row[x + 1]));
         }
       }
       for (int64_t p = 0; p < n; ++p)

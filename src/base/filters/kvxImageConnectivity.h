@@ -63,7 +63,9 @@ public:
       return KVX_INVALID_PARAMETERS;
     }
     int64_t const n = int64_t(width) * int64_t(height);
-    if (m_Initialize && n > 0)
+    // The raster passes write every label themselves.
+    bool const scan = TCompare::Symmetric && m_Threshold > 0;
+    if (m_Initialize && n > 0 && !scan)
     {
       std::memset(labels->GetDataPointer(), 0, size_t(n) * sizeof(unsigned short));
     }
@@ -264,9 +266,17 @@ private:
     SampleType const *in = this->m_Input->GetDataPointer();
     unsigned short *l = this->m_Output->GetDataPointer();
     int64_t const n = int64_t(width) * int64_t(height);
-    std::vector<uint32_t> provisional(size_t(n), 0u);
-    std::vector<uint32_t> parent;
-    parent.reserve(size_t(std::max<int64_t>(n / 8, 16)));
+    // Working labels, kept between updates so that pictures of one size
+    // reuse their memory; every entry is written before it is read.
+    if (m_Provisional.size() < size_t(n))
+    {
+      m_Provisional.clear();
+      m_Provisional.shrink_to_fit();
+      m_Provisional.resize(size_t(n));
+    }
+    uint32_t *provisional = m_Provisional.data();
+    std::vector<uint32_t> &parent = m_Parent;
+    parent.clear();
     parent.push_back(0);
     auto root = [&parent](uint32_t a)
     {
@@ -277,46 +287,53 @@ private:
       }
       return a;
     };
+    bool const all = m_Initialize; // every pixel is free
     int const threshold = m_Threshold;
     for (int y = 0; y < height; ++y)
     {
       int64_t const row = int64_t(y) * width;
-      for (int x = 0; x < width; ++x)
+      uint32_t *prov = provisional + row;
+      uint32_t const *above = y > 0 ? prov - width : nullptr;
+      SampleType const *pixel = in + row * Components;
+      unsigned short const *free = l + row;
+      for (int x = 0; x < width; ++x, pixel += Components)
       {
-        int64_t const p = row + x;
-        if (l[p] != 0)
+        if (!all && free[x] != 0)
         {
+          prov[x] = 0;
           continue;
         }
-        SampleType const *pp = in + p * Components;
         uint32_t left = 0;
         uint32_t up = 0;
-        if (x > 0 && provisional[p - 1] && TCompare::Compare(pp - Components, pp) < threshold)
+        if (x > 0 && prov[x - 1] && TCompare::Compare(pixel - Components, pixel) < threshold)
         {
-          left = provisional[p - 1];
+          left = prov[x - 1];
         }
-        if (y > 0 && provisional[p - width] &&
-            TCompare::Compare(pp - int64_t(width) * Components, pp) < threshold)
+        if (above && above[x] &&
+            TCompare::Compare(pixel - int64_t(width) * Components, pixel) < threshold)
         {
-          up = provisional[p - width];
+          up = above[x];
         }
-        if (!left && !up)
+        if (left == up)
         {
-          uint32_t const fresh = uint32_t(parent.size());
-          parent.push_back(fresh);
-          provisional[p] = fresh;
+          if (!left)
+          {
+            left = uint32_t(parent.size());
+            parent.push_back(left);
+          }
+          prov[x] = left;
         }
-        else if (!up || left == up)
+        else if (!up)
         {
-          provisional[p] = left;
+          prov[x] = left;
         }
         else if (!left)
         {
-          provisional[p] = up;
+          prov[x] = up;
         }
         else
         {
-          provisional[p] = left;
+          prov[x] = left;
           uint32_t const a = root(left);
           uint32_t const b = root(up);
           if (a != b)
@@ -338,15 +355,24 @@ private:
     std::vector<Sums> sums(1);
     sums.reserve(1024);
     bool tooMany = false;
+    // Runs of one working label are summed in registers and added once.
     for (int y = 0; y < height; ++y)
     {
       int64_t const row = int64_t(y) * width;
-      for (int x = 0; x < width; ++x)
+      uint32_t const *prov = provisional + row;
+      SampleType const *pixels = in + row * Components;
+      unsigned short *labels = l + row;
+      for (int x = 0; x < width;)
       {
-        int64_t const p = row + x;
-        uint32_t const c = provisional[p];
+        uint32_t const c = prov[x];
+        int end = x + 1;
+        while (end < width && prov[end] == c)
+        {
+          ++end;
+        }
         if (!c)
         {
+          x = end;
           continue;
         }
         uint32_t &f = number[parent[c]];
@@ -363,12 +389,25 @@ private:
             sums.emplace_back();
           }
         }
-        if (f == Dropped)
+        unsigned short const value = f == Dropped ? 0 : (unsigned short)f;
+        std::fill(labels + x, labels + end, value);
+        if (f != Dropped)
         {
-          continue;
+          uint64_t intensity = 0;
+          uint64_t weightedX = 0;
+          for (int k = x; k < end; ++k)
+          {
+            uint64_t const i = IntensityOf(pixels + int64_t(k) * Components);
+            intensity += i;
+            weightedX += uint64_t(k) * i;
+          }
+          Sums &s = sums[f];
+          s.Count += uint64_t(end - x);
+          s.Intensity += intensity;
+          s.X += weightedX;
+          s.Y += uint64_t(y) * intensity;
         }
-        l[p] = (unsigned short)f;
-        sums[f].Add(IntensityOf(in + p * Components), x, y);
+        x = end;
       }
     }
     for (size_t f = 1; f < sums.size(); ++f)
@@ -445,6 +484,8 @@ private:
   bool m_Initialize = true;
   int m_Threshold = -1;
   Stack<ConnectedRegion> *m_Regions = nullptr;
+  std::vector<uint32_t> m_Provisional;
+  std::vector<uint32_t> m_Parent;
 
   kvxNoCopyMacro(ImageConnectivity);
 };

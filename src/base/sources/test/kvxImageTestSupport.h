@@ -80,6 +80,7 @@ public:
   ScratchInstallation &operator=(ScratchInstallation const &) = delete;
 
   std::string Temp() const { return m_Dir.File("temp/"); }
+  std::string Binary() const { return m_Dir.File("bin/"); }
   std::string Information() const { return m_Dir.File("bin/../HKT/"); }
 
 private:

@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <utility>
+
+extern char **environ;
 
 namespace
 {
@@ -229,6 +234,56 @@ TEST(ProjectorConnection, StateFilesOfSimilarAddressesDoNotCollide)
   EXPECT_EQ(a2->Contrast[0], 11);
   EXPECT_EQ(a2->Temperature[2], 5000);
   EXPECT_EQ(b2->Contrast[0], 22);
+}
+
+TEST(ProjectorConnection, AnotherProcessFindsTheStatesAgain)
+{
+  kvx::testing::ScratchInstallation install;
+  auto a = kvx::MakeNew<FakeProjector>();
+  auto b = kvx::MakeNew<FakeProjector>();
+  a->SetAddress("10.0.0.12");
+  b->SetAddress("10.0.0.21");
+  a->Brightness[2] = 17;
+  b->Brightness[2] = -9;
+  ASSERT_EQ(a->WriteState(), 0);
+  ASSERT_EQ(b->WriteState(), 0);
+
+  // The test program itself, run for the child test below only.
+  std::string const filter = "--gtest_filter=ProjectorConnectionChild.ReadsTheStates";
+  std::string const setting = "KVX_PROJECTOR_STATE_BIN=" + install.Binary();
+  std::vector<char *> env;
+  for (char **e = environ; *e; ++e)
+  {
+    env.push_back(*e);
+  }
+  env.push_back(const_cast<char *>(setting.c_str()));
+  env.push_back(nullptr);
+  char self[] = "/proc/self/exe";
+  char *argv[] = {self, const_cast<char *>(filter.c_str()), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, self, nullptr, nullptr, argv, env.data()), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(ProjectorConnectionChild, ReadsTheStates)
+{
+  char const *binary = std::getenv("KVX_PROJECTOR_STATE_BIN");
+  if (!binary)
+  {
+    GTEST_SKIP() << "run by ProjectorConnection.AnotherProcessFindsTheStatesAgain";
+  }
+  kvx::ClassInitializer::InitializeFromDirectory(binary);
+  auto a = kvx::MakeNew<FakeProjector>();
+  auto b = kvx::MakeNew<FakeProjector>();
+  a->SetAddress("10.0.0.12");
+  b->SetAddress("10.0.0.21");
+  ASSERT_EQ(a->ReadState(), 0);
+  ASSERT_EQ(b->ReadState(), 0);
+  EXPECT_EQ(a->Brightness[2], 17);
+  EXPECT_EQ(b->Brightness[2], -9);
 }
 
 TEST(ProjectorConnection, AddressesNeverLeaveTheInformationDirectory)

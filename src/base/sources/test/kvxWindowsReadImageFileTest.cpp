@@ -61,6 +61,15 @@ TEST(WindowsReadImageFile, CanonExifGivesTheFocalLengthInPixels)
   }
 }
 
+TEST(WindowsReadImageFile, TiffExifAndColourOrder)
+{
+  auto reader = kvx::MakeNew<kvx::WindowsReadImageFile>();
+  ASSERT_EQ(Read(DataFile("canon_xsi_18mm.tif"), reader.Get()), 0);
+  EXPECT_FLOAT_EQ(reader->GetFocalLengthInPixels(), 3731.4f);
+  // A red pixel, then a blue one, in blue, green, red memory order.
+  EXPECT_EQ(SamplesOf(reader->GetOutput()), (std::vector<int>{0, 0, 255, 255, 0, 0}));
+}
+
 TEST(WindowsReadImageFile, FocalLengthSettingOverridesTheTable)
 {
   kvx::testing::ScopedSettings settings("FocalLengthInPixels = 3000\n");

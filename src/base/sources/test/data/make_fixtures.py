@@ -54,6 +54,34 @@ def exif(make, model, focal):
     t += make + model + struct.pack('<II', *focal)
     return b'Exif\0\0' + t
 
+def tiff_with_exif(make, model, focal):
+    """A 2 x 1 uncompressed RGB TIFF whose IFD0 names the camera and points
+    to an EXIF directory with the focal length."""
+    make = make.encode() + b'\0'
+    model = model.encode() + b'\0'
+    pixels = bytes((255, 0, 0, 0, 0, 255))  # red, then blue (stored R, G, B)
+    tags = 12
+    ifd_at = 8
+    exif_at = ifd_at + 2 + tags * 12 + 4
+    data_at = exif_at + 2 + 12 + 4
+    bits_at = data_at
+    make_at = bits_at + 6
+    model_at = make_at + len(make)
+    focal_at = model_at + len(model)
+    pixels_at = focal_at + 8
+    entries = [
+        (0x0100, 3, 1, 2), (0x0101, 3, 1, 1), (0x0102, 3, 3, bits_at), (0x0103, 3, 1, 1),
+        (0x0106, 3, 1, 2), (0x010F, 2, len(make), make_at), (0x0110, 2, len(model), model_at),
+        (0x0111, 4, 1, pixels_at), (0x0115, 3, 1, 3), (0x0116, 3, 1, 1), (0x0117, 4, 1, 6),
+        (0x8769, 4, 1, exif_at)]
+    t = b'II*\0' + struct.pack('<I', ifd_at) + struct.pack('<H', tags)
+    for tag, kind, count, value in entries:
+        t += struct.pack('<HHII', tag, kind, count, value)
+    t += struct.pack('<I', 0)
+    t += struct.pack('<H', 1) + struct.pack('<HHII', 0x920A, 5, 1, focal_at) + struct.pack('<I', 0)
+    t += struct.pack('<HHH', 8, 8, 8) + make + model + struct.pack('<II', *focal) + pixels
+    return t
+
 def with_exif(jpeg, block):
     segment = b'\xff\xe1' + struct.pack('>H', len(block) + 2) + block
     return jpeg[:2] + segment + jpeg[2:]
@@ -71,3 +99,4 @@ plain = open(os.path.join(here, 'plain.jpg'), 'rb').read()
 write('canon_xsi_18mm.jpg', with_exif(plain, exif('Canon', 'Canon EOS DIGITAL REBEL XSi', (18, 1))))
 write('nikon_18mm.jpg', with_exif(plain, exif('NIKON CORPORATION', 'NIKON D90', (18, 1))))
 write('canon_zero_denominator.jpg', with_exif(plain, exif('Canon', 'Canon EOS 450D', (18, 0))))
+write('canon_xsi_18mm.tif', tiff_with_exif('Canon', 'Canon EOS 450D', (18, 1)))

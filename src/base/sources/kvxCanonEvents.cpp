@@ -1,0 +1,50 @@
+#include "kvxCanonEvents.h"
+
+#include <algorithm>
+
+namespace kvx
+{
+namespace canon
+{
+void Observable::attach(Observer *observer)
+{
+  if (observer && std::find(m_Observers.begin(), m_Observers.end(), observer) == m_Observers.end())
+  {
+    m_Observers.push_back(observer);
+  }
+}
+
+void Observable::broadcast(CameraEvent *event)
+{
+  for (auto it = m_Observers.rbegin(); it != m_Observers.rend(); ++it)
+  {
+    (*it)->update(this, event);
+  }
+}
+
+void ActionSource::addListener(ActionListener *listener)
+{
+  if (listener && std::find(m_Listeners.begin(), m_Listeners.end(), listener) == m_Listeners.end())
+  {
+    m_Listeners.push_back(listener);
+  }
+}
+
+void ActionSource::fire(void *argument)
+{
+  ActionEvent const event(m_CommandName, argument);
+  for (ActionListener *listener : m_Listeners)
+  {
+    listener->onAction(event);
+  }
+}
+
+void sendAction(ActionListener *listener, std::string const &name, void *argument)
+{
+  if (listener)
+  {
+    listener->onAction(ActionEvent(name, argument));
+  }
+}
+} // namespace canon
+} // namespace kvx

@@ -1,0 +1,130 @@
+// Shared pieces of the Canon tests: a fresh temporary directory per test, an
+// observer that records camera events, and a bounded wait for what other
+// threads do.
+#ifndef kvxCanonTestSupport_h
+#define kvxCanonTestSupport_h
+
+#include "kvxCanonEvents.h"
+#include "kvxDirectoryInitializer.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kvx
+{
+namespace testing
+{
+// True once `done()` holds; gives up after `seconds` of real time (only a
+// broken test waits that long).
+inline bool Eventually(std::function<bool()> const &done, int seconds = 10)
+{
+  auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done())
+  {
+    if (std::chrono::steady_clock::now() > end)
+    {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return true;
+}
+
+// Makes a temporary directory of the test's own the system's temporary
+// directory, and removes it afterwards.
+class FreshTempDirectory
+{
+public:
+  FreshTempDirectory()
+  {
+    DirectoryInitializer::GetNewTempDirectory();
+    m_Path = DirectoryInitializer::GetTempDirectoryName();
+  }
+  ~FreshTempDirectory()
+  {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_Path, ignored);
+  }
+  std::string const &Path() const { return m_Path; }
+  std::string File(std::string const &name) const { return m_Path + name; }
+
+private:
+  std::string m_Path;
+};
+
+// Records the kind of every camera event, with the 32-bit value its argument
+// points to where it has one (-1 otherwise).
+class RecordingObserver : public canon::Observer
+{
+public:
+  void update(canon::Observable *, canon::CameraEvent *event) override
+  {
+    std::string const kind = event->kind();
+    int64_t value = -1;
+    if (event->argument() && kind != "EvfDataChanged")
+    {
+      value = *static_cast<uint32_t const *>(event->argument());
+    }
+    std::function<void(std::string const &)> hook;
+    {
+      std::lock_guard<std::mutex> lock(m_Mutex);
+      m_Kinds.push_back(kind);
+      m_Values.push_back(value);
+      hook = m_Hook;
+    }
+    if (hook)
+    {
+      hook(kind);
+    }
+  }
+  // Runs on the command thread for every event, after it was recorded.
+  void SetHook(std::function<void(std::string const &)> hook)
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Hook = std::move(hook);
+  }
+  std::vector<std::string> Kinds() const
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Kinds;
+  }
+  int Count(std::string const &kind) const
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    int n = 0;
+    for (auto const &k : m_Kinds)
+    {
+      n += k == kind ? 1 : 0;
+    }
+    return n;
+  }
+  // The value of the last event of that kind, -1 when none.
+  int64_t LastValue(std::string const &kind) const
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (size_t i = m_Kinds.size(); i-- > 0;)
+    {
+      if (m_Kinds[i] == kind)
+      {
+        return m_Values[i];
+      }
+    }
+    return -1;
+  }
+
+private:
+  mutable std::mutex m_Mutex;
+  std::vector<std::string> m_Kinds;
+  std::vector<int64_t> m_Values;
+  std::function<void(std::string const &)> m_Hook;
+};
+} // namespace testing
+} // namespace kvx
+
+#endif
