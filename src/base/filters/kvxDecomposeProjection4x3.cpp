@@ -187,8 +187,8 @@ Matrix3x3 *DecomposeProjection4x3::CreateNewOutputIntrinsicMatrix() const
   double const so = m_OpticalObjectScale;
   double const ox = m_OpticalObjectOffset.Getx();
   double const oy = m_OpticalObjectOffset.Gety();
-  double const e[9] = {p[3] / so, p[5] / so, p[6] / so - ox, 0.0, p[4] / so, p[7] / so - oy,
-                       0.0,       0.0,       1.0};
+  double const e[9] = {p[3] / so, p[5] / so, p[6] / so - ox, 0.0, p[4] / so, p[7] / so - oy, 0.0,
+                       0.0,       1.0};
   k->Fill(e);
   return k;
 }

@@ -4,7 +4,6 @@
 #include "kvxErrorCode.h"
 #include "kvxImageWriter.h"
 #include "kvxMatrix3x3.h"
-#include "kvxReportNumericalError.h"
 #include "kvxSmartPointer.h"
 #include "kvxSmoothCorrespondencesPolynomial.h"
 
@@ -21,21 +20,22 @@ double const Tolerance = 0.01;
 
 // Least squares of the N rows A (P columns, row after row) against b through
 // the normal equations; false when they cannot be solved.
-bool SolveLeastSquares(std::vector<double> const &a, std::vector<double> const &b, int p,
-                       double *x)
+bool SolveLeastSquares(std::vector<double> const &a, std::vector<double> const &b, int p, double *x)
 {
   int const n = static_cast<int>(b.size());
   NRMat<double> m(p, p);
   NRVec<double> v(p);
   SmoothCorrespondencesPolynomial::FillInLeastSquaresMatrix(&m, p, n, a.data());
   SmoothCorrespondencesPolynomial::FillInLeastSquaresRHS(&v, p, n, a.data(), b.data());
-  NumericalErrorWatch watch;
-  SmoothCorrespondencesPolynomial::InPlaceSolve(&v, &m, p);
+  if (SmoothCorrespondencesPolynomial::InPlaceSolve(&v, &m, p) != 0)
+  {
+    return false;
+  }
   for (int i = 0; i < p; ++i)
   {
     x[i] = v[i];
   }
-  return !watch.Failed();
+  return true;
 }
 
 void Normalize(double &x, double &y, double &z)
@@ -91,10 +91,10 @@ void FindKeystoneParameters::PureRotationAlongOneAxis(double const &dx1, double 
   ay /= length;
 }
 
-double FindKeystoneParameters::FindVanishPoint(Vector2 const &A, Vector2 const &B,
-                                               Vector2 const &C, Vector2 const &D, double &vx,
-                                               double &vy, double &side, double &ax, double &ay,
-                                               double &az, double const &tol) const
+double FindKeystoneParameters::FindVanishPoint(Vector2 const &A, Vector2 const &B, Vector2 const &C,
+                                               Vector2 const &D, double &vx, double &vy,
+                                               double &side, double &ax, double &ay, double &az,
+                                               double const &tol) const
 {
   double const d1x = B.Getx() - A.Getx();
   double const d1y = B.Gety() - A.Gety();
@@ -108,23 +108,20 @@ double FindKeystoneParameters::FindVanishPoint(Vector2 const &A, Vector2 const &
     return sine;
   }
   // A + t d1 = C + s d2, solved for t.
-  double const t =
-      (d2x * (A.Gety() - C.Gety()) - d2y * (A.Getx() - C.Getx())) / cross;
+  double const t = (d2x * (A.Gety() - C.Gety()) - d2y * (A.Getx() - C.Getx())) / cross;
   vx = A.Getx() + t * d1x - m_Warp->GetCenterX();
   vy = A.Gety() + t * d1y - m_Warp->GetCenterY();
   side = t > 0.0 ? 1.0 : -1.0;
   return sine;
 }
 
-int FindKeystoneParameters::OneWayVanishPoint(double const &vx, double const &vy,
-                                              double const &ax, double const &ay,
-                                              double const &, double const &e1dx,
+int FindKeystoneParameters::OneWayVanishPoint(double const &vx, double const &vy, double const &ax,
+                                              double const &ay, double const &, double const &e1dx,
                                               double const &e1dy, double const &L1,
                                               double const &P1, double const &e2dx,
                                               double const &e2dy, double const &L2,
-                                              double const &P2, double &o0, double &o1,
-                                              double &o2, double &o3, double &o4,
-                                              double const &tol)
+                                              double const &P2, double &o0, double &o1, double &o2,
+                                              double &o3, double &o4, double const &tol)
 {
   kvxErrorMacro(<< "This is SUPER dangerous -- does not really work.");
   // The scale of an edge: its rectangle length along the other axis over
@@ -194,14 +191,14 @@ void FindKeystoneParameters::InitializeGuess(double *p)
     if (std::fabs(s1) <= std::fabs(s2))
     {
       s1 = 0.0;
-      PureRotationAlongOneAxis(c1.Getx() - c0.Getx(), c1.Gety() - c0.Gety(),
-                               c3.Getx() - c2.Getx(), c3.Gety() - c2.Gety(), r1x, r1y, r1z);
+      PureRotationAlongOneAxis(c1.Getx() - c0.Getx(), c1.Gety() - c0.Gety(), c3.Getx() - c2.Getx(),
+                               c3.Gety() - c2.Gety(), r1x, r1y, r1z);
     }
     else
     {
       s2 = 0.0;
-      PureRotationAlongOneAxis(c2.Getx() - c0.Getx(), c2.Gety() - c0.Gety(),
-                               c3.Getx() - c1.Getx(), c3.Gety() - c1.Gety(), r2x, r2y, r2z);
+      PureRotationAlongOneAxis(c2.Getx() - c0.Getx(), c2.Gety() - c0.Gety(), c3.Getx() - c1.Getx(),
+                               c3.Gety() - c1.Gety(), r2x, r2y, r2z);
     }
   }
   double f = 1.0;
@@ -229,11 +226,10 @@ void FindKeystoneParameters::InitializeGuess(double *p)
     if (!this->OneWayVanishPoint(v1x, v1y, r2x, r2y, 0.0, c2.Getx() - c0.Getx(),
                                  c2.Gety() - c0.Gety(), X2.Gety() - X0.Gety(), X0.Getx(),
                                  c3.Getx() - c1.Getx(), c3.Gety() - c1.Gety(),
-                                 X3.Gety() - X1.Gety(), X1.Getx(), r1x, r1y, r1z, f, o4,
-                                 Tolerance))
+                                 X3.Gety() - X1.Gety(), X1.Getx(), r1x, r1y, r1z, f, o4, Tolerance))
     {
-      PureRotationAlongOneAxis(c1.Getx() - c0.Getx(), c1.Gety() - c0.Gety(),
-                               c3.Getx() - c2.Getx(), c3.Gety() - c2.Gety(), r1x, r1y, r1z);
+      PureRotationAlongOneAxis(c1.Getx() - c0.Getx(), c1.Gety() - c0.Gety(), c3.Getx() - c2.Getx(),
+                               c3.Gety() - c2.Gety(), r1x, r1y, r1z);
       f = 1.0;
     }
   }
@@ -247,11 +243,10 @@ void FindKeystoneParameters::InitializeGuess(double *p)
     if (!this->OneWayVanishPoint(v2x, v2y, r1x, r1y, 0.0, c1.Getx() - c0.Getx(),
                                  c1.Gety() - c0.Gety(), X1.Getx() - X0.Getx(), X0.Gety(),
                                  c3.Getx() - c2.Getx(), c3.Gety() - c2.Gety(),
-                                 X3.Getx() - X2.Getx(), X2.Gety(), r2x, r2y, r2z, f, o4,
-                                 Tolerance))
+                                 X3.Getx() - X2.Getx(), X2.Gety(), r2x, r2y, r2z, f, o4, Tolerance))
     {
-      PureRotationAlongOneAxis(c2.Getx() - c0.Getx(), c2.Gety() - c0.Gety(),
-                               c3.Getx() - c1.Getx(), c3.Gety() - c1.Gety(), r2x, r2y, r2z);
+      PureRotationAlongOneAxis(c2.Getx() - c0.Getx(), c2.Gety() - c0.Gety(), c3.Getx() - c1.Getx(),
+                               c3.Gety() - c1.Gety(), r2x, r2y, r2z);
       f = 1.0;
     }
   }
@@ -305,16 +300,15 @@ void FindKeystoneParameters::InitializeTranslation(double const &r1x, double con
     m_Warp->SetRatio(static_cast<float>(scale));
     return;
   }
-  InitializeTranslationKnownRatio(m_Warp->GetCameraPoints().GetPoints(),
-                                  m_Warp->GetRectPoints().GetPoints(), m_Warp->GetCenterX(),
-                                  m_Warp->GetCenterY(), r1x, r1y, r1z, r2x, r2y, r2z, f, tx, ty,
-                                  tz);
+  InitializeTranslationKnownRatio(
+      m_Warp->GetCameraPoints().GetPoints(), m_Warp->GetRectPoints().GetPoints(),
+      m_Warp->GetCenterX(), m_Warp->GetCenterY(), r1x, r1y, r1z, r2x, r2y, r2z, f, tx, ty, tz);
 }
 
 void FindKeystoneParameters::InitializeTranslationKnownRatio(
-    Vector2 const *cam, Vector2 const *rect, double const &cx, double const &cy,
-    double const &r1x, double const &r1y, double const &r1z, double const &r2x,
-    double const &r2y, double const &r2z, double const &f, double &tx, double &ty, double &tz)
+    Vector2 const *cam, Vector2 const *rect, double const &cx, double const &cy, double const &r1x,
+    double const &r1y, double const &r1z, double const &r2x, double const &r2y, double const &r2z,
+    double const &f, double &tx, double &ty, double &tz)
 {
   // a (X r1z + Y r2z + tz) = X r1x + Y r2x + tx, and b likewise: unknowns
   // (tz, tx, ty).
@@ -339,10 +333,12 @@ void FindKeystoneParameters::InitializeTranslationKnownRatio(
   ty = x[2];
 }
 
-void FindKeystoneParameters::InitializeTranslationAndScale(
-    FourPointKeystoneWarp *warp, double const &r1x, double const &r1y, double const &r1z,
-    double const &r2x, double const &r2y, double const &r2z, double const &f, double &tx,
-    double &ty, double &tz, double &scale)
+void FindKeystoneParameters::InitializeTranslationAndScale(FourPointKeystoneWarp *warp,
+                                                           double const &r1x, double const &r1y,
+                                                           double const &r1z, double const &r2x,
+                                                           double const &r2y, double const &r2z,
+                                                           double const &f, double &tx, double &ty,
+                                                           double &tz, double &scale)
 {
   // As the known-ratio case with the x scale k of the rectangle as a fourth
   // unknown: (tz, tx, ty, k).
@@ -533,9 +529,9 @@ void FindKeystoneParameters::InitializeGuessOld(double *p)
   {
     p[i] = values[i];
   }
-  kvxMessageMacro(<< "InitialGuess: " << " quat[0] " << p[0] << " quat[1] " << p[1]
-                  << " quat[2] " << p[2] << " Trans[0] " << p[3] << " Trans[1] " << p[4]
-                  << " Trans[2] " << p[5]);
+  kvxMessageMacro(<< "InitialGuess: "
+                  << " quat[0] " << p[0] << " quat[1] " << p[1] << " quat[2] " << p[2]
+                  << " Trans[0] " << p[3] << " Trans[1] " << p[4] << " Trans[2] " << p[5]);
   m_Warp->SetParameters(p);
 }
 
@@ -693,7 +689,10 @@ void FindKeystoneParameters::OneWayPoorGuess(double const &a, double const &b)
   v[6] = 0.0;
   SmoothCorrespondencesPolynomial::DebugPrintMatrix(&m);
   SmoothCorrespondencesPolynomial::DebugPrintVector(&v);
-  SmoothCorrespondencesPolynomial::InPlaceSolve(&v, &m, 7);
+  if (SmoothCorrespondencesPolynomial::InPlaceSolve(&v, &m, 7) != 0)
+  {
+    return;
+  }
   kvxMessageMacro(<< a << " " << v[3] << " " << v[0]);
   kvxMessageMacro(<< b << " " << v[4] << " " << v[1]);
   kvxMessageMacro(<< 0 << " " << v[5] << " " << v[2]);

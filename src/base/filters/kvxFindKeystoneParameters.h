@@ -59,12 +59,11 @@ public:
   // The translation of a plane with in-plane axes r1, r2 and focal length f
   // whose rectangle corners rect appear at cam, by least squares.
   static void InitializeTranslationKnownRatio(Vector2 const *cam, Vector2 const *rect,
-                                              double const &cx, double const &cy,
-                                              double const &r1x, double const &r1y,
-                                              double const &r1z, double const &r2x,
-                                              double const &r2y, double const &r2z,
-                                              double const &f, double &tx, double &ty,
-                                              double &tz);
+                                              double const &cx, double const &cy, double const &r1x,
+                                              double const &r1y, double const &r1z,
+                                              double const &r2x, double const &r2y,
+                                              double const &r2z, double const &f, double &tx,
+                                              double &ty, double &tz);
   // The homography of four corners, relative to the centre: u (z0 X + z1 Y +
   // 1) = z2 X + z3 Y + z4 and v (...) = z5 X + z6 Y + z7, solved exactly.
   static void ArbitraryMatrixGuess(Vector2 const *cam, Vector2 const *rect, double const &cx,
@@ -97,24 +96,23 @@ protected:
                              double const &r2x, double const &r2y, double const &r2z,
                              double const &f, double &tx, double &ty, double &tz);
   static void InitializeTranslationAndScale(FourPointKeystoneWarp *warp, double const &r1x,
-                                            double const &r1y, double const &r1z,
-                                            double const &r2x, double const &r2y,
-                                            double const &r2z, double const &f, double &tx,
-                                            double &ty, double &tz, double &scale);
+                                            double const &r1y, double const &r1z, double const &r2x,
+                                            double const &r2y, double const &r2z, double const &f,
+                                            double &tx, double &ty, double &tz, double &scale);
   // The vanishing point of the lines A-B and C-D: the sine of their angle
   // is returned; below tol only the in-plane axis (ax, ay, az) is written,
   // else the point (vx, vy) relative to the centre and the side (+1 when it
   // lies ahead of A along B - A).
   double FindVanishPoint(Vector2 const &A, Vector2 const &B, Vector2 const &C, Vector2 const &D,
-                         double &vx, double &vy, double &side, double &ax, double &ay,
-                         double &az, double const &tol) const;
+                         double &vx, double &vy, double &side, double &ax, double &ay, double &az,
+                         double const &tol) const;
   // The axis (o0, o1, o2) and focal length o3 of one vanishing point from
   // the scales of two edges of the other direction; 1, or 0 when it fails.
   int OneWayVanishPoint(double const &vx, double const &vy, double const &ax, double const &ay,
                         double const &ignored, double const &e1dx, double const &e1dy,
-                        double const &L1, double const &P1, double const &e2dx,
-                        double const &e2dy, double const &L2, double const &P2, double &o0,
-                        double &o1, double &o2, double &o3, double &o4, double const &tol);
+                        double const &L1, double const &P1, double const &e2dx, double const &e2dy,
+                        double const &L2, double const &P2, double &o0, double &o1, double &o2,
+                        double &o3, double &o4, double const &tol);
   // Walks f0 down along -g over the first six of the parameters x, one
   // agreement picture per trial step.
   static void CalculateHelper(double const &f0, double const *g, double *x,

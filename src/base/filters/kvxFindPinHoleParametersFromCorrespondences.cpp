@@ -427,8 +427,8 @@ int FindPinHoleParametersFromCorrespondences::IterativeRefineEstimate()
   solver->SetMaxIterations(100);
   solver->SetInitializeGuessCommandAndData(&FindPinHoleParametersFromCorrespondences::InitParam,
                                            this);
-  solver->SetCalculateErrorCommandAndData(
-      &FindPinHoleParametersFromCorrespondences::CalculateError, this);
+  solver->SetCalculateErrorCommandAndData(&FindPinHoleParametersFromCorrespondences::CalculateError,
+                                          this);
   solver->SetCalculateGradientCommandAndData(
       &FindPinHoleParametersFromCorrespondences::CalculateGradient, this);
   int const result = solver->Update();
@@ -453,11 +453,12 @@ int FindPinHoleParametersFromCorrespondences::CalculateError(void *self,
                                                              DataArray<double> &errors)
 {
   return static_cast<FindPinHoleParametersFromCorrespondences *>(self)->CalculateError(parameters,
-                                                                                        errors);
+                                                                                       errors);
 }
 
-int FindPinHoleParametersFromCorrespondences::CalculateGradient(
-    void *self, DataArray<double> const &parameters, Data2D<double, 1> &gradient)
+int FindPinHoleParametersFromCorrespondences::CalculateGradient(void *self,
+                                                                DataArray<double> const &parameters,
+                                                                Data2D<double, 1> &gradient)
 {
   return static_cast<FindPinHoleParametersFromCorrespondences *>(self)->CalculateGradient(
       parameters, gradient);
@@ -511,8 +512,8 @@ int FindPinHoleParametersFromCorrespondences::CalculateError(DataArray<double> c
   return KVX_SUCCESS;
 }
 
-int FindPinHoleParametersFromCorrespondences::CalculateGradient(
-    DataArray<double> const &parameters, Data2D<double, 1> &gradient)
+int FindPinHoleParametersFromCorrespondences::CalculateGradient(DataArray<double> const &parameters,
+                                                                Data2D<double, 1> &gradient)
 {
   return Solver::EstimateSymmetricGradient(
       parameters, gradient, *m_Steps, &FindPinHoleParametersFromCorrespondences::CalculateError,
@@ -608,8 +609,7 @@ int FindPinHoleParametersFromCorrespondences::Update()
   int const n = this->GetNumCorrespondences();
   int const m = this->GetNumPossibleCorrespondences();
   int const setup = static_cast<int>(m_SetupType);
-  if (setup == FourPointsInAPlane || setup == TwoRowsOfPoints ||
-      setup == TwoRowsOfPointsUnchecked)
+  if (setup == FourPointsInAPlane || setup == TwoRowsOfPoints || setup == TwoRowsOfPointsUnchecked)
   {
     if (setup == FourPointsInAPlane)
     {
@@ -627,8 +627,7 @@ int FindPinHoleParametersFromCorrespondences::Update()
     {
       if (m % 2 != 0)
       {
-        return InvalidParameters(
-            "Expected even number of correspondences -- 2 rows worth of them");
+        return InvalidParameters("Expected even number of correspondences -- 2 rows worth of them");
       }
       if (n < 4)
       {
@@ -727,9 +726,11 @@ double FindPinHoleParametersFromCorrespondences::GetMetric(PinHoleProjection con
   return sum;
 }
 
-void FindPinHoleParametersFromCorrespondences::FindTranslation(
-    Vector2 const *cameraPoints, Vector2 const *planePoints, double const &cx, double const &cy,
-    double const (*rotation)[3], double const &f, double *out)
+void FindPinHoleParametersFromCorrespondences::FindTranslation(Vector2 const *cameraPoints,
+                                                               Vector2 const *planePoints,
+                                                               double const &cx, double const &cy,
+                                                               double const (*rotation)[3],
+                                                               double const &f, double *out)
 {
   FindKeystoneParameters::InitializeTranslationKnownRatio(
       cameraPoints, planePoints, cx, cy, rotation[0][0], rotation[1][0], rotation[2][0],

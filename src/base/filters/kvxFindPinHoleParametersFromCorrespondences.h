@@ -63,7 +63,10 @@ public:
   }
   void SetSetupType(SetupType const &t) { m_SetupType = t; }
   SetupType GetSetupType() const { return m_SetupType; }
-  void SetPinHoleProjection(PinHoleProjection *const p) { SetCountedObject(m_PinHoleProjection, p); }
+  void SetPinHoleProjection(PinHoleProjection *const p)
+  {
+    SetCountedObject(m_PinHoleProjection, p);
+  }
   PinHoleProjection *GetPinHoleProjection() const { return m_PinHoleProjection; }
   void SetWorldPoints(DataArray<Vector3> *const p) { SetCountedObject(m_WorldPoints, p); }
   DataArray<Vector3> *GetWorldPoints() const { return m_WorldPoints; }
@@ -148,8 +151,7 @@ protected:
                               double const &f, double *out);
   static void ChooseFocalLength(double const &low, double const &high, int const &steps,
                                 PinHoleProjection *camera, double *parameters,
-                                DataArray<Vector2> const *cameraPoints,
-                                Vector2 const *planePoints,
+                                DataArray<Vector2> const *cameraPoints, Vector2 const *planePoints,
                                 DataArray<Vector3> const *worldPoints);
 
 private:

@@ -174,8 +174,7 @@ void FindProjection4x3Base::Visualize(int const &width, int const &height, Proje
   }
   int const number = AgreementPictureCounter.fetch_add(1);
   char name[64];
-  std::snprintf(name, sizeof(name), "param-agreement%d-%d.tif", static_cast<int>(numWorld),
-                number);
+  std::snprintf(name, sizeof(name), "param-agreement%d-%d.tif", static_cast<int>(numWorld), number);
   std::string const file = std::string(DirectoryInitializer::GetTempDirectoryName()) + name;
   ImageWriter::Write(file.c_str(), picture.Get());
 }

@@ -32,9 +32,9 @@ FindProjection4x3General::~FindProjection4x3General()
 }
 
 int FindProjection4x3General::FindScales(DataArray<Vector2> const *cameraPoints,
-                                         DataArray<Vector3> const *worldPoints,
-                                         double &cameraScale, double &worldScale,
-                                         Vector2 &cameraOffset, Vector3 &worldOffset)
+                                         DataArray<Vector3> const *worldPoints, double &cameraScale,
+                                         double &worldScale, Vector2 &cameraOffset,
+                                         Vector3 &worldOffset)
 {
   unsigned const pairs = NumPairs(cameraPoints, worldPoints);
   double worldSum[3] = {0.0, 0.0, 0.0};
@@ -193,8 +193,7 @@ int FindProjection4x3General::SolveProjectionMatrix(DataArray<Vector2> const *ca
 }
 
 int FindProjection4x3General::PreconditionedSolveProjectionMatrix(
-    DataArray<Vector2> const *cameraPoints, DataArray<Vector3> const *worldPoints,
-    Projection4x3 *p)
+    DataArray<Vector2> const *cameraPoints, DataArray<Vector3> const *worldPoints, Projection4x3 *p)
 {
   if (FindScales(cameraPoints, worldPoints, m_CameraScale, m_WorldScale, m_CameraOffset,
                  m_WorldOffset) != KVX_SUCCESS)

@@ -56,8 +56,7 @@ protected:
   static int SolveProjectionMatrix(DataArray<Vector2> const *cameraPoints,
                                    DataArray<Vector3> const *worldPoints, Projection4x3 *p);
   int PreconditionedSolveProjectionMatrix(DataArray<Vector2> const *cameraPoints,
-                                          DataArray<Vector3> const *worldPoints,
-                                          Projection4x3 *p);
+                                          DataArray<Vector3> const *worldPoints, Projection4x3 *p);
   // Turns the projection fitted on normalised points into one of input units.
   void UpdateProjection4x3FromScalings();
 

@@ -6,7 +6,6 @@
 #include "kvxLdltDecomposition.h"
 #include "kvxNRMat.h"
 #include "kvxNRVec.h"
-#include "kvxReportNumericalError.h"
 #include "kvxSingularValueDecomposition.h"
 #include "kvxSmartPointer.h"
 #include "kvxSmoothCorrespondencesPolynomial.h"
@@ -223,9 +222,7 @@ int FindProjection4x3ToPlane::SolveProjectionMatrixOld(DataArray<Vector2> const 
   NRVec<double> h(8);
   SmoothCorrespondencesPolynomial::FillInLeastSquaresMatrix(&ata, 8, 2 * n, a.data());
   SmoothCorrespondencesPolynomial::FillInLeastSquaresRHS(&h, 8, 2 * n, a.data(), b.data());
-  NumericalErrorWatch watch;
-  SmoothCorrespondencesPolynomial::InPlaceSolve(&h, &ata, 8);
-  if (watch.Failed())
+  if (SmoothCorrespondencesPolynomial::InPlaceSolve(&h, &ata, 8) != 0)
   {
     return InvalidParameters("Unable to solve for the homography of the plane");
   }

@@ -78,17 +78,15 @@ void FindProjectionParameters::ComputePixelWorldCoord(double const &u, double co
   out = w + m_CameraEye;
 }
 
-void FindProjectionParameters::GetOutgoingRay(double const &u, double const &v,
-                                              Vector3 &out) const
+void FindProjectionParameters::GetOutgoingRay(double const &u, double const &v, Vector3 &out) const
 {
   Vector3 x;
   this->ComputePixelWorldCoord(u, v, x);
   out = m_CameraEye - x;
 }
 
-bool FindProjectionParameters::Intersect3DPlane(Vector3 const &n, double const &D,
-                                                Vector3 const &p, Vector3 const &d, Vector3 &x,
-                                                double &s)
+bool FindProjectionParameters::Intersect3DPlane(Vector3 const &n, double const &D, Vector3 const &p,
+                                                Vector3 const &d, Vector3 &x, double &s)
 {
   double const nd = n.Dot(d);
   if (std::fabs(nd) < 1e-8)
@@ -100,8 +98,8 @@ bool FindProjectionParameters::Intersect3DPlane(Vector3 const &n, double const &
   return true;
 }
 
-bool FindProjectionParameters::Intersect3DPlane(Vector3 const &n, double const &D,
-                                                Vector3 const &p, Vector3 const &d, Vector3 &x)
+bool FindProjectionParameters::Intersect3DPlane(Vector3 const &n, double const &D, Vector3 const &p,
+                                                Vector3 const &d, Vector3 &x)
 {
   double s = 0.0;
   return Intersect3DPlane(n, D, p, d, x, s);

@@ -62,8 +62,7 @@ void FourPointKeystoneWarp::SetParameterValue(int k, double value)
   }
 }
 
-double FourPointKeystoneWarp::EvalNumericalFuncAndDeriv(double const *p, double const *h,
-                                                        double *d)
+double FourPointKeystoneWarp::EvalNumericalFuncAndDeriv(double const *p, double const *h, double *d)
 {
   this->SetParameters(p);
   double const f0 = this->EvalFunc();

@@ -4,11 +4,9 @@
 
 namespace kvx
 {
-void GeneralizedMatrixKeystoneWarp::SetParameters(double const &a, double const &b,
-                                                  double const &c, double const &d,
-                                                  double const &e, double const &f,
-                                                  double const &g, double const &h,
-                                                  double const &i)
+void GeneralizedMatrixKeystoneWarp::SetParameters(double const &a, double const &b, double const &c,
+                                                  double const &d, double const &e, double const &f,
+                                                  double const &g, double const &h, double const &i)
 {
   for (double &p : m_Parameters)
   {
@@ -32,8 +30,7 @@ int GeneralizedMatrixKeystoneWarp::Invert(double const &u, double const &v, doub
   return this->InvertB(u, v, x, y);
 }
 
-int GeneralizedMatrixKeystoneWarp::Invert(float const &u, float const &v, float &x,
-                                          float &y) const
+int GeneralizedMatrixKeystoneWarp::Invert(float const &u, float const &v, float &x, float &y) const
 {
   double dx = 0.0;
   double dy = 0.0;

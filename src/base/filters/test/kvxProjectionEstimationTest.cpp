@@ -83,8 +83,7 @@ Correspondences MakeGeneralPoints(Camera const &cam, Vector3 const &centre, doub
   std::normal_distribution<double> jitter(0.0, noise > 0.0 ? noise : 1.0);
   for (unsigned i = 0; i < 12; ++i)
   {
-    Vector3 const x =
-        centre + Vector3(2.5 * layout[i][0], 2.5 * layout[i][1], 3.0 * layout[i][2]);
+    Vector3 const x = centre + Vector3(2.5 * layout[i][0], 2.5 * layout[i][1], 3.0 * layout[i][2]);
     Vector2 p = cam.Pixel(x);
     if (noise > 0.0)
     {
@@ -297,11 +296,10 @@ TEST(DecomposeProjection4x3, OutputIntrinsicsUndoTheCameraConditioning)
 // Degenerate matrices used to decompose into not-a-number with result 0.
 TEST(DecomposeProjection4x3, DegenerateProjectionGivesAnError)
 {
-  double const cases[][9] = {
-      {1, 0, 0, 0, 1, 0, 0, 0, 0},  // third row of no length
-      {1, 2, 3, 2, 4, 6, 0, 0, 1},  // first two rows parallel
-      {1, 0, 0, 0, 1, 0, 1, 1, 0},  // singular left block
-      {0, 0, 0, 0, 0, 0, 0, 0, 0}}; // nothing at all
+  double const cases[][9] = {{1, 0, 0, 0, 1, 0, 0, 0, 0},  // third row of no length
+                             {1, 2, 3, 2, 4, 6, 0, 0, 1},  // first two rows parallel
+                             {1, 0, 0, 0, 1, 0, 1, 1, 0},  // singular left block
+                             {0, 0, 0, 0, 0, 0, 0, 0, 0}}; // nothing at all
   for (auto const &e : cases)
   {
     auto m = MakeNew<kvx::Matrix3x3>();
@@ -394,8 +392,8 @@ TEST(FindProjectionParameters, Intersect3DPlane)
   EXPECT_DOUBLE_EQ(x.Getz(), 0.0);
   EXPECT_DOUBLE_EQ(x.Getx(), 0.0);
   Vector3 untouched(7.0, 7.0, 7.0);
-  EXPECT_FALSE(kvx::FindProjectionParameters::Intersect3DPlane(
-      n, 0.0, Vector3(0.0, 0.0, -5.0), Vector3(1.0, 0.0, 0.0), untouched));
+  EXPECT_FALSE(kvx::FindProjectionParameters::Intersect3DPlane(n, 0.0, Vector3(0.0, 0.0, -5.0),
+                                                               Vector3(1.0, 0.0, 0.0), untouched));
   EXPECT_DOUBLE_EQ(untouched.Getx(), 7.0);
 }
 
