@@ -151,3 +151,78 @@ inline void Blur(Picture *p)
 } // namespace kvx
 
 #endif
+
+#ifndef kvxSyntheticSpots_h
+#define kvxSyntheticSpots_h
+
+#include "kvxConnectedRegion.h"
+#include "kvxImageConnectivity.h"
+#include "kvxStack.h"
+
+namespace kvx
+{
+namespace testing
+{
+// A projective tilt of the plane: (u, v) to the camera pixel of a grid
+// point, with perspective shrinking towards the top right.
+struct Tilt
+{
+  double a = 1.05, b = 0.12, c = 40.0, d = -0.08, e = 0.95, f = 50.0, g = 0.0009, h = 0.0006;
+  Point operator()(double u, double v) const
+  {
+    double const w = g * u + h * v + 1.0;
+    return {(a * u + b * v + c) / w, (d * u + e * v + f) / w};
+  }
+};
+
+// The lit regions of a picture: pixels whose r + g + b reaches `threshold`,
+// labelled 4-connected, with their brightness-weighted centres (in a new
+// stack the caller deletes).
+inline Stack<ConnectedRegion> *BrightRegions(Picture *p, int threshold)
+{
+  auto gray = MakeNew<Data2D<unsigned char, 1>>();
+  gray->SetWidth(p->GetWidth());
+  gray->SetHeight(p->GetHeight());
+  gray->Allocate();
+  int64_t const n = int64_t(p->GetWidth()) * p->GetHeight();
+  for (int64_t i = 0; i < n; ++i)
+  {
+    unsigned char const *px = p->GetDataPointer() + 3 * i;
+    int const sum = px[0] + px[1] + px[2];
+    gray->GetDataPointer()[i] = sum >= threshold ? (unsigned char)(sum / 3) : 0;
+  }
+  using Labelling = ImageConnectivity<Data2D<unsigned char, 1>, PixelCompare<unsigned char, 1>>;
+  auto l = MakeNew<Labelling>();
+  l->SetInput(gray.Get());
+  l->SetOutputImageSizeToInputImageSize();
+  for (int64_t i = 0; i < n; ++i)
+  {
+    l->GetOutput()->GetDataPointer()[i] = gray->GetDataPointer()[i] ? 0 : 65535;
+  }
+  l->SetInitialize(false);
+  l->SetThreshold(1 << 30);
+  l->Update();
+  auto *out = new Stack<ConnectedRegion>(64);
+  Stack<ConnectedRegion> const *r = l->GetRegions();
+  for (int i = 0; i < r->GetNumElements(); ++i)
+  {
+    out->Push((*r)[i]);
+  }
+  return out;
+}
+
+inline ConnectedRegion MakeRegion(float x, float y, unsigned size = 50, unsigned brightness = 200,
+                                  unsigned short label = 0)
+{
+  ConnectedRegion r;
+  r.Label = label;
+  r.NumPixels = size;
+  r.AverageIntensity = brightness;
+  r.Center[0] = x;
+  r.Center[1] = y;
+  return r;
+}
+} // namespace testing
+} // namespace kvx
+
+#endif
