@@ -1,6 +1,10 @@
 // kvx::DomeParameters: a dome screen, five doubles (-1 when unset): the three
 // axis radii, the dome radius and the maximum polar angle in radians. Setting
 // the radius sets the three axis radii to it as well.
+//
+// Screen coordinates are those of the capped parametrisation of an ellipsoid
+// with the three axis radii (kvx::EllipsoidAngleBoundingBoxParameters): the
+// point (0, 0) is the top of the dome, (0, 0, Rz).
 #ifndef kvxDomeParameters_h
 #define kvxDomeParameters_h
 
@@ -22,6 +26,15 @@ public:
   double GetXAxisRadius() const { return m_XAxisRadius; }
   double GetYAxisRadius() const { return m_YAxisRadius; }
   double GetZAxisRadius() const { return m_ZAxisRadius; }
+
+  // Positive axis radii and a positive maximum polar angle.
+  bool IsInitialized() const;
+  // Capped screen coordinates to the point (Rx cos phi sin theta,
+  // Ry sin phi, Rz cos phi cos theta) of the angles they stand for;
+  // (-7.777, -7.777, -7.777) outside the parametrisation.
+  void Forward2DTo3D(double const &x, double const &y, double &X, double &Y, double &Z) const;
+  // The dome point back to capped screen coordinates; 0 or an error code.
+  int Invert3DTo2D(double const &X, double const &Y, double const &Z, double &x, double &y) const;
 
 protected:
   double m_XAxisRadius = -1.0;

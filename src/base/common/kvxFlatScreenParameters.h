@@ -12,6 +12,15 @@ class FlatScreenParameters
 public:
   void ClassInitialize();
 
+  // Screen point to the world point of the screen plane.
+  void Forward2DTo3D(double const &x, double const &y, double &X, double &Y, double &Z) const;
+  // World point to screen point (Z is not used); always 0.
+  int Invert3DTo2D(double const &X, double const &Y, double const &Z, double &x, double &y) const;
+  // The rectangle has a width and a height.
+  bool IsInitialized() const { return MaxX != MinX && MaxY != MinY; }
+  // Strictly inside the rectangle widened by the tolerance on every side.
+  bool IsOnScreen(double const &x, double const &y, double const &tolerance) const;
+
   void SetMinX(double const &v) { MinX = v; }
   double GetMinX() const { return MinX; }
   void SetMaxX(double const &v) { MaxX = v; }
