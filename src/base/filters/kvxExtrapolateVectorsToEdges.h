@@ -1,0 +1,105 @@
+// kvx::ExtrapolateVectorsToEdges adds one border line of nodes on every side
+// of a correspondence grid, at given positions (for instance a projector's
+// first and last pixel columns and rows), fills the border correspondences
+// by linear extrapolation from the two nearest grid lines, and builds the
+// triangle mesh of the enlarged grid.
+//
+//   auto e = kvx::MakeNew<kvx::ExtrapolateVectorsToEdges>();
+//   e->SetMeasurementGrid(grid);              // nx x ny nodes
+//   e->SetCorrespondences(points);            // node (i, j) at j * nx + i
+//   e->SetFirstColumnx(0); e->SetLastColumnx(1023);
+//   e->SetFirstRowy(0);    e->SetLastRowy(767);
+//   e->Update();
+//   e->GetTriMesh(); e->GetExtrapolatedCorrespondences();   // (nx+2) x (ny+2)
+//
+// A border point stays unset (-5, -5) when either of the two grid points it
+// is extrapolated from is unset.
+#ifndef kvxExtrapolateVectorsToEdges_h
+#define kvxExtrapolateVectorsToEdges_h
+
+#include "kvxDataArray.h"
+#include "kvxObject.h"
+#include "kvxRectilinearConnectivityTriangleMesh.h"
+#include "kvxRectilinearGrid.h"
+#include "kvxVector2.h"
+
+namespace kvx
+{
+class ExtrapolateVectorsToEdges : public Object
+{
+public:
+  kvxTypeMacro(ExtrapolateVectorsToEdges, Object);
+  kvxNewMacro(ExtrapolateVectorsToEdges);
+
+  void SetMeasurementGrid(RectilinearGrid *grid) { SetCountedObject(m_MeasurementGrid, grid); }
+  RectilinearGrid *GetMeasurementGrid() const { return m_MeasurementGrid; }
+  void SetCorrespondences(DataArray<Vector2> *points)
+  {
+    SetCountedObject(m_Correspondences, points);
+  }
+  DataArray<Vector2> *GetCorrespondences() const { return m_Correspondences; }
+  void SetTriMesh(RectilinearConnectivityTriangleMesh *mesh) { SetCountedObject(m_TriMesh, mesh); }
+  RectilinearConnectivityTriangleMesh *GetTriMesh() const { return m_TriMesh; }
+  void SetExtrapolatedCorrespondences(DataArray<Vector2> *points)
+  {
+    SetCountedObject(m_ExtrapolatedCorrespondences, points);
+  }
+  DataArray<Vector2> *GetExtrapolatedCorrespondences() const
+  {
+    return m_ExtrapolatedCorrespondences;
+  }
+
+  void SetFirstColumnx(float const &x) { m_FirstColumnx = x; }
+  float GetFirstColumnx() const { return m_FirstColumnx; }
+  void SetLastColumnx(float const &x) { m_LastColumnx = x; }
+  float GetLastColumnx() const { return m_LastColumnx; }
+  void SetFirstRowy(float const &y) { m_FirstRowy = y; }
+  float GetFirstRowy() const { return m_FirstRowy; }
+  void SetLastRowy(float const &y) { m_LastRowy = y; }
+  float GetLastRowy() const { return m_LastRowy; }
+
+  // Setup, linear extrapolation and the mesh. Missing or inconsistent input
+  // is logged and changes nothing.
+  void Update();
+
+  void PrintSelf(std::ostream &os, Indent indent) const override;
+
+protected:
+  ExtrapolateVectorsToEdges();
+  ~ExtrapolateVectorsToEdges() override;
+
+  // True when the grid and its correspondences can be extended (logged when
+  // not).
+  bool CheckInputs() const;
+  // A new (nx + 2) x (ny + 2) array, all unset, with the input in its
+  // interior, as the extrapolated correspondences; 0 or an error code.
+  int Setup();
+  void LinearExtrapolation();
+  // count points from start, stride apart: each becomes A + (A - C) factor
+  // with A at the near and C at the far offset, when both are known.
+  static void ExtrapolateLine(Vector2 *start, int const &count, int const &nearOffset,
+                              int const &farOffset, double const &factor, int const &stride);
+  // The enlarged grid's points, row by row, and two triangles per cell.
+  int CreateTriangleMesh(RectilinearConnectivityTriangleMesh *mesh) const;
+  // Positions of the enlarged grid's columns and rows.
+  float GetPointx(int const &i) const;
+  float GetPointy(int const &j) const;
+
+  int GetEnlargedNumx() const { return m_MeasurementGrid->GetNumx() + 2; }
+  int GetEnlargedNumy() const { return m_MeasurementGrid->GetNumy() + 2; }
+
+  RectilinearGrid *m_MeasurementGrid = nullptr;
+  DataArray<Vector2> *m_Correspondences = nullptr;
+  RectilinearConnectivityTriangleMesh *m_TriMesh = nullptr;
+  DataArray<Vector2> *m_ExtrapolatedCorrespondences = nullptr;
+  float m_FirstColumnx = -1000000.0f;
+  float m_LastColumnx = -1000000.0f;
+  float m_FirstRowy = -1000000.0f;
+  float m_LastRowy = -1000000.0f;
+
+private:
+  kvxNoCopyMacro(ExtrapolateVectorsToEdges);
+};
+} // namespace kvx
+
+#endif

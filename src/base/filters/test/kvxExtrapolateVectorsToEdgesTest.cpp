@@ -1,0 +1,224 @@
+// Extending correspondence grids to their border lines, linearly and by the
+// smoother's polynomials.
+#include "kvxExtrapolateVectorsToEdges.h"
+#include "kvxPolynomialExtrapolateVectorsToEdges.h"
+#include "kvxSmartPointer.h"
+#include "kvxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+struct Grid
+{
+  kvx::SmartPointer<kvx::RectilinearGrid> grid = kvx::MakeNew<kvx::RectilinearGrid>();
+  kvx::SmartPointer<kvx::DataArray<kvx::Vector2>> points =
+      kvx::MakeNew<kvx::DataArray<kvx::Vector2>>();
+  int nx, ny;
+
+  Grid(int nx_, int ny_, std::function<kvx::Vector2(int, int)> f) : nx(nx_), ny(ny_)
+  {
+    grid->SetOffsetx(100);
+    grid->SetOffsety(50);
+    grid->SetSpacex(20);
+    grid->SetSpacey(10);
+    grid->SetNumx(nx);
+    grid->SetNumy(ny);
+    points->SetNumElements(nx * ny);
+    points->Allocate();
+    for (int j = 0; j < ny; ++j)
+    {
+      for (int i = 0; i < nx; ++i)
+      {
+        (*points)[j * nx + i] = f(i, j);
+      }
+    }
+  }
+  // Border lines `steps` spacings outside the grid.
+  void Configure(kvx::ExtrapolateVectorsToEdges *e, float steps) const
+  {
+    e->SetMeasurementGrid(grid);
+    e->SetCorrespondences(points);
+    e->SetFirstColumnx(100 - 20 * steps);
+    e->SetLastColumnx(100 + 20 * (nx - 1) + 20 * steps);
+    e->SetFirstRowy(50 - 10 * steps);
+    e->SetLastRowy(50 + 10 * (ny - 1) + 10 * steps);
+  }
+};
+
+kvx::Vector2 Out(kvx::ExtrapolateVectorsToEdges const &e, int i, int j)
+{
+  int const w = e.GetMeasurementGrid()->GetNumx() + 2;
+  return (*e.GetExtrapolatedCorrespondences())[j * w + i];
+}
+
+kvx::Vector2 Linear(int i, int j)
+{
+  return kvx::Vector2(10.0f + 2.0f * i, 30.0f - 3.0f * j);
+}
+} // namespace
+
+TEST(ExtrapolateVectorsToEdges, OneSpacingOutsideContinuesTheLine)
+{
+  Grid g(3, 4, Linear);
+  auto e = kvx::MakeNew<kvx::ExtrapolateVectorsToEdges>();
+  g.Configure(e, 1.0f);
+  e->Update();
+  ASSERT_NE(e->GetExtrapolatedCorrespondences(), nullptr);
+  ASSERT_EQ(e->GetExtrapolatedCorrespondences()->GetNumElements(), 5u * 6u);
+  // Points 10 and 12 next to the first column give 8.
+  EXPECT_EQ(Out(*e, 0, 1), kvx::Vector2(8.0f, 30.0f));
+  for (int j = 0; j < 6; ++j)
+  {
+    for (int i = 0; i < 5; ++i)
+    {
+      EXPECT_EQ(Out(*e, i, j), Linear(i - 1, j - 1)) << i << "," << j;
+    }
+  }
+}
+
+TEST(ExtrapolateVectorsToEdges, BorderOnTheOutermostLinesCopiesThem)
+{
+  Grid g(3, 3, [](int i, int j) { return kvx::Vector2(float(i * i), float(j * j * j)); });
+  auto e = kvx::MakeNew<kvx::ExtrapolateVectorsToEdges>();
+  g.Configure(e, 0.0f);
+  e->Update();
+  EXPECT_EQ(Out(*e, 0, 2), Out(*e, 1, 2));
+  EXPECT_EQ(Out(*e, 4, 3), Out(*e, 3, 3));
+  EXPECT_EQ(Out(*e, 2, 0), Out(*e, 2, 1));
+  EXPECT_EQ(Out(*e, 4, 4), Out(*e, 3, 3));
+}
+
+TEST(ExtrapolateVectorsToEdges, UnknownNeighboursLeaveTheBorderUnknown)
+{
+  kvx::Vector2 const unset;
+  {
+    Grid g(3, 3, Linear);
+    (*g.points)[1 * 3 + 1] = unset; // the centre: second-nearest of four border points
+    auto e = kvx::MakeNew<kvx::ExtrapolateVectorsToEdges>();
+    g.Configure(e, 1.0f);
+    e->Update();
+    EXPECT_EQ(Out(*e, 2, 0), unset);
+    EXPECT_EQ(Out(*e, 0, 2), unset);
+    EXPECT_EQ(Out(*e, 4, 2), unset);
+    EXPECT_EQ(Out(*e, 1, 0), Linear(0, -1));
+  }
+  {
+    Grid g(3, 3, Linear);
+    (*g.points)[0] = unset; // a corner node: nearest of two border points
+    auto e = kvx::MakeNew<kvx::ExtrapolateVectorsToEdges>();
+    g.Configure(e, 1.0f);
+    e->Update();
+    EXPECT_EQ(Out(*e, 1, 0), unset);
+    EXPECT_EQ(Out(*e, 0, 1), unset);
+    // The corner's border-row neighbour is unknown.
+    EXPECT_EQ(Out(*e, 0, 0), unset);
+    EXPECT_EQ(Out(*e, 2, 0), Linear(1, -1));
+    // The far corners come from the new border rows.
+    EXPECT_EQ(Out(*e, 4, 0), Linear(3, -1));
+    EXPECT_EQ(Out(*e, 4, 4), Linear(3, 3));
+  }
+}
+
+TEST(ExtrapolateVectorsToEdges, SingleNodeLeavesThatDirectionUnknown)
+{
+  Grid g(3, 1, Linear);
+  auto e = kvx::MakeNew<kvx::ExtrapolateVectorsToEdges>();
+  g.Configure(e, 1.0f);
+  e->Update();
+  kvx::Vector2 const unset;
+  for (int i = 0; i < 5; ++i)
+  {
+    EXPECT_EQ(Out(*e, i, 0), unset);
+    EXPECT_EQ(Out(*e, i, 2), unset);
+  }
+  EXPECT_EQ(Out(*e, 0, 1), Linear(-1, 0));
+  EXPECT_EQ(Out(*e, 4, 1), Linear(3, 0));
+}
+
+TEST(ExtrapolateVectorsToEdges, MeshCoversTheEnlargedGrid)
+{
+  Grid g(4, 3, Linear);
+  auto e = kvx::MakeNew<kvx::ExtrapolateVectorsToEdges>();
+  g.Configure(e, 0.5f);
+  e->Update();
+  kvx::RectilinearConnectivityTriangleMesh const *mesh = e->GetTriMesh();
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->GetNumPoints(), 6 * 5);
+  EXPECT_EQ(mesh->GetNumTriangles(), 2 * 5 * 4);
+  EXPECT_EQ(mesh->GetNumx(), 6);
+  EXPECT_EQ(mesh->GetNumy(), 5);
+  EXPECT_EQ(mesh->GetPoint(0), kvx::Vector2(90.0f, 45.0f));
+  EXPECT_EQ(mesh->GetPoint(6 + 1), kvx::Vector2(100.0f, 50.0f));
+  EXPECT_EQ(mesh->GetPoint(6 * 5 - 1), kvx::Vector2(170.0f, 75.0f));
+  // A second run rebuilds the same mesh object.
+  e->Update();
+  EXPECT_EQ(e->GetTriMesh(), mesh);
+  EXPECT_EQ(mesh->GetNumPoints(), 30);
+}
+
+TEST(ExtrapolateVectorsToEdges, MissingInputIsLogged)
+{
+  kvx::testing::LogCapture log;
+  auto e = kvx::MakeNew<kvx::ExtrapolateVectorsToEdges>();
+  e->Update();
+  EXPECT_EQ(e->GetExtrapolatedCorrespondences(), nullptr);
+  EXPECT_TRUE(log.Contains("ERROR:.\\kvxExtrapolateVectorsToEdges"));
+  std::ostringstream os;
+  e->PrintSelf(os, kvx::Indent());
+  EXPECT_NE(os.str().find("LastRowy  -1e+06"), std::string::npos);
+  EXPECT_NE(os.str().find("TriMesh:  Not Null"), std::string::npos);
+  EXPECT_NE(os.str().find("MeasurementGrid:  NULL"), std::string::npos);
+}
+
+TEST(PolynomialExtrapolateVectorsToEdges, FillsEveryBorderPointFromThePolynomial)
+{
+  // Cubic in the node indices: the smoother reproduces it exactly.
+  auto f = [](double x, double y)
+  {
+    return kvx::Vector2(static_cast<float>(0.1 * x * x * x - x * y + 2 * y + 5),
+                        static_cast<float>(0.2 * y * y * y + x * x - 3 * x + 1));
+  };
+  Grid g(5, 4, [&](int i, int j) { return f(i, j); });
+  (*g.points)[1 * 5 + 2] = kvx::Vector2();
+  auto smooth = kvx::MakeNew<kvx::SmoothCorrespondencesPolynomial>();
+  smooth->SetMeasurementGrid(g.grid);
+  auto copy = kvx::MakeNew<kvx::DataArray<kvx::Vector2>>();
+  copy->DeepCopy(*g.points);
+  smooth->SetCorrespondences(copy);
+  {
+    kvx::testing::LogCapture quiet;
+    smooth->Update();
+  }
+  auto e = kvx::MakeNew<kvx::PolynomialExtrapolateVectorsToEdges>();
+  g.Configure(e, 1.5f);
+  e->SetSmooth(smooth);
+  e->Update();
+  ASSERT_NE(e->GetExtrapolatedCorrespondences(), nullptr);
+  EXPECT_STREQ(e->GetClassName(), "PolynomialExtrapolateVectorsToEdges");
+  auto expectNear = [](kvx::Vector2 a, kvx::Vector2 b)
+  {
+    EXPECT_NEAR(a.Getx(), b.Getx(), 2e-3);
+    EXPECT_NEAR(a.Gety(), b.Gety(), 2e-3);
+  };
+  for (int i = 1; i <= 5; ++i)
+  {
+    expectNear(Out(*e, i, 0), f(i - 1, -1.5));
+    expectNear(Out(*e, i, 5), f(i - 1, 4.5));
+  }
+  for (int j = 1; j <= 4; ++j)
+  {
+    expectNear(Out(*e, 0, j), f(-1.5, j - 1));
+    expectNear(Out(*e, 6, j), f(5.5, j - 1));
+  }
+  expectNear(Out(*e, 0, 0), f(-1.5, -1.5));
+  expectNear(Out(*e, 6, 5), f(5.5, 4.5));
+  // The interior is the input as it was, hole included.
+  EXPECT_EQ(Out(*e, 3, 2), kvx::Vector2());
+  EXPECT_EQ(e->GetTriMesh()->GetNumTriangles(), 2 * 6 * 5);
+  std::ostringstream os;
+  e->PrintSelf(os, kvx::Indent());
+  EXPECT_NE(os.str().find("Smoother:  Not Null"), std::string::npos);
+}
