@@ -287,8 +287,8 @@ int CreateFrustumTransformFromTextureMesh::FillFrustumViewBoundingBox(
   return KVX_SUCCESS;
 }
 
-int CreateFrustumTransformFromTextureMesh::Unit3DVectorToEulerAngles(Vector3 const &v,
-                                                                     double &yaw, double &pitch)
+int CreateFrustumTransformFromTextureMesh::Unit3DVectorToEulerAngles(Vector3 const &v, double &yaw,
+                                                                     double &pitch)
 {
   float const vx = static_cast<float>(v.Getx());
   float const vz = static_cast<float>(v.Getz());
@@ -330,8 +330,8 @@ int CreateFrustumTransformFromTextureMesh::TextureToEulerAngle(Vector2 const &te
   if (!mapper || !mapper->IsInitialized())
   {
     kvxErrorMacro(<< "No screen model to find the direction of a texture point.");
-    return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS,
-                                               "Programmer Error: Screen Model must be initialized.");
+    return ErrorHelper::ErrorWithCustomMessage(
+        KVX_INVALID_PARAMETERS, "Programmer Error: Screen Model must be initialized.");
   }
   Vector3 p;
   if (int const err = mapper->ForwardTextureTo3D(texture, p))

@@ -78,9 +78,8 @@ protected:
                                     double &minYaw, double &maxYaw, double &minPitch,
                                     double &maxPitch);
   // View angles (0, mean yaw, mean pitch) and the forward vector.
-  static int FillFrustumViewDirection(FrustumView *view, double const &minYaw,
-                                      double const &maxYaw, double const &minPitch,
-                                      double const &maxPitch);
+  static int FillFrustumViewDirection(FrustumView *view, double const &minYaw, double const &maxYaw,
+                                      double const &minPitch, double const &maxPitch);
   // The frustum angles that hold every point on the view's unit plane.
   static int FillFrustumViewBoundingBox(FrustumView *view, DataArray<Vector2> const *points,
                                         TextureTo3D const *mapper);

@@ -306,7 +306,7 @@ int FrustumConsistencyChecks::ProjectFromFrustumViewPlaneToUnitSphere(
 // Consistency checks
 
 bool FrustumConsistencyChecks::ConsistencyCheck_EulerAngleAnd3D(Vector3 const &angles,
-                                                               Vector3 const &direction)
+                                                                Vector3 const &direction)
 {
   Vector3 checkAngles;
   if (Builder::Unit3DVectorToEulerAngles(direction, checkAngles))
@@ -379,9 +379,9 @@ bool FrustumConsistencyChecks::ConsistencyCheck_FrustumViewPlaneAnd3D(
 }
 
 bool FrustumConsistencyChecks::ConsistencyCheck_EulerAngleAndTexture(TextureTo3D const *mapper,
-                                                                    Vector3 const &eye,
-                                                                    Vector3 const &angles,
-                                                                    Vector2 const &uv)
+                                                                     Vector3 const &eye,
+                                                                     Vector3 const &angles,
+                                                                     Vector2 const &uv)
 {
   Vector2 checkUV;
   if (EulerAnglesToTexture(mapper, eye, angles, checkUV, false))
@@ -412,7 +412,7 @@ bool FrustumConsistencyChecks::ConsistencyCheck_EulerAngleAndTexture(TextureTo3D
 }
 
 bool FrustumConsistencyChecks::ConsistencyCheck_TextureAnd3D(TextureTo3D const *mapper,
-                                                            Vector2 const &uv, Vector3 const &x)
+                                                             Vector2 const &uv, Vector3 const &x)
 {
   Vector3 checkX;
   if (mapper->ForwardTextureTo3D(uv, checkX))
@@ -608,22 +608,14 @@ bool FrustumConsistencyChecks::Test3DToViewRotations()
     Vector3 X;
     Vector3 Target;
   } const cases[] = {
-      {{0, 0, 0}, {0, 0, 1}, {0, 0, 1}},
-      {{0, 0, 0}, {0, 1, 0}, {0, 1, 0}},
-      {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}},
-      {{0, Pi / 4, 0}, {1, 0, 1}, {0, 0, s2}},
-      {{0, Pi / 4, 0}, {0, 1, 0}, {0, 1, 0}},
-      {{0, Pi / 4, 0}, {1, 0, -1}, {s2, 0, 0}},
-      {{0, 0, Pi / 4}, {0, 1, 1}, {0, 0, s2}},
-      {{0, 0, Pi / 4}, {0, 1, -1}, {0, s2, 0}},
-      {{0, 0, Pi / 4}, {1, 0, 0}, {1, 0, 0}},
-      {{0, Pi / 4, p1}, {1, 1, 1}, {0, 0, s3}},
-      {{0, Pi / 4, p1}, {-h, s2, -h}, {0, s3, 0}},
-      {{0, Pi / 4, p1}, {2, 0, -2}, {2 * s2, 0, 0}},
-      {{0, y2, 0}, {2, 0, 1}, {0, 0, s5}},
-      {{0, y2, 0}, {0, 1, 0}, {0, 1, 0}},
-      {{0, y2, 0}, {1, 0, -2}, {s5, 0, 0}},
-      {{0, y2, p2}, {2, 2, 1}, {0, 0, 3}},
+      {{0, 0, 0}, {0, 0, 1}, {0, 0, 1}},           {{0, 0, 0}, {0, 1, 0}, {0, 1, 0}},
+      {{0, 0, 0}, {1, 0, 0}, {1, 0, 0}},           {{0, Pi / 4, 0}, {1, 0, 1}, {0, 0, s2}},
+      {{0, Pi / 4, 0}, {0, 1, 0}, {0, 1, 0}},      {{0, Pi / 4, 0}, {1, 0, -1}, {s2, 0, 0}},
+      {{0, 0, Pi / 4}, {0, 1, 1}, {0, 0, s2}},     {{0, 0, Pi / 4}, {0, 1, -1}, {0, s2, 0}},
+      {{0, 0, Pi / 4}, {1, 0, 0}, {1, 0, 0}},      {{0, Pi / 4, p1}, {1, 1, 1}, {0, 0, s3}},
+      {{0, Pi / 4, p1}, {-h, s2, -h}, {0, s3, 0}}, {{0, Pi / 4, p1}, {2, 0, -2}, {2 * s2, 0, 0}},
+      {{0, y2, 0}, {2, 0, 1}, {0, 0, s5}},         {{0, y2, 0}, {0, 1, 0}, {0, 1, 0}},
+      {{0, y2, 0}, {1, 0, -2}, {s5, 0, 0}},        {{0, y2, p2}, {2, 2, 1}, {0, 0, 3}},
   };
   for (Case const &c : cases)
   {
@@ -728,8 +720,7 @@ bool FrustumConsistencyChecks::TestCreateProjectionFromView()
       // The camera's optical axis is the view's forward vector.
       Vector3 axis;
       camera->GetInverseRotationMatrix()->MultiplyVector3(
-          Vector3(-camera->GetCenterX(), -camera->GetCenterY(),
-                  camera->GetFocalLengthInPixels()),
+          Vector3(-camera->GetCenterX(), -camera->GetCenterY(), camera->GetFocalLengthInPixels()),
           axis);
       Vector3 const forward = Normalized(view->GetForwardVector());
       if (!forward.ApproximateEqualsLINF(axis, Tolerance))
@@ -982,8 +973,8 @@ bool FrustumConsistencyChecks::TestTextureAngle3DConsistency(TextureTo3D const *
       {
         for (int col = 0; col < 3; ++col)
         {
-          uRot[row][col] = (row == col ? cb : 0.0) + (1.0 - cb) * kk[row] * kk[col] +
-                           sb * cross[row][col];
+          uRot[row][col] =
+              (row == col ? cb : 0.0) + (1.0 - cb) * kk[row] * kk[col] + sb * cross[row][col];
         }
       }
       double const xt[3] = {xTemp.Getx(), xTemp.Gety(), xTemp.Getz()};
@@ -992,7 +983,7 @@ bool FrustumConsistencyChecks::TestTextureAngle3DConsistency(TextureTo3D const *
                       uRot[2][0] * xt[0] + uRot[2][1] * xt[1] + uRot[2][2] * xt[2]);
       if (!x.ApproximateEqualsLINF(r, Tolerance))
       {
-        auto row = [](double const (*m)[3], int n) { return Vector3(m[n][0], m[n][1], m[n][2]); };
+        auto row = [](double const(*m)[3], int n) { return Vector3(m[n][0], m[n][1], m[n][2]); };
         kvxWarningMacro(<< "    *** xrot DIFF   : " << x - r);
         kvxMessageMacro(<< "    *** yRot        : " << row(yRot, 0));
         kvxMessageMacro(<< "    ***             : " << row(yRot, 1));
@@ -1466,11 +1457,11 @@ bool FrustumConsistencyChecks::Test3DToFrustumViewConsistency(TextureTo3D *const
             kvxWarningMacro(<< "        Frustum X    : " << p);
             kvxWarningMacro(<< "        Frustum View : " << AngleVectorToString(angles));
             kvxWarningMacro(<< "        Frustum LR   : "
-                            << AngleVectorToString(Vector2(static_cast<float>(left),
-                                                           static_cast<float>(right))));
+                            << AngleVectorToString(
+                                   Vector2(static_cast<float>(left), static_cast<float>(right))));
             kvxWarningMacro(<< "        Frustum BT   : "
-                            << AngleVectorToString(Vector2(static_cast<float>(bottom),
-                                                           static_cast<float>(top))));
+                            << AngleVectorToString(
+                                   Vector2(static_cast<float>(bottom), static_cast<float>(top))));
             ok = false;
           }
         }

@@ -66,8 +66,7 @@ public:
   // 74 x 74 views, 343 eyes and 3 frusta of 105 points each: several hundred
   // million cases. A stride above 1 takes every stride-th view-and-eye case
   // in loop order.
-  static bool TestTextureToFrustumViewConsistency(TextureTo3D *const mapper,
-                                                  int const &stride = 1);
+  static bool TestTextureToFrustumViewConsistency(TextureTo3D *const mapper, int const &stride = 1);
   static bool Test3DToFrustumViewConsistency(TextureTo3D *const mapper);
   static bool TestFrustumViewToUnitTextureConsistency(TextureTo3D *const mapper);
 
@@ -99,8 +98,7 @@ protected:
   static int ProjectOntoFrustumViewPlane(FrustumTransform const *transform, Vector3 const &x,
                                          Vector2 &viewPlane, bool &inFront);
   static int ProjectFromFrustumViewPlaneToUnitSphere(FrustumTransform const *transform,
-                                                     Vector2 const &viewPlane,
-                                                     Vector3 &direction);
+                                                     Vector2 const &viewPlane, Vector3 &direction);
 
 private:
   FrustumConsistencyChecks() = delete;

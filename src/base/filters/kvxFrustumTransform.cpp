@@ -12,7 +12,8 @@ namespace kvx
 {
 namespace
 {
-char const *const NotInitializedText = "Programmer Error: Frustum must be initialized before this call.";
+char const *const NotInitializedText =
+    "Programmer Error: Frustum must be initialized before this call.";
 
 int NotInitialized(char const *text)
 {
@@ -82,7 +83,8 @@ PinHoleProjection *FrustumTransform::CreateProjection(FrustumView const *view)
   builder->SetPosition(Vector3(0, 0, 0));
 
   // The viewer's up direction is the forward vector turned a quarter down
-  // about the yawed x axis; right completes the frame.
+  // about the yawed x axis. The builder completes the frame with
+  // up x forward = -(forward x up), of the normalised directions.
   Vector3 const forward = view->GetForwardVector();
   auto const turn = MakeNew<Matrix3x3>();
   turn->FillRotationAboutAxis(Vector3(0, 1, 0), view->GetViewAngleB());
@@ -91,11 +93,9 @@ PinHoleProjection *FrustumTransform::CreateProjection(FrustumView const *view)
   turn->FillRotationAboutAxis(tilt, -std::numbers::pi / 2.0);
   Vector3 up;
   turn->MultiplyVector3(forward, up);
-  Vector3 const right = forward.Cross(up) * -1.0;
 
   builder->SetViewDirection(forward);
   builder->SetUpDirection(up);
-  builder->SetRightDirection(right);
   builder->ComputeRotation();
   builder->ComputeTranslation();
   camera->Register();
@@ -109,7 +109,8 @@ int FrustumTransform::ProjectOntoUnitFrustumPlane(Vector3 const &point,
   if (!camera)
   {
     kvxErrorMacro(<< "No viewer's camera to project with.");
-    return NotInitialized("Programmer Error: Frustum Projection must be initialized before this call.");
+    return NotInitialized(
+        "Programmer Error: Frustum Projection must be initialized before this call.");
   }
   double u = 0.0;
   double v = 0.0;
@@ -142,7 +143,8 @@ int FrustumTransform::UpdateProjection()
   if (!m_FrustumView || !m_TextureTo3D)
   {
     kvxErrorMacro(<< "The viewer's camera needs a frustum view and a texture mapper.");
-    return NotInitialized("Programmer Error: FrustumView and TextureTo3D must be set before this call.");
+    return NotInitialized(
+        "Programmer Error: FrustumView and TextureTo3D must be set before this call.");
   }
   auto const camera = SmartPointer<PinHoleProjection>::Take(CreateProjection(m_FrustumView));
   SetProjection(camera);

@@ -299,9 +299,14 @@ TEST(CreateFrustumTransformFromTextureMesh, DirectionsToEulerAngles)
     double Yaw;
     double Pitch;
   } const cases[] = {
-      {{0, 0, 1}, 0, 0},           {{1, 0, 0}, pi / 2, 0},    {{-1, 0, 0}, -pi / 2, 0},
-      {{0, 1, 0}, 0, pi / 2},      {{0, -1, 0}, 0, -pi / 2},  {{0, 0, -1}, pi, 0},
-      {{1, 1, 1}, pi / 4, 0.61548}, {{-1, -1, 1}, -pi / 4, -0.61548},
+      {{0, 0, 1}, 0, 0},
+      {{1, 0, 0}, pi / 2, 0},
+      {{-1, 0, 0}, -pi / 2, 0},
+      {{0, 1, 0}, 0, pi / 2},
+      {{0, -1, 0}, 0, -pi / 2},
+      {{0, 0, -1}, pi, 0},
+      {{1, 1, 1}, pi / 4, 0.61548},
+      {{-1, -1, 1}, -pi / 4, -0.61548},
   };
   kvx::testing::LogCapture log;
   for (Case const &c : cases)

@@ -199,8 +199,8 @@ TEST(FrustumConsistencyChecks, OtherScreensFailTheEllipsoidTests)
 
   auto capped = UnitSphereMapper(90.0);
   ASSERT_TRUE(capped->GetScreenRegion()->GetEllipsoidBoundingBox().IsOneSideCapped());
-  err = Helpers::EulerAnglesToTexture(capped, kvx::Vector3(0, 0, 0), kvx::Vector3(0, 0.1, 0.1),
-                                      uv, false);
+  err = Helpers::EulerAnglesToTexture(capped, kvx::Vector3(0, 0, 0), kvx::Vector3(0, 0.1, 0.1), uv,
+                                      false);
   EXPECT_TRUE(kvx::ErrorHelper::AreErrorsTheSame(err, kvx::KVX_INVALID_PARAMETERS));
   EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(err), "Screen Space must NOT be Capped.");
 
@@ -228,8 +228,7 @@ TEST(FrustumConsistencyChecks, EulerAnglesToTextureRoots)
 {
   auto t = UnitSphereMapper();
   kvx::Vector3 const angles(0, 0.3, 0.2);
-  kvx::Vector3 const d(std::sin(0.3) * std::cos(0.2), std::sin(0.2),
-                       std::cos(0.3) * std::cos(0.2));
+  kvx::Vector3 const d(std::sin(0.3) * std::cos(0.2), std::sin(0.2), std::cos(0.3) * std::cos(0.2));
   // From the centre: the point of the sphere in the direction itself.
   kvx::Vector2 uv;
   ASSERT_EQ(Helpers::EulerAnglesToTexture(t, kvx::Vector3(0, 0, 0), angles, uv, false),
@@ -271,7 +270,8 @@ TEST(FrustumConsistencyChecks, Helpers)
   EXPECT_FALSE(Helpers::VectorsWithinSameQuadrant({0, 1, 1}, {1, -1, -1}, 0));
   EXPECT_TRUE(Helpers::VectorsWithinSameQuadrant({0, 1, 1}, {0, -1, -1}, 0));
 
-  EXPECT_EQ(Helpers::AngleVectorToString(kvx::Vector3(0, Pi / 2, Pi)), "0 1.5708 3.14159 [0 90 180]");
+  EXPECT_EQ(Helpers::AngleVectorToString(kvx::Vector3(0, Pi / 2, Pi)),
+            "0 1.5708 3.14159 [0 90 180]");
   EXPECT_EQ(Helpers::AngleVectorToString(kvx::Vector2(0, static_cast<float>(Pi))),
             "0 3.14159 [0 180]");
 
@@ -318,10 +318,10 @@ TEST(FrustumConsistencyChecks, ViewRotationsAreInverse)
     EXPECT_TRUE(back.ApproximateEqualsLINF(x, 1e-12f)) << back;
     // The view axis goes to (sin B cos C, sin C, cos B cos C) whatever A.
     Helpers::RotateViewTo3D(view, kvx::Vector3(0, 0, 1), v);
-    EXPECT_TRUE(v.ApproximateEqualsLINF(kvx::Vector3(std::sin(a[1]) * std::cos(a[2]),
-                                                     std::sin(a[2]),
-                                                     std::cos(a[1]) * std::cos(a[2])),
-                                        1e-12f));
+    EXPECT_TRUE(
+        v.ApproximateEqualsLINF(kvx::Vector3(std::sin(a[1]) * std::cos(a[2]), std::sin(a[2]),
+                                             std::cos(a[1]) * std::cos(a[2])),
+                                1e-12f));
   }
   view->SetViewAngleA(0);
   view->SetViewAngleB(Pi / 4);
@@ -346,16 +346,14 @@ TEST(FrustumConsistencyChecks, FailedChecksLogTheirLines)
 
   auto t = UnitSphereMapper();
   log.Clear();
-  EXPECT_FALSE(Suite::ConsistencyCheck_TextureAnd3D(t, kvx::Vector2(0.5f, 0.5f),
-                                                    kvx::Vector3(1, 0, 0)));
+  EXPECT_FALSE(
+      Suite::ConsistencyCheck_TextureAnd3D(t, kvx::Vector2(0.5f, 0.5f), kvx::Vector3(1, 0, 0)));
   EXPECT_EQ(log.CountContaining("WARNING:"), 5);
-  EXPECT_TRUE(Suite::ConsistencyCheck_TextureAnd3D(t, kvx::Vector2(0.5f, 0.5f),
-                                                   kvx::Vector3(0, 0, 1)));
-  EXPECT_TRUE(Suite::ConsistencyCheck_EulerAngleAndTexture(t, kvx::Vector3(0, 0, 0),
-                                                           kvx::Vector3(0, 0, 0),
-                                                           kvx::Vector2(0.5f, 0.5f)));
-  EXPECT_FALSE(Suite::ConsistencyCheck_EulerAngleAndTexture(t, kvx::Vector3(0, 0, 0),
-                                                            kvx::Vector3(0, 0.5, 0),
-                                                            kvx::Vector2(0.5f, 0.5f)));
+  EXPECT_TRUE(
+      Suite::ConsistencyCheck_TextureAnd3D(t, kvx::Vector2(0.5f, 0.5f), kvx::Vector3(0, 0, 1)));
+  EXPECT_TRUE(Suite::ConsistencyCheck_EulerAngleAndTexture(
+      t, kvx::Vector3(0, 0, 0), kvx::Vector3(0, 0, 0), kvx::Vector2(0.5f, 0.5f)));
+  EXPECT_FALSE(Suite::ConsistencyCheck_EulerAngleAndTexture(
+      t, kvx::Vector3(0, 0, 0), kvx::Vector3(0, 0.5, 0), kvx::Vector2(0.5f, 0.5f)));
   EXPECT_TRUE(log.Contains(" *** EA+TEX CONSISTENCY DIFF : "));
 }

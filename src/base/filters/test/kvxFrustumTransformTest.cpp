@@ -23,10 +23,10 @@ struct Steps : kvx::FrustumTransform
   using kvx::FrustumTransform::ProjectFromUnitFrustumPlaneToUnitSphere;
   using kvx::FrustumTransform::ProjectOntoFrustumViewPlane;
   using kvx::FrustumTransform::ProjectOntoUnitFrustumPlane;
+  using kvx::FrustumTransform::SetProjection;
   using kvx::FrustumTransform::TextureToFrustumViewPlane;
   using kvx::FrustumTransform::TextureToUnitFrustumPlane;
   using kvx::FrustumTransform::UnitFrustumPlaneToFrustumViewPlane;
-  using kvx::FrustumTransform::SetProjection;
   using kvx::FrustumTransform::UpdateProjection;
 
   static kvx::SmartPointer<Steps> Make() { return kvx::SmartPointer<Steps>::Take(new Steps); }
@@ -72,8 +72,8 @@ kvx::SmartPointer<kvx::TextureTo3D> FlatMapper()
 
 TEST(FrustumTransform, StraightViewHasTheIdentityCamera)
 {
-  auto camera = kvx::SmartPointer<kvx::PinHoleProjection>::Take(
-      Steps::CreateProjection(MakeView(0, 0)));
+  auto camera =
+      kvx::SmartPointer<kvx::PinHoleProjection>::Take(Steps::CreateProjection(MakeView(0, 0)));
   ASSERT_TRUE(camera);
   EXPECT_EQ(camera->GetReferenceCount(), 1);
   for (int r = 0; r < 3; ++r)
@@ -101,8 +101,7 @@ TEST(FrustumTransform, CameraLooksAlongTheForwardVector)
   for (auto const &v : views)
   {
     auto view = MakeView(v[0], v[1]);
-    auto camera =
-        kvx::SmartPointer<kvx::PinHoleProjection>::Take(Steps::CreateProjection(view));
+    auto camera = kvx::SmartPointer<kvx::PinHoleProjection>::Take(Steps::CreateProjection(view));
     kvx::Matrix3x3 const *m = camera->GetRotationMatrix();
     kvx::Vector3 q;
     m->MultiplyVector3(view->GetForwardVector(), q);
@@ -124,14 +123,12 @@ TEST(FrustumTransform, FrustumPlaneConversions)
   ASSERT_TRUE(t->IsInitialized());
 
   kvx::Vector2 viewPlane;
-  ASSERT_EQ(t->UnitFrustumPlaneToFrustumViewPlane(kvx::Vector2(1, 1), viewPlane),
-            kvx::KVX_SUCCESS);
+  ASSERT_EQ(t->UnitFrustumPlaneToFrustumViewPlane(kvx::Vector2(1, 1), viewPlane), kvx::KVX_SUCCESS);
   EXPECT_TRUE(viewPlane.ApproximateEqualsLINF(kvx::Vector2(1, 1), 1e-6f)) << viewPlane;
   kvx::Vector2 unit;
   ASSERT_EQ(t->FrustumViewPlaneToFrustumUnitTexture(viewPlane, unit), kvx::KVX_SUCCESS);
   EXPECT_TRUE(unit.ApproximateEqualsLINF(kvx::Vector2(1, 0), 1e-6f)) << unit;
-  ASSERT_EQ(t->UnitFrustumPlaneToFrustumViewPlane(kvx::Vector2(0, 0), viewPlane),
-            kvx::KVX_SUCCESS);
+  ASSERT_EQ(t->UnitFrustumPlaneToFrustumViewPlane(kvx::Vector2(0, 0), viewPlane), kvx::KVX_SUCCESS);
   ASSERT_EQ(t->FrustumViewPlaneToFrustumUnitTexture(viewPlane, unit), kvx::KVX_SUCCESS);
   EXPECT_TRUE(unit.ApproximateEqualsLINF(kvx::Vector2(0.5f, 0.5f), 1e-6f)) << unit;
 }
@@ -147,8 +144,7 @@ TEST(FrustumTransform, ViewPlaneAndUnitPlaneRoundTrip)
     {
       kvx::Vector2 plane;
       kvx::Vector2 back;
-      ASSERT_EQ(t->FrustumViewPlaneToUnitFrustumPlane(kvx::Vector2(x, y), plane),
-                kvx::KVX_SUCCESS);
+      ASSERT_EQ(t->FrustumViewPlaneToUnitFrustumPlane(kvx::Vector2(x, y), plane), kvx::KVX_SUCCESS);
       ASSERT_EQ(t->UnitFrustumPlaneToFrustumViewPlane(plane, back), kvx::KVX_SUCCESS);
       EXPECT_TRUE(back.ApproximateEqualsLINF(kvx::Vector2(x, y), 1e-5f)) << x << " " << y;
     }
@@ -241,7 +237,8 @@ TEST(FrustumTransform, MissingPartsAreReported)
   bool inFront = false;
   char const *const frustum = "Programmer Error: Frustum must be initialized before this call.";
   // The custom text is that of the latest error: check each at once.
-  auto expectMissing = [](int code, char const *text) {
+  auto expectMissing = [](int code, char const *text)
+  {
     EXPECT_EQ(code, kvx::KVX_FRUSTUM_NOT_INITIALIZED | kvx::KVX_USE_CUSTOM_ERROR_MESSAGE);
     EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(code), text);
   };
@@ -249,9 +246,9 @@ TEST(FrustumTransform, MissingPartsAreReported)
   expectMissing(t->UnitFrustumPlaneToFrustumViewPlane(kvx::Vector2(0, 0), out), frustum);
   expectMissing(t->FrustumViewPlaneToUnitFrustumPlane(kvx::Vector2(0, 0), out), frustum);
   expectMissing(t->TextureToFrustumViewPlane(kvx::Vector2(0, 0), out, inFront), frustum);
-  expectMissing(Steps::TextureToUnitFrustumPlane(kvx::Vector2(0, 0), nullptr, nullptr, out,
-                                                 inFront),
-                frustum);
+  expectMissing(
+      Steps::TextureToUnitFrustumPlane(kvx::Vector2(0, 0), nullptr, nullptr, out, inFront),
+      frustum);
   expectMissing(t->UpdateProjection(),
                 "Programmer Error: FrustumView and TextureTo3D must be set before this call.");
   expectMissing(t->ProjectOntoFrustumViewPlane(kvx::Vector3(0, 0, 1), out, inFront),
