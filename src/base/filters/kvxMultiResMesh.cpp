@@ -1344,4 +1344,238 @@ bool MultiResMesh::CornerProbablyCuttingEdge(int const &i, int const &p, int con
 {
   return CornerProbablyCuttingEdge(C(i, p), C(i, q), m_CorrRange[i]);
 }
+
+MultiResQuadNode *MultiResMesh::FormQuadTree(int const &x0, int const &x1, int const &y0,
+                                             int const &y1, int const &numx,
+                                             MultiResQuadNode **cells)
+{
+  auto point = [numx](int x, int y) { return y * numx + x; };
+  auto *node = new (std::nothrow)
+      MultiResQuadNode(point(x0, y0), point(x1, y0), point(x0, y1), point(x1, y1));
+  if (!node)
+  {
+    return nullptr;
+  }
+  if (x1 - x0 == 1 && y1 - y0 == 1)
+  {
+    if (cells)
+    {
+      cells[(numx - 1) * y0 + x0] = node;
+    }
+    kvxMessageMacro(<< "Quad cell " << x0 << " " << y0);
+    return node;
+  }
+  int const mx = (x0 + x1) / 2;
+  int const my = (y0 + y1) / 2;
+  int ranges[4][4];
+  int n = 0;
+  auto add = [&ranges, &n](int a, int b, int c, int d)
+  {
+    ranges[n][0] = a;
+    ranges[n][1] = b;
+    ranges[n][2] = c;
+    ranges[n][3] = d;
+    ++n;
+  };
+  if (x1 - x0 == 1)
+  {
+    add(x0, x1, y0, my);
+    add(x0, x1, my, y1);
+  }
+  else if (y1 - y0 == 1)
+  {
+    add(x0, mx, y0, y1);
+    add(mx, x1, y0, y1);
+  }
+  else
+  {
+    add(x0, mx, y0, my);
+    add(mx, x1, y0, my);
+    add(x0, mx, my, y1);
+    add(mx, x1, my, y1);
+  }
+  for (int k = 0; k < n; ++k)
+  {
+    MultiResQuadNode *child =
+        FormQuadTree(ranges[k][0], ranges[k][1], ranges[k][2], ranges[k][3], numx, cells);
+    if (!child || !node->AddChild(child))
+    {
+      delete child;
+      delete node;
+      return nullptr;
+    }
+  }
+  return node;
+}
+
+void MultiResMesh::DivideTreeNodeInFour(MultiResQuadNode *node)
+{
+  if (!node->IsLeaf())
+  {
+    return;
+  }
+  int const lt = node->GetCorner(0);
+  int const rt = node->GetCorner(1);
+  int const lb = node->GetCorner(2);
+  int const rb = node->GetCorner(3);
+  int const top = CutEdgeInHalf(lt, rt);
+  int const left = CutEdgeInHalf(lt, lb);
+  int const right = CutEdgeInHalf(rt, rb);
+  int const bottom = CutEdgeInHalf(lb, rb);
+  if (top < 0 || left < 0 || right < 0 || bottom < 0)
+  {
+    return;
+  }
+  int const corners[4] = {lt, rt, lb, rb};
+  Vector2 x(0.0f, 0.0f);
+  unsigned char properties = 0xFF;
+  for (int k : corners)
+  {
+    x += X(k);
+    properties &= Properties(k);
+  }
+  x *= 0.25f;
+  size_t const n = m_ExtendedCorrespondences.size();
+  std::vector<Vector2> c(n);
+  for (size_t j = 0; j < n; ++j)
+  {
+    int const i = static_cast<int>(j);
+    bool const all = C(i, lt).IsInitialized() && C(i, rt).IsInitialized() &&
+                     C(i, lb).IsInitialized() && C(i, rb).IsInitialized();
+    if (all)
+    {
+      c[j] = (C(i, lt) + C(i, rt) + C(i, lb) + C(i, rb)) * 0.25f;
+    }
+  }
+  int const centre = AddPoint(x, properties);
+  if (centre < 0)
+  {
+    return;
+  }
+  for (size_t j = 0; j < n; ++j)
+  {
+    C(static_cast<int>(j), centre) = c[j];
+  }
+  int const children[4][4] = {{lt, top, left, centre},
+                              {top, rt, centre, right},
+                              {left, centre, lb, bottom},
+                              {centre, right, bottom, rb}};
+  for (auto const &q : children)
+  {
+    auto *child = new (std::nothrow) MultiResQuadNode(q[0], q[1], q[2], q[3]);
+    if (!child || !node->AddChild(child))
+    {
+      delete child;
+      m_WorkingError = KVX_FAILED_TO_ALLOCATE_MEMORY;
+      return;
+    }
+  }
+}
+
+bool MultiResMesh::IsNodeIntersected(int const &m, MultiResQuadNode const *node) const
+{
+  int inside = 0;
+  for (int k = 0; k < 4; ++k)
+  {
+    inside += InRange(m, node->GetCorner(k)) ? 1 : 0;
+  }
+  return inside > 0 && inside < 4;
+}
+
+void MultiResMesh::DepictTree(MultiResTriNode const *node, Data2D<unsigned short, 1> *image,
+                              float const &scale, unsigned short const &value) const
+{
+  if (!node->IsLeaf())
+  {
+    for (int c = 0; c < node->GetNumChildren(); ++c)
+    {
+      DepictTree(node->GetChild(c), image, scale, value);
+    }
+    return;
+  }
+  int x[3];
+  int y[3];
+  for (int k = 0; k < 3; ++k)
+  {
+    x[k] = static_cast<int>(std::floor(X(node->GetVertex(k)).Getx() * scale + 0.5f));
+    y[k] = static_cast<int>(std::floor(X(node->GetVertex(k)).Gety() * scale + 0.5f));
+  }
+  image->DrawTriangle(&value, x[0], y[0], x[1], y[1], x[2], y[2]);
+}
+
+void MultiResMesh::DepictTree(MultiResQuadNode const *node, Data2D<unsigned short, 1> *image,
+                              float const &scale, unsigned short const &value) const
+{
+  if (!node->IsLeaf())
+  {
+    for (int c = 0; c < node->GetNumChildren(); ++c)
+    {
+      DepictTree(node->GetChild(c), image, scale, value);
+    }
+    return;
+  }
+  int x[4];
+  int y[4];
+  for (int k = 0; k < 4; ++k)
+  {
+    x[k] = static_cast<int>(std::floor(X(node->GetCorner(k)).Getx() * scale + 0.5f));
+    y[k] = static_cast<int>(std::floor(X(node->GetCorner(k)).Gety() * scale + 0.5f));
+  }
+  // Left-top, right-top, right-bottom, left-bottom.
+  image->DrawLine(&value, x[0], y[0], x[1], y[1]);
+  image->DrawLine(&value, x[1], y[1], x[3], y[3]);
+  image->DrawLine(&value, x[3], y[3], x[2], y[2]);
+  image->DrawLine(&value, x[2], y[2], x[0], y[0]);
+}
+
+void MultiResMesh::DepictMesh(Data2D<unsigned short, 1> *image, float const &scale,
+                              unsigned short const &value) const
+{
+  for (int r = 0; r < m_NumRoots; ++r)
+  {
+    DepictTree((*m_TriTrees)[r], image, scale, value);
+  }
+}
+
+void MultiResMesh::CheckForIntersectionSubdivide(std::vector<MultiResTriNode *> const &leaves)
+{
+  for (MultiResTriNode *leaf : leaves)
+  {
+    IntersectLeafNode(leaf);
+  }
+}
+
+void MultiResMesh::IntersectLeafNode(MultiResTriNode *leaf)
+{
+  if (!leaf->IsLeaf())
+  {
+    return;
+  }
+  int const *v = leaf->GetVertices();
+  for (size_t j = 0; j < m_CorrRange.size(); ++j)
+  {
+    int const m = static_cast<int>(j);
+    if (!m_CorrRange[m].IsInitialized() || !C(m, v[0]).IsInitialized() ||
+        !C(m, v[1]).IsInitialized() || !C(m, v[2]).IsInitialized())
+    {
+      continue;
+    }
+    int const inside = InRange(m, v[0]) + InRange(m, v[1]) + InRange(m, v[2]);
+    if (inside > 0 && inside < 3)
+    {
+      DivideTriInFour(leaf);
+      return;
+    }
+  }
+}
+
+void MultiResMesh::RecursivelyDivideTriInFour(MultiResTriNode *node, int const &levels)
+{
+  DivideTreeNodeInFour(node, nullptr, levels);
+}
+
+void MultiResMesh::DivideTriInFour(MultiResTriNode *node)
+{
+  DivideTreeNodeInFour(node, nullptr, 1);
+}
 } // namespace kvx

@@ -25,8 +25,10 @@
 #ifndef kvxMultiResMesh_h
 #define kvxMultiResMesh_h
 
+#include "kvxData2D.h"
 #include "kvxDataArray.h"
 #include "kvxMultiResEdgeTree.h"
+#include "kvxMultiResQuadNode.h"
 #include "kvxMultiResTriNode.h"
 #include "kvxNonUniformRectilinearGrid.h"
 #include "kvxObject.h"
@@ -175,6 +177,31 @@ protected:
   // Checks of a node's children: the signed area, with a logged error for a
   // child of the other sign or children that do not add up.
   float AreaChecker(MultiResTriNode const *node) const;
+
+  // Tree operations that the mesher itself does not use.
+  // A quad tree over the grid index range, halving in the order of the
+  // roots; every cell's node also goes to cells[(numx - 1) y0 + x0] (the
+  // caller owns the tree through the returned node). Null without memory.
+  MultiResQuadNode *FormQuadTree(int const &x0, int const &x1, int const &y0, int const &y1,
+                                 int const &numx, MultiResQuadNode **cells);
+  // Splits a leaf quad at its edge midpoints and a new centre point.
+  void DivideTreeNodeInFour(MultiResQuadNode *node);
+  // True when one to three of the corners lie inside input m's range.
+  bool IsNodeIntersected(int const &m, MultiResQuadNode const *node) const;
+  // The outlines of the leaves below a node (of every root for the mesh),
+  // points scaled by the factor, drawn in the value.
+  void DepictTree(MultiResTriNode const *node, Data2D<unsigned short, 1> *image, float const &scale,
+                  unsigned short const &value) const;
+  void DepictTree(MultiResQuadNode const *node, Data2D<unsigned short, 1> *image,
+                  float const &scale, unsigned short const &value) const;
+  void DepictMesh(Data2D<unsigned short, 1> *image, float const &scale,
+                  unsigned short const &value) const;
+  // Divides once every listed leaf that some input with all three
+  // correspondences defined sees partly inside and partly outside its range.
+  void CheckForIntersectionSubdivide(std::vector<MultiResTriNode *> const &leaves);
+  void IntersectLeafNode(MultiResTriNode *leaf);
+  void RecursivelyDivideTriInFour(MultiResTriNode *node, int const &levels);
+  void DivideTriInFour(MultiResTriNode *node);
 
   // Questions about the correspondences of extended points in input i.
   bool IsCorrespondenceInitialized(int const &i, int const &p) const;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -123,11 +124,17 @@ class MultiResProbe : public MultiResMesh
 public:
   static MultiResProbe *New() { return new MultiResProbe; }
   using MultiResMesh::AreaChecker;
+  using MultiResMesh::CheckForIntersectionSubdivide;
   using MultiResMesh::CutEdge;
+  using MultiResMesh::DepictMesh;
+  using MultiResMesh::DivideTreeNodeInFour;
+  using MultiResMesh::FormQuadTree;
+  using MultiResMesh::IsNodeIntersected;
   using MultiResMesh::m_EdgeTree;
   using MultiResMesh::m_ExtendedPoints;
   using MultiResMesh::m_NumRoots;
   using MultiResMesh::m_TriTrees;
+  using MultiResMesh::PrepareTreeFromGrid;
   using MultiResMesh::PrepareTreeFromTriangleMesh;
 };
 } // namespace
@@ -376,4 +383,58 @@ TEST(MultiResMesh, MissingInputsAreRefused)
   mesher->PrintSelf(os, kvx::Indent());
   EXPECT_NE(os.str().find("NumInputTriangleMesh: 1"), std::string::npos);
   EXPECT_NE(os.str().find("InputRectGrid:  Not Null"), std::string::npos);
+}
+
+TEST(MultiResMesh, QuadTreesAndDrawingsOfTheTree)
+{
+  kvx::testing::LogCapture log;
+  auto probe = SmartPointer<MultiResProbe>::Take(MultiResProbe::New());
+  auto grid = Grid(3, 3);
+  probe->SetNumMesh(1);
+  probe->Allocate();
+  probe->SetCorrespondenceRange(0, Rectangle(-1, -1, 1.5f, 3));
+  probe->SetCorrespondences(0, Map(GridPoints(*grid), Identity));
+  probe->SetInput(grid);
+  ASSERT_EQ(probe->PrepareTreeFromGrid(), 0);
+
+  kvx::MultiResQuadNode *cells[4] = {};
+  std::unique_ptr<kvx::MultiResQuadNode> root(probe->FormQuadTree(0, 2, 0, 2, 3, cells));
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->GetNumChildren(), 4);
+  ASSERT_NE(cells[3], nullptr);
+  EXPECT_EQ(std::vector<int>(cells[3]->GetCorners(), cells[3]->GetCorners() + 4),
+            (std::vector<int>{4, 5, 7, 8}));
+  EXPECT_EQ(log.CountContaining("Quad cell "), 4);
+  EXPECT_FALSE(probe->IsNodeIntersected(0, cells[0])) << "all four corners inside";
+  EXPECT_TRUE(probe->IsNodeIntersected(0, cells[1]));
+
+  probe->DivideTreeNodeInFour(cells[3]);
+  ASSERT_EQ(probe->m_ExtendedPoints->GetNumElements(), 9 + 5);
+  EXPECT_EQ((*probe->m_ExtendedPoints)[13], Vector2(1.5f, 1.5f)) << "the centre";
+  EXPECT_EQ(cells[3]->GetNumChildren(), 4);
+
+  // Leaves seen partly inside the range are divided once.
+  std::vector<kvx::MultiResTriNode *> leaves;
+  for (int r = 0; r < probe->m_NumRoots; ++r)
+  {
+    leaves.push_back((*probe->m_TriTrees)[r]);
+  }
+  probe->CheckForIntersectionSubdivide(leaves);
+  int divided = 0;
+  for (kvx::MultiResTriNode const *leaf : leaves)
+  {
+    divided += leaf->GetNumChildren() == 4;
+  }
+  EXPECT_EQ(divided, 4) << "the roots of the cells that cross x = 1.5";
+
+  auto image = MakeNew<kvx::Data2D<unsigned short, 1>>();
+  image->SetWidth(5);
+  image->SetHeight(5);
+  ASSERT_EQ(image->Allocate(), 0);
+  image->Zero();
+  probe->DepictMesh(image, 2.0f, 7);
+  EXPECT_EQ(*image->GetPixel(4, 4), 7);
+  EXPECT_EQ(*image->GetPixel(2, 0), 7);
+  EXPECT_EQ(*image->GetPixel(3, 0), 7) << "an edge of the divided roots";
+  EXPECT_EQ(*image->GetPixel(0, 3), 7);
 }
