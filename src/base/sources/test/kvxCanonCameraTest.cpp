@@ -294,6 +294,25 @@ TEST_F(CanonCameras, AGroupWithMoreSlotsThanCamerasConnectsNone)
   }
 }
 
+TEST_F(CanonCameras, WithoutCamerasAGroupMismatchesAndASingleCameraIsUnusable)
+{
+  auto group = Group(2);
+  kvx::testing::LogCapture log;
+  EXPECT_EQ(group->Initialize(), kvx::KVX_MISMATCHED_CAMERA_COUNT);
+  EXPECT_EQ(log.CountContaining("Detected cameras fewer than number requested, Requested: 2, "
+                                "Detected: 0 "),
+            1);
+  EXPECT_EQ(log.CountContaining("Cannot detect camera"), 0);
+
+  // A single camera expects no particular number: it cannot find one.
+  auto camera = kvx::MakeNew<CanonCamera>();
+  camera->SetHardwareId(0);
+  EXPECT_EQ(camera->Initialize(), kvx::KVX_UNABLE_TO_INITIALIZE_CANON);
+  EXPECT_EQ(log.CountContaining("Cannot detect camera"), 1);
+  EXPECT_EQ(camera->IsUsable(), 0);
+  EXPECT_EQ(m_Sim.GetLiveReferences(), 0);
+}
+
 TEST_F(CanonCameras, ASecondInitializeKeepsTheOneSdkThread)
 {
   AddCameras(1);
