@@ -336,6 +336,22 @@ TEST_F(CanonCameras, AnSdkThatCannotStartFailsTheGroupWith29)
   EXPECT_FALSE(Processor().IsRunning());
 }
 
+TEST_F(CanonCameras, APictureWithoutAFocalLengthLeavesItUnknown)
+{
+  AddCameras(1);
+  m_Sim.SetFocalLength(0, {-1, 0}, {-1, 0}, {-1, 0});
+  auto group = Group(1);
+  ASSERT_EQ(group->Initialize(), 0);
+  CanonCamera *camera = Canon(group.Get(), 0);
+  Settle(camera);
+  kvx::testing::LogCapture log;
+  ASSERT_EQ(camera->Update(), 0);
+  EXPECT_EQ(camera->GetCanonCommunications()->GetFocalLength(), -1);
+  EXPECT_EQ(camera->GetFocalLengthInPixels(), -1.0f);
+  EXPECT_FALSE(camera->IsFocalLengthKnown());
+  EXPECT_EQ(log.CountContaining("the focal length in pixels stays unknown"), 1);
+}
+
 TEST_F(CanonCameras, TheLensCalibrationFollowsTheFocalLength)
 {
   // An installation of our own, so that the calibration files are ours.
