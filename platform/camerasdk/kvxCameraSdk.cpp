@@ -1,5 +1,5 @@
 #include "kvxCameraSdk.h"
-#include "kvxCameraSdkSimulator.h"
+#include "kvxCameraSdkChoice.h"
 
 #include <atomic>
 
@@ -11,13 +11,13 @@ namespace
 {
 std::atomic<CameraSdk *> g_Installed{nullptr};
 
-// Without a camera library the process talks to an empty simulator: the
-// camera code then finds no camera and says so.
-// Never destroyed: camera objects released at exit may still call it.
+// The setting "CameraSdk" picks real cameras (gphoto2) or the simulator;
+// without a camera the process talks to an empty simulator and the camera
+// code finds no camera and says so. The chosen one is never destroyed:
+// camera objects released at exit may still call it.
 CameraSdk &DefaultSdk()
 {
-  static Simulator *simulator = new Simulator;
-  return *simulator;
+  return ChosenCameraSdk();
 }
 } // namespace
 

@@ -284,11 +284,13 @@ TEST(CameraSdkSimulator, LiveViewNeedsTheComputerAsOutput)
 
 TEST(CameraSdkSimulator, TheProcessUsesTheInstalledSdk)
 {
-  Simulator sim;
-  EXPECT_NE(&GetCameraSdk(), &sim);
-  SetCameraSdk(&sim);
-  EXPECT_EQ(&GetCameraSdk(), &sim);
+  // The default (chosen by the settings) is not touched here: it may probe
+  // real cameras.
+  Simulator first, second;
+  SetCameraSdk(&first);
+  EXPECT_EQ(&GetCameraSdk(), &first);
+  SetCameraSdk(&second);
+  EXPECT_EQ(&GetCameraSdk(), &second);
   SetCameraSdk(nullptr);
-  EXPECT_NE(&GetCameraSdk(), &sim);
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "kvxWindowsReadImageFile.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace kvx
 {
@@ -74,8 +75,7 @@ std::wstring CanonCamera::GetLastImageFileTaken()
   {
     return std::wstring();
   }
-  std::string const name = FormTempImageName(m_ImageCount - 1);
-  return std::wstring(name.begin(), name.end());
+  return std::filesystem::path(FormTempImageName(m_ImageCount - 1)).wstring();
 }
 
 int CanonCamera::Update()

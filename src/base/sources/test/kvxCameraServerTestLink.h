@@ -176,8 +176,17 @@ public:
   }
   void SetOpenResult(int code) { m_OpenResult = code; }
   std::vector<std::string> const &GetLines() const { return m_Lines; }
+  // The numbers of the last Open: cameras, port, check time, time-out, type;
+  // and whether a server address was given.
+  std::vector<int> const &GetOpenArguments() const { return m_OpenArguments; }
+  bool GetOpenHadAddress() const { return m_OpenHadAddress; }
 
-  int Open(int, char *, int, int, int, int) override { return m_OpenResult; }
+  int Open(int cameras, char *server, int port, int check, int timeout, int type) override
+  {
+    m_OpenArguments = {cameras, port, check, timeout, type};
+    m_OpenHadAddress = server != nullptr;
+    return m_OpenResult;
+  }
   int SendAndWaitWithRetries(char *line, int length, char *const reply) override
   {
     return SendAndWait(line, length, reply);
@@ -203,6 +212,8 @@ private:
   std::string m_Reply;
   int m_Code = 0;
   int m_OpenResult = 0;
+  std::vector<int> m_OpenArguments;
+  bool m_OpenHadAddress = false;
 };
 } // namespace testing
 } // namespace kvx

@@ -1,0 +1,265 @@
+#include "kvxDetermineBrightRegion.h"
+
+#include "kvxClassInitializer.h"
+#include "kvxCountedHistogram.h"
+#include "kvxErrorHelper.h"
+#include "kvxHistogramPeakDetector.h"
+#include "kvxSmartPointer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+namespace kvx
+{
+namespace
+{
+constexpr int NumBins = 20;
+constexpr unsigned short Excluded = 65535;
+
+// The highest value that occurs (0 when none does).
+template <size_t N> int HighestValue(std::array<uint32_t, N> const &counts)
+{
+  for (size_t v = N; v-- > 0;)
+  {
+    if (counts[v])
+    {
+      return int(v);
+    }
+  }
+  return 0;
+}
+
+// trunc(value) as an unsigned 32-bit threshold, with the out-of-range ends
+// pinned so that the conversion is always defined.
+uint32_t ToUnsigned(float value)
+{
+  if (!(value >= 0.0f))
+  {
+    return 0;
+  }
+  if (value >= 4294967296.0f)
+  {
+    return UINT32_MAX;
+  }
+  return uint32_t(value);
+}
+} // namespace
+
+template <class TInput> DetermineBrightRegion<TInput>::~DetermineBrightRegion()
+{
+  ReleaseCountedObject(m_CompressedOutput);
+  ReleaseCountedObject(m_Labelling);
+}
+
+template <class TInput> int DetermineBrightRegion<TInput>::Update()
+{
+  TInput *picture = this->m_Input;
+  Data2D<unsigned char, 1> *mask = this->m_Output;
+  int const width = picture->GetWidth();
+  int const height = picture->GetHeight();
+  int64_t const n = int64_t(width) * int64_t(height);
+  m_NotFound = 0;
+  if (mask->GetWidth() != width || mask->GetHeight() != height ||
+      (n > 0 && (!picture->GetDataPointer() || !mask->GetDataPointer() ||
+                 uint64_t(n) * 3 > picture->GetNumElements())))
+  {
+    kvxErrorMacro(<< "Mask of " << mask->GetWidth() << " x " << mask->GetHeight()
+                  << " does not match the picture of " << width << " x " << height);
+    return KVX_INVALID_PARAMETERS;
+  }
+  unsigned char const *pixels = picture->GetDataPointer();
+
+  // Pass 1: counts of every sum and channel value; the maxima and the four
+  // binned histograms all come from them.
+  m_SumCounts.fill(0);
+  for (auto &c : m_ChannelCounts)
+  {
+    c.fill(0);
+  }
+  {
+    uint32_t *sums = m_SumCounts.data();
+    uint32_t *c0 = m_ChannelCounts[0].data();
+    uint32_t *c1 = m_ChannelCounts[1].data();
+    uint32_t *c2 = m_ChannelCounts[2].data();
+    unsigned char const *p = pixels;
+    for (int64_t i = 0; i < n; ++i, p += 3)
+    {
+      ++sums[p[0] + p[1] + p[2]];
+      ++c0[p[0]];
+      ++c1[p[1]];
+      ++c2[p[2]];
+    }
+  }
+  int maxima[3];
+  for (int c = 0; c < 3; ++c)
+  {
+    maxima[c] = HighestValue(m_ChannelCounts[size_t(c)]);
+  }
+  int const maxIntensity = HighestValue(m_SumCounts);
+  kvxMessageMacro(<< "Max Colors: " << maxima[0] << " " << maxima[1] << " " << maxima[2]);
+  kvxMessageMacro(<< "MaxIntensity " << maxIntensity);
+
+  // Darkness: white needs every channel to reach the limit, one colour one.
+  float fraction = 0.6f;
+  ClassInitializer::Get("MinimumFractionalBrightness", fraction, 0.6f, 0.0f, 1.0f);
+  fraction = std::clamp(fraction, 0.0f, 1.0f);
+  int const limit = int(fraction * 255.0f);
+  int reaching = 0;
+  for (int c = 0; c < 3; ++c)
+  {
+    reaching += maxima[c] >= limit ? 1 : 0;
+  }
+  if (m_ColorChannelShown == -1 ? reaching < 3 : reaching < 1)
+  {
+    kvxErrorMacro(<< "Color Channels too dark: " << maxima[0] << " " << maxima[1] << " "
+                  << maxima[2]);
+    char text[ErrorHelper::CustomErrorMessageSize];
+    char const *standard = GetErrorCodeText(KVX_COLOR_CHANNELS_TOO_DARK);
+    std::snprintf(text, sizeof(text),
+                  "Found Maximum Colors of (%d,%d,%d) with a highest possible value of %d. %s",
+                  maxima[0], maxima[1], maxima[2], 255, standard ? standard : "");
+    return ErrorHelper::ErrorWithCustomMessage(KVX_COLOR_CHANNELS_TOO_DARK, text);
+  }
+
+  // The brightness threshold between the dark and the lit peak.
+  auto brightness = MakeNew<detail::CountedHistogram>();
+  brightness->Fill(m_SumCounts.data(), m_SumCounts.size(), NumBins, maxIntensity / NumBins + 1);
+  int error = 0;
+  int halfWidth = 0;
+  int const lowThresh = HistogramPeakDetector::FindDoublePeakThreshold(
+      brightness.Get(), error, 2, m_VeryConservativeLowThresh, halfWidth);
+  if (error)
+  {
+    return error;
+  }
+  for (int c = 0; c < 3; ++c)
+  {
+    auto channel = MakeNew<detail::CountedHistogram>();
+    channel->Fill(m_ChannelCounts[size_t(c)].data(), 256, NumBins, maxima[c] / NumBins + 1);
+    int channelError = 0;
+    int channelHalf = 0;
+    HistogramPeakDetector::FindDoublePeakThreshold(channel.Get(), channelError, 2,
+                                                   m_VeryConservativeLowThresh, channelHalf);
+    if (channelError && m_ColorChannelShown == -1)
+    {
+      return channelError;
+    }
+  }
+  // The channels only have to show a background peak; no pixel is excluded
+  // by its colour.
+  int const colorThresh[3] = {0, 0, 0};
+  kvxMessageMacro(<< " LowIntensityThresh " << lowThresh);
+  kvxMessageMacro(<< " IntensityBrightnessHalfWidth " << halfWidth);
+  kvxMessageMacro(<< " ColorThresh " << colorThresh[0] << " " << colorThresh[1] << " "
+                  << colorThresh[2]);
+  if (halfWidth == 0)
+  {
+    return ErrorHelper::ErrorWithCustomMessage(
+        KVX_COULD_NOT_FIND_BRIGHT_REGION,
+        "The image taken does not seem to have a region whose colors differ enough from the "
+        "background to be distinguishable. Please examine the camera gain and or the ambient "
+        "lighting conditions.");
+  }
+
+  // Pass 2: the label image starts with the dark pixels excluded.
+  if (!m_Labelling)
+  {
+    m_Labelling = Labelling::New();
+  }
+  m_Labelling->SetInput(picture);
+  MonochromeImage<unsigned short> *labels = m_Labelling->GetOutput();
+  if (labels->GetWidth() != width || labels->GetHeight() != height || !labels->GetDataPointer())
+  {
+    if (int const err = m_Labelling->SetOutputImageSizeToInputImageSize())
+    {
+      return err;
+    }
+  }
+  unsigned short *l = labels->GetDataPointer();
+  bool const byColor =
+      m_DoLowThresholdByColor && (colorThresh[0] > 0 || colorThresh[1] > 0 || colorThresh[2] > 0);
+  {
+    unsigned char const *p = pixels;
+    for (int64_t i = 0; i < n; ++i, p += 3)
+    {
+      bool const dark = int(p[0]) + int(p[1]) + int(p[2]) < lowThresh;
+      bool const darker =
+          byColor && p[0] < colorThresh[0] && p[1] < colorThresh[1] && p[2] < colorThresh[2];
+      l[i] = (dark || darker) ? Excluded : 0;
+    }
+  }
+  float const limitRoot = m_ConnectivityFactor * float(halfWidth);
+  float const colourLimit = limitRoot * limitRoot;
+  m_Labelling->SetThreshold(colourLimit >= float(INT_MAX) ? INT_MAX : int(colourLimit));
+  m_Labelling->SetInitialize(false);
+  // A labelling failure is not reported: the regions found so far are used
+  // in the order found.
+  int const labelled = m_Labelling->Update();
+  Stack<ConnectedRegion> *regions = m_Labelling->GetRegions();
+  if (labelled == 0 && regions)
+  {
+    // Smallest first; a stable sort keeps regions of equal size in label
+    // order, so the choice below never depends on the sort.
+    regions->Sort([](ConnectedRegion const *a, ConnectedRegion const *b)
+                  { return a->NumPixels > b->NumPixels ? 1 : -1; });
+  }
+
+  // The choice: the largest region brighter than T, T lowered per attempt.
+  // T is computed in 64 bits and used as an unsigned 32-bit value; the
+  // conversion is modular (defined), so a negative fraction gives a huge T
+  // that no region reaches.
+  float const product = m_InitialHighThreshold * float(maxIntensity);
+  int64_t const wide = !(product == product) ? 0
+                       : product >= 9.2e18f  ? INT64_MAX
+                       : product <= -9.2e18f ? INT64_MIN
+                                             : int64_t(product);
+  uint32_t threshold = uint32_t(wide);
+  int chosen = -1;
+  int const count = regions ? regions->GetNumElements() : 0;
+  for (int attempt = 0; attempt < 10 && chosen < 0; ++attempt)
+  {
+    for (int i = count - 1; i >= 0; --i)
+    {
+      ConnectedRegion const &r = (*regions)[i];
+      if (r.AverageIntensity > threshold && int64_t(r.NumPixels) >= m_MinimumBrightRegionSize)
+      {
+        chosen = i;
+        break;
+      }
+    }
+    threshold = std::max<uint32_t>(ToUnsigned(float(threshold) * m_HighThresholdStepMultiplier), 5);
+    kvxMessageMacro(<< "High Threshold after multiply " << threshold);
+  }
+  if (chosen < 0)
+  {
+    kvxErrorMacro(<< "Did not find the bright region!");
+    m_NotFound = 1;
+    return KVX_COULD_NOT_FIND_BRIGHT_REGION;
+  }
+
+  // Pass 3: the chosen region becomes the mask.
+  ConnectedRegion const &region = (*regions)[chosen];
+  unsigned char *out = mask->GetDataPointer();
+  unsigned short const label = region.Label;
+  for (int64_t i = 0; i < n; ++i)
+  {
+    out[i] = l[i] == label ? RegionValue : 0;
+  }
+  m_AverageIntensity = region.AverageIntensity;
+  return 0;
+}
+
+template <class TInput>
+void DetermineBrightRegion<TInput>::PrintSelf(std::ostream &os, Indent indent) const
+{
+  Superclass::PrintSelf(os, indent);
+  os << indent << "AverageIntensity: " << m_AverageIntensity << "\n";
+  os << indent << "DoLowThresholdByColor: " << m_DoLowThresholdByColor << "\n";
+  os << indent << "VeryConservativeLowThresh: " << m_VeryConservativeLowThresh << "\n";
+  os << indent << "MaxSizeImperfectionTofix:" << m_MaxSizeImperfectionTofix << "\n";
+}
+
+template class DetermineBrightRegion<Data2D<unsigned char, 3>>;
+} // namespace kvx

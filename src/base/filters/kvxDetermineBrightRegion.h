@@ -1,0 +1,106 @@
+// kvx::DetermineBrightRegion<Data2D<unsigned char,3>> finds, in a camera
+// picture of a projector showing a solid colour on a dark scene, the region
+// the projector lights: a one-channel mask (200 inside, 0 outside) of the
+// picture's size. It separates lit from dark pixels by the brightness
+// histogram, labels the lit pixels into colour-connected regions and picks
+// the largest region that is bright enough, lowering its brightness
+// threshold step by step. kvx::BrightRegionSelector owns one and feeds it its
+// thresholds; on its own:
+//
+//   f->SetInput(picture); f->SetOutputImageSizeToInputImageSize();
+//   f->SetInitialHighThreshold(0.5f); f->SetColorChannelShown(-1);
+//   if (f->Update() == 0) mask = f->GetOutput();
+#ifndef kvxDetermineBrightRegion_h
+#define kvxDetermineBrightRegion_h
+
+#include "kvxData2D.h"
+#include "kvxImageConnectivity.h"
+#include "kvxImageToImageFilter.h"
+#include "kvxRunLengthEncodedImage.h"
+
+#include <array>
+#include <cstdint>
+
+namespace kvx
+{
+template <class TInput>
+class DetermineBrightRegion : public ImageToImageFilter<TInput, Data2D<unsigned char, 1>>
+{
+public:
+  using Superclass = ImageToImageFilter<TInput, Data2D<unsigned char, 1>>;
+  using Labelling = ImageConnectivity<TInput, PixelCompare<unsigned char, 3>>;
+
+  char const *GetClassName() const override { return "DetermineBrightRegion"; }
+  static DetermineBrightRegion *New() { return new (std::nothrow) DetermineBrightRegion; }
+
+  // Mask value of the lit region.
+  static constexpr unsigned char RegionValue = 200;
+
+  unsigned int GetAverageIntensity() const { return m_AverageIntensity; }
+  void SetAverageIntensity(unsigned int const &v) { m_AverageIntensity = v; }
+  int GetNotFound() const { return m_NotFound; }
+  void SetNotFound(int const &v) { m_NotFound = v; }
+  int GetDoLowThresholdByColor() const { return m_DoLowThresholdByColor; }
+  void SetDoLowThresholdByColor(int const &v) { m_DoLowThresholdByColor = v; }
+  int GetVeryConservativeLowThresh() const { return m_VeryConservativeLowThresh; }
+  void SetVeryConservativeLowThresh(int const &v) { m_VeryConservativeLowThresh = v; }
+  float GetConnectivityFactor() const { return m_ConnectivityFactor; }
+  void SetConnectivityFactor(float const &v) { m_ConnectivityFactor = v; }
+  int GetMaxSizeImperfectionTofix() const { return m_MaxSizeImperfectionTofix; }
+  void SetMaxSizeImperfectionTofix(int const &v) { m_MaxSizeImperfectionTofix = v; }
+  // -1: the projector shows white; 0, 1, 2 (or anything else): one channel.
+  int GetColorChannelShown() const { return m_ColorChannelShown; }
+  void SetColorChannelShown(int const &v) { m_ColorChannelShown = v; }
+  float GetInitialHighThreshold() const { return m_InitialHighThreshold; }
+  void SetInitialHighThreshold(float const &v) { m_InitialHighThreshold = v; }
+  float GetHighThresholdStepMultiplier() const { return m_HighThresholdStepMultiplier; }
+  void SetHighThresholdStepMultiplier(float const &v) { m_HighThresholdStepMultiplier = v; }
+  int GetMinimumBrightRegionSize() const { return m_MinimumBrightRegionSize; }
+  void SetMinimumBrightRegionSize(int const &v) { m_MinimumBrightRegionSize = v; }
+  // Optional run-length copy of the mask, kept and released here; the
+  // calibration library attaches and fills it after a successful run.
+  void SetCompressedOutput(RunLengthEncodedImage<unsigned char> *const c)
+  {
+    SetCountedObject(m_CompressedOutput, c);
+  }
+  RunLengthEncodedImage<unsigned char> *GetCompressedOutput() const { return m_CompressedOutput; }
+
+  // 0; 18 (custom) too dark; 16 no background peak; 12 (custom) the lit
+  // region does not differ from the background; 12 no region chosen;
+  // KVX_INVALID_PARAMETERS when the output is not sized to the input.
+  int Update();
+
+  void PrintSelf(std::ostream &os, Indent indent) const override;
+
+protected:
+  DetermineBrightRegion() = default;
+  ~DetermineBrightRegion() override;
+
+private:
+  unsigned int m_AverageIntensity = 0;
+  int m_NotFound = 0;
+  int m_DoLowThresholdByColor = 1;
+  int m_VeryConservativeLowThresh = 0;
+  float m_ConnectivityFactor = 1.0f;
+  int m_MaxSizeImperfectionTofix = -1;
+  int m_ColorChannelShown = -2;
+  RunLengthEncodedImage<unsigned char> *m_CompressedOutput = nullptr;
+  float m_InitialHighThreshold = -1.0f;
+  float m_HighThresholdStepMultiplier = 0.7f;
+  int m_MinimumBrightRegionSize = 100;
+
+  // Kept between runs so that pictures of one size are labelled without
+  // allocating a new label image each time.
+  Labelling *m_Labelling = nullptr;
+  // Counts of every value: the sums r + g + b and each channel. One pass
+  // gives the maxima and, binned, the four 20-bin histograms.
+  std::array<uint32_t, 766> m_SumCounts{};
+  std::array<std::array<uint32_t, 256>, 3> m_ChannelCounts{};
+
+  kvxNoCopyMacro(DetermineBrightRegion);
+};
+
+extern template class DetermineBrightRegion<Data2D<unsigned char, 3>>;
+} // namespace kvx
+
+#endif
