@@ -78,6 +78,10 @@ public:
   // The camera-space box of every section warp's four camera corners.
   void Initialize() { this->CreateCameraSpaceBoundingBoxes(); }
 
+  // Through the homography of the point's section (the region id is the
+  // index, every section active); with only some sections active, through
+  // the section of that region id, else the active section nearest to the
+  // point. (-5, -5) (logged) without section warps.
   void Forward(double const &x, double const &y, double &u, double &v) const;
   void Forward(float const &x, float const &y, float &u, float &v) const;
   void Forward(Vector2 const &in, Vector2 &out) const;

@@ -334,6 +334,22 @@ TEST(CameraToCaveScreenWarp, InvertWithoutWallsFails)
   EXPECT_EQ(log.CountContaining("ERROR:"), 2);
 }
 
+TEST(CameraToCaveScreenWarp, AgreementPicturesShowTheCaveMappings)
+{
+  auto warp = FittedCave(true);
+  warp->SetQuiet(false);
+  kvx::testing::LogCapture log;
+  kvx::Data2D<unsigned char, 1> *camera = warp->VisualizeAgreement();
+  // The model lines come through the cave's own Forward, which reports its
+  // section search.
+  EXPECT_TRUE(log.Contains("Message:.\\kvxCameraToCaveScreenWarp, 197: "));
+  EXPECT_GT(camera->GetWidth(), 100);
+  camera->Release();
+  kvx::Data2D<unsigned char, 1> *screen = warp->VisualizeAgreement2(310, 410);
+  EXPECT_EQ(screen->GetHeight(), 410);
+  screen->Release();
+}
+
 TEST(CameraToCaveScreenWarp, Print)
 {
   auto warp = FittedCave(false);
