@@ -348,6 +348,13 @@ DataArray<Vector2> **FindCameraToFlatScreenWarp::FlattenCorrespondences(
 int FindCameraToFlatScreenWarp::FindWarpForSingleCamera(OrderedQuadrilateral const &corners,
                                                         FlatScreenWarp *warp)
 {
+  return FitWarpToCorners(m_Param, corners, warp);
+}
+
+int FindCameraToFlatScreenWarp::FitWarpToCorners(FlatScreenParameters const &screen,
+                                                 OrderedQuadrilateral const &corners,
+                                                 FlatScreenWarp *warp)
+{
   if (!warp)
   {
     kvxErrorMacro(<< "No warp to fit");
@@ -373,14 +380,13 @@ int FindCameraToFlatScreenWarp::FindWarpForSingleCamera(OrderedQuadrilateral con
     return err;
   }
   // The screen corner of each quadrilateral corner.
-  double const xs[4] = {m_Param.MinX, m_Param.MaxX, m_Param.MinX, m_Param.MaxX};
-  double const ys[4] = {m_Param.MinY, m_Param.MinY, m_Param.MaxY, m_Param.MaxY};
+  double const xs[4] = {screen.MinX, screen.MaxX, screen.MinX, screen.MaxX};
+  double const ys[4] = {screen.MinY, screen.MinY, screen.MaxY, screen.MaxY};
   for (int j = 0; j < 4; ++j)
   {
-    double const x = ((xs[j] - m_Param.MinX) / (m_Param.MaxX - m_Param.MinX) - 0.5) * m_Param.Width;
-    double const y =
-        ((ys[j] - m_Param.MinY) / (m_Param.MaxY - m_Param.MinY) - 0.5) * m_Param.Height;
-    (*world)[j] = Vector3(x, y, m_Param.Z * m_Param.Width);
+    double const x = ((xs[j] - screen.MinX) / (screen.MaxX - screen.MinX) - 0.5) * screen.Width;
+    double const y = ((ys[j] - screen.MinY) / (screen.MaxY - screen.MinY) - 0.5) * screen.Height;
+    (*world)[j] = Vector3(x, y, screen.Z * screen.Width);
     (*camera)[j] = corners.GetPoint(j);
   }
   fit->SetCameraPoints(camera);
@@ -389,7 +395,7 @@ int FindCameraToFlatScreenWarp::FindWarpForSingleCamera(OrderedQuadrilateral con
   {
     return err;
   }
-  warp->SetScreenParameters(m_Param);
+  warp->SetScreenParameters(screen);
   warp->SetPinHoleProjection(pinHole);
   pinHole->ShallowCopy(*fit->GetProjection4x3());
   return KVX_SUCCESS;

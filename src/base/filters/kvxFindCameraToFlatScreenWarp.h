@@ -83,6 +83,12 @@ public:
                                                      unsigned int const &numSets,
                                                      DataArray<Vector2> *const *table);
 
+  // Fits one warp to the four corners of a screen with the given
+  // parameters: the warp takes the parameters and a new pin-hole camera.
+  // 0, or the code of the failed projection fit (the warp untouched).
+  static int FitWarpToCorners(FlatScreenParameters const &screen,
+                              OrderedQuadrilateral const &corners, FlatScreenWarp *warp);
+
 protected:
   FindCameraToFlatScreenWarp() = default;
   ~FindCameraToFlatScreenWarp() override;

@@ -2,6 +2,7 @@
 // the intrinsics class: points are made from a known camera, optionally
 // disturbed, fitted, and the camera is compared with the truth.
 #include "kvxDecomposeProjection4x3.h"
+#include "kvxDirectoryInitializer.h"
 #include "kvxErrorCode.h"
 #include "kvxFindProjection4x3General.h"
 #include "kvxFindProjection4x3ToPlane.h"
@@ -11,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -488,5 +492,41 @@ TEST(FindProjection4x3ToPlane, BadConfigurationsGive149)
     EXPECT_EQ(fit->Update() & 0x7FFF, kvx::KVX_INVALID_PARAMETERS) << tc.text;
     EXPECT_TRUE(log.Contains(tc.text)) << log.Text();
   }
+}
+} // namespace
+
+namespace
+{
+TEST(FindProjection4x3Base, AgreementPicturesAreNumberedInTurn)
+{
+  std::string const temp = kvx::DirectoryInitializer::GetTempDirectoryName();
+  auto numbers = [&]()
+  {
+    std::vector<int> found;
+    for (auto const &entry : std::filesystem::directory_iterator(temp))
+    {
+      std::string const name = entry.path().filename().string();
+      if (name.rfind("param-agreement12-", 0) == 0)
+      {
+        found.push_back(std::stoi(name.substr(18)));
+        std::filesystem::remove(entry.path());
+      }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  numbers();
+  Camera cam;
+  cam.LookAt(Vector3(0, 0, 0));
+  Correspondences c = MakeGeneralPoints(cam, Vector3(0, 0, 0), 0.0);
+  auto fit = MakeNew<kvx::FindProjection4x3General>();
+  fit->SetWorldPoints(c.world);
+  fit->SetCameraPoints(c.camera);
+  ASSERT_EQ(fit->Update(), 0);
+  fit->Visualize(640, 480);
+  fit->Visualize(640, 480);
+  std::vector<int> const written = numbers();
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[1], written[0] + 1);
 }
 } // namespace
