@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
@@ -469,8 +470,43 @@ struct LookResult
   std::string Error;
 };
 
+// gphoto2 loads its drivers for every look and unloads them again; drivers
+// keep tables in their own memory, so they stay loaded for the life of the
+// process (which also spares the loading time of later looks).
+void KeepDriversLoaded()
+{
+  static std::once_flag once;
+  std::call_once(once,
+                 []
+                 {
+                   char const *camlibs = std::getenv("CAMLIBS");
+                   char const *iolibs = std::getenv("IOLIBS");
+                   for (std::string const &folder :
+                        {std::string(camlibs ? camlibs : KVX_GPHOTO2_CAMLIBS),
+                         std::string(iolibs ? iolibs : KVX_GPHOTO2_IOLIBS)})
+                   {
+                     DIR *dir = ::opendir(folder.c_str());
+                     if (!dir)
+                     {
+                       continue;
+                     }
+                     while (dirent *e = ::readdir(dir))
+                     {
+                       std::string const name = e->d_name;
+                       if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0)
+                       {
+                         // The handle is kept on purpose: the driver stays resident.
+                         ::dlopen((folder + "/" + name).c_str(), RTLD_LAZY | RTLD_NODELETE);
+                       }
+                     }
+                     ::closedir(dir);
+                   }
+                 });
+}
+
 bool Look(bool detect, int64_t timeoutMs, LookResult &out)
 {
+  KeepDriversLoaded();
   struct Job
   {
     std::mutex Mutex;

@@ -74,6 +74,15 @@ std::string TemporaryRoot(std::string *problem)
   if (char const *env = std::getenv("KVX_TEMP_DIR"); env && *env)
   {
     root = env;
+    // "%p" stands for the process id: parallel test processes each get a
+    // root of their own, so fixed file names never collide between them.
+    for (std::string::size_type at = root.find("%p"); at != std::string::npos;
+         at = root.find("%p", at))
+    {
+      std::string const pid = std::to_string(static_cast<long>(getpid()));
+      root.replace(at, 2, pid);
+      at += pid.size();
+    }
     // A relative root would move with the working folder.
     if (root[0] != '/')
     {

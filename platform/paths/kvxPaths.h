@@ -6,7 +6,8 @@
 //  - ModuleFolder(name): the folder of a loaded shared library whose file
 //    name starts with `name` (lib prefix optional), else the executable's
 //    folder from /proc/self/exe.
-// All folder names end in '/'. Tests drive it through KVX_TEMP_DIR.
+// All folder names end in '/'. Tests drive it through KVX_TEMP_DIR; a "%p" in
+// it is replaced by the process id (one root per test process).
 #ifndef kvxPaths_h
 #define kvxPaths_h
 

@@ -14,7 +14,8 @@
 
 using namespace kvx::camerasdk;
 
-// libgphoto2 keeps some memory of its drivers for the life of the process.
+// libgphoto2's USB port driver loses its device lists when looking for
+// cameras; that memory is gphoto2's, not this program's.
 extern "C" char const *__lsan_default_suppressions()
 {
   return "leak:libgphoto2\nleak:libltdl\nleak:libusb\n";

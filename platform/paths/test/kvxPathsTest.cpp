@@ -106,3 +106,10 @@ TEST_F(TemporaryRootTest, RelativeRootIsTakenFromWorkingFolder)
   ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
   EXPECT_EQ(kvx::platform::TemporaryRoot(), std::string(cwd) + "/some/where/");
 }
+
+TEST_F(TemporaryRootTest, ProcessIdPlaceholderGivesEachProcessItsOwnRoot)
+{
+  setenv("KVX_TEMP_DIR", (m_Base.string() + "/run-%p").c_str(), 1);
+  EXPECT_EQ(kvx::platform::TemporaryRoot(),
+            m_Base.string() + "/run-" + std::to_string(getpid()) + "/");
+}

@@ -104,7 +104,7 @@ TEST(CameraToCylinderWarp, RoundTripsOverTheScreenEdgesIncluded)
   }
 }
 
-TEST(CameraToCylinderWarp, ConvexEdgeSeenFromNearbyTakesTheFarRootAsSpecified)
+TEST(CameraToCylinderWarp, ConvexEdgeSeenFromNearbyTakesTheFarRootAndSaysSo)
 {
   // From Z = -10 the ray to the arc's start (-3.54, 0, -3.54) leaves the
   // cylinder again at Z < 0: the convex rule takes the far root and says so.
