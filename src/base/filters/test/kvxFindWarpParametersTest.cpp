@@ -91,6 +91,24 @@ TEST(FindWarpParameters, NegativeFocalLengthGivesFailure)
   EXPECT_NEAR(f, -900.0, 5.0);
 }
 
+// The fit needs a start near the truth: from far away no step of the 100
+// iterations gets below the tolerance, and the best parameters found stay.
+TEST(FindWarpParameters, StartFarFromTheTruthDoesNotConverge)
+{
+  Pose truth;
+  auto fit = FitOf(truth, 12);
+  double q[3] = {0.6, 0.5, -0.4};
+  double t[3] = {3.0, -2.0, 1.0};
+  fit->SetInitialGuess(q, t, 50.0);
+  kvx::testing::LogCapture log;
+  EXPECT_EQ(fit->Update(), kvx::KVX_DID_NOT_ACHIEVE_TOLERANCE);
+  EXPECT_TRUE(log.Contains("Smallest error: "));
+  EXPECT_TRUE(log.Contains("exceeds 0.001."));
+  double f = 0.0;
+  fit->GetResult(q, t, f);
+  EXPECT_TRUE(std::isfinite(f));
+}
+
 TEST(FindWarpParameters, TooFewPairsLeaveSingularValuesOut)
 {
   Pose truth;

@@ -558,6 +558,17 @@ TEST(DecoupleRadialKeystone, ShowResultsWritesThePicture)
   EXPECT_TRUE(std::filesystem::exists(dir.File("decoupled.bmp")));
 }
 
+TEST(DecoupleRadialKeystone, DegenerateGridGivesAnError)
+{
+  // Every spot at the image centre: no radius to fit a lens to.
+  PhotographedGrid g(1.2e-7f, 2e-13f);
+  g.spots->Fill(Vector2(639.5f, 479.5f));
+  auto d = g.Decoupler();
+  kvx::testing::LogCapture log;
+  EXPECT_EQ(d->Update() & 0x7FFF, kvx::KVX_INVALID_PARAMETERS);
+  EXPECT_TRUE(log.Contains("ERROR:.\\kvxDecoupleRadialKeystone"));
+}
+
 class DecoupleRadialKeystoneProbe : public kvx::DecoupleRadialKeystone
 {
 public:
