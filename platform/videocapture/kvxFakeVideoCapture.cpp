@@ -10,14 +10,6 @@ namespace videocapture
 {
 namespace
 {
-std::atomic<CaptureSystem *> g_Installed{nullptr};
-
-CaptureSystem &DefaultSystem()
-{
-  static FakeCaptureSystem *system = new FakeCaptureSystem;
-  return *system;
-}
-
 std::string Ramp(int width, int height)
 {
   std::string bytes(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, '\0');
@@ -201,17 +193,6 @@ private:
   std::thread m_Thread;
 };
 } // namespace
-
-CaptureSystem &GetCaptureSystem()
-{
-  CaptureSystem *system = g_Installed.load(std::memory_order_acquire);
-  return system ? *system : DefaultSystem();
-}
-
-void SetCaptureSystem(CaptureSystem *system)
-{
-  g_Installed.store(system, std::memory_order_release);
-}
 
 FakeDeviceSetup &FakeCaptureSystem::AddDevice(std::string const &friendlyName)
 {

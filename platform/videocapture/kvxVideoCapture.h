@@ -7,9 +7,11 @@
 // pixel in blue, green, red order, the bottom row first, each row padded to a
 // multiple of 4 bytes.
 //
-// One implementation serves the process (GetCaptureSystem): the fake frame
-// source of kvxFakeVideoCapture.h by default (no devices until a test adds
-// them); tests install their own with SetCaptureSystem.
+// One implementation serves the process (GetCaptureSystem): the one the
+// setting "VideoCapture" names (kvxVideoCaptureChoice.h, V4L2 by default; the
+// fake frame source of kvxFakeVideoCapture.h with "fake"); tests install their
+// own with SetCaptureSystem. Both functions live in the library
+// kvxPlatformVideoCaptureChoice, which links the V4L2 system.
 #ifndef kvxVideoCapture_h
 #define kvxVideoCapture_h
 
@@ -114,6 +116,7 @@ public:
   virtual std::unique_ptr<Device> OpenDevice(int index) = 0;
 };
 
+// The installed system, else the default the setting chooses.
 CaptureSystem &GetCaptureSystem();
 // Installs `system` (not owned); null returns to the default.
 void SetCaptureSystem(CaptureSystem *system);

@@ -14,13 +14,6 @@
 
 using namespace kvx::camerasdk;
 
-// libgphoto2's USB port driver loses its device lists when looking for
-// cameras; that memory is gphoto2's, not this program's.
-extern "C" char const *__lsan_default_suppressions()
-{
-  return "leak:libgphoto2\nleak:libltdl\nleak:libusb\n";
-}
-
 namespace
 {
 struct Received

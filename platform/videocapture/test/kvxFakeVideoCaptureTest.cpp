@@ -1,4 +1,6 @@
 #include "kvxFakeVideoCapture.h"
+#include "kvxTestSupport.h"
+#include "kvxVideoCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,7 @@ TEST(FakeVideoCapture, ARunningDeviceStreamsUntilItStops)
 
 TEST(FakeVideoCapture, TheProcessUsesTheInstalledSystem)
 {
+  kvx::testing::ScopedSettings settings("VideoCapture = fake\n");
   FakeCaptureSystem fake;
   fake.AddDevice("Mine");
   EXPECT_TRUE(GetCaptureSystem().ListDevices().empty());

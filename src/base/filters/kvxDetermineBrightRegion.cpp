@@ -79,17 +79,50 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
     c.fill(0);
   }
   {
-    uint32_t *sums = m_SumCounts.data();
-    uint32_t *c0 = m_ChannelCounts[0].data();
-    uint32_t *c1 = m_ChannelCounts[1].data();
-    uint32_t *c2 = m_ChannelCounts[2].data();
+    // Two pixels a step into two sets of counts: neighbouring pixels of a
+    // flat region hit the same counters, and alternating the sets halves
+    // the chains of dependent increments.
+    uint32_t *const sumA = m_SumCounts.data();
+    uint32_t *const aB = m_ChannelCounts[0].data();
+    uint32_t *const aG = m_ChannelCounts[1].data();
+    uint32_t *const aR = m_ChannelCounts[2].data();
+    m_SecondCounts.fill(0);
+    uint32_t *const sumB = m_SecondCounts.data();
+    uint32_t *const bB = sumB + 766;
+    uint32_t *const bG = bB + 256;
+    uint32_t *const bR = bG + 256;
     unsigned char const *p = pixels;
-    for (int64_t i = 0; i < n; ++i, p += 3)
+    int64_t i = 0;
+    for (; i + 1 < n; i += 2, p += 6)
     {
-      ++sums[p[0] + p[1] + p[2]];
-      ++c0[p[0]];
-      ++c1[p[1]];
-      ++c2[p[2]];
+      unsigned const p0 = p[0], p1 = p[1], p2 = p[2];
+      unsigned const q0 = p[3], q1 = p[4], q2 = p[5];
+      ++sumA[p0 + p1 + p2];
+      ++aB[p0];
+      ++aG[p1];
+      ++aR[p2];
+      ++sumB[q0 + q1 + q2];
+      ++bB[q0];
+      ++bG[q1];
+      ++bR[q2];
+    }
+    if (i < n)
+    {
+      ++sumA[p[0] + p[1] + p[2]];
+      ++aB[p[0]];
+      ++aG[p[1]];
+      ++aR[p[2]];
+    }
+    for (size_t v = 0; v < 766; ++v)
+    {
+      m_SumCounts[v] += m_SecondCounts[v];
+    }
+    for (size_t c = 0; c < 3; ++c)
+    {
+      for (size_t v = 0; v < 256; ++v)
+      {
+        m_ChannelCounts[c][v] += m_SecondCounts[766 + 256 * c + v];
+      }
     }
   }
   int maxima[3];
@@ -177,17 +210,27 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
       return err;
     }
   }
-  unsigned short *l = labels->GetDataPointer();
+  unsigned short *__restrict l = labels->GetDataPointer();
   bool const byColor =
       m_DoLowThresholdByColor && (colorThresh[0] > 0 || colorThresh[1] > 0 || colorThresh[2] > 0);
   {
-    unsigned char const *p = pixels;
-    for (int64_t i = 0; i < n; ++i, p += 3)
+    unsigned char const *__restrict p = pixels;
+    if (byColor)
     {
-      bool const dark = int(p[0]) + int(p[1]) + int(p[2]) < lowThresh;
-      bool const darker =
-          byColor && p[0] < colorThresh[0] && p[1] < colorThresh[1] && p[2] < colorThresh[2];
-      l[i] = (dark || darker) ? Excluded : 0;
+      for (int64_t i = 0; i < n; ++i, p += 3)
+      {
+        bool const dark = int(p[0]) + int(p[1]) + int(p[2]) < lowThresh;
+        bool const darker = p[0] < colorThresh[0] && p[1] < colorThresh[1] && p[2] < colorThresh[2];
+        l[i] = (dark || darker) ? Excluded : 0;
+      }
+    }
+    else
+    {
+      for (int64_t i = 0; i < n; ++i)
+      {
+        int const sum = int(p[3 * i]) + int(p[3 * i + 1]) + int(p[3 * i + 2]);
+        l[i] = sum < lowThresh ? Excluded : 0;
+      }
     }
   }
   float const limitRoot = m_ConnectivityFactor * float(halfWidth);
@@ -241,7 +284,7 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
 
   // Pass 3: the chosen region becomes the mask.
   ConnectedRegion const &region = (*regions)[chosen];
-  unsigned char *out = mask->GetDataPointer();
+  unsigned char *__restrict out = mask->GetDataPointer();
   unsigned short const label = region.Label;
   for (int64_t i = 0; i < n; ++i)
   {

@@ -96,6 +96,8 @@ private:
   // gives the maxima and, binned, the four 20-bin histograms.
   std::array<uint32_t, 766> m_SumCounts{};
   std::array<std::array<uint32_t, 256>, 3> m_ChannelCounts{};
+  // The second set of the counting pass (sums, then the three channels).
+  std::array<uint32_t, 766 + 3 * 256> m_SecondCounts{};
 
   kvxNoCopyMacro(DetermineBrightRegion);
 };

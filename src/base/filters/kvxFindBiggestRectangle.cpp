@@ -77,7 +77,9 @@ char const *FindBiggestRectangle::FindPossibleFirstRow(int const &height, int co
                                                        int const &width)
 {
   int const rows = m_Input->GetHeight();
-  m_Flags.assign(size_t(rows), 1);
+  // One flag past the last row: an empty rectangle (height 0) may also
+  // start below the mask's last row.
+  m_Flags.assign(size_t(rows) + 1, 1);
   // Each block of too-narrow rows clears the start rows whose rectangle
   // would cover one of them (the rows BlockOutRows clears), added up as a
   // difference table so that tall rectangles cost no more than short ones.

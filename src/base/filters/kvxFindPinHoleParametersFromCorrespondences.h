@@ -85,12 +85,36 @@ public:
   void SetPinHoleIdentifierForDebugging(int const &i) { m_PinHoleIdentifierForDebugging = i; }
   int GetPinHoleIdentifierForDebugging() const { return m_PinHoleIdentifierForDebugging; }
 
-  // The held camera's centre and focal length.
-  void SetCenterX(double const &x) { m_PinHoleProjection->SetCenterX(x); }
-  void SetCenterY(double const &y) { m_PinHoleProjection->SetCenterY(y); }
-  double GetCenterX() const { return m_PinHoleProjection->GetCenterX(); }
-  double GetCenterY() const { return m_PinHoleProjection->GetCenterY(); }
-  void SetFocalLengthInPixles(double const &f) { m_PinHoleProjection->SetFocalLengthInPixels(f); }
+  // The held camera's centre and focal length (nothing, or -1, without one).
+  void SetCenterX(double const &x)
+  {
+    if (m_PinHoleProjection)
+    {
+      m_PinHoleProjection->SetCenterX(x);
+    }
+  }
+  void SetCenterY(double const &y)
+  {
+    if (m_PinHoleProjection)
+    {
+      m_PinHoleProjection->SetCenterY(y);
+    }
+  }
+  double GetCenterX() const
+  {
+    return m_PinHoleProjection ? m_PinHoleProjection->GetCenterX() : -1.0;
+  }
+  double GetCenterY() const
+  {
+    return m_PinHoleProjection ? m_PinHoleProjection->GetCenterY() : -1.0;
+  }
+  void SetFocalLengthInPixles(double const &f)
+  {
+    if (m_PinHoleProjection)
+    {
+      m_PinHoleProjection->SetFocalLengthInPixels(f);
+    }
+  }
 
   // The fit: 0, 149 with the configuration's text, or the code of an
   // estimator or of the refinement (the camera then holds the starting

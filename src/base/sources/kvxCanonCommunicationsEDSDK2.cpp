@@ -83,14 +83,19 @@ int CanonCommunicationsEDSDK2::Initialize(int requested)
   {
     e = ErrDeviceNotFound;
   }
-  if (e == ErrOk && requested != 0 && static_cast<uint32_t>(requested) > count)
+  // The count check does not depend on the listing: a group asking for N
+  // cameras with none connected reports the mismatch, not "Cannot detect".
+  if (requested > 0 && static_cast<uint32_t>(requested) > count)
   {
     char text[256];
     std::snprintf(text, sizeof text,
                   "Detected cameras fewer than number requested, Requested: %i, Detected: %i ",
                   requested, static_cast<int>(count));
     kvxErrorMacro(<< text);
-    sdk.Release(list);
+    if (list)
+    {
+      sdk.Release(list);
+    }
     return KVX_MISMATCHED_CAMERA_COUNT;
   }
   Ref camera = nullptr;

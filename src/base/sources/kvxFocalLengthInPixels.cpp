@@ -34,6 +34,14 @@ float FocalLengthInPixels(wchar_t const *model, int const &focalLengthMM)
     {
       if (std::wcsstr(model, row.A) || std::wcsstr(model, row.B))
       {
+        // A picture without a focal length gives -1 mm: scaling it would
+        // make a negative focal length that looks known.
+        if (focalLengthMM < 0)
+        {
+          kvxWarningMacro(<< "The focal length of the picture is unknown (" << focalLengthMM
+                          << " mm): the focal length in pixels stays unknown.");
+          return -1.0f;
+        }
         return float(double(focalLengthMM) * row.Pixels / row.Millimetres);
       }
     }

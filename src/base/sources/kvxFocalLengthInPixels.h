@@ -10,7 +10,8 @@
 
 namespace kvx
 {
-// -1 for a model the table does not know (a message line names it).
+// -1 for a model the table does not know (a message line names it) and for
+// an unknown (negative) focal length (a warning says so).
 float FocalLengthInPixels(wchar_t const *model, int const &focalLengthMM);
 } // namespace kvx
 

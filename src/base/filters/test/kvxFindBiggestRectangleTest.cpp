@@ -58,7 +58,7 @@ Box Reference(Mask const *m, float ratio)
   Box result{-1, -1, -1, -1};
   auto flagsFor = [&](int W, int H)
   {
-    std::vector<char> flags(size_t(height), 1);
+    std::vector<char> flags(size_t(height) + 1, 1);
     for (int y = 0; y < height;)
     {
       if (lengths[size_t(y)] >= W)
@@ -211,6 +211,12 @@ TEST(FindBiggestRectangle, NoRatioOrNoPixelsGivesTheEmptyRectangle)
   // A tiny positive ratio asks for a rectangle taller than any mask.
   Box const tiny = Find(full.Get(), 1e-30f);
   EXPECT_EQ(tiny.x1 - tiny.x0, 0);
+  // A ratio so wide that even one column gives a height of 0: empty
+  // rectangles start on every row, the one below the last included.
+  auto row = MakeMask(3, 4, 1);
+  Box const flat = Find(row.Get(), 10.0f);
+  EXPECT_EQ(flat.y1 - flat.y0, 0);
+  EXPECT_EQ(flat, Reference(row.Get(), 10.0f));
 }
 
 TEST(FindBiggestRectangle, RowHelpers)

@@ -2,6 +2,7 @@
 // the intrinsics class: points are made from a known camera, optionally
 // disturbed, fitted, and the camera is compared with the truth.
 #include "kvxDecomposeProjection4x3.h"
+#include "kvxDirectoryInitializer.h"
 #include "kvxErrorCode.h"
 #include "kvxFindProjection4x3General.h"
 #include "kvxFindProjection4x3ToPlane.h"
@@ -11,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -268,6 +272,43 @@ TEST_P(Decomposition, RecoversIntrinsicsRotationAndTranslation)
 
 INSTANTIATE_TEST_SUITE_P(Signs, Decomposition, ::testing::Values(1.0, -1.0, 0.003, -250.0));
 
+// A fit on world points normalised as X' = (X + o) s sees camera coordinates
+// s (R X + t) = R X' + s (t - R o); the translation in input units is t,
+// not the per-coordinate t' / s - o (right only for R = I and o = 0).
+TEST(DecomposeProjection4x3, TranslationUndoesTheWorldConditioning)
+{
+  Camera cam;
+  cam.t = Vector3(0.5, -0.25, 6.0);
+  Vector3 const o(-40.0, 25.0, -30.0);
+  double const s = 0.125;
+  Vector3 ro;
+  cam.R->MultiplyVector3(o, ro);
+  Vector3 const tn = (cam.t - ro) * s;
+  double const kv[9] = {cam.f, 0.0, cam.cx, 0.0, cam.f, cam.cy, 0.0, 0.0, 1.0};
+  auto k = MakeNew<kvx::Matrix3x3>();
+  k->Fill(kv);
+  auto m = MakeNew<kvx::Matrix3x3>();
+  kvx::Matrix3x3::Multiply3x3Slow(k.Get(), cam.R.Get(), m.Get());
+  auto mi = MakeNew<kvx::Matrix3x3>();
+  mi->CopyFull(m.Get());
+  mi->GeneralInvert();
+  Vector3 kt;
+  k->MultiplyVector3(tn, kt);
+  auto p = MakeNew<kvx::Projection4x3>();
+  p->SetGeneralizedRotationMatrix(m, mi);
+  p->SetTranslation(kt);
+  auto d = MakeNew<kvx::DecomposeProjection4x3>();
+  d->SetInputProjection4x3(p);
+  d->SetDescriptionType(kvx::FindRotationDescription::EulerAngles);
+  d->SetWorldScale(s);
+  d->SetWorldOffset(o);
+  ASSERT_EQ(d->Update(), 0);
+  Vector3 const t = d->CalculateTranslation();
+  EXPECT_NEAR(t.Getx(), cam.t.Getx(), 1e-6);
+  EXPECT_NEAR(t.Gety(), cam.t.Gety(), 1e-6);
+  EXPECT_NEAR(t.Getz(), cam.t.Getz(), 1e-6);
+}
+
 TEST(DecomposeProjection4x3, OutputIntrinsicsUndoTheCameraConditioning)
 {
   Camera cam;
@@ -488,5 +529,41 @@ TEST(FindProjection4x3ToPlane, BadConfigurationsGive149)
     EXPECT_EQ(fit->Update() & 0x7FFF, kvx::KVX_INVALID_PARAMETERS) << tc.text;
     EXPECT_TRUE(log.Contains(tc.text)) << log.Text();
   }
+}
+} // namespace
+
+namespace
+{
+TEST(FindProjection4x3Base, AgreementPicturesAreNumberedInTurn)
+{
+  std::string const temp = kvx::DirectoryInitializer::GetTempDirectoryName();
+  auto numbers = [&]()
+  {
+    std::vector<int> found;
+    for (auto const &entry : std::filesystem::directory_iterator(temp))
+    {
+      std::string const name = entry.path().filename().string();
+      if (name.rfind("param-agreement12-", 0) == 0)
+      {
+        found.push_back(std::stoi(name.substr(18)));
+        std::filesystem::remove(entry.path());
+      }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  numbers();
+  Camera cam;
+  cam.LookAt(Vector3(0, 0, 0));
+  Correspondences c = MakeGeneralPoints(cam, Vector3(0, 0, 0), 0.0);
+  auto fit = MakeNew<kvx::FindProjection4x3General>();
+  fit->SetWorldPoints(c.world);
+  fit->SetCameraPoints(c.camera);
+  ASSERT_EQ(fit->Update(), 0);
+  fit->Visualize(640, 480);
+  fit->Visualize(640, 480);
+  std::vector<int> const written = numbers();
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[1], written[0] + 1);
 }
 } // namespace

@@ -10,13 +10,6 @@
 
 #include <gtest/gtest.h>
 
-// libgphoto2's USB port driver loses its device lists when looking for
-// cameras; that memory is gphoto2's, not this program's.
-extern "C" char const *__lsan_default_suppressions()
-{
-  return "leak:libgphoto2\nleak:libltdl\nleak:libusb\n";
-}
-
 namespace
 {
 using kvx::CanonCommunicationsEDSDK2;
@@ -65,14 +58,18 @@ TEST_F(CanonOverGphoto2, WithoutCamerasInitializeCannotDetectOne)
   EXPECT_EQ(log.CountContaining("Cannot detect camera"), 1);
 }
 
-TEST_F(CanonOverGphoto2, AGroupWithoutCamerasFailsToInitialize)
+TEST_F(CanonOverGphoto2, AGroupWithoutCamerasReportsTooFewCameras)
 {
   auto slots = kvx::MakeNew<kvx::DataArrayOfObjects<kvx::Camera>>();
-  slots->SetNumElements(1);
+  slots->SetNumElements(2);
   slots->Allocate();
   auto group = kvx::MakeNew<kvx::CanonCameraGroup>();
   group->SetCameras(slots.Get());
   kvx::testing::LogCapture log;
-  EXPECT_NE(group->Initialize(), 0);
+  EXPECT_EQ(group->Initialize(), kvx::KVX_MISMATCHED_CAMERA_COUNT);
+  EXPECT_EQ(log.CountContaining("Detected cameras fewer than number requested, Requested: 2, "
+                                "Detected: 0 "),
+            1);
   EXPECT_EQ(log.CountContaining("Camera initialization failed."), 1);
+  EXPECT_EQ(log.CountContaining("Cannot detect camera"), 0);
 }

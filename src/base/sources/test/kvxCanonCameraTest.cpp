@@ -294,6 +294,25 @@ TEST_F(CanonCameras, AGroupWithMoreSlotsThanCamerasConnectsNone)
   }
 }
 
+TEST_F(CanonCameras, WithoutCamerasAGroupMismatchesAndASingleCameraIsUnusable)
+{
+  auto group = Group(2);
+  kvx::testing::LogCapture log;
+  EXPECT_EQ(group->Initialize(), kvx::KVX_MISMATCHED_CAMERA_COUNT);
+  EXPECT_EQ(log.CountContaining("Detected cameras fewer than number requested, Requested: 2, "
+                                "Detected: 0 "),
+            1);
+  EXPECT_EQ(log.CountContaining("Cannot detect camera"), 0);
+
+  // A single camera expects no particular number: it cannot find one.
+  auto camera = kvx::MakeNew<CanonCamera>();
+  camera->SetHardwareId(0);
+  EXPECT_EQ(camera->Initialize(), kvx::KVX_UNABLE_TO_INITIALIZE_CANON);
+  EXPECT_EQ(log.CountContaining("Cannot detect camera"), 1);
+  EXPECT_EQ(camera->IsUsable(), 0);
+  EXPECT_EQ(m_Sim.GetLiveReferences(), 0);
+}
+
 TEST_F(CanonCameras, ASecondInitializeKeepsTheOneSdkThread)
 {
   AddCameras(1);
@@ -315,6 +334,22 @@ TEST_F(CanonCameras, AnSdkThatCannotStartFailsTheGroupWith29)
   EXPECT_TRUE(
       ErrorHelper::AreErrorsTheSame(group->Initialize(), kvx::KVX_UNABLE_TO_INITIALIZE_CANON));
   EXPECT_FALSE(Processor().IsRunning());
+}
+
+TEST_F(CanonCameras, APictureWithoutAFocalLengthLeavesItUnknown)
+{
+  AddCameras(1);
+  m_Sim.SetFocalLength(0, {-1, 0}, {-1, 0}, {-1, 0});
+  auto group = Group(1);
+  ASSERT_EQ(group->Initialize(), 0);
+  CanonCamera *camera = Canon(group.Get(), 0);
+  Settle(camera);
+  kvx::testing::LogCapture log;
+  ASSERT_EQ(camera->Update(), 0);
+  EXPECT_EQ(camera->GetCanonCommunications()->GetFocalLength(), -1);
+  EXPECT_EQ(camera->GetFocalLengthInPixels(), -1.0f);
+  EXPECT_FALSE(camera->IsFocalLengthKnown());
+  EXPECT_EQ(log.CountContaining("the focal length in pixels stays unknown"), 1);
 }
 
 TEST_F(CanonCameras, TheLensCalibrationFollowsTheFocalLength)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <future>
@@ -252,20 +253,25 @@ TEST_F(CanonCommandThread, ADownloadLandsInTheTemporaryDirectoryUnderTheCameraNa
   Connect();
   m_Sim.SetPictureFile(m_Index, m_Temp.File("source.jpg"));
   Start();
-  std::string nameAtCompletion;
+  // The hook runs on the command thread after the event is recorded: the name
+  // is handed over through a promise, not read while the hook may still write it.
+  auto nameAtCompletion = std::make_shared<std::promise<std::string>>();
+  std::future<std::string> name = nameAtCompletion->get_future();
+  kvx::CanonCameraController *controller = m_Controller.get();
   m_Observer.SetHook(
-      [&](std::string const &kind)
+      [nameAtCompletion, controller](std::string const &kind)
       {
         if (kind == "DownloadComplete")
         {
-          nameAtCompletion = m_Controller->GetCameraFileName();
+          nameAtCompletion->set_value(controller->GetCameraFileName());
         }
       });
   Ref item = TakeItem();
   ASSERT_NE(item, nullptr);
   Send("download", item);
+  ASSERT_EQ(name.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(name.get(), m_Temp.File("IMG_0001.JPG"));
   ASSERT_TRUE(Eventually([this] { return m_Observer.Count("DownloadComplete") == 1; }));
-  EXPECT_EQ(nameAtCompletion, m_Temp.File("IMG_0001.JPG"));
   EXPECT_EQ(kvx::testing::ReadFile(m_Temp.File("IMG_0001.JPG")), "PICTURE");
   EXPECT_EQ(m_Observer.LastValue("DownloadComplete"), 0);
   auto kinds = m_Observer.Kinds();

@@ -170,6 +170,15 @@ TEST_F(CanonSdkCameras, WithoutCamerasInitializeCannotDetectOne)
   EXPECT_EQ(comms->Initialize(0), kvx::KVX_UNABLE_TO_INITIALIZE_CANON);
   EXPECT_EQ(log.CountContaining("Cannot detect camera"), 1);
   EXPECT_EQ(m_Sim.GetLiveReferences(), 0);
+
+  // Asking for cameras when none is connected is a count mismatch.
+  EXPECT_EQ(comms->Initialize(2), kvx::KVX_MISMATCHED_CAMERA_COUNT);
+  EXPECT_EQ(log.CountContaining("Detected cameras fewer than number requested, Requested: 2, "
+                                "Detected: 0 "),
+            1);
+  EXPECT_EQ(log.CountContaining("Cannot detect camera"), 1);
+  EXPECT_EQ(m_Sim.GetLiveReferences(), 0);
+  EXPECT_EQ(comms->GetReadyToTakePicture(), 0);
 }
 
 TEST_F(CanonSdkCameras, APictureIsTakenDownloadedAndMovedIntoPlace)

@@ -1,5 +1,5 @@
 // A clock for the Canon tests in which time runs `factor` times faster than
-// real time, for every thread alike: a 15 s time-out takes 150 ms at the
+// real time, for every thread alike: a 15 s time-out takes 600 ms at the
 // default factor, while threads that hand work to each other keep their
 // real order. It also records the lengths of the sleeps it was asked for.
 #ifndef kvxCanonTestClock_h
@@ -19,7 +19,7 @@ namespace testing
 class ScaledClock : public Clock
 {
 public:
-  explicit ScaledClock(int64_t factor = 100)
+  explicit ScaledClock(int64_t factor = 25)
       : m_Factor(factor), m_Start(std::chrono::steady_clock::now())
   {
   }

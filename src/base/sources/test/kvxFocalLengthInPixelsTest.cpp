@@ -37,3 +37,15 @@ TEST(FocalLengthInPixels, UnknownModelsAndTheSetting)
   EXPECT_EQ(kvx::FocalLengthInPixels(L"anything", 99), 3000.0f);
   EXPECT_EQ(kvx::FocalLengthInPixels(nullptr, 0), 3000.0f);
 }
+
+TEST(FocalLengthInPixels, AnUnknownFocalLengthStaysUnknown)
+{
+  kvx::testing::LogCapture log;
+  EXPECT_EQ(kvx::FocalLengthInPixels(L"Canon EOS 400D DIGITAL", -1), -1.0f);
+  EXPECT_EQ(log.CountContaining("WARNING"), 1);
+  EXPECT_EQ(log.CountContaining("the focal length in pixels stays unknown"), 1);
+  EXPECT_EQ(kvx::FocalLengthInPixels(L"Canon EOS 450D", 0), 0.0f); // no lens data: not known either
+  // The configured value does not depend on the lens.
+  kvx::testing::ScopedSettings settings("FocalLengthInPixels = 3000\n");
+  EXPECT_EQ(kvx::FocalLengthInPixels(L"Canon EOS 400D DIGITAL", -1), 3000.0f);
+}
