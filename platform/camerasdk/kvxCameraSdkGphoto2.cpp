@@ -1944,8 +1944,7 @@ Error Gphoto2Sdk::DownloadEvfImage(Ref camera, Ref evfImage)
 
 // ---- events ----------------------------------------------------------------------
 
-Error Gphoto2Sdk::SetPropertyEventHandler(Ref camera, uint32_t event, PropertyEventHandler handler,
-                                          void *context)
+template <class F> Error Gphoto2Sdk::SetHandler(Ref camera, F install)
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
   auto *c = Find<CameraObject>(camera);
@@ -1953,40 +1952,44 @@ Error Gphoto2Sdk::SetPropertyEventHandler(Ref camera, uint32_t event, PropertyEv
   {
     return ErrInvalidHandle;
   }
-  c->Camera->PropertyHandler = handler;
-  c->Camera->PropertyContext = context;
-  c->Camera->PropertyFilter = event;
+  install(*c->Camera);
   return ErrOk;
+}
+
+Error Gphoto2Sdk::SetPropertyEventHandler(Ref camera, uint32_t event, PropertyEventHandler handler,
+                                          void *context)
+{
+  return SetHandler(camera,
+                    [&](Device &c)
+                    {
+                      c.PropertyHandler = handler;
+                      c.PropertyContext = context;
+                      c.PropertyFilter = event;
+                    });
 }
 
 Error Gphoto2Sdk::SetObjectEventHandler(Ref camera, uint32_t event, ObjectEventHandler handler,
                                         void *context)
 {
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  auto *c = Find<CameraObject>(camera);
-  if (!c)
-  {
-    return ErrInvalidHandle;
-  }
-  c->Camera->ObjectHandler = handler;
-  c->Camera->ObjectContext = context;
-  c->Camera->ObjectFilter = event;
-  return ErrOk;
+  return SetHandler(camera,
+                    [&](Device &c)
+                    {
+                      c.ObjectHandler = handler;
+                      c.ObjectContext = context;
+                      c.ObjectFilter = event;
+                    });
 }
 
 Error Gphoto2Sdk::SetCameraStateEventHandler(Ref camera, uint32_t event, StateEventHandler handler,
                                              void *context)
 {
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  auto *c = Find<CameraObject>(camera);
-  if (!c)
-  {
-    return ErrInvalidHandle;
-  }
-  c->Camera->StateHandler = handler;
-  c->Camera->StateContext = context;
-  c->Camera->StateFilter = event;
-  return ErrOk;
+  return SetHandler(camera,
+                    [&](Device &c)
+                    {
+                      c.StateHandler = handler;
+                      c.StateContext = context;
+                      c.StateFilter = event;
+                    });
 }
 
 Error Gphoto2Sdk::GetEvent()

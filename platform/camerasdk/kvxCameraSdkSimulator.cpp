@@ -1234,8 +1234,7 @@ Error Simulator::DownloadEvfImage(Ref camera, Ref evfImage)
   return Record(Call::DownloadEvfImage, index, 0, 0, e);
 }
 
-Error Simulator::SetPropertyEventHandler(Ref camera, uint32_t event, PropertyEventHandler handler,
-                                         void *context)
+template <class F> Error Simulator::SetHandler(Call call, Ref camera, uint32_t event, F install)
 {
   std::lock_guard<std::recursive_mutex> dispatch(m_DispatchMutex);
   std::lock_guard<std::mutex> lock(m_Mutex);
@@ -1243,61 +1242,51 @@ Error Simulator::SetPropertyEventHandler(Ref camera, uint32_t event, PropertyEve
   VirtualCamera *c = CameraOf(camera, e);
   if (!c)
   {
-    return Record(Call::SetPropertyEventHandler, -1, event, 0, e);
+    return Record(call, -1, event, 0, e);
   }
   int index = Find<CameraObject>(camera)->Camera;
-  e = Scripted(index, Call::SetPropertyEventHandler);
+  e = Scripted(index, call);
   if (e == ErrOk)
   {
-    c->PropertyHandler = handler;
-    c->PropertyContext = context;
-    c->PropertyFilter = event;
+    install(*c);
   }
-  return Record(Call::SetPropertyEventHandler, index, event, 0, e);
+  return Record(call, index, event, 0, e);
+}
+
+Error Simulator::SetPropertyEventHandler(Ref camera, uint32_t event, PropertyEventHandler handler,
+                                         void *context)
+{
+  return SetHandler(Call::SetPropertyEventHandler, camera, event,
+                    [&](VirtualCamera &c)
+                    {
+                      c.PropertyHandler = handler;
+                      c.PropertyContext = context;
+                      c.PropertyFilter = event;
+                    });
 }
 
 Error Simulator::SetObjectEventHandler(Ref camera, uint32_t event, ObjectEventHandler handler,
                                        void *context)
 {
-  std::lock_guard<std::recursive_mutex> dispatch(m_DispatchMutex);
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  Error e = ErrOk;
-  VirtualCamera *c = CameraOf(camera, e);
-  if (!c)
-  {
-    return Record(Call::SetObjectEventHandler, -1, event, 0, e);
-  }
-  int index = Find<CameraObject>(camera)->Camera;
-  e = Scripted(index, Call::SetObjectEventHandler);
-  if (e == ErrOk)
-  {
-    c->ObjectHandler = handler;
-    c->ObjectContext = context;
-    c->ObjectFilter = event;
-  }
-  return Record(Call::SetObjectEventHandler, index, event, 0, e);
+  return SetHandler(Call::SetObjectEventHandler, camera, event,
+                    [&](VirtualCamera &c)
+                    {
+                      c.ObjectHandler = handler;
+                      c.ObjectContext = context;
+                      c.ObjectFilter = event;
+                    });
 }
 
 Error Simulator::SetCameraStateEventHandler(Ref camera, uint32_t event, StateEventHandler handler,
                                             void *context)
 {
-  std::lock_guard<std::recursive_mutex> dispatch(m_DispatchMutex);
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  Error e = ErrOk;
-  VirtualCamera *c = CameraOf(camera, e);
-  if (!c)
-  {
-    return Record(Call::SetCameraStateEventHandler, -1, event, 0, e);
-  }
-  int index = Find<CameraObject>(camera)->Camera;
-  e = Scripted(index, Call::SetCameraStateEventHandler);
-  if (e == ErrOk)
-  {
-    c->StateHandler = handler;
-    c->StateContext = context;
-    c->StateFilter = event;
-  }
-  return Record(Call::SetCameraStateEventHandler, index, event, 0, e);
+  return SetHandler(Call::SetCameraStateEventHandler, camera, event,
+                    [&](VirtualCamera &c)
+                    {
+                      c.StateHandler = handler;
+                      c.StateContext = context;
+                      c.StateFilter = event;
+                    });
 }
 
 Error Simulator::GetEvent()
