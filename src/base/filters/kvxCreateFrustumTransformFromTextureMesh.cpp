@@ -3,6 +3,7 @@
 #include "kvxErrorHelper.h"
 #include "kvxSmartPointer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kvx

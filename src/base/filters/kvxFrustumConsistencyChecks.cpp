@@ -7,6 +7,7 @@
 #include "kvxTestWrapper.h"
 #include "kvxWindowsRandom.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <sstream>

@@ -108,72 +108,87 @@ uint32_t SeedGiving(uint32_t value)
 }
 } // namespace
 
-TEST(FrustumConsistencyChecks, RotationSelfTestsPass)
+// One self-test of the suite: its title, a short name and how to run it on
+// a mapper (the rotation tests take none).
+struct SelfTest
 {
-  kvx::testing::LogCapture log;
-  struct Case
-  {
-    char const *Name;
-    std::function<bool()> Run;
-  } const cases[] = {
-      {"UNIT 3D VECTOR TO EULER ANGLES", Suite::TestUnit3DVectorToEulerAngle},
-      {"UNIT 3D VECTOR TO EULER ANGLES CONSISTENCY",
-       Suite::TestUnit3DVectorToEulerAngleConsistency},
-      {"EULER ANGLE TO AXIS ALIGNED ROTATION CONSISTENCY",
-       Suite::TestEulerAngleToAxisAlignedRotationConsistency},
-      {"3D TO VIEW ROTATIONS", Suite::Test3DToViewRotations},
-      {"FRUSTUM VIEW QUADRANT", Suite::TestFrustumViewQuadrants},
-      {"CREATE PROJECTION FROM VIEW", Suite::TestCreateProjectionFromView},
-      {"PROJECTION ONTO UNIT FRUSTUM PLANE", Suite::TestProjectionOntoUnitFrustumPlane},
-  };
-  for (Case const &c : cases)
-  {
-    ResetRandom();
-    log.Clear();
-    EXPECT_TRUE(c.Run()) << c.Name;
-    EXPECT_EQ(log.CountContaining("WARNING:"), 0) << c.Name;
-    EXPECT_EQ(log.CountContaining(std::string("Message:.\\kvxFrustumConsistencyChecks, ")), 2);
-    EXPECT_TRUE(log.Contains(std::string(": TESTING ") + c.Name)) << c.Name;
-    EXPECT_TRUE(log.Contains(std::string(": END TESTING ") + c.Name)) << c.Name;
-  }
+  char const *Name;
+  char const *Title;
+  std::function<bool(kvx::TextureTo3D *)> Run;
+};
+
+std::ostream &operator<<(std::ostream &os, SelfTest const &t)
+{
+  return os << t.Name;
 }
 
-TEST(FrustumConsistencyChecks, TextureSelfTestsPassOnTheUnitSphere)
+class FrustumSelfTest : public ::testing::TestWithParam<SelfTest>
 {
+};
+
+// Runs the test from the runtime's first random numbers, as in a fresh
+// process, on an uncapped ellipsoid screen on the unit sphere around the
+// mapper's eye.
+TEST_P(FrustumSelfTest, PassesOnTheUnitSphere)
+{
+  SelfTest const &test = GetParam();
   kvx::testing::LogCapture log;
   auto t = UnitSphereMapper();
-  kvx::TextureTo3D *m = t;
-  struct Case
-  {
-    char const *Name;
-    std::function<bool()> Run;
-  } const cases[] = {
-      {"TEXTURE ANGLE TO 3D CONSISTENCY", [m] { return Suite::TestTextureAngle3DConsistency(m); }},
-      {"FRUSTUM UNIT PLANE CONSISTENCY", [m] { return Suite::TestUnitFrustumPlaneConsistency(m); }},
-      {"FRUSTUM VIEW PLANE CONSISTENCY", [m] { return Suite::TestFrustumViewPlaneConsistency(m); }},
-      {"FRUSTUM VIEW TO UNIT FRUSTUM CONSISTENCY",
-       [m] { return Suite::TestFrustumViewPlaneToUnitFrustumPlaneConsistency(m); }},
-      {"EULER ANGLES TO TEXTURE CONSISTENCY",
-       [m] { return Suite::TestEulerAngleToTextureConsistency(m, kvx::Vector3(0.1, -0.2, 0.3)); }},
-      {"TEXTURE TO VIEW FRUSTUM CONSISTENCY",
-       [m] { return Suite::TestTextureToFrustumViewConsistency(m, ReducedStride); }},
-      {"3D TO FRUSTUM VIEW CONSISTENCY", [m] { return Suite::Test3DToFrustumViewConsistency(m); }},
-      {"FRUSTUM VIEW TO UNIT TEXTURE CONSISTENCY",
-       [m] { return Suite::TestFrustumViewToUnitTextureConsistency(m); }},
-  };
-  for (Case const &c : cases)
-  {
-    ResetRandom();
-    log.Clear();
-    EXPECT_TRUE(c.Run()) << c.Name;
-    EXPECT_EQ(log.CountContaining("WARNING:"), 0) << c.Name;
-    EXPECT_EQ(log.CountContaining("ERROR:"), 0) << c.Name;
-    EXPECT_TRUE(log.Contains(std::string(": TESTING ") + c.Name)) << c.Name;
-    EXPECT_TRUE(log.Contains(std::string(": END TESTING ") + c.Name)) << c.Name;
-    // The tests that move the viewer's eye give the mapper its own back.
-    EXPECT_TRUE(t->GetEyePoint() == kvx::Vector3(0, 0, 0)) << c.Name;
-  }
+  ResetRandom();
+  EXPECT_TRUE(test.Run(t));
+  EXPECT_EQ(log.CountContaining("WARNING:"), 0);
+  EXPECT_EQ(log.CountContaining("ERROR:"), 0);
+  EXPECT_EQ(log.CountContaining("Message:.\\kvxFrustumConsistencyChecks, "), 2);
+  EXPECT_TRUE(log.Contains(std::string(": TESTING ") + test.Title));
+  EXPECT_TRUE(log.Contains(std::string(": END TESTING ") + test.Title));
+  // The tests that move the viewer's eye give the mapper its own back.
+  EXPECT_TRUE(t->GetEyePoint() == kvx::Vector3(0, 0, 0));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FrustumConsistencyChecks, FrustumSelfTest,
+    ::testing::Values(
+        SelfTest{"Unit3DVectorToEulerAngle", "UNIT 3D VECTOR TO EULER ANGLES",
+                 [](kvx::TextureTo3D *) { return Suite::TestUnit3DVectorToEulerAngle(); }},
+        SelfTest{
+            "Unit3DVectorToEulerAngleConsistency", "UNIT 3D VECTOR TO EULER ANGLES CONSISTENCY",
+            [](kvx::TextureTo3D *) { return Suite::TestUnit3DVectorToEulerAngleConsistency(); }},
+        SelfTest{"EulerAngleToAxisAlignedRotationConsistency",
+                 "EULER ANGLE TO AXIS ALIGNED ROTATION CONSISTENCY",
+                 [](kvx::TextureTo3D *)
+                 { return Suite::TestEulerAngleToAxisAlignedRotationConsistency(); }},
+        SelfTest{"3DToViewRotations", "3D TO VIEW ROTATIONS",
+                 [](kvx::TextureTo3D *) { return Suite::Test3DToViewRotations(); }},
+        SelfTest{"FrustumViewQuadrants", "FRUSTUM VIEW QUADRANT",
+                 [](kvx::TextureTo3D *) { return Suite::TestFrustumViewQuadrants(); }},
+        SelfTest{"CreateProjectionFromView", "CREATE PROJECTION FROM VIEW",
+                 [](kvx::TextureTo3D *) { return Suite::TestCreateProjectionFromView(); }},
+        SelfTest{"ProjectionOntoUnitFrustumPlane", "PROJECTION ONTO UNIT FRUSTUM PLANE",
+                 [](kvx::TextureTo3D *) { return Suite::TestProjectionOntoUnitFrustumPlane(); }},
+        SelfTest{"TextureAngle3DConsistency", "TEXTURE ANGLE TO 3D CONSISTENCY",
+                 [](kvx::TextureTo3D *t) { return Suite::TestTextureAngle3DConsistency(t); }},
+        SelfTest{"UnitFrustumPlaneConsistency", "FRUSTUM UNIT PLANE CONSISTENCY",
+                 [](kvx::TextureTo3D *t) { return Suite::TestUnitFrustumPlaneConsistency(t); }},
+        SelfTest{"FrustumViewPlaneConsistency", "FRUSTUM VIEW PLANE CONSISTENCY",
+                 [](kvx::TextureTo3D *t) { return Suite::TestFrustumViewPlaneConsistency(t); }},
+        SelfTest{"FrustumViewPlaneToUnitFrustumPlaneConsistency",
+                 "FRUSTUM VIEW TO UNIT FRUSTUM CONSISTENCY",
+                 [](kvx::TextureTo3D *t)
+                 { return Suite::TestFrustumViewPlaneToUnitFrustumPlaneConsistency(t); }},
+        SelfTest{"EulerAngleToTextureConsistency", "EULER ANGLES TO TEXTURE CONSISTENCY",
+                 [](kvx::TextureTo3D *t) {
+                   return Suite::TestEulerAngleToTextureConsistency(t,
+                                                                    kvx::Vector3(0.1, -0.2, 0.3));
+                 }},
+        SelfTest{"TextureToFrustumViewConsistencyReduced", "TEXTURE TO VIEW FRUSTUM CONSISTENCY",
+                 [](kvx::TextureTo3D *t)
+                 { return Suite::TestTextureToFrustumViewConsistency(t, ReducedStride); }},
+        SelfTest{"3DToFrustumViewConsistency", "3D TO FRUSTUM VIEW CONSISTENCY",
+                 [](kvx::TextureTo3D *t) { return Suite::Test3DToFrustumViewConsistency(t); }},
+        SelfTest{"FrustumViewToUnitTextureConsistency", "FRUSTUM VIEW TO UNIT TEXTURE CONSISTENCY",
+                 [](kvx::TextureTo3D *t)
+                 { return Suite::TestFrustumViewToUnitTextureConsistency(t); }}),
+    [](::testing::TestParamInfo<SelfTest> const &info) { return std::string(info.param.Name); });
 
 TEST(FrustumConsistencyChecksFull, TextureToFrustumViewConsistency)
 {
