@@ -2,6 +2,7 @@
 
 #include "kvxCameraSdkGphoto2Picture.h"
 #include "kvxCameraSdkGphoto2Values.h"
+#include "kvxCameraSdkStream.h"
 #include "kvxClock.h"
 #include "kvxSetGet.h"
 
@@ -29,6 +30,7 @@ namespace values = gphoto2values;
 
 namespace
 {
+using stream::WriteAll;
 constexpr Error ErrPropertyMissing = 0x50;
 // How much of a picture is read for its EXIF block (Canon RAW files keep
 // their directories near the start).
@@ -42,25 +44,6 @@ std::string ResultText(int result)
 {
   char const *text = gp_result_as_string(result);
   return text ? text : "unknown error";
-}
-
-bool WriteAll(int fd, char const *data, size_t size)
-{
-  while (size > 0)
-  {
-    ssize_t const n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR)
-    {
-      continue;
-    }
-    if (n <= 0)
-    {
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 // The device node of a USB port "usb:001,004"; empty for other ports.
@@ -293,20 +276,8 @@ struct ItemObject : Gphoto2Sdk::Object
   bool SizeKnown = false;
 };
 
-struct StreamObject : Gphoto2Sdk::Object
+struct StreamObject : Gphoto2Sdk::Object, stream::StreamState
 {
-  ~StreamObject() override
-  {
-    if (Fd >= 0)
-    {
-      ::close(Fd);
-    }
-  }
-  int Fd = -1;
-  bool Memory = false;
-  std::string Buffer;
-  ProgressCallback Callback = nullptr;
-  void *Context = nullptr;
 };
 
 struct ImageObject : Gphoto2Sdk::Object
@@ -1810,19 +1781,10 @@ Error Gphoto2Sdk::CreateFileStream(char const *path, uint32_t disposition, uint3
     return ErrInvalidParameter;
   }
   *stream = nullptr;
-  int flags = access == AccessRead ? O_RDONLY : O_RDWR;
-  if (disposition == FileCreateAlways)
+  int fd = -1;
+  if (Error const e = stream::OpenStreamFile(path, disposition, access, O_NOFOLLOW, fd); e != ErrOk)
   {
-    flags |= O_CREAT | O_TRUNC;
-  }
-  else if (disposition != FileOpenExisting)
-  {
-    return ErrInvalidParameter;
-  }
-  int const fd = ::open(path, flags | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0)
-  {
-    return errno == ENOENT ? ErrFileNotFound : ErrFileIo;
+    return e;
   }
   auto *s = new StreamObject;
   s->Fd = fd;
@@ -1982,8 +1944,7 @@ Error Gphoto2Sdk::DownloadEvfImage(Ref camera, Ref evfImage)
 
 // ---- events ----------------------------------------------------------------------
 
-Error Gphoto2Sdk::SetPropertyEventHandler(Ref camera, uint32_t event, PropertyEventHandler handler,
-                                          void *context)
+template <class F> Error Gphoto2Sdk::SetHandler(Ref camera, F install)
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
   auto *c = Find<CameraObject>(camera);
@@ -1991,40 +1952,44 @@ Error Gphoto2Sdk::SetPropertyEventHandler(Ref camera, uint32_t event, PropertyEv
   {
     return ErrInvalidHandle;
   }
-  c->Camera->PropertyHandler = handler;
-  c->Camera->PropertyContext = context;
-  c->Camera->PropertyFilter = event;
+  install(*c->Camera);
   return ErrOk;
+}
+
+Error Gphoto2Sdk::SetPropertyEventHandler(Ref camera, uint32_t event, PropertyEventHandler handler,
+                                          void *context)
+{
+  return SetHandler(camera,
+                    [&](Device &c)
+                    {
+                      c.PropertyHandler = handler;
+                      c.PropertyContext = context;
+                      c.PropertyFilter = event;
+                    });
 }
 
 Error Gphoto2Sdk::SetObjectEventHandler(Ref camera, uint32_t event, ObjectEventHandler handler,
                                         void *context)
 {
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  auto *c = Find<CameraObject>(camera);
-  if (!c)
-  {
-    return ErrInvalidHandle;
-  }
-  c->Camera->ObjectHandler = handler;
-  c->Camera->ObjectContext = context;
-  c->Camera->ObjectFilter = event;
-  return ErrOk;
+  return SetHandler(camera,
+                    [&](Device &c)
+                    {
+                      c.ObjectHandler = handler;
+                      c.ObjectContext = context;
+                      c.ObjectFilter = event;
+                    });
 }
 
 Error Gphoto2Sdk::SetCameraStateEventHandler(Ref camera, uint32_t event, StateEventHandler handler,
                                              void *context)
 {
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  auto *c = Find<CameraObject>(camera);
-  if (!c)
-  {
-    return ErrInvalidHandle;
-  }
-  c->Camera->StateHandler = handler;
-  c->Camera->StateContext = context;
-  c->Camera->StateFilter = event;
-  return ErrOk;
+  return SetHandler(camera,
+                    [&](Device &c)
+                    {
+                      c.StateHandler = handler;
+                      c.StateContext = context;
+                      c.StateFilter = event;
+                    });
 }
 
 Error Gphoto2Sdk::GetEvent()

@@ -139,6 +139,8 @@ private:
   Ref Keep(Object *object);
   template <class T> T *Find(Ref ref) const;
   std::shared_ptr<Device> DeviceOf(Ref camera) const;
+  // Sets one of a camera's handlers (`install`) under the lock.
+  template <class F> Error SetHandler(Ref camera, F install);
   void ReleaseLocked(Reference *ref);
   void Queue(PendingEvent event);
   void Wake();

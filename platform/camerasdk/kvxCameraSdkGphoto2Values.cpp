@@ -53,6 +53,19 @@ bool ReadDecimal(std::string const &text, size_t &pos, double &value)
   return end && *end == '\0';
 }
 
+// A text that is one positive decimal number and nothing else.
+bool ReadPositive(std::string const &t, double &number)
+{
+  size_t pos = 0;
+  double value = 0;
+  if (!ReadDecimal(t, pos, value) || pos != t.size() || value <= 0)
+  {
+    return false;
+  }
+  number = value;
+  return true;
+}
+
 // Codes of a list of texts that are names (modes, targets), compared without
 // regard to case.
 struct Name
@@ -363,14 +376,7 @@ bool ParseFNumber(std::string const &text, double &fNumber)
   {
     t.erase(0, 1);
   }
-  size_t pos = 0;
-  double value = 0;
-  if (!ReadDecimal(t, pos, value) || pos != t.size() || value <= 0)
-  {
-    return false;
-  }
-  fNumber = value;
-  return true;
+  return ReadPositive(t, fNumber);
 }
 
 bool ParseISO(std::string const &text, double &iso)
@@ -381,14 +387,7 @@ bool ParseISO(std::string const &text, double &iso)
     t.erase(0, 3);
     t = Lower(t);
   }
-  size_t pos = 0;
-  double value = 0;
-  if (!ReadDecimal(t, pos, value) || pos != t.size() || value <= 0)
-  {
-    return false;
-  }
-  iso = value;
-  return true;
+  return ReadPositive(t, iso);
 }
 
 double RawCode(uint32_t property, std::string const &text)

@@ -1,4 +1,5 @@
 #include "kvxCameraSdkSimulator.h"
+#include "kvxCameraSdkStream.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -24,6 +25,7 @@ namespace
 {
 using Property = Simulator::Property;
 using PropertyMap = std::map<uint32_t, Simulator::Property>;
+using stream::WriteAll;
 
 constexpr uint32_t QualityRaw = 0x00640F0F;
 constexpr Error ErrOperationCancelled = 0x28;
@@ -45,20 +47,8 @@ struct ItemObject : Simulator::Object
   PropertyMap Properties;
 };
 
-struct StreamObject : Simulator::Object
+struct StreamObject : Simulator::Object, stream::StreamState
 {
-  ~StreamObject() override
-  {
-    if (Fd >= 0)
-    {
-      ::close(Fd);
-    }
-  }
-  int Fd = -1;
-  bool Memory = false;
-  std::string Buffer;
-  ProgressCallback Callback = nullptr;
-  void *Context = nullptr;
 };
 
 struct ImageObject : Simulator::Object
@@ -117,25 +107,6 @@ uint32_t AsU32(Property const &p)
     std::memcpy(&v, p.Bytes.data(), sizeof v);
   }
   return v;
-}
-
-bool WriteAll(int fd, char const *data, size_t size)
-{
-  while (size > 0)
-  {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR)
-    {
-      continue;
-    }
-    if (n <= 0)
-    {
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 std::string ReadWholeFile(std::string const &path)
@@ -1129,19 +1100,10 @@ Error Simulator::CreateFileStream(char const *path, uint32_t disposition, uint32
   {
     return Record(Call::CreateFileStream, -1, disposition, access, e);
   }
-  int flags = access == AccessRead ? O_RDONLY : O_RDWR;
-  if (disposition == FileCreateAlways)
+  int fd = -1;
+  e = stream::OpenStreamFile(path, disposition, access, 0, fd);
+  if (e != ErrOk)
   {
-    flags |= O_CREAT | O_TRUNC;
-  }
-  else if (disposition != FileOpenExisting)
-  {
-    return Record(Call::CreateFileStream, -1, disposition, access, ErrInvalidParameter);
-  }
-  int fd = ::open(path, flags | O_CLOEXEC, 0600);
-  if (fd < 0)
-  {
-    e = errno == ENOENT ? ErrFileNotFound : ErrFileIo;
     return Record(Call::CreateFileStream, -1, disposition, access, e);
   }
   auto s = std::make_unique<StreamObject>();
@@ -1272,8 +1234,7 @@ Error Simulator::DownloadEvfImage(Ref camera, Ref evfImage)
   return Record(Call::DownloadEvfImage, index, 0, 0, e);
 }
 
-Error Simulator::SetPropertyEventHandler(Ref camera, uint32_t event, PropertyEventHandler handler,
-                                         void *context)
+template <class F> Error Simulator::SetHandler(Call call, Ref camera, uint32_t event, F install)
 {
   std::lock_guard<std::recursive_mutex> dispatch(m_DispatchMutex);
   std::lock_guard<std::mutex> lock(m_Mutex);
@@ -1281,61 +1242,51 @@ Error Simulator::SetPropertyEventHandler(Ref camera, uint32_t event, PropertyEve
   VirtualCamera *c = CameraOf(camera, e);
   if (!c)
   {
-    return Record(Call::SetPropertyEventHandler, -1, event, 0, e);
+    return Record(call, -1, event, 0, e);
   }
   int index = Find<CameraObject>(camera)->Camera;
-  e = Scripted(index, Call::SetPropertyEventHandler);
+  e = Scripted(index, call);
   if (e == ErrOk)
   {
-    c->PropertyHandler = handler;
-    c->PropertyContext = context;
-    c->PropertyFilter = event;
+    install(*c);
   }
-  return Record(Call::SetPropertyEventHandler, index, event, 0, e);
+  return Record(call, index, event, 0, e);
+}
+
+Error Simulator::SetPropertyEventHandler(Ref camera, uint32_t event, PropertyEventHandler handler,
+                                         void *context)
+{
+  return SetHandler(Call::SetPropertyEventHandler, camera, event,
+                    [&](VirtualCamera &c)
+                    {
+                      c.PropertyHandler = handler;
+                      c.PropertyContext = context;
+                      c.PropertyFilter = event;
+                    });
 }
 
 Error Simulator::SetObjectEventHandler(Ref camera, uint32_t event, ObjectEventHandler handler,
                                        void *context)
 {
-  std::lock_guard<std::recursive_mutex> dispatch(m_DispatchMutex);
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  Error e = ErrOk;
-  VirtualCamera *c = CameraOf(camera, e);
-  if (!c)
-  {
-    return Record(Call::SetObjectEventHandler, -1, event, 0, e);
-  }
-  int index = Find<CameraObject>(camera)->Camera;
-  e = Scripted(index, Call::SetObjectEventHandler);
-  if (e == ErrOk)
-  {
-    c->ObjectHandler = handler;
-    c->ObjectContext = context;
-    c->ObjectFilter = event;
-  }
-  return Record(Call::SetObjectEventHandler, index, event, 0, e);
+  return SetHandler(Call::SetObjectEventHandler, camera, event,
+                    [&](VirtualCamera &c)
+                    {
+                      c.ObjectHandler = handler;
+                      c.ObjectContext = context;
+                      c.ObjectFilter = event;
+                    });
 }
 
 Error Simulator::SetCameraStateEventHandler(Ref camera, uint32_t event, StateEventHandler handler,
                                             void *context)
 {
-  std::lock_guard<std::recursive_mutex> dispatch(m_DispatchMutex);
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  Error e = ErrOk;
-  VirtualCamera *c = CameraOf(camera, e);
-  if (!c)
-  {
-    return Record(Call::SetCameraStateEventHandler, -1, event, 0, e);
-  }
-  int index = Find<CameraObject>(camera)->Camera;
-  e = Scripted(index, Call::SetCameraStateEventHandler);
-  if (e == ErrOk)
-  {
-    c->StateHandler = handler;
-    c->StateContext = context;
-    c->StateFilter = event;
-  }
-  return Record(Call::SetCameraStateEventHandler, index, event, 0, e);
+  return SetHandler(Call::SetCameraStateEventHandler, camera, event,
+                    [&](VirtualCamera &c)
+                    {
+                      c.StateHandler = handler;
+                      c.StateContext = context;
+                      c.StateFilter = event;
+                    });
 }
 
 Error Simulator::GetEvent()

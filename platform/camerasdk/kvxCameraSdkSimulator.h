@@ -244,6 +244,9 @@ private:
   // The scripted or busy answer for a call, or 0 to run it.
   Error Scripted(int camera, Call call);
   Error Record(Call call, int camera, uint32_t what, int64_t value, Error result);
+  // Sets one of a camera's handlers (`install`) under the dispatch lock,
+  // unless the call is scripted to fail.
+  template <class F> Error SetHandler(Call call, Ref camera, uint32_t event, F install);
   void Queue(PendingEvent event);
   void Wake();
   void ReleaseLocked(Reference *object);

@@ -247,59 +247,9 @@ void ClassInitializer::CheckNumber(char const *key, TokenLine const &line,
   }
 }
 
-int ClassInitializer::Get(char const *const key, double &value, double const &def,
-                          double const &min, double const &max)
-{
-  ClassInitializer const *store = GetInstance();
-  int found = 0;
-  value = def;
-  if (store)
-  {
-    for (TokenLine const &line : store->m_Lines)
-    {
-      if (std::string const *text = Match(line, key))
-      {
-        store->CheckNumber(key, line, *text);
-        value = ToDouble(*text);
-        found = 1;
-      }
-    }
-  }
-  Clamp(value, min, max);
-  if (store && store->m_ReportGets)
-  {
-    kvxReportGetMacro(<< key << ":" << value);
-  }
-  return found;
-}
-
-int ClassInitializer::Get(char const *const key, float &value, float const &def, float const &min,
-                          float const &max)
-{
-  ClassInitializer const *store = GetInstance();
-  int found = 0;
-  value = def;
-  if (store)
-  {
-    for (TokenLine const &line : store->m_Lines)
-    {
-      if (std::string const *text = Match(line, key))
-      {
-        store->CheckNumber(key, line, *text);
-        value = ToFloat(*text);
-        found = 1;
-      }
-    }
-  }
-  Clamp(value, min, max);
-  if (store && store->m_ReportGets)
-  {
-    kvxReportGetMacro(<< key << ":" << value);
-  }
-  return found;
-}
-
-int ClassInitializer::GetInt(char const *const key, int &value, int def, int min, int max) const
+template <class T>
+int ClassInitializer::ReadNumber(char const *const key, T &value, T def, T min, T max,
+                                 T (*convert)(std::string const &)) const
 {
   int found = 0;
   value = def;
@@ -308,7 +258,7 @@ int ClassInitializer::GetInt(char const *const key, int &value, int def, int min
     if (std::string const *text = Match(line, key))
     {
       CheckNumber(key, line, *text);
-      value = ToInt(*text);
+      value = convert(*text);
       found = 1;
     }
   }
@@ -320,8 +270,9 @@ int ClassInitializer::GetInt(char const *const key, int &value, int def, int min
   return found;
 }
 
-int ClassInitializer::Get(char const *const key, int &value, int const &def, int const &min,
-                          int const &max)
+template <class T>
+int ClassInitializer::GetNumber(char const *const key, T &value, T const &def, T const &min,
+                                T const &max, T (*convert)(std::string const &))
 {
   ClassInitializer const *store = GetInstance();
   if (!store)
@@ -330,7 +281,25 @@ int ClassInitializer::Get(char const *const key, int &value, int const &def, int
     Clamp(value, min, max);
     return 0;
   }
-  return store->GetInt(key, value, def, min, max);
+  return store->ReadNumber(key, value, def, min, max, convert);
+}
+
+int ClassInitializer::Get(char const *const key, double &value, double const &def,
+                          double const &min, double const &max)
+{
+  return GetNumber(key, value, def, min, max, &ToDouble);
+}
+
+int ClassInitializer::Get(char const *const key, float &value, float const &def, float const &min,
+                          float const &max)
+{
+  return GetNumber(key, value, def, min, max, &ToFloat);
+}
+
+int ClassInitializer::Get(char const *const key, int &value, int const &def, int const &min,
+                          int const &max)
+{
+  return GetNumber(key, value, def, min, max, &ToInt);
 }
 
 int ClassInitializer::Get(char const *const key, bool &value, bool const &def, bool const &,
@@ -341,7 +310,7 @@ int ClassInitializer::Get(char const *const key, bool &value, bool const &def, b
   int found = 0;
   if (store)
   {
-    found = store->GetInt(key, v, def ? 1 : 0, 0, 1);
+    found = store->ReadNumber(key, v, def ? 1 : 0, 0, 1, &ToInt);
   }
   value = v == 1;
   if (store && store->m_ReportGets)
@@ -405,7 +374,9 @@ int ClassInitializer::Get(char const *const key, std::vector<std::string> &value
   return found;
 }
 
-int ClassInitializer::Get(char const *const key, std::vector<int> &values)
+template <class T>
+int ClassInitializer::GetNumbers(char const *const key, std::vector<T> &values,
+                                 T (*convert)(std::string const &))
 {
   ClassInitializer const *store = GetInstance();
   int found = 0;
@@ -420,7 +391,7 @@ int ClassInitializer::Get(char const *const key, std::vector<int> &values)
         for (std::size_t t = 2; t < line.Tokens.size(); ++t)
         {
           store->CheckNumber(key, line, line.Tokens[t]);
-          values.push_back(ToInt(line.Tokens[t]));
+          values.push_back(convert(line.Tokens[t]));
         }
         found = 1;
       }
@@ -433,32 +404,14 @@ int ClassInitializer::Get(char const *const key, std::vector<int> &values)
   return found;
 }
 
+int ClassInitializer::Get(char const *const key, std::vector<int> &values)
+{
+  return GetNumbers(key, values, &ToInt);
+}
+
 int ClassInitializer::Get(char const *const key, std::vector<float> &values)
 {
-  ClassInitializer const *store = GetInstance();
-  int found = 0;
-  values.clear();
-  if (store)
-  {
-    for (TokenLine const &line : store->m_Lines)
-    {
-      if (Match(line, key))
-      {
-        values.clear();
-        for (std::size_t t = 2; t < line.Tokens.size(); ++t)
-        {
-          store->CheckNumber(key, line, line.Tokens[t]);
-          values.push_back(ToFloat(line.Tokens[t]));
-        }
-        found = 1;
-      }
-    }
-    if (store->m_ReportGets)
-    {
-      kvxReportGetMacro(<< key << ":" << static_cast<void const *>(values.data()));
-    }
-  }
-  return found;
+  return GetNumbers(key, values, &ToFloat);
 }
 
 int ClassInitializer::Get(char const *const key, char **&values, int &count)

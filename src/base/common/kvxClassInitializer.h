@@ -110,8 +110,18 @@ protected:
   // The line's value when it names `key` (at least three tokens, first token
   // equal ignoring case), else null.
   static std::string const *Match(TokenLine const &line, char const *key);
-  // The int query behind the int and bool forms.
-  int GetInt(char const *const key, int &value, int def, int min, int max) const;
+  // The number query behind the int, float, double and bool forms: the last
+  // line naming `key` wins, then the value is clamped.
+  template <class T>
+  int ReadNumber(char const *const key, T &value, T def, T min, T max,
+                 T (*convert)(std::string const &)) const;
+  template <class T>
+  static int GetNumber(char const *const key, T &value, T const &def, T const &min, T const &max,
+                       T (*convert)(std::string const &));
+  // The list query behind the int and float list forms.
+  template <class T>
+  static int GetNumbers(char const *const key, std::vector<T> &values,
+                        T (*convert)(std::string const &));
   // Logs a warning when `text` of `line` is not a number.
   void CheckNumber(char const *key, TokenLine const &line, std::string const &text) const;
 

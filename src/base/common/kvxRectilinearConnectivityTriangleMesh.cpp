@@ -37,7 +37,7 @@ int RectilinearConnectivityTriangleMesh::AllocateForGrid(int numx, int numy)
   return Allocate();
 }
 
-int RectilinearConnectivityTriangleMesh::CreateTriangleMesh(RectilinearGrid const *grid)
+template <class TGrid> int RectilinearConnectivityTriangleMesh::CreateFromGrid(TGrid const *grid)
 {
   if (!grid)
   {
@@ -53,20 +53,14 @@ int RectilinearConnectivityTriangleMesh::CreateTriangleMesh(RectilinearGrid cons
   return KVX_SUCCESS;
 }
 
+int RectilinearConnectivityTriangleMesh::CreateTriangleMesh(RectilinearGrid const *grid)
+{
+  return CreateFromGrid(grid);
+}
+
 int RectilinearConnectivityTriangleMesh::CreateTriangleMesh(NonUniformRectilinearGrid const *grid)
 {
-  if (!grid)
-  {
-    kvxErrorMacro(<< "No grid to mesh");
-    return KVX_INVALID_PARAMETERS;
-  }
-  if (int const err = AllocateForGrid(grid->GetNumx(), grid->GetNumy()))
-  {
-    return err;
-  }
-  grid->FillInPoints(m_Points);
-  FillInTriangles();
-  return KVX_SUCCESS;
+  return CreateFromGrid(grid);
 }
 
 void RectilinearConnectivityTriangleMesh::FillInTriangles()

@@ -57,6 +57,8 @@ protected:
   RectilinearConnectivityTriangleMesh() = default;
   ~RectilinearConnectivityTriangleMesh() override = default;
   int AllocateForGrid(int numx, int numy);
+  // Meshes either kind of grid.
+  template <class TGrid> int CreateFromGrid(TGrid const *grid);
 
   int m_Numx = 0;
   int m_Numy = 0;

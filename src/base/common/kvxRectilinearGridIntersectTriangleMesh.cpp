@@ -88,6 +88,21 @@ bool MaskCoversMesh(DataArray<unsigned char> const &mask, TriangleMesh const &me
   }
   return true;
 }
+
+// Intersects only the triangles whose mask byte is 0, with the masked margin.
+template <class T>
+void IntersectMasked(RectilinearGrid const &grid, TriangleMesh const &mesh,
+                     DataArray<unsigned char> const &mask, T const *targets, T *out,
+                     float const &tolerance)
+{
+  if (!MaskCoversMesh(mask, mesh))
+  {
+    return;
+  }
+  unsigned char const *m = mask.GetDataPointer();
+  IntersectGrid(grid, mesh, targets, out, tolerance, MaskedMargin,
+                [m](int t, Triangle const &) { return m[t] == 0; });
+}
 } // namespace
 
 void RectilinearGridIntersectTriangleMesh::TransformPoint(TriangleMesh const &mesh,
@@ -152,13 +167,7 @@ void RectilinearGridIntersectTriangleMesh::Intersect(RectilinearGrid const &grid
                                                      Vector2 const *targets, Vector2 *out,
                                                      float const &tolerance)
 {
-  if (!MaskCoversMesh(mask, mesh))
-  {
-    return;
-  }
-  unsigned char const *m = mask.GetDataPointer();
-  IntersectGrid(grid, mesh, targets, out, tolerance, MaskedMargin,
-                [m](int t, Triangle const &) { return m[t] == 0; });
+  IntersectMasked(grid, mesh, mask, targets, out, tolerance);
 }
 
 void RectilinearGridIntersectTriangleMesh::Intersect(RectilinearGrid const &grid,
@@ -167,12 +176,6 @@ void RectilinearGridIntersectTriangleMesh::Intersect(RectilinearGrid const &grid
                                                      float const *targets, float *out,
                                                      float const &tolerance)
 {
-  if (!MaskCoversMesh(mask, mesh))
-  {
-    return;
-  }
-  unsigned char const *m = mask.GetDataPointer();
-  IntersectGrid(grid, mesh, targets, out, tolerance, MaskedMargin,
-                [m](int t, Triangle const &) { return m[t] == 0; });
+  IntersectMasked(grid, mesh, mask, targets, out, tolerance);
 }
 } // namespace kvx

@@ -1,6 +1,7 @@
 #include "kvxFindPinHoleParametersFromCorrespondences.h"
 
 #include "kvxDirectoryInitializer.h"
+#include "kvxDrawCorrespondenceAgreement.h"
 #include "kvxErrorCode.h"
 #include "kvxErrorHelper.h"
 #include "kvxFindKeystoneParameters.h"
@@ -554,41 +555,14 @@ void FindPinHoleParametersFromCorrespondences::Visualize(int const &width, int c
     kvxWarningMacro(<< "No agreement picture for a camera of " << width << " x " << height);
     return;
   }
-  auto picture = MakeNew<Data2D<unsigned char, 3>>();
+  auto picture = DrawCorrespondenceAgreement(width, height, m_CameraPoints, m_WorldPoints,
+                                             [this](Vector3 const &w, double &u, double &v)
+                                             { m_PinHoleProjection->GetPixel(w, u, v); });
   if (!picture)
   {
     return;
   }
-  picture->SetWidth(width);
-  picture->SetHeight(height);
-  if (picture->Allocate() != 0)
-  {
-    return;
-  }
-  picture->Zero();
-  unsigned char const worldMissing[3] = {255, 0, 255};
-  unsigned char const measured[3] = {0, 0, 255};
-  unsigned char const projected[3] = {0, 255, 0};
-  unsigned const numCamera = m_CameraPoints ? m_CameraPoints->GetNumElements() : 0;
   unsigned const numWorld = m_WorldPoints ? m_WorldPoints->GetNumElements() : 0;
-  for (unsigned i = 0; i < numCamera; ++i)
-  {
-    Vector2 const &c = (*m_CameraPoints)[i];
-    if (!c.IsInitialized())
-    {
-      continue;
-    }
-    if (i >= numWorld || !(*m_WorldPoints)[i].IsInitialized())
-    {
-      DrawPoint(picture, c, worldMissing);
-      continue;
-    }
-    DrawPoint(picture, c, measured);
-    double u = 0.0;
-    double v = 0.0;
-    m_PinHoleProjection->GetPixel((*m_WorldPoints)[i], u, v);
-    DrawPoint(picture, Vector2(static_cast<float>(u), static_cast<float>(v)), projected);
-  }
   char name[96];
   std::snprintf(name, sizeof(name), "CorrespondencesAgreement%d-%d-pass%d.tif",
                 m_PinHoleIdentifierForDebugging, static_cast<int>(numWorld), pass);

@@ -2,6 +2,7 @@
 
 #include "kvxData2D.h"
 #include "kvxDirectoryInitializer.h"
+#include "kvxDrawCorrespondenceAgreement.h"
 #include "kvxFindPinHoleParametersFromCorrespondences.h"
 #include "kvxImageWriter.h"
 #include "kvxSmartPointer.h"
@@ -136,42 +137,15 @@ void FindProjection4x3Base::Visualize(int const &width, int const &height, Proje
                                       DataArray<Vector2> const *cameraPoints,
                                       DataArray<Vector3> const *worldPoints)
 {
-  auto picture = MakeNew<Data2D<unsigned char, 3>>();
+  auto picture = DrawCorrespondenceAgreement(
+      width, height, cameraPoints, worldPoints,
+      [&p](Vector3 const &w, double &u, double &v)
+      { p.GetPixelHelper(w, u, v, p.GetFocalScale(), p.GetCenterX(), p.GetCenterY()); });
   if (!picture)
   {
     return;
   }
-  picture->SetWidth(width);
-  picture->SetHeight(height);
-  if (picture->Allocate() != 0)
-  {
-    return;
-  }
-  picture->Zero();
-  unsigned char const worldMissing[3] = {255, 0, 255};
-  unsigned char const measured[3] = {0, 0, 255};
-  unsigned char const projected[3] = {0, 255, 0};
-  unsigned const numCamera = cameraPoints ? cameraPoints->GetNumElements() : 0;
   unsigned const numWorld = worldPoints ? worldPoints->GetNumElements() : 0;
-  for (unsigned i = 0; i < numCamera; ++i)
-  {
-    Vector2 const &c = (*cameraPoints)[i];
-    if (!c.IsInitialized())
-    {
-      continue;
-    }
-    if (i >= numWorld || !(*worldPoints)[i].IsInitialized())
-    {
-      FindPinHoleParametersFromCorrespondences::DrawPoint(picture, c, worldMissing);
-      continue;
-    }
-    FindPinHoleParametersFromCorrespondences::DrawPoint(picture, c, measured);
-    double u = 0.0;
-    double v = 0.0;
-    p.GetPixelHelper((*worldPoints)[i], u, v, p.GetFocalScale(), p.GetCenterX(), p.GetCenterY());
-    FindPinHoleParametersFromCorrespondences::DrawPoint(
-        picture, Vector2(static_cast<float>(u), static_cast<float>(v)), projected);
-  }
   int const number = AgreementPictureCounter.fetch_add(1);
   char name[64];
   std::snprintf(name, sizeof(name), "param-agreement%d-%d.tif", static_cast<int>(numWorld), number);

@@ -15,12 +15,13 @@ bool IsDetermined(unsigned char s)
          s == InterpolateExtraCorrespondences::Interpolated;
 }
 
-// The grid size of points when the array holds the whole grid, else false
-// (logged).
-bool GridFits(RectilinearGrid const &grid, DataArray<Vector2> const &points, int &nx, int &ny)
+// The starting state of every grid node, `unknown` where no point was measured; false (logged)
+// when the array does not hold the whole grid.
+bool InitializeGridStates(RectilinearGrid const &grid, DataArray<Vector2> const &points,
+                          unsigned char unknown, std::vector<unsigned char> &state)
 {
-  nx = grid.GetNumx();
-  ny = grid.GetNumy();
+  int const nx = grid.GetNumx();
+  int const ny = grid.GetNumy();
   if (nx < 1 || ny < 1 || !points.GetDataPointer() ||
       static_cast<long long>(points.GetNumElements()) < static_cast<long long>(nx) * ny)
   {
@@ -28,19 +29,16 @@ bool GridFits(RectilinearGrid const &grid, DataArray<Vector2> const &points, int
                   << nx << " x " << ny << " grid");
     return false;
   }
-  return true;
-}
-
-void InitializeStates(Vector2 const *points, int n, unsigned char unknown,
-                      std::vector<unsigned char> &state)
-{
+  int const n = nx * ny;
+  Vector2 const *p = points.GetDataPointer();
   state.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
   {
-    state[i] = points[i].IsInitialized()
+    state[i] = p[i].IsInitialized()
                    ? static_cast<unsigned char>(InterpolateExtraCorrespondences::Known)
                    : unknown;
   }
+  return true;
 }
 } // namespace
 
@@ -71,28 +69,22 @@ int InterpolateExtraCorrespondences::Update()
 void InterpolateExtraCorrespondences::DoInterpolation(RectilinearGrid const &grid,
                                                       DataArray<Vector2> &points)
 {
-  int nx = 0;
-  int ny = 0;
-  if (!GridFits(grid, points, nx, ny))
+  std::vector<unsigned char> state;
+  if (!InitializeGridStates(grid, points, ToBeDetermined, state))
   {
     return;
   }
-  std::vector<unsigned char> state;
-  InitializeStates(points.GetDataPointer(), nx * ny, ToBeDetermined, state);
   DoSpecifiedInterpolation(grid, points.GetDataPointer(), state.data());
 }
 
 void InterpolateExtraCorrespondences::DoAllInterpolation(RectilinearGrid const &grid,
                                                          DataArray<Vector2> &points)
 {
-  int nx = 0;
-  int ny = 0;
-  if (!GridFits(grid, points, nx, ny))
+  std::vector<unsigned char> state;
+  if (!InitializeGridStates(grid, points, Pending, state))
   {
     return;
   }
-  std::vector<unsigned char> state;
-  InitializeStates(points.GetDataPointer(), nx * ny, Pending, state);
   DoSpecifiedInterpolation(grid, points.GetDataPointer(), state.data());
 }
 

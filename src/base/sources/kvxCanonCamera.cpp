@@ -100,35 +100,38 @@ int CanonCamera::Update()
   return KVX_SUCCESS;
 }
 
+namespace
+{
+// Reads the picture with a reader of type TReader into the container; the
+// reader's code, and the picture's size when it was read.
+template <class TReader>
+int ReadInto(char const *fileName, ImageContainer *container, int &width, int &height)
+{
+  TReader *reader = TReader::New();
+  reader->SetFileName(fileName);
+  int const r = reader->Update();
+  if (r == KVX_SUCCESS && reader->GetOutput())
+  {
+    container->SetImageData(reader->GetOutput());
+    width = reader->GetOutput()->GetWidth();
+    height = reader->GetOutput()->GetHeight();
+  }
+  reader->Release();
+  return r;
+}
+} // namespace
+
 int CanonCamera::GetImageFromFile(char const *fileName)
 {
   int r;
   int width = 0, height = 0;
   if (m_Desired16bit)
   {
-    RawImageReader16bit *reader = RawImageReader16bit::New();
-    reader->SetFileName(fileName);
-    r = reader->Update();
-    if (r == KVX_SUCCESS && reader->GetOutput())
-    {
-      m_OutputImageContainer->SetImageData(reader->GetOutput());
-      width = reader->GetOutput()->GetWidth();
-      height = reader->GetOutput()->GetHeight();
-    }
-    reader->Release();
+    r = ReadInto<RawImageReader16bit>(fileName, m_OutputImageContainer, width, height);
   }
   else
   {
-    WindowsReadImageFile *reader = WindowsReadImageFile::New();
-    reader->SetFileName(fileName);
-    r = reader->Update();
-    if (r == KVX_SUCCESS && reader->GetOutput())
-    {
-      m_OutputImageContainer->SetImageData(reader->GetOutput());
-      width = reader->GetOutput()->GetWidth();
-      height = reader->GetOutput()->GetHeight();
-    }
-    reader->Release();
+    r = ReadInto<WindowsReadImageFile>(fileName, m_OutputImageContainer, width, height);
   }
   if (r == KVX_SUCCESS)
   {

@@ -3,6 +3,7 @@
 #include "kvxClock.h"
 #include "kvxErrorHelper.h"
 #include "kvxFocalLengthInPixels.h"
+#include "kvxLocaleText.h"
 #include "kvxSetGet.h"
 
 #include <cstdio>
@@ -570,25 +571,7 @@ void CanonCommunicationsBase::StoreCameraNameAndLegacyStatus(DeviceInfo const &i
   char description[sizeof info.Description + 1] = {};
   std::memcpy(description, info.Description, sizeof info.Description);
   kvxMessageMacro(<< description);
-  std::wstring name;
-  std::mbstate_t state{};
-  char const *p = description;
-  size_t left = std::strlen(description);
-  while (left > 0)
-  {
-    wchar_t w;
-    size_t n = std::mbrtowc(&w, p, left, &state);
-    if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2) || n == 0)
-    {
-      // Not text of this locale: keep the byte as it is.
-      w = static_cast<wchar_t>(static_cast<unsigned char>(*p));
-      n = 1;
-      state = std::mbstate_t{};
-    }
-    name.push_back(w);
-    p += n;
-    left -= n;
-  }
+  std::wstring const name = localetext::Widen(description, std::strlen(description));
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_CameraName = name;

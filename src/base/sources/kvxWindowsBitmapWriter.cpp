@@ -128,17 +128,24 @@ bool Refuse(char const *file)
   kvxErrorMacro(<< "No picture to write to " << (file ? file : "(no name)"));
   return true;
 }
-} // namespace
 
-void WindowsBitmapWriter::Write(char const *file, Data2D<unsigned char, 3> *image)
+// Writes `image` as a 24-bit bitmap, `pixel` turning one sample into blue,
+// green and red; refuses an image without pixels.
+template <class T, int N, class F>
+void WriteColour(char const *file, Data2D<T, N> const *image, F pixel)
 {
   if (!HasPixels(image) && Refuse(file))
   {
     return;
   }
   WriteFile(file, image->GetWidth(), image->GetHeight(), 24,
-            TopDown(image->GetDataPointer(), image->GetWidth(), image->GetHeight(), 3,
-                    [](unsigned char const *s, unsigned char *d) { std::memcpy(d, s, 3); }));
+            TopDown(image->GetDataPointer(), image->GetWidth(), image->GetHeight(), N, pixel));
+}
+} // namespace
+
+void WindowsBitmapWriter::Write(char const *file, Data2D<unsigned char, 3> *image)
+{
+  WriteColour(file, image, [](unsigned char const *s, unsigned char *d) { std::memcpy(d, s, 3); });
 }
 
 void WindowsBitmapWriter::WriteMonochrome(char const *file, Data2D<unsigned char, 1> *image)
@@ -197,44 +204,29 @@ void WindowsBitmapWriter::Write(char *&buffer, int &size, Data2D<unsigned char, 
 
 void WindowsBitmapWriter::Write(char const *file, Data2D<unsigned char, 1> const *image)
 {
-  if (!HasPixels(image) && Refuse(file))
-  {
-    return;
-  }
-  WriteFile(file, image->GetWidth(), image->GetHeight(), 24,
-            TopDown(image->GetDataPointer(), image->GetWidth(), image->GetHeight(), 1,
-                    [](unsigned char const *s, unsigned char *d) { d[0] = d[1] = d[2] = s[0]; }));
+  WriteColour(file, image,
+              [](unsigned char const *s, unsigned char *d) { d[0] = d[1] = d[2] = s[0]; });
 }
 
 void WindowsBitmapWriter::Write(char const *file, Data2D<unsigned short, 1> const *image)
 {
-  if (!HasPixels(image) && Refuse(file))
-  {
-    return;
-  }
   // The low byte of each sample.
-  WriteFile(file, image->GetWidth(), image->GetHeight(), 24,
-            TopDown(image->GetDataPointer(), image->GetWidth(), image->GetHeight(), 1,
-                    [](unsigned short const *s, unsigned char *d)
-                    { d[0] = d[1] = d[2] = (unsigned char)(s[0] & 0xFF); }));
+  WriteColour(file, image,
+              [](unsigned short const *s, unsigned char *d)
+              { d[0] = d[1] = d[2] = (unsigned char)(s[0] & 0xFF); });
 }
 
 void WindowsBitmapWriter::Write(char const *file, Data2D<unsigned short, 3> const *image)
 {
-  if (!HasPixels(image) && Refuse(file))
-  {
-    return;
-  }
   // The high byte of each sample.
-  WriteFile(file, image->GetWidth(), image->GetHeight(), 24,
-            TopDown(image->GetDataPointer(), image->GetWidth(), image->GetHeight(), 3,
-                    [](unsigned short const *s, unsigned char *d)
-                    {
-                      for (int c = 0; c < 3; ++c)
-                      {
-                        d[c] = (unsigned char)(s[c] >> 8);
-                      }
-                    }));
+  WriteColour(file, image,
+              [](unsigned short const *s, unsigned char *d)
+              {
+                for (int c = 0; c < 3; ++c)
+                {
+                  d[c] = (unsigned char)(s[c] >> 8);
+                }
+              });
 }
 
 void WindowsBitmapWriter::Write(char const *file, Data2D<float, 1> const *image)
@@ -263,20 +255,15 @@ void WindowsBitmapWriter::Write(char const *file, Data2D<float, 1> const *image)
 
 void WindowsBitmapWriter::Write(char const *file, Data2D<float, 3> const *image)
 {
-  if (!HasPixels(image) && Refuse(file))
-  {
-    return;
-  }
-  WriteFile(file, image->GetWidth(), image->GetHeight(), 24,
-            TopDown(image->GetDataPointer(), image->GetWidth(), image->GetHeight(), 3,
-                    [](float const *s, unsigned char *d)
-                    {
-                      for (int c = 0; c < 3; ++c)
-                      {
-                        float const v = s[c] > 2.0f ? 255.0f : s[c] / 2.0f * 255.0f;
-                        d[c] = (unsigned char)int(std::clamp(v, 0.0f, 255.0f));
-                      }
-                    }));
+  WriteColour(file, image,
+              [](float const *s, unsigned char *d)
+              {
+                for (int c = 0; c < 3; ++c)
+                {
+                  float const v = s[c] > 2.0f ? 255.0f : s[c] / 2.0f * 255.0f;
+                  d[c] = (unsigned char)int(std::clamp(v, 0.0f, 255.0f));
+                }
+              });
 }
 
 void WindowsBitmapWriter::Write(char const *file, ImageContainer const *image)

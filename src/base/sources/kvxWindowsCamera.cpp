@@ -1,6 +1,7 @@
 #include "kvxWindowsCamera.h"
 
 #include "kvxClock.h"
+#include "kvxLocaleText.h"
 #include "kvxWindowsStillGrabberCallback.h"
 
 #include <cstring>
@@ -126,25 +127,7 @@ std::wstring WindowsCamera::GetActualCameraName()
     return L"No Camera";
   }
   std::string const &name = device->GetFriendlyName();
-  std::wstring wide;
-  std::mbstate_t state{};
-  char const *p = name.c_str();
-  size_t left = name.size();
-  while (left > 0)
-  {
-    wchar_t w;
-    size_t n = std::mbrtowc(&w, p, left, &state);
-    if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2) || n == 0)
-    {
-      w = static_cast<wchar_t>(static_cast<unsigned char>(*p));
-      n = 1;
-      state = std::mbstate_t{};
-    }
-    wide.push_back(w);
-    p += n;
-    left -= n;
-  }
-  return wide;
+  return localetext::Widen(name.c_str(), name.size());
 }
 
 int WindowsCamera::Update()

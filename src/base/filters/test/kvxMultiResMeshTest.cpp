@@ -1,6 +1,7 @@
 #include "kvxMultiResMesh.h"
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"
+#include "kvxTestTriangleMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ using kvx::MultiResMesh;
 using kvx::Rectangle;
 using kvx::SmartPointer;
 using kvx::Vector2;
+using kvx::testing::MakeTriangleMesh;
 
 SmartPointer<kvx::NonUniformRectilinearGrid> Grid(int nx, int ny, float step = 1.0f)
 {
@@ -23,24 +25,6 @@ SmartPointer<kvx::NonUniformRectilinearGrid> Grid(int nx, int ny, float step = 1
   g->CreateXCoord(nx, 0.0f, step);
   g->CreateYCoord(ny, 0.0f, step);
   return g;
-}
-
-SmartPointer<kvx::TriangleMesh> Mesh(std::vector<Vector2> const &points,
-                                     std::vector<int> const &corners)
-{
-  auto mesh = MakeNew<kvx::TriangleMesh>();
-  mesh->SetNumPoints(static_cast<int>(points.size()));
-  mesh->SetNumTriangles(static_cast<int>(corners.size() / 3));
-  EXPECT_EQ(mesh->Allocate(), 0);
-  for (size_t i = 0; i < points.size(); ++i)
-  {
-    mesh->SetPoint(static_cast<int>(i)) = points[i];
-  }
-  for (size_t t = 0; t < corners.size() / 3; ++t)
-  {
-    mesh->AddTriangle(static_cast<int>(t), corners[3 * t], corners[3 * t + 1], corners[3 * t + 2]);
-  }
-  return mesh;
 }
 
 SmartPointer<kvx::DataArray<Vector2>> Map(std::vector<Vector2> const &points,
@@ -218,7 +202,7 @@ TEST(MultiResMesh, TwoTrianglesShareTheCutPointOfTheirCommonEdge)
 {
   std::vector<Vector2> const points = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
   auto mesher = Mesher(points, {Identity}, {Rectangle(-1, -1, 0.5f, 2)});
-  mesher->SetInput(Mesh(points, {0, 1, 3, 0, 3, 2}));
+  mesher->SetInput(MakeTriangleMesh(points, {0, 1, 3, 0, 3, 2}));
   ASSERT_EQ(mesher->Update(), 0);
   // Cuts on the bottom, the diagonal and the top edge: three new points.
   EXPECT_EQ(mesher->GetOutputTriangleMesh()->GetNumPoints(), 7);
@@ -237,7 +221,7 @@ TEST(MultiResMesh, ACrossingNextToAVertexSnapsTheVertexToTheBorder)
   kvx::testing::LogCapture log;
   std::vector<Vector2> const points = {{0, 0}, {1, 0}, {0, 1}};
   auto mesher = Mesher(points, {Identity}, {Rectangle(-1, -1, 0.9995f, 2)});
-  mesher->SetInput(Mesh(points, {0, 1, 2}));
+  mesher->SetInput(MakeTriangleMesh(points, {0, 1, 2}));
   ASSERT_EQ(mesher->Update(), 0);
   EXPECT_EQ(mesher->GetOutputTriangleMesh()->GetNumPoints(), 3);
   EXPECT_EQ(log.CountContaining("1 fast moved to boundary of mesh 0"), 1);
@@ -251,7 +235,7 @@ TEST(MultiResMesh, ACornerCrossingOneEdgeGivesAFiveTriangleFan)
   // top; the other edges miss it.
   std::vector<Vector2> const points = {{-2, 7}, {2, 12}, {-5, 15}};
   auto mesher = Mesher(points, {Identity}, {Rectangle(0, 0, 10, 10)});
-  mesher->SetInput(Mesh(points, {0, 1, 2}));
+  mesher->SetInput(MakeTriangleMesh(points, {0, 1, 2}));
   ASSERT_EQ(mesher->Update(), 0);
   kvx::TriangleMesh const &out = *mesher->GetOutputTriangleMesh();
   ASSERT_EQ(out.GetNumPoints(), 6);
@@ -308,7 +292,7 @@ TEST(MultiResMesh, ChildrenKeepTheirParentsOrientationAndArea)
   probe->SetCorrespondenceRange(0, Rectangle(0, 0, 10, 10));
   probe->SetCorrespondences(0, Map(points, Identity));
   probe->SetDebugCheckIfEveryTriangleIsUsed(0);
-  probe->SetInput(Mesh(points, {0, 1, 2}));
+  probe->SetInput(MakeTriangleMesh(points, {0, 1, 2}));
   ASSERT_EQ(probe->Update(), 0);
   EXPECT_EQ(probe->GetOutputTriangleMesh()->GetNumTriangles(), 5);
   EXPECT_NEAR(DrawnArea(*probe, 0), 1.0 + 2 * 0.5 * (1.0 / 3.0), 1e-5);
@@ -326,7 +310,7 @@ TEST(MultiResMesh, EdgeRecordsAnswerForLaterInputsAndPointsForAll)
     probe->SetCorrespondenceRange(i, Rectangle(-1, -1, 0.5f, 2));
     probe->SetCorrespondences(i, Map(points, Identity));
   }
-  probe->SetInput(Mesh(points, {0, 1, 2}));
+  probe->SetInput(MakeTriangleMesh(points, {0, 1, 2}));
   ASSERT_EQ(probe->PrepareTreeFromTriangleMesh(), 0);
   bool existed = false;
   probe->m_EdgeTree->GetRecord(probe->m_EdgeTree->Find(0, 1, existed)).FirstPoint = -(2 + 2);

@@ -1,5 +1,6 @@
 #include "kvxSubdivideMesh.h"
 #include "kvxSmartPointer.h"
+#include "kvxTestTriangleMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -9,24 +10,7 @@ namespace
 {
 using kvx::MakeNew;
 using kvx::Vector2;
-
-kvx::SmartPointer<kvx::TriangleMesh> Mesh(std::vector<Vector2> const &points,
-                                          std::vector<int> const &corners)
-{
-  auto mesh = MakeNew<kvx::TriangleMesh>();
-  mesh->SetNumPoints(static_cast<int>(points.size()));
-  mesh->SetNumTriangles(static_cast<int>(corners.size() / 3));
-  EXPECT_EQ(mesh->Allocate(), 0);
-  for (size_t i = 0; i < points.size(); ++i)
-  {
-    mesh->SetPoint(static_cast<int>(i)) = points[i];
-  }
-  for (size_t t = 0; t < corners.size() / 3; ++t)
-  {
-    mesh->AddTriangle(static_cast<int>(t), corners[3 * t], corners[3 * t + 1], corners[3 * t + 2]);
-  }
-  return mesh;
-}
+using kvx::testing::MakeTriangleMesh;
 
 std::pair<int, int> Subdivide(kvx::TriangleMesh *mesh, int n)
 {
@@ -42,7 +26,7 @@ std::pair<int, int> Subdivide(kvx::TriangleMesh *mesh, int n)
 
 TEST(SubdivideMesh, ATriangleGivesSixOrFifteenPoints)
 {
-  auto one = Mesh({{0, 0}, {1, 0}, {0, 1}}, {0, 1, 2});
+  auto one = MakeTriangleMesh({{0, 0}, {1, 0}, {0, 1}}, {0, 1, 2});
   struct Case
   {
     int n;
@@ -57,7 +41,7 @@ TEST(SubdivideMesh, ATriangleGivesSixOrFifteenPoints)
 
 TEST(SubdivideMesh, MidpointsFollowTheInputPointsInTheOrderTheyAreMade)
 {
-  auto one = Mesh({{0, 0}, {4, 0}, {0, 4}}, {0, 1, 2});
+  auto one = MakeTriangleMesh({{0, 0}, {4, 0}, {0, 4}}, {0, 1, 2});
   auto s = MakeNew<kvx::SubdivideMesh>();
   s->SetInputTriangleMesh(one);
   ASSERT_EQ(s->Update(), 0);
@@ -75,7 +59,7 @@ TEST(SubdivideMesh, MidpointsFollowTheInputPointsInTheOrderTheyAreMade)
 
 TEST(SubdivideMesh, NeighboursShareTheMidpointOfTheirEdge)
 {
-  auto two = Mesh({{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {0, 1, 3, 0, 3, 2});
+  auto two = MakeTriangleMesh({{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {0, 1, 3, 0, 3, 2});
   EXPECT_EQ(Subdivide(two, 1), std::make_pair(9, 8));
   // A second Update on the same object starts afresh.
   auto s = MakeNew<kvx::SubdivideMesh>();

@@ -277,7 +277,8 @@ TEST_F(CanonCommandThread, ADownloadLandsInTheTemporaryDirectoryUnderTheCameraNa
   auto kinds = m_Observer.Kinds();
   EXPECT_EQ(kinds.front(), "DownloadStart");
   EXPECT_EQ(m_Observer.LastValue("ProgressReport"), 100);
-  EXPECT_EQ(m_Sim.GetLiveReferences(), 2); // the item was released
+  // The command thread releases after the event it sends.
+  EXPECT_TRUE(Eventually([this] { return m_Sim.GetLiveReferences() == 2; })); // item released
 }
 
 TEST_F(CanonCommandThread, ADownloadWithoutAFileReportsAnErrorAndReleasesTheItem)
@@ -290,7 +291,7 @@ TEST_F(CanonCommandThread, ADownloadWithoutAFileReportsAnErrorAndReleasesTheItem
   ASSERT_TRUE(Eventually([this] { return m_Observer.Count("error") == 1; }));
   EXPECT_EQ(m_Observer.LastValue("error"), ErrFileIo);
   EXPECT_EQ(m_Observer.Count("DownloadComplete"), 0);
-  EXPECT_EQ(m_Sim.GetLiveReferences(), 2);
+  EXPECT_TRUE(Eventually([this] { return m_Sim.GetLiveReferences() == 2; }));
 }
 
 TEST(CanonDownloadPath, TheCameraNameIsOnlyAPlainNameInTheTemporaryDirectory)
@@ -422,7 +423,8 @@ TEST_F(CanonCommandThread, LiveViewNotReadyIsRetriedWithoutAnEvent)
   ASSERT_TRUE(Eventually([this] { return m_Observer.Count("EvfDataChanged") == 1; }));
   EXPECT_EQ(m_Sim.CountCalls(Call::DownloadEvfImage), 2);
   EXPECT_EQ(m_Observer.Count("error") + m_Observer.Count("DeviceBusy"), 0);
-  EXPECT_EQ(m_Sim.GetLiveReferences(), 2); // streams and images released
+  // Streams and images are released after the event.
+  EXPECT_TRUE(Eventually([this] { return m_Sim.GetLiveReferences() == 2; }));
 }
 
 TEST_F(CanonCommandThread, PropertyReadsStoreValuesAndDescriptions)

@@ -297,13 +297,18 @@ TEST(CanonMessageProcessor, APictureTwoSecondsAfterTheLastWaitsOutTheGap)
     EXPECT_EQ(fired.Times()[0], 1000000); // the first picture does not wait
     clock->Advance(2000);
     processor.PostMessage(30583, 0);
-    // Each 500 ms step of the wait ends exactly when the time moves on.
-    int sleeps = clock->GetSleepCount();
-    while (fired.Times().size() < 2)
+    // Each 500 ms step of the wait ends exactly when the time moves on. The
+    // processor may already be asleep when the loop starts, so the first
+    // sleeper found is advanced too; the loop is bounded so a fault fails
+    // the test instead of hanging it.
+    int advancedAt = -1;
+    for (int polls = 0; fired.Times().size() < 2; ++polls)
     {
-      if (clock->GetSleepCount() > sleeps && clock->GetSleeperCount() >= 1)
+      ASSERT_LT(polls, 400000) << "the second picture never came";
+      int const count = clock->GetSleepCount();
+      if (count != advancedAt && clock->GetSleeperCount() >= 1)
       {
-        sleeps = clock->GetSleepCount();
+        advancedAt = count;
         clock->Advance(500);
       }
       else
