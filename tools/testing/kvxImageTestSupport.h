@@ -91,7 +91,7 @@ private:
 
 inline std::string DataFile(char const *name)
 {
-  return std::string(KVX_TEST_DATA_DIR) + "/" + name;
+  return std::string(KVX_SHARED_TEST_DATA_DIR) + "/" + name;
 }
 } // namespace testing
 } // namespace kvx
