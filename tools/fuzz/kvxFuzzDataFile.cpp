@@ -3,6 +3,7 @@
 // Links: kvxCommon
 #include "kvxDataFile.h"
 #include "kvxFuzzSupport.h"
+#include "kvxSmartPointer.h"
 
 #include <sstream>
 
