@@ -1,5 +1,6 @@
 #include "kvxProjectorCalibrationData.h"
 
+#include "kvxMemoryDisplay.h"
 #include "kvxRadialLensWarp.h"
 #include "kvxRectilinearConnectivityTriangleMesh.h"
 #include "kvxSmartPointer.h"
@@ -286,4 +287,33 @@ TEST(ProjectorCalibrationData, PrintSelf)
                       "Channel 2 Color Table:  NULL\nTableOutputColorOrder: -2\n"
                       "DisplayInputColorOrder: -2\n");
   EXPECT_STREQ(data->GetClassName(), "ProjectorCalibrationData");
+}
+
+TEST(ProjectorCalibrationData, SwitchTriangleAndCorrespondences)
+{
+  auto data = TwoCameraCalibration();
+  auto display = kvx::MakeNew<kvx::testing::MemoryDisplay>();
+  display->InitializeForAddingMonitors(1);
+  int across = 0;
+  int down = 0;
+  display->AddClusterMonitor(0, 0, 3072, 768, across, down); // three 1024 x 768 monitors
+  data->SetDisplay(display);
+  kvx::DataArray<kvx::Vector2> *points = nullptr;
+  kvx::TriangleMesh *mesh = nullptr;
+  data->SwitchTriangleAndCorrespondences(points, mesh, 1);
+  ASSERT_NE(points, nullptr);
+  ASSERT_NE(mesh, nullptr);
+  // Projector 2's monitor starts at x = 2048.
+  EXPECT_TRUE((*points)[1] == kvx::Vector2(1023.0f - 2048.0f, 0));
+  EXPECT_TRUE(mesh->GetPoint(3) == kvx::Vector2(300.75f, 400.5f));
+  EXPECT_EQ(mesh->GetNumTriangles(), 2);
+  points->Release();
+  mesh->Release();
+
+  // Camera 0 saw nothing: nothing to switch.
+  kvx::testing::LogCapture log;
+  data->SwitchTriangleAndCorrespondences(points, mesh, 0);
+  EXPECT_EQ(points, nullptr);
+  EXPECT_EQ(mesh, nullptr);
+  EXPECT_EQ(log.CountContaining("ERROR:"), 1);
 }
