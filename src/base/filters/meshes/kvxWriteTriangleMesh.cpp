@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <sstream>
@@ -17,6 +18,18 @@ namespace
 // Reading never reserves more than this many elements ahead of the data
 // actually read, so a huge count in a short file costs no memory.
 constexpr size_t ReserveLimit = 1 << 16;
+
+bool AllFinite(Vector2 const *v, long long n)
+{
+  for (long long i = 0; v && i < n; ++i)
+  {
+    if (!std::isfinite(v[i].Getx()) || !std::isfinite(v[i].Gety()))
+    {
+      return false;
+    }
+  }
+  return true;
+}
 
 int Failure(int code, std::string const &text)
 {
@@ -357,6 +370,15 @@ int WriteTriangleMesh::Write(std::ostream *stream)
   if (!stream || !m_TriMesh)
   {
     kvxErrorMacro(<< "A triangle mesh and a stream are needed to write a mesh");
+    return KVX_INVALID_PARAMETERS;
+  }
+  // Text cannot carry a coordinate that is not a number: such a mesh would be
+  // written but never read back.
+  if (!m_IsBinary && (!AllFinite(m_TriMesh->GetPoints(), m_TriMesh->GetNumPoints()) ||
+                      (m_Correspondences && !AllFinite(m_Correspondences->GetDataPointer(),
+                                                       m_Correspondences->GetNumElements()))))
+  {
+    kvxErrorMacro(<< "A mesh point or correspondence is not finite: the text form cannot hold it");
     return KVX_INVALID_PARAMETERS;
   }
   *stream << "# A Triangle Mesh\n";
