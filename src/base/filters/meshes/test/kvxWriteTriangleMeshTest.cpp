@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -279,6 +280,35 @@ TEST(WriteTriangleMesh, AnIndexOutsideThePointsIsLoggedAndNoMeshIsMade)
   EXPECT_EQ(r->Read(&is), 24);
   EXPECT_EQ(r->GetTriMesh(), nullptr);
   EXPECT_TRUE(log.Contains("Vertex index 7"));
+}
+
+TEST(WriteTriangleMesh, TextCannotHoldCoordinatesThatAreNotNumbers)
+{
+  float const nan = std::numeric_limits<float>::quiet_NaN();
+  float const inf = std::numeric_limits<float>::infinity();
+  auto w = MakeNew<kvx::WriteTriangleMesh>();
+  w->SetTriMesh(MakeMesh({{0, 0}, {1, nan}, {0, 1}}, {0, 1, 2}));
+  kvx::testing::LogCapture log;
+  std::ostringstream text;
+  EXPECT_EQ(w->Write(&text), kvx::KVX_INVALID_PARAMETERS);
+  EXPECT_EQ(text.str(), "") << "nothing is written";
+  EXPECT_TRUE(log.Contains("not finite"));
+  // A correspondence of inf likewise; the binary form holds both.
+  w->SetTriMesh(MakeMesh({{0, 0}, {1, 0}, {0, 1}}, {0, 1, 2}));
+  auto c =
+      kvx::SmartPointer<kvx::DataArray<kvx::Vector2>>::Take(kvx::DataArray<kvx::Vector2>::New());
+  c->SetNumElements(1);
+  ASSERT_EQ(c->Allocate(), 0);
+  c->GetDataPointer()[0] = kvx::Vector2(inf, 0);
+  w->SetCorrespondences(c);
+  EXPECT_EQ(w->Write(&text), kvx::KVX_INVALID_PARAMETERS);
+  w->SetIsBinary(1);
+  std::stringstream binary;
+  ASSERT_EQ(w->Write(&binary), 0);
+  auto r = MakeNew<kvx::WriteTriangleMesh>();
+  r->SetIsBinary(1);
+  ASSERT_EQ(r->Read(&binary), 0);
+  EXPECT_EQ(r->GetCorrespondences()->GetDataPointer()[0].Getx(), inf);
 }
 
 TEST(WriteTriangleMesh, OpenFailuresCarryTheFileName)
