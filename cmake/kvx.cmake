@@ -1,5 +1,7 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# (Left out of sanitizer builds: a header that compiles on its own does so
+# there too.)
 option(KVX_CHECK_HEADERS "Compile every header of every library on its own" ON)
 
 # The link table (cmake/kvxLinkRules.txt): for each row <lib>,
@@ -154,7 +156,7 @@ function(kvx_library target)
   else()
     set_property(GLOBAL APPEND PROPERTY KVX_LIBRARIES ${target})
   endif()
-  if(KVX_CHECK_HEADERS AND home)
+  if(KVX_CHECK_HEADERS AND NOT KVX_SANITIZE AND home)
     kvx_header_check(${target} HEADERS ${headers} LINKS ${ARG_PRIVATE_LINKS})
   endif()
 endfunction()
