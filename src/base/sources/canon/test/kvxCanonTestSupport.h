@@ -6,6 +6,7 @@
 
 #include "kvxCanonEvents.h"
 #include "kvxDirectoryInitializer.h"
+#include "kvxTestSupport.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -18,27 +19,8 @@ namespace kvx
 {
 namespace testing
 {
-// Makes a temporary directory of the test's own the system's temporary
-// directory, and removes it afterwards.
-class FreshTempDirectory
-{
-public:
-  FreshTempDirectory()
-  {
-    DirectoryInitializer::GetNewTempDirectory();
-    m_Path = DirectoryInitializer::GetTempDirectoryName();
-  }
-  ~FreshTempDirectory()
-  {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_Path, ignored);
-  }
-  std::string const &Path() const { return m_Path; }
-  std::string File(std::string const &name) const { return m_Path + name; }
-
-private:
-  std::string m_Path;
-};
+// The system's temporary directory, of the test's own for its lifetime.
+using FreshTempDirectory = ScopedTempDirectory;
 
 // Records the kind of every camera event, with the 32-bit value its argument
 // points to where it has one (-1 otherwise).
