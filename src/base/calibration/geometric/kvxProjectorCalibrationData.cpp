@@ -69,6 +69,10 @@ private:
 // The bytes left after the read position; -1 when the stream cannot tell.
 int64_t RemainingBytes(std::istream &stream)
 {
+  if (stream.eof())
+  {
+    return 0;
+  }
   std::streampos const here = stream.tellg();
   if (here == std::streampos(-1))
   {

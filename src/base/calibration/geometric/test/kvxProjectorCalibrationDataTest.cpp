@@ -223,6 +223,20 @@ TEST(ProjectorCalibrationData, DamagedBlocksFailWithTheirCodes)
   }
 }
 
+TEST(ProjectorCalibrationData, ACameraCountIsBoundedBeforeItsRecordsAreMade)
+{
+  // Many cameras claimed by the last number of a file: refused before any
+  // record is allocated.
+  std::string const golden = Fixture("projector_calibration_two_cameras.txt");
+  std::string const text =
+      golden.substr(0, golden.find("\n2\n0\n\n# A Triangle")) + "\n70000000\n0";
+  auto data = kvx::MakeNew<ProjectorCalibrationData>();
+  kvx::testing::LogCapture log;
+  EXPECT_EQ(ReadText(*data, text), kvx::KVX_FILE_NOT_FORMATTED_PROPERLY);
+  EXPECT_EQ(log.CountContaining("claims 70000000 cameras"), 1);
+  EXPECT_EQ(data->GetCameraData(), nullptr);
+}
+
 TEST(ProjectorCalibrationData, CommentLinesWhereASectionNameIsExpected)
 {
   std::string text = Fixture("projector_calibration_two_cameras.txt");
