@@ -19,6 +19,7 @@
 #include "kvxDetectGridRPTV.h"
 #include "kvxDilateImage.h"
 #include "kvxImageConnectivity.h"
+#include "kvxLargePages.h"
 #include "kvxRegionSelector.h"
 #include "kvxRunLengthEncodedImage.h"
 #include "kvxSmartPointer.h"
@@ -241,6 +242,9 @@ public:
     m_Labelling->SetOutputImageSizeToInputImageSize();
     m_Labelling->SetInitialize(false);
     m_Labelling->SetThreshold(1 << 30);
+    kvx::detail::AdviseLargePages(m_Gray->GetDataPointer(), size_t(Pixels()));
+    kvx::detail::AdviseLargePages(m_Labelling->GetOutput()->GetDataPointer(),
+                                  size_t(Pixels()) * sizeof(unsigned short));
   }
 
   Regions const *Label(Picture const *picture)

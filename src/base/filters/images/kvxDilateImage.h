@@ -77,22 +77,21 @@ public:
     for (int y = 0; y < height; ++y)
     {
       unsigned char *row = out + int64_t(y) * width;
-      detail::StartRow(in + int64_t(y) * width, row, width, growSet, 0, (unsigned char)beyond);
-      if (y > 0)
-      {
-        detail::DistanceFromRow(row, row - width, width);
-      }
-      detail::ScanRight(row, width, beyond);
+      detail::ForwardRow(in + int64_t(y) * width, row, y > 0 ? row - width : nullptr, width,
+                         growSet, (unsigned char)beyond);
     }
     for (int y = height - 1; y >= 0; --y)
     {
       unsigned char *row = out + int64_t(y) * width;
       if (y + 1 < height)
       {
-        detail::DistanceFromRow(row, row + width, width);
+        detail::BackwardRow(row, row + width, width, beyond);
         detail::NumberRings(row + width, width, rings, invert);
       }
-      detail::ScanLeft(row, width, beyond);
+      else
+      {
+        detail::ScanLeft(row, width);
+      }
     }
     detail::NumberRings(out, width, rings, invert);
   }

@@ -1,10 +1,12 @@
 // Row steps of the chessboard distance transform behind kvx::DilateImage,
-// on byte distances that saturate at 255: the start mask of a row, the step
-// from a finished neighbouring row, the two in-row scans and the final ring
-// numbering. Each works 16 pixels at a time where SSE2 is there (every
+// on byte distances that saturate at 255: the forward sweep of a row (start
+// values, the step from the row above, the scan to the right), the backward
+// sweep (the step from the row below, the scan to the left) and the final
+// ring numbering. Each works 16 pixels at a time where SSE2 is there (every
 // x86-64), pixel by pixel elsewhere, with the same result.
 //
-//   detail::DistanceFromRow(row, above, width); detail::ScanRight(row, width);
+//   detail::ForwardRow(in, row, above, width, true, 11); detail::BackwardRow(row, below, width,
+//   11);
 #ifndef kvxDistanceRows_h
 #define kvxDistanceRows_h
 
@@ -98,115 +100,188 @@ void StartRow(T const *in, unsigned char *out, int width, bool set, unsigned cha
   }
 }
 
-// d[x] = min(d[x], 1 + min(o[x - 1], o[x], o[x + 1])) over the pixels that
-// exist: the step from the finished row o above or below.
-inline void DistanceFromRow(unsigned char *d, unsigned char const *o, int width)
+// d[x] = min(d[x], d[x + 1] + 1), right to left: the last row's backward
+// scan, which has no row below.
+inline void ScanLeft(unsigned char *d, int width)
+{
+  for (int x = width - 2; x >= 0; --x)
+  {
+    d[x] = std::min(d[x], StepUp(d[x + 1]));
+  }
+}
+
+#if defined(__SSE2__)
+// The start values of 16 pixels: 0 where the input pixel is set (non-zero)
+// == set, else `beyond`.
+template <class T> __m128i StartVector(T const *in, bool set, __m128i beyond)
+{
+  __m128i const zero = _mm_setzero_si128();
+  __m128i isZero;
+  if constexpr (std::is_same_v<T, unsigned char>)
+  {
+    isZero = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<__m128i const *>(in)), zero);
+  }
+  else
+  {
+    __m128i const lo =
+        _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<__m128i const *>(in)), zero);
+    __m128i const hi =
+        _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<__m128i const *>(in + 8)), zero);
+    isZero = _mm_packs_epi16(lo, hi);
+  }
+  // Unset inputs start at `beyond` when the set pixels grow, and the other
+  // way round.
+  return set ? _mm_and_si128(isZero, beyond) : _mm_andnot_si128(isZero, beyond);
+}
+
+// The scan to the right within 16 pixels: a prefix scan in doubling steps
+// (lanes shifted in from outside hold 255, which never wins).
+inline __m128i ScanLanesRight(__m128i v, int steps)
+{
+  __m128i const ones = _mm_set1_epi8(-1);
+  v = _mm_min_epu8(v, _mm_adds_epu8(_mm_or_si128(_mm_slli_si128(v, 1), _mm_srli_si128(ones, 15)),
+                                    _mm_set1_epi8(1)));
+  if (steps > 1)
+  {
+    v = _mm_min_epu8(v, _mm_adds_epu8(_mm_or_si128(_mm_slli_si128(v, 2), _mm_srli_si128(ones, 14)),
+                                      _mm_set1_epi8(2)));
+  }
+  if (steps > 2)
+  {
+    v = _mm_min_epu8(v, _mm_adds_epu8(_mm_or_si128(_mm_slli_si128(v, 4), _mm_srli_si128(ones, 12)),
+                                      _mm_set1_epi8(4)));
+  }
+  if (steps > 3)
+  {
+    v = _mm_min_epu8(v, _mm_adds_epu8(_mm_or_si128(_mm_slli_si128(v, 8), _mm_srli_si128(ones, 8)),
+                                      _mm_set1_epi8(8)));
+  }
+  return v;
+}
+#endif
+
+// One row of the forward pass in one sweep: the start values, the step
+// from the finished row above (null for the first row), then the scan to the right;
+// every start value is at most `beyond`, and distances of `beyond` or
+// more need not be exact (they stay at least `beyond`).
+template <class T>
+void ForwardRow(T const *in, unsigned char *d, unsigned char const *above, int width, bool set,
+                unsigned char beyond)
 {
   int const last = width - 1;
-  if (last == 0)
+  auto start = [&](int x) { return ((in[x] != 0) == set) ? (unsigned char)0 : beyond; };
+  auto fromAbove = [&](int x, unsigned char v)
   {
-    d[0] = std::min(d[0], StepUp(o[0]));
-    return;
-  }
-  d[0] = std::min(d[0], StepUp(std::min(o[0], o[1])));
+    if (!above)
+    {
+      return v;
+    }
+    unsigned char m = above[x];
+    if (x > 0)
+    {
+      m = std::min(m, above[x - 1]);
+    }
+    if (x < last)
+    {
+      m = std::min(m, above[x + 1]);
+    }
+    return std::min(v, StepUp(m));
+  };
+  d[0] = fromAbove(0, start(0));
   int x = 1;
 #if defined(__SSE2__)
+  if constexpr (std::is_same_v<T, unsigned char> || std::is_same_v<T, unsigned short>)
+  {
+    int const steps = ScanSteps(beyond);
+    __m128i const vbeyond = _mm_set1_epi8(char(beyond));
+    __m128i const one = _mm_set1_epi8(1);
+    __m128i const ramp = _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+    __m128i carry = _mm_set1_epi8(char(d[0]));
+    for (; x + 16 <= last; x += 16)
+    {
+      __m128i v = StartVector(in + x, set, vbeyond);
+      if (above)
+      {
+        __m128i const m =
+            _mm_min_epu8(_mm_min_epu8(Load(above + x - 1), Load(above + x)), Load(above + x + 1));
+        v = _mm_min_epu8(v, _mm_adds_epu8(m, one));
+      }
+      v = _mm_min_epu8(ScanLanesRight(v, steps), _mm_adds_epu8(carry, ramp));
+      Store(d + x, v);
+      carry = BroadcastLast(v);
+    }
+  }
+#endif
+  for (; x < width; ++x)
+  {
+    d[x] = std::min(fromAbove(x, start(x)), StepUp(d[x - 1]));
+  }
+}
+
+#if defined(__SSE2__)
+// The same to the left.
+inline __m128i ScanLanesLeft(__m128i v, int steps)
+{
+  __m128i const ones = _mm_set1_epi8(-1);
+  v = _mm_min_epu8(v, _mm_adds_epu8(_mm_or_si128(_mm_srli_si128(v, 1), _mm_slli_si128(ones, 15)),
+                                    _mm_set1_epi8(1)));
+  if (steps > 1)
+  {
+    v = _mm_min_epu8(v, _mm_adds_epu8(_mm_or_si128(_mm_srli_si128(v, 2), _mm_slli_si128(ones, 14)),
+                                      _mm_set1_epi8(2)));
+  }
+  if (steps > 2)
+  {
+    v = _mm_min_epu8(v, _mm_adds_epu8(_mm_or_si128(_mm_srli_si128(v, 4), _mm_slli_si128(ones, 12)),
+                                      _mm_set1_epi8(4)));
+  }
+  if (steps > 3)
+  {
+    v = _mm_min_epu8(v, _mm_adds_epu8(_mm_or_si128(_mm_srli_si128(v, 8), _mm_slli_si128(ones, 8)),
+                                      _mm_set1_epi8(8)));
+  }
+  return v;
+}
+#endif
+
+// One row of the backward pass in one sweep: the step from the finished
+// row below, then the scan to the left; `reach` as `beyond` of ForwardRow.
+inline void BackwardRow(unsigned char *d, unsigned char const *below, int width, int reach)
+{
+  int const last = width - 1;
+  auto fromBelow = [&](int x)
+  {
+    unsigned char m = below[x];
+    if (x > 0)
+    {
+      m = std::min(m, below[x - 1]);
+    }
+    if (x < last)
+    {
+      m = std::min(m, below[x + 1]);
+    }
+    return std::min(d[x], StepUp(m));
+  };
+  d[last] = fromBelow(last);
+  int x = last; // the pixels from x on are done
+#if defined(__SSE2__)
+  int const steps = ScanSteps(reach);
   __m128i const one = _mm_set1_epi8(1);
-  for (; x + 16 <= last; x += 16)
-  {
-    __m128i const m = _mm_min_epu8(_mm_min_epu8(Load(o + x - 1), Load(o + x)), Load(o + x + 1));
-    Store(d + x, _mm_min_epu8(Load(d + x), _mm_adds_epu8(m, one)));
-  }
-#endif
-  for (; x < last; ++x)
-  {
-    d[x] = std::min(d[x], StepUp(std::min(std::min(o[x - 1], o[x]), o[x + 1])));
-  }
-  d[last] = std::min(d[last], StepUp(std::min(o[last - 1], o[last])));
-}
-
-// d[x] = min(d[x], d[x - 1] + 1), left to right. Distances of `reach` or
-// more need not be exact (they only have to stay at least `reach`, as when
-// every value starts at or below it).
-inline void ScanRight(unsigned char *d, int width, int reach = 255)
-{
-  int x = 0;
-#if defined(__SSE2__)
-  // Within 16 pixels a prefix scan in four doubling steps (lanes shifted in
-  // from outside hold 255, which never wins), then the distance carried in
-  // from the pixels to the left.
-  __m128i const ones = _mm_set1_epi8(-1);
-  __m128i const k1 = _mm_set1_epi8(1), k2 = _mm_set1_epi8(2), k4 = _mm_set1_epi8(4),
-                k8 = _mm_set1_epi8(8);
-  __m128i const f1 = _mm_srli_si128(ones, 15), f2 = _mm_srli_si128(ones, 14),
-                f4 = _mm_srli_si128(ones, 12), f8 = _mm_srli_si128(ones, 8);
-  __m128i const ramp = _mm_setr_epi8(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
-  __m128i carry = ones;
-  int const steps = ScanSteps(reach);
-  for (; x + 16 <= width; x += 16)
-  {
-    __m128i v = Load(d + x);
-    v = _mm_min_epu8(v, _mm_adds_epu8(_mm_or_si128(_mm_slli_si128(v, 1), f1), k1));
-    if (steps > 1)
-    {
-      v = _mm_min_epu8(v, _mm_adds_epu8(_mm_or_si128(_mm_slli_si128(v, 2), f2), k2));
-    }
-    if (steps > 2)
-    {
-      v = _mm_min_epu8(v, _mm_adds_epu8(_mm_or_si128(_mm_slli_si128(v, 4), f4), k4));
-    }
-    if (steps > 3)
-    {
-      v = _mm_min_epu8(v, _mm_adds_epu8(_mm_or_si128(_mm_slli_si128(v, 8), f8), k8));
-    }
-    v = _mm_min_epu8(v, _mm_adds_epu8(carry, ramp));
-    Store(d + x, v);
-    carry = BroadcastLast(v);
-  }
-#endif
-  for (x = std::max(x, 1); x < width; ++x)
-  {
-    d[x] = std::min(d[x], StepUp(d[x - 1]));
-  }
-}
-
-// d[x] = min(d[x], d[x + 1] + 1), right to left; `reach` as for ScanRight.
-inline void ScanLeft(unsigned char *d, int width, int reach = 255)
-{
-  int x = width; // the pixels from x on are done
-#if defined(__SSE2__)
-  __m128i const ones = _mm_set1_epi8(-1);
-  __m128i const k1 = _mm_set1_epi8(1), k2 = _mm_set1_epi8(2), k4 = _mm_set1_epi8(4),
-                k8 = _mm_set1_epi8(8);
-  __m128i const f1 = _mm_slli_si128(ones, 15), f2 = _mm_slli_si128(ones, 14),
-                f4 = _mm_slli_si128(ones, 12), f8 = _mm_slli_si128(ones, 8);
   __m128i const ramp = _mm_setr_epi8(16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
-  __m128i carry = ones;
-  int const steps = ScanSteps(reach);
-  for (; x >= 16; x -= 16)
+  __m128i carry = _mm_set1_epi8(char(d[last]));
+  for (; x - 16 >= 1; x -= 16)
   {
-    __m128i v = Load(d + x - 16);
-    v = _mm_min_epu8(v, _mm_adds_epu8(_mm_or_si128(_mm_srli_si128(v, 1), f1), k1));
-    if (steps > 1)
-    {
-      v = _mm_min_epu8(v, _mm_adds_epu8(_mm_or_si128(_mm_srli_si128(v, 2), f2), k2));
-    }
-    if (steps > 2)
-    {
-      v = _mm_min_epu8(v, _mm_adds_epu8(_mm_or_si128(_mm_srli_si128(v, 4), f4), k4));
-    }
-    if (steps > 3)
-    {
-      v = _mm_min_epu8(v, _mm_adds_epu8(_mm_or_si128(_mm_srli_si128(v, 8), f8), k8));
-    }
-    v = _mm_min_epu8(v, _mm_adds_epu8(carry, ramp));
+    unsigned char const *b = below + x - 16;
+    __m128i const m = _mm_min_epu8(_mm_min_epu8(Load(b - 1), Load(b)), Load(b + 1));
+    __m128i v = _mm_min_epu8(Load(d + x - 16), _mm_adds_epu8(m, one));
+    v = _mm_min_epu8(ScanLanesLeft(v, steps), _mm_adds_epu8(carry, ramp));
     Store(d + x - 16, v);
     carry = BroadcastFirst(v);
   }
 #endif
-  for (x = std::min(x, width - 1) - 1; x >= 0; --x)
+  for (--x; x >= 0; --x)
   {
-    d[x] = std::min(d[x], StepUp(d[x + 1]));
+    d[x] = std::min(fromBelow(x), StepUp(d[x + 1]));
   }
 }
 
