@@ -248,6 +248,7 @@ inline __m128i ScanLanesLeft(__m128i v, int steps)
 // row below, then the scan to the left; `reach` as `beyond` of ForwardRow.
 inline void BackwardRow(unsigned char *d, unsigned char const *below, int width, int reach)
 {
+  (void)reach; // only the 16-pixel steps need it
   int const last = width - 1;
   auto fromBelow = [&](int x)
   {
