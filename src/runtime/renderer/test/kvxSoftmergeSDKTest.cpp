@@ -1,0 +1,5 @@
+#include "kvxSoftmergeSDK.h"
+
+#include <gtest/gtest.h>
+
+TEST(SoftmergeSDK, Placeholder) {}
