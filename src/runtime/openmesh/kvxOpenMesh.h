@@ -42,6 +42,10 @@ struct OpenVertex
   float m_V;
 #ifdef __cplusplus
   OpenVertex() : m_X(-1), m_Y(-1), m_Intensity(-1), m_U(-1), m_V(-1) {}
+  OpenVertex(float x, float y, float intensity, float u, float v)
+      : m_X(x), m_Y(y), m_Intensity(intensity), m_U(u), m_V(v)
+  {
+  }
 #endif
 };
 

@@ -207,6 +207,11 @@ extern "C"
     {
       return Reject(nullptr, handle, SoftmergeSDK_MeshFileInvalid, "no mesh");
     }
+    if (!IsDrawable(*mesh))
+    {
+      return Reject(nullptr, handle, SoftmergeSDK_MeshFileInvalid,
+                    "the mesh's counts or faces do not match its arrays");
+    }
     OpenMesh *copy = new (std::nothrow) OpenMesh;
     if (copy == nullptr)
     {
