@@ -13,7 +13,9 @@
 #define kvxPluginManager_h
 
 #ifdef __cplusplus
-extern "C" {
+#define KVX_PLUGINMANAGER_API extern "C"
+#else
+#define KVX_PLUGINMANAGER_API
 #endif
 
 enum
@@ -32,20 +34,16 @@ typedef struct KVX_PluginManagerCall
 } KVX_PluginManagerCall;
 
 // The entries the renderer looks up.
-int _KVX_PluginManager_Initialize(void *record);
-int _KVX_PluginManager_Uninitialize(void *record);
-int _KVX_PluginManager_RegisterEvent(void *record, int event);
-int _KVX_PluginManager_ProcessEvent(void *record, int event, void *argument);
+KVX_PLUGINMANAGER_API int _KVX_PluginManager_Initialize(void *record);
+KVX_PLUGINMANAGER_API int _KVX_PluginManager_Uninitialize(void *record);
+KVX_PLUGINMANAGER_API int _KVX_PluginManager_RegisterEvent(void *record, int event);
+KVX_PLUGINMANAGER_API int _KVX_PluginManager_ProcessEvent(void *record, int event, void *argument);
 
 // The calls recorded so far, oldest first, and forgetting them.
-KVX_PluginManagerCall const *KVX_PluginManager_Calls(int *count);
-void KVX_PluginManager_ClearCalls(void);
+KVX_PLUGINMANAGER_API KVX_PluginManagerCall const *KVX_PluginManager_Calls(int *count);
+KVX_PLUGINMANAGER_API void KVX_PluginManager_ClearCalls(void);
 
 typedef KVX_PluginManagerCall const *(*KVX_PluginManagerCallsFunction)(int *count);
 typedef void (*KVX_PluginManagerClearCallsFunction)(void);
-
-#ifdef __cplusplus
-}
-#endif
 
 #endif

@@ -264,8 +264,8 @@ int Reader::ReadMultiTexture()
   std::string_view const name = m_Tokens.RestOfLine();
   if (name.size() > MaxTextureNameLength)
   {
-    return Fail(FormatError, "a texture name of " + std::to_string(name.size()) +
-                                 " characters (at most 255)");
+    return Fail(FormatError,
+                "a texture name of " + std::to_string(name.size()) + " characters (at most 255)");
   }
   names[0] = new char[TextureNameBufferSize]();
   std::memcpy(names[0], name.data(), name.size());
@@ -310,7 +310,8 @@ int Reader::ReadBody()
   }
   m_Mesh.m_Mapping = choice + 1;
 
-  if (!Expect("SAMPLING") || (choice = Choose({"LINEAR", "ANISOTROPIC", "CUBIC", "CUBIC_FAST"})) < 0)
+  if (!Expect("SAMPLING") ||
+      (choice = Choose({"LINEAR", "ANISOTROPIC", "CUBIC", "CUBIC_FAST"})) < 0)
   {
     return Fail(FormatError, "sampling: " + m_Error);
   }
@@ -365,8 +366,8 @@ int Reader::ReadBody()
   for (unsigned int i = 0; i < faceCount; ++i)
   {
     OpenFace &f = m_Mesh.m_Faces[i];
-    if (!Expect("[") || !Number(f.m_Index[0]) || !Number(f.m_Index[1]) ||
-        !Number(f.m_Index[2]) || !Expect("]"))
+    if (!Expect("[") || !Number(f.m_Index[0]) || !Number(f.m_Index[1]) || !Number(f.m_Index[2]) ||
+        !Expect("]"))
     {
       return Fail(FormatError, "face " + std::to_string(i) + ": " + m_Error);
     }

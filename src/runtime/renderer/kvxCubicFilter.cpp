@@ -70,8 +70,8 @@ bool HasFilterEntries(SoftmergeSDK_OpenGLCapabilities const &c)
          c.m_glUseProgramObjectARB && c.m_glGetUniformLocationARB && c.m_glUniform2fARB;
 }
 
-GLhandleARB CompileShader(SoftmergeSDK_OpenGLCapabilities const &c, GLenum kind,
-                          char const *source, bool printLog)
+GLhandleARB CompileShader(SoftmergeSDK_OpenGLCapabilities const &c, GLenum kind, char const *source,
+                          bool printLog)
 {
   GLhandleARB const shader = c.m_glCreateShaderObjectARB(kind);
   if (shader == 0)

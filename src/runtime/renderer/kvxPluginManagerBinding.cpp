@@ -57,8 +57,8 @@ void BindPluginManager(SoftmergeSDK_PluginRecord &record)
   {
     return;
   }
-  record.m_Initialize =
-      Entry<SoftmergeSDK_PluginInitializeFunction>(record.m_Module, "_KVX_PluginManager_Initialize");
+  record.m_Initialize = Entry<SoftmergeSDK_PluginInitializeFunction>(
+      record.m_Module, "_KVX_PluginManager_Initialize");
   record.m_Uninitialize = Entry<SoftmergeSDK_PluginUninitializeFunction>(
       record.m_Module, "_KVX_PluginManager_Uninitialize");
   record.m_RegisterEvent = Entry<SoftmergeSDK_PluginRegisterEventFunction>(

@@ -61,8 +61,7 @@ int BuildRuntimeState(OpenMesh *mesh, SoftmergeSDK_RuntimeHandle *handle)
     return Reject(mesh, handle, SoftmergeSDK_UnsupportedVersion,
                   "only meshes of version 1.1 or 2.0 can be drawn");
   }
-  bool const mapping =
-      mesh->m_Mapping == OpenMesh_Normalized || mesh->m_Mapping == OpenMesh_Pixels;
+  bool const mapping = mesh->m_Mapping == OpenMesh_Normalized || mesh->m_Mapping == OpenMesh_Pixels;
   bool const sampling = mesh->m_Sampling == OpenMesh_Linear ||
                         mesh->m_Sampling == OpenMesh_Anisotropic ||
                         mesh->m_Sampling == OpenMesh_Cubic;
@@ -101,11 +100,11 @@ int BuildRuntimeState(OpenMesh *mesh, SoftmergeSDK_RuntimeHandle *handle)
   handle->m_OrthoTop = static_cast<float>(mesh->m_OrthoTop);
   handle->m_OrthoLeft = static_cast<float>(mesh->m_OrthoLeft);
   handle->m_OrthoRight = static_cast<float>(mesh->m_OrthoRight);
-  handle->m_Frustum = SoftmergeSDK_Frustum{
-      mesh->m_PerspectiveXOffset, mesh->m_PerspectiveYOffset, mesh->m_PerspectiveZOffset,
-      mesh->m_PerspectiveYaw,     mesh->m_PerspectivePitch,   mesh->m_PerspectiveRoll,
-      mesh->m_PerspectiveLeft,    mesh->m_PerspectiveRight,   mesh->m_PerspectiveTop,
-      mesh->m_PerspectiveBottom};
+  handle->m_Frustum = SoftmergeSDK_Frustum{mesh->m_PerspectiveXOffset, mesh->m_PerspectiveYOffset,
+                                           mesh->m_PerspectiveZOffset, mesh->m_PerspectiveYaw,
+                                           mesh->m_PerspectivePitch,   mesh->m_PerspectiveRoll,
+                                           mesh->m_PerspectiveLeft,    mesh->m_PerspectiveRight,
+                                           mesh->m_PerspectiveTop,     mesh->m_PerspectiveBottom};
   handle->m_Version = static_cast<float>(mesh->m_Version);
   handle->m_NativeXResolution = mesh->m_NativeXResolution;
   handle->m_NativeYResolution = mesh->m_NativeYResolution;
@@ -142,235 +141,220 @@ void SetInput(SoftmergeSDK_RuntimeState &state, int kind, double x, double y, do
 }
 } // namespace
 
-extern "C"
+int Initialize(char const *meshFile, SoftmergeSDK_RuntimeHandle *handle)
 {
-
-  SOFTMERGESDK_API int Initialize(char const *meshFile, SoftmergeSDK_RuntimeHandle *handle)
+  if (handle == nullptr)
   {
-    if (handle == nullptr)
-    {
-      return SoftmergeSDK_NotInitialized;
-    }
-    handle->m_RuntimeState = nullptr;
-    OpenMesh *mesh = new (std::nothrow) OpenMesh;
-    if (mesh == nullptr)
-    {
-      return SoftmergeSDK_OutOfMemory;
-    }
-    switch (mesh->ReadFromFile(meshFile))
-    {
-    case 0:
-      break;
-    case 1:
-      return Reject(mesh, handle, SoftmergeSDK_MeshFileNotOpened, "the mesh file cannot be opened");
-    case 3:
-      return Reject(mesh, handle, SoftmergeSDK_UnsupportedVersion,
-                    "the mesh file's version is not supported");
-    default:
-      return Reject(mesh, handle, SoftmergeSDK_MeshFileInvalid, "the mesh file is not valid");
-    }
-    int result = BuildRuntimeState(mesh, handle);
-    if (result != SoftmergeSDK_Success)
-    {
-      return result;
-    }
-    SoftmergeSDK_RuntimeState &state = *handle->m_RuntimeState;
-    result = kvx::LoadOpenGLExtensions(state.m_Capabilities);
-    if (result == SoftmergeSDK_Success && state.m_Mesh->m_Sampling == OpenMesh_Cubic)
-    {
-      result = kvx::BuildCubicFilter(state);
-    }
-    if (result != SoftmergeSDK_Success)
-    {
-      Uninitialize(handle);
-      return result;
-    }
-    SoftmergeSDK_SetInputReadBuffer(handle, GL_BACK);
-    SoftmergeSDK_SetOutputDrawBuffer(handle, GL_BACK);
-    return SoftmergeSDK_Success;
+    return SoftmergeSDK_NotInitialized;
   }
-
-  SOFTMERGESDK_API int SoftmergeSDK_Initialize(char const *meshFile,
-                                               SoftmergeSDK_RuntimeHandle *handle)
+  handle->m_RuntimeState = nullptr;
+  OpenMesh *mesh = new (std::nothrow) OpenMesh;
+  if (mesh == nullptr)
   {
-    return Initialize(meshFile, handle);
+    return SoftmergeSDK_OutOfMemory;
   }
-
-  SOFTMERGESDK_API int InitializeUsingMesh(OpenMesh const *mesh, SoftmergeSDK_RuntimeHandle *handle)
+  switch (mesh->ReadFromFile(meshFile))
   {
-    if (handle == nullptr)
-    {
-      return SoftmergeSDK_NotInitialized;
-    }
-    handle->m_RuntimeState = nullptr;
-    if (mesh == nullptr)
-    {
-      return Reject(nullptr, handle, SoftmergeSDK_MeshFileInvalid, "no mesh");
-    }
-    if (!IsDrawable(*mesh))
-    {
-      return Reject(nullptr, handle, SoftmergeSDK_MeshFileInvalid,
-                    "the mesh's counts or faces do not match its arrays");
-    }
-    OpenMesh *copy = new (std::nothrow) OpenMesh;
-    if (copy == nullptr)
-    {
-      return SoftmergeSDK_OutOfMemory;
-    }
-    mesh->CopyTo(copy);
-    if ((mesh->m_Vertices != nullptr && copy->m_NumberOfVertices != mesh->m_NumberOfVertices) ||
-        (mesh->m_Faces != nullptr && copy->m_NumberOfFaces != mesh->m_NumberOfFaces))
-    {
-      return Reject(copy, handle, SoftmergeSDK_OutOfMemory, "no memory for a copy of the mesh");
-    }
-    return BuildRuntimeState(copy, handle);
+  case 0:
+    break;
+  case 1:
+    return Reject(mesh, handle, SoftmergeSDK_MeshFileNotOpened, "the mesh file cannot be opened");
+  case 3:
+    return Reject(mesh, handle, SoftmergeSDK_UnsupportedVersion,
+                  "the mesh file's version is not supported");
+  default:
+    return Reject(mesh, handle, SoftmergeSDK_MeshFileInvalid, "the mesh file is not valid");
   }
-
-  SOFTMERGESDK_API int OpenGLSwap(SoftmergeSDK_RuntimeHandle *handle)
+  int result = BuildRuntimeState(mesh, handle);
+  if (result != SoftmergeSDK_Success)
   {
-    SoftmergeSDK_RuntimeState *state = StateOf(handle);
-    if (state == nullptr)
-    {
-      return SoftmergeSDK_NotInitialized;
-    }
-    return kvx::DrawFrame(*state, handle);
+    return result;
   }
-
-  SOFTMERGESDK_API int SoftmergeSDK_TransformInputToOutput(SoftmergeSDK_RuntimeHandle *handle)
+  SoftmergeSDK_RuntimeState &state = *handle->m_RuntimeState;
+  result = kvx::LoadOpenGLExtensions(state.m_Capabilities);
+  if (result == SoftmergeSDK_Success && state.m_Mesh->m_Sampling == OpenMesh_Cubic)
   {
-    return OpenGLSwap(handle);
+    result = kvx::BuildCubicFilter(state);
   }
-
-  SOFTMERGESDK_API int Uninitialize(SoftmergeSDK_RuntimeHandle *handle)
+  if (result != SoftmergeSDK_Success)
   {
-    SoftmergeSDK_RuntimeState *state = StateOf(handle);
-    if (state == nullptr)
-    {
-      return SoftmergeSDK_Success;
-    }
-    kvx::SendPluginEvent(state->m_Plugin, SoftmergeSDK_EventUninitialize, handle);
-    kvx::UninitializePluginManager(state->m_Plugin);
-    kvx::DeleteCubicFilter(*state);
-    // The texture and list are the context's memory, not the application's.
-    kvx::DropList(*state);
-    delete state->m_Mesh;
-    delete state;
-    handle->m_RuntimeState = nullptr;
-    return SoftmergeSDK_Success;
+    Uninitialize(handle);
+    return result;
   }
+  SoftmergeSDK_SetInputReadBuffer(handle, GL_BACK);
+  SoftmergeSDK_SetOutputDrawBuffer(handle, GL_BACK);
+  return SoftmergeSDK_Success;
+}
 
-  SOFTMERGESDK_API int SoftmergeSDK_Uninitialize(SoftmergeSDK_RuntimeHandle *handle)
+int SoftmergeSDK_Initialize(char const *meshFile, SoftmergeSDK_RuntimeHandle *handle)
+{
+  return Initialize(meshFile, handle);
+}
+
+int InitializeUsingMesh(OpenMesh const *mesh, SoftmergeSDK_RuntimeHandle *handle)
+{
+  if (handle == nullptr)
   {
-    return Uninitialize(handle);
+    return SoftmergeSDK_NotInitialized;
   }
-
-  SOFTMERGESDK_API int SoftmergeSDK_SetInputReadBuffer(SoftmergeSDK_RuntimeHandle *handle,
-                                                       unsigned int buffer)
+  handle->m_RuntimeState = nullptr;
+  if (mesh == nullptr)
   {
-    SoftmergeSDK_RuntimeState *state = StateOf(handle);
-    if (state == nullptr)
-    {
-      return SoftmergeSDK_NotInitialized;
-    }
-    SetInput(*state, SoftmergeSDK_InputReadBuffer, 0, 0, 1, 1, state->m_Mesh->m_NativeXResolution,
-             state->m_Mesh->m_NativeYResolution);
-    state->m_InputReadBuffer = buffer;
-    return SoftmergeSDK_Success;
+    return Reject(nullptr, handle, SoftmergeSDK_MeshFileInvalid, "no mesh");
   }
-
-  SOFTMERGESDK_API int SoftmergeSDK_SetInputSubTexture2D(SoftmergeSDK_RuntimeHandle *handle,
-                                                         unsigned int texture, double x, double y,
-                                                         double width, double height)
+  if (!IsDrawable(*mesh))
   {
-    SoftmergeSDK_RuntimeState *state = StateOf(handle);
-    if (state == nullptr)
-    {
-      return SoftmergeSDK_NotInitialized;
-    }
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    GLint textureWidth = 0;
-    GLint textureHeight = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &textureWidth);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &textureHeight);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-    SetInput(*state, SoftmergeSDK_InputTexture, x, y, width, height, textureWidth, textureHeight);
-    state->m_InputTexture = texture;
-    return SoftmergeSDK_Success;
+    return Reject(nullptr, handle, SoftmergeSDK_MeshFileInvalid,
+                  "the mesh's counts or faces do not match its arrays");
   }
-
-  SOFTMERGESDK_API int SoftmergeSDK_SetInputTexture2D(SoftmergeSDK_RuntimeHandle *handle,
-                                                      unsigned int texture)
+  OpenMesh *copy = new (std::nothrow) OpenMesh;
+  if (copy == nullptr)
   {
-    return SoftmergeSDK_SetInputSubTexture2D(handle, texture, 0, 0, 1, 1);
+    return SoftmergeSDK_OutOfMemory;
   }
-
-  SOFTMERGESDK_API int SoftmergeSDK_SetInputSubImageTexture2D(SoftmergeSDK_RuntimeHandle *handle,
-                                                              unsigned int texture,
-                                                              unsigned int textureWidth,
-                                                              unsigned int textureHeight, int x,
-                                                              int y, unsigned int width,
-                                                              unsigned int height)
+  mesh->CopyTo(copy);
+  if ((mesh->m_Vertices != nullptr && copy->m_NumberOfVertices != mesh->m_NumberOfVertices) ||
+      (mesh->m_Faces != nullptr && copy->m_NumberOfFaces != mesh->m_NumberOfFaces))
   {
-    double const tw = textureWidth;
-    double const th = textureHeight;
-    return SoftmergeSDK_SetInputSubTexture2D(handle, texture, x / tw, y / th, width / tw,
-                                             height / th);
+    return Reject(copy, handle, SoftmergeSDK_OutOfMemory, "no memory for a copy of the mesh");
   }
+  return BuildRuntimeState(copy, handle);
+}
 
-  SOFTMERGESDK_API int SoftmergeSDK_SetOutputDrawSubBuffer(SoftmergeSDK_RuntimeHandle *handle,
-                                                           unsigned int buffer, int width,
-                                                           int height)
+int OpenGLSwap(SoftmergeSDK_RuntimeHandle *handle)
+{
+  SoftmergeSDK_RuntimeState *state = StateOf(handle);
+  if (state == nullptr)
   {
-    SoftmergeSDK_RuntimeState *state = StateOf(handle);
-    if (state == nullptr)
-    {
-      return SoftmergeSDK_NotInitialized;
-    }
-    state->m_OutputDrawBuffer = buffer;
-    state->m_OutputWidth = width;
-    state->m_OutputHeight = height;
-    kvx::DropList(*state);
-    return SoftmergeSDK_Success;
+    return SoftmergeSDK_NotInitialized;
   }
+  return kvx::DrawFrame(*state, handle);
+}
 
-  SOFTMERGESDK_API int SoftmergeSDK_SetOutputDrawBuffer(SoftmergeSDK_RuntimeHandle *handle,
-                                                        unsigned int buffer)
-  {
-    SoftmergeSDK_RuntimeState *state = StateOf(handle);
-    if (state == nullptr)
-    {
-      return SoftmergeSDK_NotInitialized;
-    }
-    return SoftmergeSDK_SetOutputDrawSubBuffer(handle, buffer, state->m_Mesh->m_NativeXResolution,
-                                               state->m_Mesh->m_NativeYResolution);
-  }
+int SoftmergeSDK_TransformInputToOutput(SoftmergeSDK_RuntimeHandle *handle)
+{
+  return OpenGLSwap(handle);
+}
 
-  SOFTMERGESDK_API int SoftmergeSDK_SetProfilingFlags(SoftmergeSDK_RuntimeHandle *handle,
-                                                      unsigned int flags)
-  {
-    SoftmergeSDK_RuntimeState *state = StateOf(handle);
-    if (state == nullptr)
-    {
-      return SoftmergeSDK_NotInitialized;
-    }
-    if (state->m_ProfilingFlags != flags)
-    {
-      state->m_ProfilingFlags = flags;
-      state->m_ListBuilt = false;
-    }
-    return SoftmergeSDK_Success;
-  }
-
-  SOFTMERGESDK_API int OpenGLInit(void)
+int Uninitialize(SoftmergeSDK_RuntimeHandle *handle)
+{
+  SoftmergeSDK_RuntimeState *state = StateOf(handle);
+  if (state == nullptr)
   {
     return SoftmergeSDK_Success;
   }
+  kvx::SendPluginEvent(state->m_Plugin, SoftmergeSDK_EventUninitialize, handle);
+  kvx::UninitializePluginManager(state->m_Plugin);
+  kvx::DeleteCubicFilter(*state);
+  // The texture and list are the context's memory, not the application's.
+  kvx::DropList(*state);
+  delete state->m_Mesh;
+  delete state;
+  handle->m_RuntimeState = nullptr;
+  return SoftmergeSDK_Success;
+}
 
-  SOFTMERGESDK_API int DirectXSwap(void)
+int SoftmergeSDK_Uninitialize(SoftmergeSDK_RuntimeHandle *handle)
+{
+  return Uninitialize(handle);
+}
+
+int SoftmergeSDK_SetInputReadBuffer(SoftmergeSDK_RuntimeHandle *handle, unsigned int buffer)
+{
+  SoftmergeSDK_RuntimeState *state = StateOf(handle);
+  if (state == nullptr)
   {
-    return SoftmergeSDK_Success;
+    return SoftmergeSDK_NotInitialized;
   }
+  SetInput(*state, SoftmergeSDK_InputReadBuffer, 0, 0, 1, 1, state->m_Mesh->m_NativeXResolution,
+           state->m_Mesh->m_NativeYResolution);
+  state->m_InputReadBuffer = buffer;
+  return SoftmergeSDK_Success;
+}
 
-} // extern "C"
+int SoftmergeSDK_SetInputSubTexture2D(SoftmergeSDK_RuntimeHandle *handle, unsigned int texture,
+                                      double x, double y, double width, double height)
+{
+  SoftmergeSDK_RuntimeState *state = StateOf(handle);
+  if (state == nullptr)
+  {
+    return SoftmergeSDK_NotInitialized;
+  }
+  GLint previous = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  GLint textureWidth = 0;
+  GLint textureHeight = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &textureWidth);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &textureHeight);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  SetInput(*state, SoftmergeSDK_InputTexture, x, y, width, height, textureWidth, textureHeight);
+  state->m_InputTexture = texture;
+  return SoftmergeSDK_Success;
+}
+
+int SoftmergeSDK_SetInputTexture2D(SoftmergeSDK_RuntimeHandle *handle, unsigned int texture)
+{
+  return SoftmergeSDK_SetInputSubTexture2D(handle, texture, 0, 0, 1, 1);
+}
+
+int SoftmergeSDK_SetInputSubImageTexture2D(SoftmergeSDK_RuntimeHandle *handle, unsigned int texture,
+                                           unsigned int textureWidth, unsigned int textureHeight,
+                                           int x, int y, unsigned int width, unsigned int height)
+{
+  double const tw = textureWidth;
+  double const th = textureHeight;
+  return SoftmergeSDK_SetInputSubTexture2D(handle, texture, x / tw, y / th, width / tw,
+                                           height / th);
+}
+
+int SoftmergeSDK_SetOutputDrawSubBuffer(SoftmergeSDK_RuntimeHandle *handle, unsigned int buffer,
+                                        int width, int height)
+{
+  SoftmergeSDK_RuntimeState *state = StateOf(handle);
+  if (state == nullptr)
+  {
+    return SoftmergeSDK_NotInitialized;
+  }
+  state->m_OutputDrawBuffer = buffer;
+  state->m_OutputWidth = width;
+  state->m_OutputHeight = height;
+  kvx::DropList(*state);
+  return SoftmergeSDK_Success;
+}
+
+int SoftmergeSDK_SetOutputDrawBuffer(SoftmergeSDK_RuntimeHandle *handle, unsigned int buffer)
+{
+  SoftmergeSDK_RuntimeState *state = StateOf(handle);
+  if (state == nullptr)
+  {
+    return SoftmergeSDK_NotInitialized;
+  }
+  return SoftmergeSDK_SetOutputDrawSubBuffer(handle, buffer, state->m_Mesh->m_NativeXResolution,
+                                             state->m_Mesh->m_NativeYResolution);
+}
+
+int SoftmergeSDK_SetProfilingFlags(SoftmergeSDK_RuntimeHandle *handle, unsigned int flags)
+{
+  SoftmergeSDK_RuntimeState *state = StateOf(handle);
+  if (state == nullptr)
+  {
+    return SoftmergeSDK_NotInitialized;
+  }
+  if (state->m_ProfilingFlags != flags)
+  {
+    state->m_ProfilingFlags = flags;
+    state->m_ListBuilt = false;
+  }
+  return SoftmergeSDK_Success;
+}
+
+int OpenGLInit(void)
+{
+  return SoftmergeSDK_Success;
+}
+
+int DirectXSwap(void)
+{
+  return SoftmergeSDK_Success;
+}

@@ -14,11 +14,12 @@
 
 #include "kvxOpenMesh.h"
 
+/* The exported functions: C linkage, unmangled names. */
 #ifdef __cplusplus
-extern "C" {
-#endif
-
+#define SOFTMERGESDK_API extern "C" __attribute__((visibility("default")))
+#else
 #define SOFTMERGESDK_API __attribute__((visibility("default")))
+#endif
 
 typedef enum SoftmergeSDK_Error
 {
@@ -98,12 +99,10 @@ SOFTMERGESDK_API int SoftmergeSDK_SetInputTexture2D(SoftmergeSDK_RuntimeHandle *
 SOFTMERGESDK_API int SoftmergeSDK_SetInputSubTexture2D(SoftmergeSDK_RuntimeHandle *handle,
                                                        unsigned int texture, double x, double y,
                                                        double width, double height);
-SOFTMERGESDK_API int SoftmergeSDK_SetInputSubImageTexture2D(SoftmergeSDK_RuntimeHandle *handle,
-                                                            unsigned int texture,
-                                                            unsigned int textureWidth,
-                                                            unsigned int textureHeight, int x,
-                                                            int y, unsigned int width,
-                                                            unsigned int height);
+SOFTMERGESDK_API int
+SoftmergeSDK_SetInputSubImageTexture2D(SoftmergeSDK_RuntimeHandle *handle, unsigned int texture,
+                                       unsigned int textureWidth, unsigned int textureHeight, int x,
+                                       int y, unsigned int width, unsigned int height);
 
 /* Output: a draw buffer through a viewport of the native size, or of
  * width x height at the origin. */
@@ -121,9 +120,5 @@ SOFTMERGESDK_API int SoftmergeSDK_SetProfilingFlags(SoftmergeSDK_RuntimeHandle *
 /* Kept for older callers; they do nothing. */
 SOFTMERGESDK_API int OpenGLInit(void);
 SOFTMERGESDK_API int DirectXSwap(void);
-
-#ifdef __cplusplus
-}
-#endif
 
 #endif

@@ -188,9 +188,8 @@ TEST_F(OpenMeshFile, VersionsWithinATenThousandthAreRead)
     char const *version;
     int result;
     double stored;
-  } const cases[] = {{"1.10001", 0, 1.1}, {"1.09999", 0, 1.1}, {"2", 0, 2.0},
-                     {"2.0", 0, 2.0},     {"1.2", 3, 1.2},     {"1.1002", 3, 1.1002},
-                     {"3", 3, 3.0}};
+  } const cases[] = {{"1.10001", 0, 1.1}, {"1.09999", 0, 1.1},   {"2", 0, 2.0}, {"2.0", 0, 2.0},
+                     {"1.2", 3, 1.2},     {"1.1002", 3, 1.1002}, {"3", 3, 3.0}};
   for (Case const &c : cases)
   {
     OpenMesh mesh;

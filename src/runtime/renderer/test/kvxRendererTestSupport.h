@@ -48,7 +48,8 @@ struct Picture
 // that a mirror or a shift shows.
 inline Picture TestPicture(int width, int height)
 {
-  Picture p{width, height, std::vector<unsigned char>(static_cast<std::size_t>(width) * height * 4)};
+  Picture p{width, height,
+            std::vector<unsigned char>(static_cast<std::size_t>(width) * height * 4)};
   for (int y = 0; y < height; ++y)
   {
     for (int x = 0; x < width; ++x)
@@ -66,7 +67,8 @@ inline Picture TestPicture(int width, int height)
 // Reproducible noise, for filters that must match everywhere.
 inline Picture NoisePicture(int width, int height)
 {
-  Picture p{width, height, std::vector<unsigned char>(static_cast<std::size_t>(width) * height * 4)};
+  Picture p{width, height,
+            std::vector<unsigned char>(static_cast<std::size_t>(width) * height * 4)};
   std::uint32_t seed = 12345;
   for (std::size_t i = 0; i < p.m_Pixels.size(); ++i)
   {
@@ -105,8 +107,8 @@ inline GLuint MakeTexture(Picture const &p)
 
 // A mesh of two triangles over the whole output: x 0..w maps to u0..u1 and y
 // 0..h (down) to v0..v1.
-inline std::unique_ptr<OpenMesh> QuadMesh(int w, int h, float intensity, float u0 = 0,
-                                          float u1 = 1, float v0 = 1, float v1 = 0)
+inline std::unique_ptr<OpenMesh> QuadMesh(int w, int h, float intensity, float u0 = 0, float u1 = 1,
+                                          float v0 = 1, float v1 = 0)
 {
   auto mesh = std::make_unique<OpenMesh>();
   mesh->m_Version = 1.1;
@@ -119,7 +121,8 @@ inline std::unique_ptr<OpenMesh> QuadMesh(int w, int h, float intensity, float u
   mesh->AllocateFaces(2);
   float const fw = static_cast<float>(w);
   float const fh = static_cast<float>(h);
-  auto set = [&](int i, float x, float y, float u, float v) {
+  auto set = [&](int i, float x, float y, float u, float v)
+  {
     mesh->m_Vertices[i].m_X = x;
     mesh->m_Vertices[i].m_Y = y;
     mesh->m_Vertices[i].m_Intensity = intensity;
@@ -205,8 +208,8 @@ double LargestDifference(std::vector<unsigned char> const &drawn, int width, int
     {
       for (int c = 0; c < 3; ++c)
       {
-        double const d =
-            std::fabs(drawn[(static_cast<std::size_t>(y) * width + x) * 4 + c] - reference(x, y, c));
+        double const d = std::fabs(drawn[(static_cast<std::size_t>(y) * width + x) * 4 + c] -
+                                   reference(x, y, c));
         largest = std::max(largest, d);
       }
     }

@@ -95,8 +95,8 @@ kvx::OpenGLProcedure WithoutUseProgram(char const *name)
 TEST_F(SoftmergeSDK, AHandleWithoutStateIsRefused)
 {
   GLuint const texture = 1;
-  for (SoftmergeSDK_RuntimeHandle *handle : {static_cast<SoftmergeSDK_RuntimeHandle *>(nullptr),
-                                             &m_Handle})
+  for (SoftmergeSDK_RuntimeHandle *handle :
+       {static_cast<SoftmergeSDK_RuntimeHandle *>(nullptr), &m_Handle})
   {
     EXPECT_EQ(OpenGLSwap(handle), SoftmergeSDK_NotInitialized);
     EXPECT_EQ(SoftmergeSDK_TransformInputToOutput(handle), SoftmergeSDK_NotInitialized);
@@ -114,8 +114,7 @@ TEST_F(SoftmergeSDK, AHandleWithoutStateIsRefused)
     EXPECT_EQ(SoftmergeSDK_Uninitialize(handle), 0);
   }
   EXPECT_EQ(Initialize(m_Dir.File("x.ol").c_str(), nullptr), SoftmergeSDK_NotInitialized);
-  EXPECT_EQ(InitializeUsingMesh(QuadMesh(64, 48, 255).get(), nullptr),
-            SoftmergeSDK_NotInitialized);
+  EXPECT_EQ(InitializeUsingMesh(QuadMesh(64, 48, 255).get(), nullptr), SoftmergeSDK_NotInitialized);
   EXPECT_EQ(OpenGLInit(), 0);
   EXPECT_EQ(DirectXSwap(), 0);
 }
@@ -124,7 +123,8 @@ TEST_F(SoftmergeSDK, InitializeReportsWhatIsWrongWithTheFile)
 {
   std::unique_ptr<OpenMesh> mesh = QuadMesh(64, 48, 255);
   std::string const good = MeshText(*mesh);
-  auto replaced = [&good](std::string const &from, std::string const &to) {
+  auto replaced = [&good](std::string const &from, std::string const &to)
+  {
     std::string text = good;
     text.replace(text.find(from), from.size(), to);
     return text;
@@ -152,8 +152,7 @@ TEST_F(SoftmergeSDK, InitializeReportsWhatIsWrongWithTheFile)
     EXPECT_EQ(SoftmergeSDK_Uninitialize(&m_Handle), 0);
   }
   m_Handle.m_RuntimeState = reinterpret_cast<SoftmergeSDK_RuntimeState *>(&m_Handle);
-  EXPECT_EQ(Initialize(m_Dir.File("absent.ol").c_str(), &m_Handle),
-            SoftmergeSDK_MeshFileNotOpened);
+  EXPECT_EQ(Initialize(m_Dir.File("absent.ol").c_str(), &m_Handle), SoftmergeSDK_MeshFileNotOpened);
   EXPECT_EQ(m_Handle.m_RuntimeState, nullptr);
 }
 
@@ -226,7 +225,8 @@ TEST_F(SoftmergeSDK, InitializeUsingMeshCopiesAndChecksTheMesh)
       {"face beyond the vertices", [](OpenMesh &m) { m.m_Faces[1].m_Index[2] = 4; },
        SoftmergeSDK_MeshFileInvalid},
       {"faces without an array",
-       [](OpenMesh &m) {
+       [](OpenMesh &m)
+       {
          delete[] m.m_Faces;
          m.m_Faces = nullptr;
        },
@@ -330,7 +330,8 @@ TEST_F(SoftmergeSDK, WithoutThePluginManagerEveryResultIsTheSame)
   kvx::testing::ScratchDir empty;
   std::string const path = WriteMesh("mesh.ol", *QuadMesh(64, 48, 255));
 
-  auto const run = [&]() {
+  auto const run = [&]()
+  {
     std::vector<int> results;
     results.push_back(Initialize(path.c_str(), &m_Handle));
     results.push_back(OpenGLSwap(&m_Handle));

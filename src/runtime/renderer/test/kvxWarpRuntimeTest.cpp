@@ -1,7 +1,7 @@
+#include "kvxWarpRuntime.h"
 #include "kvxRendererTestSupport.h"
 #include "kvxSoftmergeRuntimeState.h"
 #include "kvxTestSupport.h"
-#include "kvxWarpRuntime.h"
 
 #include <EGL/egl.h>
 #include <GL/glext.h>
@@ -61,13 +61,14 @@ TEST_F(WarpRuntime, FullFrameMeshesRedrawTheBackBuffer)
   for (Case const &c : cases)
   {
     DrawIntoBackBuffer(m_Picture);
-    ASSERT_EQ(InitializeUsingMesh(QuadMesh(Width, Height, c.intensity, c.u0, c.u1).get(), &m_Handle),
-              0);
+    ASSERT_EQ(
+        InitializeUsingMesh(QuadMesh(Width, Height, c.intensity, c.u0, c.u1).get(), &m_Handle), 0);
     ASSERT_EQ(OpenGLSwap(&m_Handle), 0) << c.what;
     std::vector<unsigned char> const drawn = Back();
     // Output pixel (x, y) shows the mesh point half a pixel up and left of its
     // centre: u = x / W, v = y / H, between two texels on each axis.
-    auto const reference = [&](int x, int y, int ch) {
+    auto const reference = [&](int x, int y, int ch)
+    {
       double const u = c.u0 + (c.u1 - c.u0) * x / Width;
       return Bilinear(m_Texture, u, y / double(Height) * 0.75, ch) * (c.intensity / 255.0);
     };
@@ -113,9 +114,8 @@ TEST_F(WarpRuntime, SubTexturesShowOnlyTheirPart)
                 0);
     }
     ASSERT_EQ(OpenGLSwap(&m_Handle), 0);
-    auto const reference = [&](int x, int y, int c) {
-      return Bilinear(source, 0.5 + 0.5 * x / Width, 0.25 + 0.5 * y / Height, c);
-    };
+    auto const reference = [&](int x, int y, int c)
+    { return Bilinear(source, 0.5 + 0.5 * x / Width, 0.25 + 0.5 * y / Height, c); };
     EXPECT_LE(LargestDifference(Back(), Width, Height, reference), 3) << "form " << form;
     EXPECT_EQ(m_Handle.m_RuntimeState->m_TextureScaleX, 1);
     EXPECT_EQ(m_Handle.m_RuntimeState->m_TextureCoordinateOffsetV, 0.25);
@@ -236,7 +236,8 @@ TEST_F(WarpRuntime, CubicSamplingMatchesTheConvolutionKernel)
       QuadMesh(Width, Height, 255, 10.3f / 64, 42.3f / 64, 32.3f / 48, 8.3f / 48);
   mesh->m_Sampling = OpenMesh_Cubic;
   std::string const path = WriteMesh(*mesh);
-  auto const at = [](int x, int y) { return std::make_pair((0.5 * x + 10.3) / 64, (0.5 * y + 8.3) / 64); };
+  auto const at = [](int x, int y)
+  { return std::make_pair((0.5 * x + 10.3) / 64, (0.5 * y + 8.3) / 64); };
 
   ::testing::internal::CaptureStdout();
   int const result = Initialize(path.c_str(), &m_Handle);
@@ -248,11 +249,13 @@ TEST_F(WarpRuntime, CubicSamplingMatchesTheConvolutionKernel)
   DrawIntoBackBuffer(noise);
   ASSERT_EQ(OpenGLSwap(&m_Handle), 0);
   std::vector<unsigned char> const cubic = Back();
-  auto const cubicReference = [&](int x, int y, int c) {
+  auto const cubicReference = [&](int x, int y, int c)
+  {
     auto const [s, t] = at(x, y);
     return Cubic(texture, s, t, c);
   };
-  auto const bilinearReference = [&](int x, int y, int c) {
+  auto const bilinearReference = [&](int x, int y, int c)
+  {
     auto const [s, t] = at(x, y);
     return Bilinear(texture, s, t, c);
   };
@@ -283,7 +286,8 @@ TEST_F(WarpRuntime, ProfilingFlagOneLeavesTheOtherTextureUnits)
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   activeTexture(GL_TEXTURE0);
 
-  auto const tintWithUnitOne = [&](bool on) {
+  auto const tintWithUnitOne = [&](bool on)
+  {
     activeTexture(GL_TEXTURE1);
     if (on)
     {
@@ -296,7 +300,8 @@ TEST_F(WarpRuntime, ProfilingFlagOneLeavesTheOtherTextureUnits)
     activeTexture(GL_TEXTURE0);
   };
   // 1 when the output is the picture, 0.5 when unit 1 halved it.
-  auto const drawnScale = [&]() {
+  auto const drawnScale = [&]()
+  {
     // The picture itself is drawn untinted.
     tintWithUnitOne(false);
     DrawIntoBackBuffer(m_Picture);
@@ -309,10 +314,13 @@ TEST_F(WarpRuntime, ProfilingFlagOneLeavesTheOtherTextureUnits)
     std::vector<unsigned char> const drawn = Back();
     for (double scale : {1.0, 0.5})
     {
-      double const difference = LargestDifference(drawn, Width, Height, [&](int x, int y, int c) {
-        return Bilinear(m_Texture, double(x) / Width, y / double(Height) * 0.75, c) * scale *
-               (scale < 1 ? 256.0 / 255 : 1);
-      });
+      double const difference = LargestDifference(drawn, Width, Height,
+                                                  [&](int x, int y, int c)
+                                                  {
+                                                    return Bilinear(m_Texture, double(x) / Width,
+                                                                    y / double(Height) * 0.75, c) *
+                                                           scale * (scale < 1 ? 256.0 / 255 : 1);
+                                                  });
       if (difference <= 3)
       {
         return scale;
@@ -372,8 +380,8 @@ TEST(WarpRuntimeSizes, PowersOfTwoHoldTheNativeSize)
   {
     int n;
     unsigned int p;
-  } const cases[] = {{-3, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 4}, {800, 1024}, {1024, 1024},
-                     {1280, 2048}, {3840, 4096}, {2160, 4096}};
+  } const cases[] = {{-3, 1},     {0, 1},       {1, 1},       {2, 2},       {3, 4},
+                     {800, 1024}, {1024, 1024}, {1280, 2048}, {3840, 4096}, {2160, 4096}};
   for (Case const &c : cases)
   {
     EXPECT_EQ(kvx::PowerOfTwoAtLeast(c.n), c.p) << c.n;
