@@ -81,6 +81,8 @@ EGLTestContext::EGLTestContext(int width, int height) : m_Width(width), m_Height
   glViewport(0, 0, width, height);
 }
 
+// The shared surfaceless display stays initialised: other contexts of the
+// process may use it, and terminating it unloads Mesa's driver.
 EGLTestContext::~EGLTestContext()
 {
   if (m_Display != nullptr)
