@@ -115,6 +115,7 @@ public:
                               void *context) override;
   Error SetCameraStateEventHandler(Ref camera, uint32_t event, StateEventHandler handler,
                                    void *context) override;
+
   // The implementation's own objects (defined in the .cpp).
   struct Object;
   using Device = Gphoto2Device;

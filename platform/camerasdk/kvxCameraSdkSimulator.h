@@ -208,6 +208,7 @@ public:
                               void *context) override;
   Error SetCameraStateEventHandler(Ref camera, uint32_t event, StateEventHandler handler,
                                    void *context) override;
+
   // The simulator's own objects.
   struct Object;
   struct VirtualCamera;
