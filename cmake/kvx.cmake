@@ -54,6 +54,10 @@ endfunction()
 # KVX_TEST_DATA_DIR, its own folder's test/data, and KVX_SHARED_TEST_DATA_DIR,
 # the fixtures shared between libraries in tools/testing/data.
 function(kvx_tests target)
+  if(KVX_FUZZ)
+    # A fuzz build builds the libraries and the fuzz targets only.
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "DIRS;SOURCES;LINKS;LABELS" ${ARGN})
   set(sources)
   foreach(src ${ARG_SOURCES})
