@@ -8,7 +8,6 @@
 #include "kvxInterfaceToCameraServer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 namespace kvx
@@ -39,7 +38,7 @@ public:
     size_t const n = std::min(next.size(), size_t(MaximumReply - 1));
     if (reply)
     {
-      std::memcpy(reply, next.data(), n);
+      std::copy_n(next.begin(), n, reply);
       reply[n] = '\0';
     }
     return KVX_SUCCESS;

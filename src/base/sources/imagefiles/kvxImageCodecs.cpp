@@ -43,17 +43,34 @@ struct Limits
   uint64_t FileSize = 0;
 };
 
-std::string SizeText(int64_t width, int64_t height)
+// The texts of the two refusals, written into a plain buffer: the decoders
+// that leave by longjmp hold no object that needs destroying.
+bool FitsPixelLimit(int64_t width, int64_t height, Limits const &limits, char *message, size_t size)
 {
-  return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+  if (width * height > limits.MaxPixels)
+  {
+    std::snprintf(message, size, "%lld x %lld pixels, more than the limit of %lld",
+                  static_cast<long long>(width), static_cast<long long>(height),
+                  static_cast<long long>(limits.MaxPixels));
+    return false;
+  }
+  return true;
+}
+
+void TooSmall(int64_t width, int64_t height, uint64_t fileSize, char *message, size_t size)
+{
+  std::snprintf(message, size, "a file of %llu bytes cannot hold %lld x %lld pixels",
+                static_cast<unsigned long long>(fileSize), static_cast<long long>(width),
+                static_cast<long long>(height));
 }
 
 // False, with the size in `why`, for a picture above the pixel limit.
 bool WithinPixelLimit(int64_t width, int64_t height, Limits const &limits, std::string &why)
 {
-  if (width * height > limits.MaxPixels)
+  char message[160];
+  if (!FitsPixelLimit(width, height, limits, message, sizeof message))
   {
-    why = SizeText(width, height) + ", more than the limit of " + std::to_string(limits.MaxPixels);
+    why = message;
     return false;
   }
   return true;
@@ -61,7 +78,9 @@ bool WithinPixelLimit(int64_t width, int64_t height, Limits const &limits, std::
 
 std::string TooSmallText(int64_t width, int64_t height, uint64_t fileSize)
 {
-  return "a file of " + std::to_string(fileSize) + " bytes cannot hold " + SizeText(width, height);
+  char message[160];
+  TooSmall(width, height, fileSize, message, sizeof message);
+  return message;
 }
 
 uint16_t U16(unsigned char const *p)
@@ -251,10 +270,8 @@ DecodeResult DecodePng(FILE *f, PixelAllocator const &allocate, Limits const &li
     png_read_info(png, info);
     int const width = int(png_get_image_width(png, info));
     int const height = int(png_get_image_height(png, info));
-    std::string limit;
-    if (!WithinPixelLimit(width, height, limits, limit))
+    if (!FitsPixelLimit(width, height, limits, error.Message, sizeof error.Message))
     {
-      std::snprintf(error.Message, sizeof error.Message, "%s", limit.c_str());
       result = DecodeResult::TooLarge;
       std::longjmp(error.Jump, 1);
     }
@@ -262,8 +279,7 @@ DecodeResult DecodePng(FILE *f, PixelAllocator const &allocate, Limits const &li
     if (uint64_t(png_get_rowbytes(png, info)) * uint64_t(height) >
         limits.FileSize * DeflateMaxRatio)
     {
-      std::snprintf(error.Message, sizeof error.Message, "%s",
-                    TooSmallText(width, height, limits.FileSize).c_str());
+      TooSmall(width, height, limits.FileSize, error.Message, sizeof error.Message);
       std::longjmp(error.Jump, 1);
     }
     png_set_expand(png);
@@ -369,20 +385,19 @@ DecodeResult DecodeJpeg(FILE *f, PixelAllocator const &allocate, CameraInfo *cam
     jpeg_stdio_src(&cinfo, f);
     jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
-    std::string limit;
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
     {
       std::snprintf(error.Message, sizeof error.Message, "CMYK pictures are not supported");
     }
-    else if (!WithinPixelLimit(cinfo.image_width, cinfo.image_height, limits, limit))
+    else if (!FitsPixelLimit(cinfo.image_width, cinfo.image_height, limits, error.Message,
+                             sizeof error.Message))
     {
-      std::snprintf(error.Message, sizeof error.Message, "%s", limit.c_str());
       result = DecodeResult::TooLarge;
     }
     else if (JpegLeastDataBytes(cinfo) > limits.FileSize)
     {
-      std::snprintf(error.Message, sizeof error.Message, "%s",
-                    TooSmallText(cinfo.image_width, cinfo.image_height, limits.FileSize).c_str());
+      TooSmall(cinfo.image_width, cinfo.image_height, limits.FileSize, error.Message,
+               sizeof error.Message);
     }
     else
     {
