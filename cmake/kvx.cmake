@@ -1,28 +1,135 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# kvx_library(<target> [STATIC|INTERFACE] DIRS <folder>... [SOURCES ...] LINKS ...
-#             [PRIVATE_LINKS ...])
-# A library of the system; shared unless STATIC or INTERFACE (header-only).
+option(KVX_CHECK_HEADERS "Compile every header of every library on its own" ON)
+
+# The link table (cmake/kvxLinkRules.txt): for each row <lib>,
+# KVX_RULE_<lib>_FOLDER, KVX_RULE_<lib>_STATE (the owner of a stand-in with
+# process-wide state, or empty) and KVX_RULE_<lib>_LINKS; KVX_RULE_LIBRARIES
+# lists the rows.
+set(KVX_LINK_RULES_FILE ${CMAKE_CURRENT_LIST_DIR}/kvxLinkRules.txt)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${KVX_LINK_RULES_FILE})
+file(STRINGS ${KVX_LINK_RULES_FILE} kvx_rule_lines)
+set(KVX_RULE_LIBRARIES)
+foreach(line IN LISTS kvx_rule_lines)
+  string(REGEX REPLACE "#.*" "" line "${line}")
+  string(STRIP "${line}" line)
+  if(line STREQUAL "")
+    continue()
+  endif()
+  string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+  list(LENGTH fields count)
+  if(count LESS 4)
+    message(FATAL_ERROR "${KVX_LINK_RULES_FILE}: a row needs library, folder, state and links: ${line}")
+  endif()
+  list(GET fields 0 lib)
+  list(GET fields 1 folder)
+  list(GET fields 2 state)
+  list(SUBLIST fields 3 -1 links)
+  if(lib IN_LIST KVX_RULE_LIBRARIES)
+    message(FATAL_ERROR "${KVX_LINK_RULES_FILE}: two rows for ${lib}")
+  endif()
+  list(REMOVE_ITEM links -)
+  if(folder STREQUAL "-")
+    set(folder "")
+  endif()
+  if(state STREQUAL "-")
+    set(state "")
+  endif()
+  list(APPEND KVX_RULE_LIBRARIES ${lib})
+  set(KVX_RULE_${lib}_FOLDER "${folder}")
+  set(KVX_RULE_${lib}_STATE "${state}")
+  set(KVX_RULE_${lib}_LINKS "${links}")
+endforeach()
+foreach(lib IN LISTS KVX_RULE_LIBRARIES)
+  foreach(other IN LISTS KVX_RULE_${lib}_LINKS KVX_RULE_${lib}_STATE)
+    if(NOT other IN_LIST KVX_RULE_LIBRARIES)
+      message(FATAL_ERROR "${KVX_LINK_RULES_FILE}: the row of ${lib} names ${other}, which has no row")
+    endif()
+  endforeach()
+endforeach()
+
+# Fails configuration when the table does not let `target` link `other`.
+# Names outside the system (no row, not kvx...) are not governed.
+function(kvx_check_link target other)
+  if(other MATCHES "^\\$<" OR other MATCHES "::")
+    return()
+  endif()
+  if(NOT other IN_LIST KVX_RULE_LIBRARIES)
+    if(other MATCHES "^(kvx|KVX)")
+      message(FATAL_ERROR "${target} links ${other}, which has no row in ${KVX_LINK_RULES_FILE}")
+    endif()
+    return()
+  endif()
+  set(owner "${KVX_RULE_${other}_STATE}")
+  if(owner)
+    if(NOT owner STREQUAL target)
+      message(FATAL_ERROR "${target} links ${other}, which holds process-wide state and is linked "
+        "by ${owner} only (${KVX_LINK_RULES_FILE}); link ${owner} instead")
+    endif()
+    return()
+  endif()
+  if(KVX_RULE_${other}_FOLDER MATCHES "^platform/")
+    return()
+  endif()
+  if(NOT other IN_LIST KVX_RULE_${target}_LINKS)
+    string(REPLACE ";" " " allowed "${KVX_RULE_${target}_LINKS}")
+    if(allowed STREQUAL "")
+      set(allowed "none of the system's libraries")
+    endif()
+    message(FATAL_ERROR "${target} may not link ${other}: its row in ${KVX_LINK_RULES_FILE} "
+      "allows ${allowed}")
+  endif()
+endfunction()
+
+# kvx_library(<target> [STATIC|INTERFACE|OBJECT] DIRS <folder>... [SOURCES ...]
+#             LINKS ... [PRIVATE_LINKS ...])
+# A library of the system; shared unless STATIC, INTERFACE (header-only) or
+# OBJECT (a stand-in holding process-wide state, whose objects go into the
+# one shared library that links it). It needs a row in the link table, which
+# decides what it may link; its folders lie inside the row's folder.
 # The .cpp/.c files of every folder named in DIRS (relative to the calling
 # CMakeLists.txt) are its sources, and every such folder is a public include
 # directory. LINKS are public (a public header needs them), PRIVATE_LINKS are
 # not. Without DIRS, the calling folder itself is the one folder.
 function(kvx_library target)
-  cmake_parse_arguments(ARG "STATIC;INTERFACE" "" "DIRS;SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "STATIC;INTERFACE;OBJECT" "" "DIRS;SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  if(NOT target IN_LIST KVX_RULE_LIBRARIES)
+    message(FATAL_ERROR "kvx_library(${target}): no row for ${target} in ${KVX_LINK_RULES_FILE}; "
+      "add one with its folder and the libraries it may link")
+  endif()
+  if(KVX_RULE_${target}_STATE AND NOT ARG_OBJECT)
+    message(FATAL_ERROR "kvx_library(${target}): it holds process-wide state, so it is an OBJECT "
+      "library linked by ${KVX_RULE_${target}_STATE} only")
+  endif()
+  foreach(other ${ARG_LINKS} ${ARG_PRIVATE_LINKS})
+    kvx_check_link(${target} ${other})
+  endforeach()
   if(NOT ARG_DIRS)
     set(ARG_DIRS .)
   endif()
   set(sources ${ARG_SOURCES})
   set(includes)
+  set(headers)
+  set(home "${KVX_RULE_${target}_FOLDER}")
   foreach(dir ${ARG_DIRS})
     get_filename_component(abs ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     if(NOT IS_DIRECTORY ${abs})
       message(FATAL_ERROR "kvx_library(${target}): no folder ${abs}")
     endif()
+    if(home)
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/${home} ${abs})
+      if(rel MATCHES "^\\.\\.")
+        message(FATAL_ERROR "kvx_library(${target}): ${abs} lies outside ${home}, the folder its "
+          "row in ${KVX_LINK_RULES_FILE} gives")
+      endif()
+    endif()
     if(NOT ARG_SOURCES)
       kvx_sources(found ${abs})
       list(APPEND sources ${found})
     endif()
+    file(GLOB found CONFIGURE_DEPENDS ${abs}/*.h)
+    list(APPEND headers ${found})
     list(APPEND includes ${abs})
   endforeach()
   if(ARG_INTERFACE)
@@ -32,13 +139,66 @@ function(kvx_library target)
   else()
     if(ARG_STATIC)
       add_library(${target} STATIC ${sources})
+    elseif(ARG_OBJECT)
+      add_library(${target} OBJECT ${sources})
     else()
       add_library(${target} SHARED ${sources})
     endif()
     target_include_directories(${target} PUBLIC ${includes})
     target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
   endif()
-  set_property(GLOBAL APPEND PROPERTY KVX_LIBRARIES ${target})
+  # A stand-in with process-wide state is reached through its owner, never
+  # linked on its own (that would copy its state).
+  if(ARG_OBJECT)
+    set_property(GLOBAL APPEND PROPERTY KVX_STANDINS ${target})
+  else()
+    set_property(GLOBAL APPEND PROPERTY KVX_LIBRARIES ${target})
+  endif()
+  if(KVX_CHECK_HEADERS AND home)
+    kvx_header_check(${target} HEADERS ${headers} LINKS ${ARG_PRIVATE_LINKS})
+  endif()
+endfunction()
+
+# Every header of `target`, compiled on its own (twice in one file, which also
+# tests its include guard), with the flags the library itself is built with:
+# the object library <target>Headers, part of the default build. LINKS are the
+# library's private links, whose headers its own headers may use.
+function(kvx_header_check target)
+  cmake_parse_arguments(ARG "" "" "HEADERS;LINKS" ${ARGN})
+  set(units)
+  foreach(header ${ARG_HEADERS})
+    get_filename_component(name ${header} NAME)
+    set(unit ${CMAKE_CURRENT_BINARY_DIR}/${target}Headers/${name}.cpp)
+    file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${name}\"\n#include \"${name}\"\n" @ONLY)
+    list(APPEND units ${unit})
+  endforeach()
+  if(NOT units)
+    return()
+  endif()
+  add_library(${target}Headers OBJECT ${units})
+  target_link_libraries(${target}Headers PRIVATE ${target} ${ARG_LINKS})
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target}Headers PRIVATE
+      $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target}Headers PRIVATE
+      $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+  endif()
+endfunction()
+
+# kvx_use(<target> <library>...): links the libraries privately into a
+# program; a stand-in holding process-wide state is reached through its owner
+# (its headers are added, its objects stay in the owner).
+function(kvx_use target)
+  foreach(lib ${ARGN})
+    if(lib IN_LIST KVX_RULE_LIBRARIES AND KVX_RULE_${lib}_STATE)
+      target_link_libraries(${target} PRIVATE ${KVX_RULE_${lib}_STATE})
+      target_include_directories(${target} PRIVATE
+        $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+    else()
+      target_link_libraries(${target} PRIVATE ${lib})
+    endif()
+  endforeach()
 endfunction()
 
 # The .cpp files of a folder (not recursive). Folders list their sources by
@@ -70,7 +230,8 @@ function(kvx_tests target)
     list(APPEND sources ${found})
   endforeach()
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main
+  kvx_use(${target} ${ARG_LINKS})
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main
     kvxLeakSuppressions)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   foreach(src ${sources})
@@ -84,6 +245,7 @@ function(kvx_tests target)
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "KVX_UNDER_TEST=1")
+  set_property(GLOBAL APPEND PROPERTY KVX_PROGRAMS ${target})
 endfunction()
 
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt,
@@ -96,4 +258,30 @@ function(kvx_add_subfolders)
       add_subdirectory(${child})
     endif()
   endforeach()
+endfunction()
+
+# The test Layout.StateSymbolsOnce: the objects of every stand-in that holds
+# process-wide state are defined in its owner and in no other shared library
+# or program of the build. Called once every folder is read.
+function(kvx_state_symbols_test)
+  get_property(standins GLOBAL PROPERTY KVX_STANDINS)
+  get_property(libraries GLOBAL PROPERTY KVX_LIBRARIES)
+  get_property(programs GLOBAL PROPERTY KVX_PROGRAMS)
+  set(lines)
+  foreach(standin ${standins})
+    set(owner ${KVX_RULE_${standin}_STATE})
+    string(APPEND lines
+      "standin ${standin} $<TARGET_FILE:${owner}> $<JOIN:$<TARGET_OBJECTS:${standin}>, >\n")
+  endforeach()
+  foreach(binary ${libraries} ${programs})
+    get_target_property(type ${binary} TYPE)
+    if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "EXECUTABLE")
+      string(APPEND lines "binary $<TARGET_FILE:${binary}>\n")
+    endif()
+  endforeach()
+  set(list ${CMAKE_BINARY_DIR}/kvxStateSymbols.txt)
+  file(GENERATE OUTPUT ${list} CONTENT "${lines}")
+  get_property(check GLOBAL PROPERTY KVX_STATE_SYMBOLS_CHECK)
+  add_test(NAME Layout.StateSymbolsOnce COMMAND ${check} ${list})
+  set_tests_properties(Layout.StateSymbolsOnce PROPERTIES LABELS unit)
 endfunction()

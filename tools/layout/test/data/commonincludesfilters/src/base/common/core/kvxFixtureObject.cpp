@@ -1,0 +1,4 @@
+#include "kvxFixtureObject.h"
+
+#include "kvxFixtureFilter.h"
+#include <vector>

@@ -1,0 +1,4 @@
+// A header of the foundation library.
+#ifndef kvxFixtureObject_h
+#define kvxFixtureObject_h
+#endif
