@@ -2,7 +2,8 @@
 // reading the server's replies: shutter time, ISO speed and the picture reply
 // (whose picture file it then reads), one reply per input line, in an order
 // the first byte chooses.
-// Links: kvxSources
+// Links: kvxSources kvxPlatformCameraSdk
+#include "kvxCameraSdkSimulator.h"
 #include "kvxCanonCameraThroughServer.h"
 #include "kvxCanonCommunicationsEDSDK2.h"
 #include "kvxFuzzReplyingLink.h"
@@ -11,6 +12,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size)
 {
+  // No camera on USB is looked for: the client's cameras never reach one.
+  static kvx::camerasdk::Simulator *sdk = []
+  {
+    auto *simulator = new kvx::camerasdk::Simulator;
+    kvx::camerasdk::SetCameraSdk(simulator);
+    return simulator;
+  }();
+  (void)sdk;
   kvx::fuzz::Split const input = kvx::fuzz::SplitSelector(data, size);
   auto link = kvx::MakeNew<kvx::fuzz::ReplyingLink>();
   link->SetReplies(input.Rest);
