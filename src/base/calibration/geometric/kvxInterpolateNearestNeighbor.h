@@ -9,7 +9,7 @@
 #ifndef kvxInterpolateNearestNeighbor_h
 #define kvxInterpolateNearestNeighbor_h
 
-#include "kvxImageTraits.h"
+#include "kvxInterpolatorBase.h"
 #include "kvxVector2.h"
 
 #include <algorithm>
@@ -17,21 +17,15 @@
 
 namespace kvx
 {
-template <class T> class InterpolateNearestNeighbor
+template <class T> class InterpolateNearestNeighbor : public InterpolatorBase<T>
 {
 public:
-  typedef typename ImageTraits<T>::SampleType SampleType;
-  static constexpr int Channels = ImageTraits<T>::Components;
+  typedef InterpolatorBase<T> Base;
+  typedef typename Base::SampleType SampleType;
+  static constexpr int Channels = Base::Channels;
 
   InterpolateNearestNeighbor() = default;
-  explicit InterpolateNearestNeighbor(T const *image) { SetImage(image); }
-
-  void SetImage(T const *image)
-  {
-    m_Pixels = image ? image->GetDataPointer() : nullptr;
-    m_Width = image && m_Pixels ? image->GetWidth() : 0;
-    m_Height = image && m_Pixels ? image->GetHeight() : 0;
-  }
+  explicit InterpolateNearestNeighbor(T const *image) : Base(image) {}
 
   // One value per channel into result; false (defaults written) outside.
   bool Interpolate(Vector2 const &p, float const &defaultValue, float *result) const
@@ -39,25 +33,19 @@ public:
     float const column = std::floor(p.Getx() + 0.5f);
     float const row = std::floor(p.Gety() + 0.5f);
     // Compared as floats, so that far-away positions never overflow an int.
-    if (!(column >= 0.0f && row >= 0.0f && column <= float(m_Width - 1) &&
-          row <= float(m_Height - 1)))
+    if (!(column >= 0.0f && row >= 0.0f && column <= float(this->m_Width - 1) &&
+          row <= float(this->m_Height - 1)))
     {
       std::fill_n(result, Channels, defaultValue);
       return false;
     }
-    SampleType const *pixel =
-        m_Pixels + (static_cast<size_t>(row) * m_Width + static_cast<size_t>(column)) * Channels;
+    SampleType const *pixel = this->Pixel(static_cast<size_t>(column), static_cast<size_t>(row));
     for (int c = 0; c < Channels; ++c)
     {
       result[c] = static_cast<float>(pixel[c]);
     }
     return true;
   }
-
-private:
-  SampleType const *m_Pixels = nullptr;
-  int m_Width = 0;
-  int m_Height = 0;
 };
 } // namespace kvx
 

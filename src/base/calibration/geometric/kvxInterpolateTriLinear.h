@@ -10,7 +10,7 @@
 #ifndef kvxInterpolateTriLinear_h
 #define kvxInterpolateTriLinear_h
 
-#include "kvxImageTraits.h"
+#include "kvxInterpolatorBase.h"
 #include "kvxVector2.h"
 
 #include <algorithm>
@@ -18,21 +18,15 @@
 
 namespace kvx
 {
-template <class T> class InterpolateTriLinear
+template <class T> class InterpolateTriLinear : public InterpolatorBase<T>
 {
 public:
-  typedef typename ImageTraits<T>::SampleType SampleType;
-  static constexpr int Channels = ImageTraits<T>::Components;
+  typedef InterpolatorBase<T> Base;
+  typedef typename Base::SampleType SampleType;
+  static constexpr int Channels = Base::Channels;
 
   InterpolateTriLinear() = default;
-  explicit InterpolateTriLinear(T const *image) { SetImage(image); }
-
-  void SetImage(T const *image)
-  {
-    m_Pixels = image ? image->GetDataPointer() : nullptr;
-    m_Width = image && m_Pixels ? image->GetWidth() : 0;
-    m_Height = image && m_Pixels ? image->GetHeight() : 0;
-  }
+  explicit InterpolateTriLinear(T const *image) : Base(image) {}
 
   // One value per channel into result; false (defaults written) outside.
   bool Interpolate(Vector2 const &p, float const &defaultValue, float *result) const
@@ -40,22 +34,22 @@ public:
     float const x = p.Getx();
     float const y = p.Gety();
     // Written so that a NaN position is outside too.
-    if (!(x >= 0.0f && y >= 0.0f && x <= float(m_Width - 1) && y <= float(m_Height - 1)))
+    if (!(x >= 0.0f && y >= 0.0f && x <= float(this->m_Width - 1) &&
+          y <= float(this->m_Height - 1)))
     {
       std::fill_n(result, Channels, defaultValue);
       return false;
     }
     int const c0 = static_cast<int>(std::floor(x));
     int const r0 = static_cast<int>(std::floor(y));
-    int const c1 = c0 + 1 == m_Width ? c0 : c0 + 1;
-    int const r1 = r0 + 1 == m_Height ? r0 : r0 + 1;
+    int const c1 = c0 + 1 == this->m_Width ? c0 : c0 + 1;
+    int const r1 = r0 + 1 == this->m_Height ? r0 : r0 + 1;
     float const dx = x - static_cast<float>(c0);
     float const dy = y - static_cast<float>(r0);
-    size_t const w = static_cast<size_t>(m_Width);
-    SampleType const *p00 = m_Pixels + (r0 * w + c0) * Channels;
-    SampleType const *p10 = m_Pixels + (r0 * w + c1) * Channels;
-    SampleType const *p01 = m_Pixels + (r1 * w + c0) * Channels;
-    SampleType const *p11 = m_Pixels + (r1 * w + c1) * Channels;
+    SampleType const *p00 = this->Pixel(c0, r0);
+    SampleType const *p10 = this->Pixel(c1, r0);
+    SampleType const *p01 = this->Pixel(c0, r1);
+    SampleType const *p11 = this->Pixel(c1, r1);
     for (int c = 0; c < Channels; ++c)
     {
       float const a = static_cast<float>(p00[c]);
@@ -66,11 +60,6 @@ public:
     }
     return true;
   }
-
-private:
-  SampleType const *m_Pixels = nullptr;
-  int m_Width = 0;
-  int m_Height = 0;
 };
 } // namespace kvx
 

@@ -121,11 +121,15 @@ public:
       int corner[3];
       triangle.GetVertexNumInArray(base, corner);
       Triangle::InsideTest const inside(triangle);
+      RowSpan const span(triangle, m_Tolerance);
       for (int y = y0; y <= y1; ++y)
       {
         OutputSampleType *row = out + static_cast<size_t>(y) * width * Channels;
         float const py = static_cast<float>(y + m_OutputOriginY);
-        for (int x = x0; x <= x1; ++x)
+        int first = x0;
+        int last = x1;
+        span.Narrow(py, m_OutputOriginX, first, last);
+        for (int x = first; x <= last; ++x)
         {
           float w[3];
           if (!inside.Test(Vector2(static_cast<float>(x + m_OutputOriginX), py), m_Tolerance, w))
@@ -162,6 +166,99 @@ public:
   }
 
 protected:
+  // The columns of one row worth testing against a triangle. In exact
+  // arithmetic the barycentric coordinates are affine along a row, so the
+  // pixels that pass the inside test lie in one interval; it is computed
+  // with the tolerance widened by a margin far above the rounding of the
+  // single-precision test, so that no pixel the test would accept is left
+  // out (the test itself still decides). Near-degenerate triangles keep the
+  // whole box.
+  class RowSpan
+  {
+  public:
+    RowSpan(Triangle const &t, float const &tolerance)
+    {
+      Vector2 const &c0 = *t.GetCorner(0);
+      Vector2 const &c1 = *t.GetCorner(1);
+      Vector2 const &c2 = *t.GetCorner(2);
+      m_Origin[0] = c0.Getx();
+      m_Origin[1] = c0.Gety();
+      m_U[0] = double(c1.Getx()) - c0.Getx();
+      m_U[1] = double(c1.Gety()) - c0.Gety();
+      m_W[0] = double(c2.Getx()) - c1.Getx();
+      m_W[1] = double(c2.Gety()) - c1.Gety();
+      m_Cross = m_U[0] * m_W[1] - m_U[1] * m_W[0];
+      double const lengths = std::hypot(m_U[0], m_U[1]) * std::hypot(m_W[0], m_W[1]);
+      m_Usable = std::isfinite(m_Cross) && std::abs(m_Cross) >= 0.01 * lengths;
+      m_Bound = double(tolerance) + 0.01;
+    }
+
+    // Shrinks [first, last] (output columns) to the candidates of the row
+    // at mesh height y; an empty row gives last < first.
+    void Narrow(float const &y, int const &originX, int &first, int &last) const
+    {
+      if (!m_Usable)
+      {
+        return;
+      }
+      // r = p - c0 = A u + B w: A = (r x w) / (u x w), B = (u x r) / (u x w).
+      double const ry = double(y) - m_Origin[1];
+      double const aSlope = m_W[1] / m_Cross;
+      double const aOffset = (-m_Origin[0] * m_W[1] - ry * m_W[0]) / m_Cross;
+      double const bSlope = -m_U[1] / m_Cross;
+      double const bOffset = (m_U[0] * ry + m_U[1] * m_Origin[0]) / m_Cross;
+      double lo = -std::numeric_limits<double>::infinity();
+      double hi = std::numeric_limits<double>::infinity();
+      double const t = m_Bound;
+      // Each condition as slope * x + offset >= 0.
+      Clip(aSlope, aOffset + t, lo, hi);                    // A >= -t
+      Clip(-aSlope, 1.0 + t - aOffset, lo, hi);             // A <= 1 + t
+      Clip(bSlope, bOffset + t, lo, hi);                    // B >= -t
+      Clip(-bSlope, 1.0 + t - bOffset, lo, hi);             // B <= 1 + t
+      Clip(aSlope - bSlope, t + aOffset - bOffset, lo, hi); // B <= A + t
+      if (!(lo <= hi))
+      {
+        last = first - 1;
+        return;
+      }
+      // One more column each side for the conversion to pixels.
+      double const from = std::ceil(lo) - originX - 1.0;
+      double const to = std::floor(hi) - originX + 1.0;
+      if (from > first)
+      {
+        first = from > last ? last + 1 : int(from);
+      }
+      if (to < last)
+      {
+        last = to < first ? first - 1 : int(to);
+      }
+    }
+
+  private:
+    static void Clip(double const &slope, double const &offset, double &lo, double &hi)
+    {
+      if (slope > 0.0)
+      {
+        lo = std::max(lo, -offset / slope);
+      }
+      else if (slope < 0.0)
+      {
+        hi = std::min(hi, -offset / slope);
+      }
+      else if (offset < 0.0)
+      {
+        hi = -std::numeric_limits<double>::infinity();
+      }
+    }
+
+    double m_Origin[2];
+    double m_U[2];
+    double m_W[2];
+    double m_Cross;
+    double m_Bound;
+    bool m_Usable;
+  };
+
   MeshInterpolateImage() = default;
   ~MeshInterpolateImage() override
   {

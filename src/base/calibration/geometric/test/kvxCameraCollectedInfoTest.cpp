@@ -315,3 +315,33 @@ TEST(CameraCollectedInfo, PrintSelf)
   EXPECT_EQ(os.str(), "BrightImage:  NULL\nNormalizeImage:  NULL\nExtendedCentralSpots:  NULL\n"
                       "m_KnownCentralSpots:  NULL\nBrightAverageIntensity-1");
 }
+
+TEST(NormalizeImage, AOnePixelWideBoxIsSmoothedOnlyAlongItsLength)
+{
+  // The mask is the column x = 1 of a 3 x 3 picture: no smoothing along
+  // the rows, the (2, 1) / 3 and (1, 2) / 3 ends and (1, 2, 1) / 4 down it.
+  auto picture = Picture<Colour>(3, 3);
+  int const column[3] = {30, 90, 60};
+  for (int y = 0; y < 3; ++y)
+  {
+    std::fill_n(picture->GetPixel(0, y), 9, 200);
+    std::fill_n(picture->GetPixel(1, y), 3, column[y]);
+  }
+  using Filter = kvx::NormalizeImage<Colour, Factors>;
+  auto filter = kvx::SmartPointer<Filter>::Take(Filter::New());
+  EXPECT_EQ(filter->GetClearOutput(), -1);
+  EXPECT_EQ(filter->GetTargetMode(), -1);
+  EXPECT_EQ(filter->GetTarget(), -1.0);
+  filter->SetInput(picture);
+  ASSERT_EQ(filter->SetOutputImageSizeToInputImageSize(), 0);
+  filter->SetTargetMode(2);
+  ASSERT_EQ(filter->SetMaskFromRunLengthEncodedImage(BrightRectangle(3, 3, 1, 0, 2, 3)), 0);
+  std::vector<int> const smoothed = Smoothed({30, 90, 60});
+  for (int y = 0; y < 3; ++y)
+  {
+    EXPECT_EQ(picture->GetPixel(1, y)[2], smoothed[y]) << y;
+    EXPECT_EQ(picture->GetPixel(0, y)[0], 0) << y; // outside the mask
+    EXPECT_EQ(*filter->GetOutput()->GetPixel(1, y), float(127.0 / (3 * smoothed[y])));
+  }
+  EXPECT_EQ(smoothed, (std::vector<int>{50, 68, 70}));
+}

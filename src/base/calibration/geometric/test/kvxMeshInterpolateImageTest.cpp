@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <vector>
 
 using Gray = kvx::Data2D<unsigned char, 1>;
@@ -261,4 +263,73 @@ TEST(MeshInterpolateImage, TooFewCorrespondencesDrawNothing)
   f->Update();
   EXPECT_EQ(Pixels(*f->GetOutput()), std::vector<int>(4, 0));
   EXPECT_STREQ(f->GetClassName(), "MeshInterpolateImage");
+}
+
+TEST(MeshInterpolateImage, DrawsWhatTheInsideTestAcceptsOnRandomMeshes)
+{
+  // Every pixel of each triangle's clamped box tested one by one, as the
+  // reference for the pixels the filter draws: thin, large, tiny, flipped
+  // and partly outside triangles alike.
+  std::mt19937 random(135);
+  std::uniform_real_distribution<float> coordinate(-20.0f, 70.0f);
+  int const w = 48;
+  int const h = 40;
+  auto input = Picture<Gray>(1, 1, 1);
+  for (int round = 0; round < 30; ++round)
+  {
+    std::vector<kvx::Vector2> corners;
+    for (int i = 0; i < 3 * 12; ++i)
+    {
+      corners.emplace_back(coordinate(random), coordinate(random));
+    }
+    // A sliver and a point-like triangle.
+    corners.insert(corners.end(),
+                   {kvx::Vector2(1, 1), kvx::Vector2(40, 30), kvx::Vector2(20.5f, 15.6f),
+                    kvx::Vector2(5, 5), kvx::Vector2(5.01f, 5), kvx::Vector2(5, 5.02f)});
+    auto mesh = Triangles(corners);
+    int const ox = round % 3 - 1;
+    int const oy = round % 5 - 2;
+    float const tolerance = round % 2 ? 0.01f : 0.2f;
+    // Each triangle samples a value of its own.
+    auto values = Picture<Gray>(mesh->GetNumTriangles(), 1, 0);
+    auto at = Filled(static_cast<unsigned>(corners.size()), kvx::Vector2());
+    for (int t = 0; t < mesh->GetNumTriangles(); ++t)
+    {
+      values->GetDataPointer()[t] = static_cast<unsigned char>(1 + t);
+      for (int k = 0; k < 3; ++k)
+      {
+        (*at)[3 * t + k] = kvx::Vector2(float(t), 0);
+      }
+    }
+    auto f = Filter<Nearest<Gray>>(values.Get(), mesh.Get(), at.Get(), w, h);
+    f->SetOutputOriginX(ox);
+    f->SetOutputOriginY(oy);
+    f->SetTolerance(tolerance);
+    f->Update();
+
+    std::vector<int> expected(w * h, 0);
+    for (int t = 0; t < mesh->GetNumTriangles(); ++t)
+    {
+      kvx::Triangle const &tri = mesh->GetTriangle(t);
+      kvx::Vector2 min;
+      kvx::Vector2 max;
+      tri.GetBoundingBox(min, max);
+      int const x0 = std::max(0, int(std::ceil(double(min.Getx()) - 0.05)) - ox);
+      int const x1 = std::min(w - 1, int(std::floor(double(max.Getx()) + 0.05)) - ox);
+      int const y0 = std::max(0, int(std::ceil(double(min.Gety()) - 0.05)) - oy);
+      int const y1 = std::min(h - 1, int(std::floor(double(max.Gety()) + 0.05)) - oy);
+      for (int y = y0; y <= y1; ++y)
+      {
+        for (int x = x0; x <= x1; ++x)
+        {
+          float bary[3];
+          if (tri.TestInsidedness(kvx::Vector2(float(x + ox), float(y + oy)), tolerance, bary))
+          {
+            expected[y * w + x] = 1 + t;
+          }
+        }
+      }
+    }
+    ASSERT_EQ(Pixels(*f->GetOutput()), expected) << "round " << round;
+  }
 }

@@ -1,62 +1,26 @@
-// Shared pieces of the Canon tests: a fresh temporary directory per test, an
-// observer that records camera events, and a bounded wait for what other
-// threads do.
+// Shared pieces of the Canon tests: a fresh temporary directory per test and
+// an observer that records camera events (the bounded wait for other threads
+// is kvx::testing::Eventually, kvxEventually.h).
 #ifndef kvxCanonTestSupport_h
 #define kvxCanonTestSupport_h
 
 #include "kvxCanonEvents.h"
 #include "kvxDirectoryInitializer.h"
+#include "kvxTestSupport.h"
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace kvx
 {
 namespace testing
 {
-// True once `done()` holds; gives up after `seconds` of real time (only a
-// broken test waits that long).
-inline bool Eventually(std::function<bool()> const &done, int seconds = 10)
-{
-  auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!done())
-  {
-    if (std::chrono::steady_clock::now() > end)
-    {
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
-}
-
-// Makes a temporary directory of the test's own the system's temporary
-// directory, and removes it afterwards.
-class FreshTempDirectory
-{
-public:
-  FreshTempDirectory()
-  {
-    DirectoryInitializer::GetNewTempDirectory();
-    m_Path = DirectoryInitializer::GetTempDirectoryName();
-  }
-  ~FreshTempDirectory()
-  {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_Path, ignored);
-  }
-  std::string const &Path() const { return m_Path; }
-  std::string File(std::string const &name) const { return m_Path + name; }
-
-private:
-  std::string m_Path;
-};
+// The system's temporary directory, of the test's own for its lifetime.
+using FreshTempDirectory = ScopedTempDirectory;
 
 // Records the kind of every camera event, with the 32-bit value its argument
 // points to where it has one (-1 otherwise).
