@@ -246,6 +246,12 @@ function(kvx_tests target)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "KVX_UNDER_TEST=1")
   set_property(GLOBAL APPEND PROPERTY KVX_PROGRAMS ${target})
+  # The whole program once more as one process (label whole), so that state
+  # one test leaves behind for the next cannot hide behind the process per
+  # test. The default runs leave it out; .ci/run runs it.
+  add_test(NAME ${target}.WholeProgram COMMAND ${target})
+  set_tests_properties(${target}.WholeProgram PROPERTIES LABELS whole
+    ENVIRONMENT "KVX_UNDER_TEST=1")
 endfunction()
 
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt,

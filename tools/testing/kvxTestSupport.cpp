@@ -4,6 +4,7 @@
 #include "kvxOutputFile.h"
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,37 @@ namespace testing
 namespace
 {
 std::atomic<int> ScratchCounter{0};
+
+// Only the store itself sets its temporary directory; this reaches the name
+// so that a test can give the earlier one back.
+struct TempDirectoryName : ClassInitializer
+{
+  static void Set(ClassInitializer &store, std::string const &name)
+  {
+    char(&field)[NameSize] = store.*(&TempDirectoryName::m_TempDirectory);
+    std::snprintf(field, sizeof(field), "%s", name.c_str());
+  }
+};
+} // namespace
+
+ScopedTempDirectory::ScopedTempDirectory()
+    : m_Previous(DirectoryInitializer::GetTempDirectoryName())
+{
+  DirectoryInitializer::GetNewTempDirectory();
+  m_Path = DirectoryInitializer::GetTempDirectoryName();
+}
+
+ScopedTempDirectory::~ScopedTempDirectory()
+{
+  std::error_code ec;
+  if (!m_Path.empty() && m_Path != m_Previous)
+  {
+    std::filesystem::remove_all(m_Path, ec);
+  }
+  if (ClassInitializer *store = ClassInitializer::GetInstance())
+  {
+    TempDirectoryName::Set(*store, m_Previous);
+  }
 }
 
 ScratchDir::ScratchDir()

@@ -1,7 +1,9 @@
 // Helpers for the project's tests: a scratch folder per test, a capture of
-// the process log and settings for the configuration store.
+// the process log, settings for the configuration store and a temporary
+// directory of the test's own.
 //
 //   kvx::testing::ScratchDir dir;            // removed at scope end
+//   kvx::testing::ScopedTempDirectory temp;  // the store's temporary directory
 //   kvx::testing::LogCapture log;            // log goes to a fresh file
 //   ...; EXPECT_EQ(log.CountContaining("ERROR:"), 1);
 #ifndef kvxTestSupport_h
@@ -74,6 +76,27 @@ public:
 private:
   ScratchDir m_Dir;
   std::string m_File;
+};
+
+// Makes a fresh directory the store's temporary (and output) directory for
+// its lifetime, as DirectoryInitializer::GetNewTempDirectory does; at the end
+// the directory is removed and the store answers its earlier temporary
+// directory again, so later tests of the same process still find theirs.
+class ScopedTempDirectory
+{
+public:
+  ScopedTempDirectory();
+  ~ScopedTempDirectory();
+  ScopedTempDirectory(ScopedTempDirectory const &) = delete;
+  ScopedTempDirectory &operator=(ScopedTempDirectory const &) = delete;
+
+  // The directory, ending in '/'.
+  std::string const &Path() const { return m_Path; }
+  std::string File(std::string const &name) const { return m_Path + name; }
+
+private:
+  std::string m_Previous;
+  std::string m_Path;
 };
 
 // Reads a whole file as bytes ("" when missing).

@@ -113,6 +113,62 @@ public:
     }
   }
 
+  // A new picture of the part [x0, x1) x [y0, y1): row r holds copies of
+  // pixels x0 ... x1 - 1 of row y0 + r (for a grid of points, undefined
+  // points stay undefined). The caller releases it. Null, logged, when the
+  // part does not lie inside this picture or memory fails.
+  Data2D *Crop(int const &x0, int const &y0, int const &x1, int const &y1) const
+  {
+    if (x0 < 0 || y0 < 0 || x1 < x0 || y1 < y0 || x1 > m_Width || y1 > m_Height ||
+        (x1 > x0 && y1 > y0 && !HasPixels()))
+    {
+      kvxErrorMacro(<< "Cannot crop [" << x0 << ", " << x1 << ") x [" << y0 << ", " << y1
+                    << ") from a picture of " << m_Width << " x " << m_Height);
+      return nullptr;
+    }
+    Data2D *part = Data2D::New();
+    if (!part)
+    {
+      return nullptr;
+    }
+    part->SetWidth(x1 - x0);
+    part->SetHeight(y1 - y0);
+    if (part->Allocate() != KVX_SUCCESS)
+    {
+      part->Release();
+      return nullptr;
+    }
+    for (int y = y0; y < y1; ++y)
+    {
+      std::copy_n(GetPixel(x0, y), static_cast<size_t>(x1 - x0) * N, part->GetPixel(0, y - y0));
+    }
+    return part;
+  }
+
+  // Copies the other picture into this one with its pixel (0, 0) at (x, y);
+  // what falls outside this picture is left out.
+  void Paste(Data2D const &other, int const &x, int const &y)
+  {
+    if (!HasPixels() || !other.HasPixels())
+    {
+      return;
+    }
+    int64_t const left = std::max<int64_t>(0, x);
+    int64_t const top = std::max<int64_t>(0, y);
+    int64_t const right = std::min<int64_t>(m_Width, static_cast<int64_t>(x) + other.m_Width);
+    int64_t const bottom = std::min<int64_t>(m_Height, static_cast<int64_t>(y) + other.m_Height);
+    if (right <= left)
+    {
+      return;
+    }
+    for (int64_t row = top; row < bottom; ++row)
+    {
+      std::copy_n(other.GetPixel(static_cast<int>(left - x), static_cast<int>(row - y)),
+                  static_cast<size_t>(right - left) * N,
+                  GetPixel(static_cast<int>(left), static_cast<int>(row)));
+    }
+  }
+
   // Corner 0 to 1, corner 2 to 1, corner 2 to 0.
   void DrawTriangle(T const *value, int x0, int y0, int x1, int y1, int x2, int y2)
   {

@@ -206,18 +206,39 @@ public:
     }
   }
 
-  // Each element becomes the logical AND of itself and the other's element
-  // (masks of bool).
-  void And(DataArray const &other) requires std::is_same_v<T, bool>
+  // The elements in reverse order, in place.
+  void Reverse()
   {
-    unsigned int const n = std::min(m_NumElements, other.m_NumElements);
-    if (!m_DataPointer || !other.m_DataPointer)
+    if (m_DataPointer)
+    {
+      std::reverse(m_DataPointer, m_DataPointer + m_NumElements);
+    }
+  }
+
+  // Each element becomes the logical AND of itself and the other's element:
+  // 1 where both are non-zero, else 0 (masks of bool or bytes). Elements
+  // past the other's end count as unset there.
+  void And(DataArray const &other) requires(std::is_same_v<T, bool> ||
+                                            std::is_same_v<T, unsigned char>)
+  {
+    if (!m_DataPointer)
     {
       return;
     }
+    unsigned int const n = other.m_DataPointer ? std::min(m_NumElements, other.m_NumElements) : 0;
     for (unsigned int i = 0; i < n; ++i)
     {
-      m_DataPointer[i] = m_DataPointer[i] && other.m_DataPointer[i];
+      m_DataPointer[i] = (m_DataPointer[i] && other.m_DataPointer[i]) ? T(1) : T(0);
+    }
+    std::fill(m_DataPointer + n, m_DataPointer + m_NumElements, T(0));
+  }
+
+  // Each element becomes the logical NOT of itself: 1 where it was 0, else 0.
+  void Not() requires(std::is_same_v<T, bool> || std::is_same_v<T, unsigned char>)
+  {
+    for (unsigned int i = 0; m_DataPointer && i < m_NumElements; ++i)
+    {
+      m_DataPointer[i] = m_DataPointer[i] ? T(0) : T(1);
     }
   }
 

@@ -48,7 +48,8 @@ char const *ErrorHelper::GetErrorMessage(int const &code)
     return UnknownMessage;
   }
   char const *message = custom ? GetCustomErrorMessage() : text;
-  kvxErrorMacro(<< message);
+  // The line names the error table's source, by which these lines are known.
+  kvxLogLineAtMacro("ERROR:", OutputWindowError, "kvxErrorCode", __LINE__, << message);
   return message;
 }
 } // namespace kvx

@@ -19,8 +19,7 @@ std::string SourceTag(char const *file);
 
 // Counted replacement: keep `value` in `member`, releasing what was held.
 // Storing the pointer already held changes nothing.
-template <class TMember, class TValue>
-void SetCountedObject(TMember *&member, TValue *value)
+template <class TMember, class TValue> void SetCountedObject(TMember *&member, TValue *value)
 {
   if (member == value)
   {
@@ -71,12 +70,18 @@ inline void PrintPointerField(std::ostream &os, Indent indent, char const *label
 #define kvxTypeMacro(thisClass, superclass)                                                        \
 public:                                                                                            \
   typedef superclass Superclass;                                                                   \
-  char const *GetClassName() const override { return #thisClass; }
+  char const *GetClassName() const override                                                        \
+  {                                                                                                \
+    return #thisClass;                                                                             \
+  }
 
 // Inside a class body: the static New of a class with a default constructor.
 #define kvxNewMacro(thisClass)                                                                     \
 public:                                                                                            \
-  static thisClass *New() { return new (std::nothrow) thisClass; }
+  static thisClass *New()                                                                          \
+  {                                                                                                \
+    return new (std::nothrow) thisClass;                                                           \
+  }
 
 // Inside a class body: objects are never copied.
 #define kvxNoCopyMacro(thisClass)                                                                  \
@@ -86,21 +91,38 @@ private:                                                                        
 
 // Counted-replacement setter and plain getter for an object field m_<name>.
 #define kvxSetObjectMacro(name, type)                                                              \
-  virtual void Set##name(type *value) { ::kvx::SetCountedObject(this->m_##name, value); }
+  virtual void Set##name(type *value)                                                              \
+  {                                                                                                \
+    ::kvx::SetCountedObject(this->m_##name, value);                                                \
+  }
 #define kvxGetObjectMacro(name, type)                                                              \
-  virtual type *Get##name() const { return this->m_##name; }
+  virtual type *Get##name() const                                                                  \
+  {                                                                                                \
+    return this->m_##name;                                                                         \
+  }
 
 // Log lines. `x` is a stream expression: kvxErrorMacro(<< "bad value " << v);
-#define kvxLogLineMacro(kind, sink, x)                                                             \
+// The line names the source file and line of the statement that logs.
+#define kvxLogLineAtMacro(kind, sink, file, line, x)                                               \
   do                                                                                               \
   {                                                                                                \
     std::ostringstream kvxLogStream_;                                                              \
-    kvxLogStream_ << kind << ::kvx::SourceTag(__FILE__) << ", " << __LINE__ << ": " x << "\n";     \
+    kvxLogStream_ << kind << ::kvx::SourceTag(file) << ", " << (line) << ": " x << "\n";           \
     sink(kvxLogStream_.str().c_str());                                                             \
   } while (0)
+#define kvxLogLineMacro(kind, sink, x) kvxLogLineAtMacro(kind, sink, __FILE__, __LINE__, x)
 
 #define kvxErrorMacro(x) kvxLogLineMacro("ERROR:", ::kvx::OutputWindowError, x)
 #define kvxWarningMacro(x) kvxLogLineMacro("WARNING:", ::kvx::OutputWindowWarning, x)
 #define kvxMessageMacro(x) kvxLogLineMacro("Message:", ::kvx::OutputWindowReportMessage, x)
+
+// The same with the line number by which a log text is known, which stays
+// when the code around it moves: kvxMessageAtLineMacro(74, << "Done in " << i);
+#define kvxErrorAtLineMacro(line, x)                                                               \
+  kvxLogLineAtMacro("ERROR:", ::kvx::OutputWindowError, __FILE__, line, x)
+#define kvxWarningAtLineMacro(line, x)                                                             \
+  kvxLogLineAtMacro("WARNING:", ::kvx::OutputWindowWarning, __FILE__, line, x)
+#define kvxMessageAtLineMacro(line, x)                                                             \
+  kvxLogLineAtMacro("Message:", ::kvx::OutputWindowReportMessage, __FILE__, line, x)
 
 #endif

@@ -69,6 +69,17 @@ void Display::ShowInitialLineImage()
   {
     kvxErrorMacro(<< "No input texture to show the initial line image in (" << m_InputTextureWidth
                   << " x " << m_InputTextureHeight << ")");
+    if (m_InputTextureWidth < 0 || m_InputTextureHeight < 0)
+    {
+      return;
+    }
+    // An empty texture still gets its (empty) black image, as every display
+    // expects one push per initial line image.
+    unsigned char none[ColorDepth] = {};
+    unsigned int const zero = 0;
+    unsigned int const w = static_cast<unsigned int>(m_InputTextureWidth);
+    unsigned int const h = static_cast<unsigned int>(m_InputTextureHeight);
+    this->PushBytes(zero, zero, w, h, none);
     return;
   }
   ColorImage<unsigned char> *image = ColorImage<unsigned char>::New();

@@ -73,19 +73,7 @@ float Triangle::SignedArea() const
 
 void Triangle::GetAB(Vector2 const &p, float &A, float &B) const
 {
-  Vector2 const u = *m_Corners[1] - *m_Corners[0];
-  Vector2 const w = *m_Corners[2] - *m_Corners[1];
-  Vector2 const r = p - *m_Corners[0];
-  float const uu = u.Dot(u);
-  float const uw = u.Dot(w);
-  float const ur = u.Dot(r);
-  float const ww = w.Dot(w);
-  float const wr = w.Dot(r);
-  // Normal equations of r = A*u + B*w, eliminated through u.
-  float const numerator = wr - uw * ur / uu;
-  float const denominator = ww - uw * uw / uu;
-  B = numerator / denominator;
-  A = ur / uu - B * (uw / uu);
+  InsideTest(*this).GetAB(p, A, B);
 }
 
 void Triangle::GetBaryCoord(Vector2 const &p, float out[3]) const
@@ -100,19 +88,7 @@ void Triangle::GetBaryCoord(Vector2 const &p, float out[3]) const
 
 char Triangle::TestInsidedness(Vector2 const &p, float const &tolerance, float out[3]) const
 {
-  float A = 0.0f;
-  float B = 0.0f;
-  GetAB(p, A, B);
-  // Written so that a NaN from a degenerate triangle fails every test.
-  if (!(A >= -tolerance) || !(A <= 1.0f + tolerance) || !(B >= -tolerance) ||
-      !(B <= 1.0f + tolerance) || !(B <= A + tolerance))
-  {
-    return 0;
-  }
-  out[0] = 1.0f - A;
-  out[1] = A - B;
-  out[2] = B;
-  return 1;
+  return InsideTest(*this).Test(p, tolerance, out) ? 1 : 0;
 }
 
 void Triangle::GetBoundingBox(Vector2 &min, Vector2 &max) const

@@ -7,12 +7,12 @@
 #ifndef kvxTriangle_h
 #define kvxTriangle_h
 
+#include "kvxVector2.h"
+
 #include <ostream>
 
 namespace kvx
 {
-class Vector2;
-
 class Triangle
 {
 public:
@@ -45,6 +45,59 @@ public:
   char TestInsidedness(Vector2 const &p, float const &tolerance, float out[3]) const;
 
   void GetBoundingBox(Vector2 &min, Vector2 &max) const;
+
+  // The barycentric test of many points against one triangle, with the
+  // terms of the corners computed once; every result is bit for bit that of
+  // TestInsidedness and GetBaryCoord, which use it too.
+  class InsideTest
+  {
+  public:
+    explicit InsideTest(Triangle const &t)
+        : m_Origin(*t.m_Corners[0]), m_U(*t.m_Corners[1] - *t.m_Corners[0]),
+          m_W(*t.m_Corners[2] - *t.m_Corners[1]), m_UU(m_U.Dot(m_U)), m_UW(m_U.Dot(m_W)),
+          m_Denominator(m_W.Dot(m_W) - m_UW * m_UW / m_UU), m_UWOverUU(m_UW / m_UU)
+    {
+    }
+
+    // p = corner0 + A*(corner1 - corner0) + B*(corner2 - corner1), least
+    // squares (normal equations eliminated through the first edge).
+    void GetAB(Vector2 const &p, float &A, float &B) const
+    {
+      Vector2 const r = p - m_Origin;
+      float const ur = m_U.Dot(r);
+      float const wr = m_W.Dot(r);
+      float const numerator = wr - m_UW * ur / m_UU;
+      B = numerator / m_Denominator;
+      A = ur / m_UU - B * m_UWOverUU;
+    }
+
+    // As TestInsidedness.
+    bool Test(Vector2 const &p, float const &tolerance, float out[3]) const
+    {
+      float A;
+      float B;
+      GetAB(p, A, B);
+      // Written so that a NaN from a degenerate triangle fails every test.
+      if (!(A >= -tolerance) || !(A <= 1.0f + tolerance) || !(B >= -tolerance) ||
+          !(B <= 1.0f + tolerance) || !(B <= A + tolerance))
+      {
+        return false;
+      }
+      out[0] = 1.0f - A;
+      out[1] = A - B;
+      out[2] = B;
+      return true;
+    }
+
+  private:
+    Vector2 m_Origin;
+    Vector2 m_U;
+    Vector2 m_W;
+    float m_UU;
+    float m_UW;
+    float m_Denominator;
+    float m_UWOverUU;
+  };
   // The three corners as "x y", separated by one blank, no line end.
   void PrintTriangle(std::ostream &os) const;
 

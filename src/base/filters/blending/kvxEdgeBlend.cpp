@@ -293,7 +293,7 @@ int EdgeBlend::DebugCheckVertexUsed(char const *used) const
     }
     if (!any)
     {
-      kvxErrorMacro(<< "Vertex " << v << " was not used by any mesh");
+      kvxErrorAtLineMacro(1019, << "Vertex " << v << " was not used by any mesh");
       all = 0;
     }
   }
@@ -534,7 +534,8 @@ int EdgeBlend::DebugTestAlphas()
     }
     if (sum != 1.0f)
     {
-      kvxErrorMacro(<< "Vertex " << v << " has total weight of " << sum << "instead of " << 1);
+      kvxErrorAtLineMacro(1043, << "Vertex " << v << " has total weight of " << sum << "instead of "
+                                << 1);
     }
   }
   return 1;

@@ -12,15 +12,46 @@ DoublePoints::~DoublePoints()
   ReleaseCountedObject(m_OutputCorrespondences);
 }
 
+namespace
+{
+// The mean of the set points among the two nearest samples; unset when
+// neither is set, so that a hole never pulls its neighbours towards (-5, -5).
+Vector2 LinearMidpoint(Vector2 const &a, Vector2 const &b)
+{
+  bool const hasA = a.IsInitialized() != 0;
+  bool const hasB = b.IsInitialized() != 0;
+  if (hasA && hasB)
+  {
+    return (a + b) * 0.5f;
+  }
+  if (hasA)
+  {
+    return a;
+  }
+  if (hasB)
+  {
+    return b;
+  }
+  return Vector2();
+}
+} // namespace
+
 void DoublePoints::FillMidpoints(Vector2 *first, int m, int stride)
 {
   auto sample = [&](int k) -> Vector2 const & { return first[2 * k * stride]; };
   // The two end midpoints are linear; the inner ones follow the cubic
-  // through the four nearest samples. The unset mark is not special here.
-  first[stride] = (sample(0) + sample(1)) * 0.5f;
-  first[(2 * m - 3) * stride] = (sample(m - 2) + sample(m - 1)) * 0.5f;
+  // through the four nearest samples when all four are set, else they fall
+  // back to the linear rule of the set ones among the two nearest.
+  first[stride] = LinearMidpoint(sample(0), sample(1));
+  first[(2 * m - 3) * stride] = LinearMidpoint(sample(m - 2), sample(m - 1));
   for (int k = 1; k <= m - 3; ++k)
   {
+    if (!sample(k - 1).IsInitialized() || !sample(k).IsInitialized() ||
+        !sample(k + 1).IsInitialized() || !sample(k + 2).IsInitialized())
+    {
+      first[(2 * k + 1) * stride] = LinearMidpoint(sample(k), sample(k + 1));
+      continue;
+    }
     Vector2 const a = sample(k - 1) * (-1.0f / 16.0f);
     Vector2 const b = sample(k) * (9.0f / 16.0f);
     Vector2 const c = sample(k + 1) * (9.0f / 16.0f);

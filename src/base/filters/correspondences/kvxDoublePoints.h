@@ -2,7 +2,9 @@
 // rectilinear measurement grid become (2nx - 1) x (2ny - 1) points on a grid
 // of half the spacing. The old points stay at the even nodes; the midpoints
 // come from cubic interpolation along rows, then along columns (linear next
-// to the ends). UpdateNTimes repeats the refinement.
+// to the ends). Unset points (-5, -5) are left out of every average: a
+// midpoint next to a hole takes its set neighbour, one between two holes
+// stays unset. UpdateNTimes repeats the refinement.
 //
 //   auto d = kvx::MakeNew<kvx::DoublePoints>();
 //   d->SetMeasurementGrid(grid);              // at least 2 x 2 nodes

@@ -106,7 +106,7 @@ void InterpolateExtraCorrespondences::DoSpecifiedInterpolation(RectilinearGrid c
     }
     if (left >= previous)
     {
-      kvxErrorMacro(<< left << " were Correspondences that we could not extend to");
+      kvxErrorAtLineMacro(134, << left << " were Correspondences that we could not extend to");
       return;
     }
     previous = left;
@@ -123,7 +123,7 @@ void InterpolateExtraCorrespondences::InterpolateCorrespondence(int const &targe
   Vector2 const &o = points[opposite];
   points[target].Set2Vec(2.0f * s.Getx() - o.Getx(), 2.0f * s.Gety() - o.Gety());
   state[target] = Interpolated;
-  kvxMessageMacro(<< "Interpolated Correspondence" << target);
+  kvxMessageAtLineMacro(156, << "Interpolated Correspondence" << target);
 }
 
 void InterpolateExtraCorrespondences::FindPointsToBeDetermined(int const &nx, int const &ny,
@@ -217,7 +217,7 @@ int InterpolateExtraCorrespondences::InterpolateRemainingPoints(int const &nx, i
       }
     }
   }
-  kvxMessageMacro(<< "PointsLeftToBeDetermined " << left);
+  kvxMessageAtLineMacro(276, << "PointsLeftToBeDetermined " << left);
   return left;
 }
 
@@ -296,7 +296,7 @@ void InterpolateExtraCorrespondences::DoSpecifiedInterpolation(TriangleMesh cons
         failed = true;
       }
     }
-    kvxMessageMacro(<< "Handeled " << handled << "triangles");
+    kvxMessageAtLineMacro(471, << "Handeled " << handled << "triangles");
     if (!failed || handled == 0)
     {
       break;

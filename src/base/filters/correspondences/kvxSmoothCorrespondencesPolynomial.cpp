@@ -114,20 +114,22 @@ void SmoothCorrespondencesPolynomial::Update()
     xLine << m_XPolynomial[k] << " ";
     yLine << m_YPolynomial[k] << " ";
   }
-  kvxMessageMacro(<< "x: x^3 x^2y xy^2 y^3 x^2 xy y^2 x y 1: " << xLine.str());
-  kvxMessageMacro(<< "y: x^3 x^2y xy^2 y^3 x^2 xy y^2 x y 1: " << yLine.str());
+  kvxMessageAtLineMacro(137, << "x: x^3 x^2y xy^2 y^3 x^2 xy y^2 x y 1: " << xLine.str());
+  kvxMessageAtLineMacro(149, << "y: x^3 x^2y xy^2 y^3 x^2 xy y^2 x y 1: " << yLine.str());
 
   for (int j = 0; j < ny; ++j)
   {
     for (int i = 0; i < nx; ++i)
     {
       Vector2 &p = points[j * nx + i];
-      kvxMessageMacro(<< " i,j, old : " << i << " " << j << " " << p.Getx() << " " << p.Gety());
+      kvxMessageAtLineMacro(158, << " i,j, old : " << i << " " << j << " " << p.Getx() << " "
+                                 << p.Gety());
       double u, v;
       this->CalculateCorrespondence(i, j, x0, y0, u, v);
       p.Setx(static_cast<float>(u));
       p.Sety(static_cast<float>(v));
-      kvxMessageMacro(<< " i,j, new : " << i << " " << j << " " << p.Getx() << " " << p.Gety());
+      kvxMessageAtLineMacro(167, << " i,j, new : " << i << " " << j << " " << p.Getx() << " "
+                                 << p.Gety());
     }
   }
 }
@@ -210,7 +212,7 @@ void SmoothCorrespondencesPolynomial::DebugPrintMatrix(NRMat<double> *m)
     {
       line << (*m)[r][c] << " ";
     }
-    kvxMessageMacro(<< line.str());
+    kvxMessageAtLineMacro(212, << line.str());
   }
 }
 
@@ -225,6 +227,6 @@ void SmoothCorrespondencesPolynomial::DebugPrintVector(NRVec<double> *v)
   {
     line << (*v)[i] << " ";
   }
-  kvxMessageMacro(<< line.str());
+  kvxMessageAtLineMacro(226, << line.str());
 }
 } // namespace kvx

@@ -298,7 +298,7 @@ void SmoothCorrespondencesSecondDeriv::Update()
   }
 
   SparseMatrix const m = BuildMatrix(nx, ny, weights);
-  kvxMessageMacro(<< "Matrix has size" << nx << " by " << ny);
+  kvxMessageAtLineMacro(252, << "Matrix has size" << nx << " by " << ny);
   double const tol = 1e-12;
 
   // x pass: the known nodes start at their values, the unknown ones at 0.
@@ -310,7 +310,7 @@ void SmoothCorrespondencesSecondDeriv::Update()
     bool const known = p.Getx() != -5.0f || p.Gety() != -5.0f;
     b[k] = static_cast<double>(p.Getx()) * weights[k];
     x[k] = known ? p.Getx() : 0.0;
-    kvxMessageMacro(<< b[k] << " " << x[k] << " " << weights[k]);
+    kvxMessageAtLineMacro(273, << b[k] << " " << x[k] << " " << weights[k]);
   }
   int iterations = 0;
   double error = 0.0;
@@ -318,8 +318,8 @@ void SmoothCorrespondencesSecondDeriv::Update()
   {
     return;
   }
-  kvxMessageMacro(<< ErrorLine(error));
-  kvxMessageMacro(<< IterationLine(iterations));
+  kvxMessageAtLineMacro(299, << ErrorLine(error));
+  kvxMessageAtLineMacro(301, << IterationLine(iterations));
 
   // y pass, started from the stored y of every node.
   std::vector<double> y(n);
@@ -332,8 +332,8 @@ void SmoothCorrespondencesSecondDeriv::Update()
   {
     return;
   }
-  kvxMessageMacro(<< ErrorLine(error));
-  kvxMessageMacro(<< IterationLine(iterations));
+  kvxMessageAtLineMacro(334, << ErrorLine(error));
+  kvxMessageAtLineMacro(336, << IterationLine(iterations));
   if (!AllFinite(x) || !AllFinite(y))
   {
     // A singular system (too few weighted nodes) must not overwrite the
@@ -346,6 +346,6 @@ void SmoothCorrespondencesSecondDeriv::Update()
     points[k].Setx(static_cast<float>(x[k]));
     points[k].Sety(static_cast<float>(y[k]));
   }
-  kvxMessageMacro(<< "done");
+  kvxMessageAtLineMacro(350, << "done");
 }
 } // namespace kvx

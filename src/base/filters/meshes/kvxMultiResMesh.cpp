@@ -346,7 +346,7 @@ int MultiResMesh::PrepareTreeFromGrid()
     kvxErrorMacro(<< "The input grid needs at least 2 x 2 points");
     return KVX_INVALID_PARAMETERS;
   }
-  kvxErrorMacro(<< "Very dangerous idea with RectGrid....need to fix");
+  kvxErrorAtLineMacro(800, << "Very dangerous idea with RectGrid....need to fix");
   int const numx = grid->GetNumx();
   int const numy = grid->GetNumy();
   int const numPoints = numx * numy;
@@ -778,7 +778,7 @@ bool MultiResMesh::ConsiderMovingPoint(int const &a, int const &b, float const &
   }
   C(m, candidate) = p;
   Properties(candidate) |= OnRangeBorder;
-  kvxMessageMacro(<< candidate << " fast moved to boundary of mesh " << m);
+  kvxMessageAtLineMacro(472, << candidate << " fast moved to boundary of mesh " << m);
   return true;
 }
 
@@ -1288,7 +1288,8 @@ void MultiResMesh::DebugCheckNegator() const
     {
       int v[3];
       m_OutputTriangleMesh->GetTriangleVerticiesInArray(t, v);
-      kvxErrorMacro(<< "Triangle " << t << "is un-used: " << v[0] << " " << v[1] << " " << v[2]);
+      kvxErrorAtLineMacro(1529, << "Triangle " << t << "is un-used: " << v[0] << " " << v[1] << " "
+                                << v[2]);
     }
   }
 }
@@ -1308,14 +1309,14 @@ float MultiResMesh::AreaChecker(MultiResTriNode const *node) const
     float const a = AreaChecker(child);
     if ((a < 0.0f && area > 0.0f) || (a > 0.0f && area < 0.0f))
     {
-      kvxErrorMacro(<< "Sign flipping in triangle " << child->GetVertex(0) << " "
-                    << child->GetVertex(1) << " " << child->GetVertex(2));
+      kvxErrorAtLineMacro(1558, << "Sign flipping in triangle " << child->GetVertex(0) << " "
+                                << child->GetVertex(1) << " " << child->GetVertex(2));
     }
     sum += a;
   }
   if (std::fabs(sum - area) > 0.001f)
   {
-    kvxErrorMacro(<< "Did not subdivide areas correctly");
+    kvxErrorAtLineMacro(1564, << "Did not subdivide areas correctly");
   }
   return area;
 }

@@ -273,7 +273,7 @@ int ReMeshBase::InterpolateCorrespondences()
       else if (unmeasured == 2)
       {
         ++undealt;
-        kvxMessageMacro(<< "Could not deal with this 2 type tri:" << undealt);
+        kvxMessageAtLineMacro(228, << "Could not deal with this 2 type tri:" << undealt);
       }
     }
     if (undealt == 0)
@@ -307,7 +307,7 @@ bool ReMeshBase::InterpolateCorrespondence(int const &t)
   int neighbor = t;
   if (m_MeasurementMesh->GetOppositeTriangle(k, t, neighbor) != 0)
   {
-    kvxErrorMacro(<< "Trying to interpolate from outside the mesh");
+    kvxErrorAtLineMacro(258, << "Trying to interpolate from outside the mesh");
     return false;
   }
   int n[3];
@@ -320,7 +320,7 @@ bool ReMeshBase::InterpolateCorrespondence(int const &t)
   }
   float w[3];
   m_MeasurementMesh->GetTriangle(neighbor).GetBaryCoord(Position()[v[k]], w);
-  kvxMessageMacro(<< "barycoord : " << w[0] << " " << w[1] << " " << w[2]);
+  kvxMessageAtLineMacro(291, << "barycoord : " << w[0] << " " << w[1] << " " << w[2]);
   float x = 0.0f;
   float y = 0.0f;
   for (int q = 0; q < 3; ++q)
@@ -400,7 +400,7 @@ int ReMeshBase::MoveType2Triangles(int &resolved)
     else if (outside == 2)
     {
       ++undealt;
-      kvxMessageMacro(<< "Could not deal with this 2 type tri:" << undealt);
+      kvxMessageAtLineMacro(346, << "Could not deal with this 2 type tri:" << undealt);
     }
     else
     {

@@ -80,13 +80,14 @@ int IterativeMinimizer::DoMinimization()
     {
       if (i > 2)
       {
-        kvxMessageMacro(<< "Done in " << i << " iter with squared err" << m_CurrentSquaredError);
+        kvxMessageAtLineMacro(74, << "Done in " << i << " iter with squared err"
+                                  << m_CurrentSquaredError);
       }
       break;
     }
     if (i == n - 1)
     {
-      kvxMessageMacro(<< "MaxIter : " << i << " : " << m_CurrentSquaredError);
+      kvxMessageAtLineMacro(79, << "MaxIter : " << i << " : " << m_CurrentSquaredError);
     }
   }
   return KVX_SUCCESS;
@@ -181,7 +182,7 @@ int IterativeMinimizer::SolveNormalEquations(NRMat<double> *a, NRVec<double> *g,
     double const w = workspace->values[i];
     if (w < 1e-6)
     {
-      kvxMessageMacro(<< "Singular system: i = " << i << " w[i] = " << w);
+      kvxMessageAtLineMacro(220, << "Singular system: i = " << i << " w[i] = " << w);
       workspace->values[i] = 0.0;
     }
   }
@@ -280,7 +281,7 @@ void IterativeMinimizer::DebugPrintParameters()
   }
   for (int i = 0; i < n; ++i)
   {
-    kvxMessageMacro(<< "i,param" << i << " " << (*m_Parameters)[i]);
+    kvxMessageAtLineMacro(140, << "i,param" << i << " " << (*m_Parameters)[i]);
   }
 }
 
@@ -299,7 +300,7 @@ void IterativeMinimizer::ShowNormalMatrix(NRMat<double> *a)
       double const value = (*a)[r][c];
       if (std::fabs(value) > 1e-6)
       {
-        kvxMessageMacro(<< "eq,param: " << r << "," << c << " : " << value);
+        kvxMessageAtLineMacro(125, << "eq,param: " << r << "," << c << " : " << value);
       }
     }
   }

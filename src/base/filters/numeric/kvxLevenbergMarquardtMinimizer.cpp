@@ -11,16 +11,16 @@ int LevenbergMarquardtMinimizer::DoOneIteration(bool &converged)
   int const result = this->OneSolve(m_Step);
   if (result == KVX_SUCCESS)
   {
-    kvxMessageMacro(<< "After solve: Lamdba= " << m_Lambda);
-    kvxMessageMacro(<< "After solve: Squared Error= " << m_TrialSquaredError);
+    kvxMessageAtLineMacro(70, << "After solve: Lamdba= " << m_Lambda);
+    kvxMessageAtLineMacro(71, << "After solve: Squared Error= " << m_TrialSquaredError);
     return KVX_SUCCESS;
   }
   if (m_MaximumLambda > m_Lambda)
   {
-    kvxErrorMacro(<< "Returning an error " << result);
+    kvxErrorAtLineMacro(61, << "Returning an error " << result);
     return result;
   }
-  kvxErrorMacro(<< "Lambda too big " << m_Lambda);
+  kvxErrorAtLineMacro(65, << "Lambda too big " << m_Lambda);
   converged = true;
   return KVX_SUCCESS;
 }

@@ -80,7 +80,7 @@ void FindPinHoleParametersFromCorrespondences::GetOutputParameters(double *out,
   int const n = m_AllowCenterToChange ? 9 : 7;
   if (size < n)
   {
-    kvxErrorMacro(<< "Need more space for parameters");
+    kvxErrorAtLineMacro(146, << "Need more space for parameters");
   }
   int const count = std::min(size, n);
   for (int i = 0; i < count; ++i)
@@ -109,7 +109,7 @@ void FindPinHoleParametersFromCorrespondences::DrawPoint(Data2D<unsigned char, 3
 void FindPinHoleParametersFromCorrespondences::FindAcceptableFocalLengthRange()
 {
   double const f = m_PinHoleProjection->GetFocalLengthInPixels();
-  kvxMessageMacro(<< "input focal length " << f);
+  kvxMessageAtLineMacro(162, << "input focal length " << f);
   if (m_FocalSearchRange[0] < 0.0 || m_FocalSearchRange[1] < 0.0)
   {
     double const cx = m_PinHoleProjection->GetCenterX();
@@ -163,7 +163,7 @@ bool FindPinHoleParametersFromCorrespondences::ArePointsInAPlane(Vector3 const *
     double const b = v.Dot(d1);
     if (v.MagnitudeSquared() - a * a - b * b > 0.001)
     {
-      kvxMessageMacro(<< "offending point num " << i << " " << points[i]);
+      kvxMessageAtLineMacro(352, << "offending point num " << i << " " << points[i]);
       return false;
     }
   }
@@ -542,8 +542,8 @@ double FindPinHoleParametersFromCorrespondences::CalculateSquaredError() const
     sum += du * du + dv * dv;
     ++count;
   }
-  kvxMessageMacro(<< "Total squared error " << sum);
-  kvxMessageMacro(<< "Total squared error per point " << (count ? sum / count : 0.0));
+  kvxMessageAtLineMacro(961, << "Total squared error " << sum);
+  kvxMessageAtLineMacro(962, << "Total squared error per point " << (count ? sum / count : 0.0));
   return sum;
 }
 
@@ -643,7 +643,7 @@ int FindPinHoleParametersFromCorrespondences::Update()
     pass = 1;
     result = this->IterativeRefineEstimate();
   }
-  kvxMessageMacro(<< "Done");
+  kvxMessageAtLineMacro(151, << "Done");
   this->SetPinHoleState(m_Parameters);
   this->Visualize(width, height, pass);
   return result;
@@ -675,7 +675,7 @@ int FindPinHoleParametersFromCorrespondences::DoInPlaneHeuristicSolver()
   FindKeystoneParameters::ArbitraryMatrixGuess(m_CameraPoints->GetDataPointer(), plane,
                                                m_PinHoleProjection->GetCenterX(),
                                                m_PinHoleProjection->GetCenterY(), z);
-  kvxErrorMacro(<< "Not implemented yet...");
+  kvxErrorAtLineMacro(472, << "Not implemented yet...");
   return KVX_NOT_IMPLEMENTED;
 }
 
@@ -693,10 +693,10 @@ double FindPinHoleParametersFromCorrespondences::GetMetric(PinHoleProjection con
     double const du = u - (*cameraPoints)[i].Getx();
     double const dv = v - (*cameraPoints)[i].Gety();
     double const d2 = du * du + dv * dv;
-    kvxMessageMacro(<< "Dist:" << std::sqrt(d2));
+    kvxMessageAtLineMacro(865, << "Dist:" << std::sqrt(d2));
     sum += d2;
   }
-  kvxMessageMacro(<< "Metric: " << sum);
+  kvxMessageAtLineMacro(868, << "Metric: " << sum);
   return sum;
 }
 

@@ -108,8 +108,8 @@ double FindProjection4x3Base::CalculateSquaredError(Projection4x3 const &p,
     sum += du * du + dv * dv;
     ++count;
   }
-  kvxMessageMacro(<< "Total squared error " << sum);
-  kvxMessageMacro(<< "Total squared error per point " << (count ? sum / count : 0.0));
+  kvxMessageAtLineMacro(99, << "Total squared error " << sum);
+  kvxMessageAtLineMacro(100, << "Total squared error per point " << (count ? sum / count : 0.0));
   return sum;
 }
 

@@ -200,8 +200,8 @@ int FindProjection4x3General::PreconditionedSolveProjectionMatrix(
   {
     return InvalidParameters("Not enough points for solver");
   }
-  kvxMessageMacro(<< m_CameraScale << " " << m_WorldScale << " " << m_WorldOffset << " "
-                  << m_CameraOffset);
+  kvxMessageAtLineMacro(205, << m_CameraScale << " " << m_WorldScale << " " << m_WorldOffset << " "
+                             << m_CameraOffset);
   int const n = GetNumCorrespondences(cameraPoints, worldPoints);
   auto camera = MakeNew<DataArray<Vector2>>();
   auto world = MakeNew<DataArray<Vector3>>();

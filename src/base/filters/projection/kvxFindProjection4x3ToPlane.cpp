@@ -127,7 +127,7 @@ int FindProjection4x3ToPlane::SolveProjectionMatrix(DataArray<Vector2> const *ca
   }
   if (std::fabs(s2 / s1) > 1e-6)
   {
-    kvxWarningMacro(<< "Points do not appear to be quite planar!");
+    kvxWarningAtLineMacro(258, << "Points do not appear to be quite planar!");
   }
   dense::Matrix<Dynamic, 8> a(2 * n, 8);
   dense::DenseVector b(2 * n);

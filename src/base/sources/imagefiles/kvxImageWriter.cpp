@@ -52,8 +52,8 @@ int ChooseEncoder(std::string const &fileName, EncoderChoice &choice)
   }
   if (!codecs::IsEncoderInstalled(choice.Mime))
   {
-    kvxErrorMacro(<< "The encoder is not installed : " << e);
-    kvxErrorMacro(<< "Trying bitmap : " << e);
+    kvxErrorAtLineMacro(295, << "The encoder is not installed : " << e);
+    kvxErrorAtLineMacro(296, << "Trying bitmap : " << e);
     if (!codecs::IsEncoderInstalled("image/bmp"))
     {
       return KVX_ENCODER_NOT_FOUND;

@@ -9,6 +9,7 @@
 #include "kvxVector3.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 
 template class kvx::detail::GrowableBuffer<int>;
@@ -324,7 +325,62 @@ TEST(RunLengthEncodedImage, PrintSelf)
   auto m = Make<Mask>();
   std::ostringstream os;
   m->PrintSelf(os, kvx::Indent());
-  EXPECT_EQ(os.str(), "Reference Count: 1\nDataType: unsigned char\nm_NumRuns: 0\n"
-                      "m_NumElements: 0\nm_RunLengths:  NULL\nm_Colors:  NULL\nNumx: -1\nNumy: -1\n");
+  EXPECT_EQ(os.str(),
+            "Reference Count: 1\nDataType: unsigned char\nm_NumRuns: 0\n"
+            "m_NumElements: 0\nm_RunLengths:  NULL\nm_Colors:  NULL\nNumx: -1\nNumy: -1\n");
   EXPECT_STREQ(m->GetClassName(), "RunLengthEncodedImage");
+}
+
+TEST(RunLengthEncodedImage, SetOperationsMatchPixelwiseOnRandomMasks)
+{
+  std::mt19937 random(20);
+  for (int round = 0; round < 40; ++round)
+  {
+    // Masks of long and short runs alike, with other non-zero values mixed in.
+    int const width = 1 + static_cast<int>(random() % 37);
+    int const height = 1 + static_cast<int>(random() % 23);
+    auto a = Make<Gray>();
+    auto b = Make<Gray>();
+    for (Gray *img : {a.Get(), b.Get()})
+    {
+      img->SetWidth(width);
+      img->SetHeight(height);
+      ASSERT_EQ(img->Allocate(), 0);
+      unsigned const runScale = 1 + random() % 40;
+      unsigned char value = 0;
+      for (unsigned i = 0; i < img->GetNumElements(); ++i)
+      {
+        if (random() % runScale == 0)
+        {
+          value = value ? 0 : static_cast<unsigned char>(1 + random() % 255);
+        }
+        img->GetDataPointer()[i] = value;
+      }
+    }
+    auto ma = Make<Mask>();
+    auto mb = Make<Mask>();
+    ASSERT_EQ(ma->Compress(*a), 0);
+    ASSERT_EQ(mb->Compress(*b), 0);
+    for (bool intersect : {true, false})
+    {
+      auto m = Make<Mask>();
+      ASSERT_EQ(m->DeepCopy(*ma), 0);
+      ASSERT_EQ(intersect ? m->Intersect(*mb) : m->Union(*mb), 0);
+      kvx::UncompressedImage result(m);
+      ASSERT_EQ(result.GetError(), 0);
+      unsigned char const *r = result.GetImage()->GetDataPointer();
+      for (unsigned i = 0; i < a->GetNumElements(); ++i)
+      {
+        bool const sa = a->GetDataPointer()[i] != 0;
+        bool const sb = b->GetDataPointer()[i] != 0;
+        ASSERT_EQ(r[i], (intersect ? (sa && sb) : (sa || sb)) ? 1 : 0)
+            << (intersect ? "intersection" : "union") << " round " << round << " pixel " << i;
+      }
+      // Maximal runs: neighbouring runs always differ.
+      for (uint32_t k = 1; k < m->GetNumRuns(); ++k)
+      {
+        EXPECT_NE(m->GetRunValues()[k], m->GetRunValues()[k - 1]);
+      }
+    }
+  }
 }

@@ -9,6 +9,7 @@
 #include "kvxVector2.h"
 #include "kvxVector3.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
@@ -455,4 +456,112 @@ TEST(Data2D, FindRegionCenter)
   EXPECT_EQ(ends->FindRegionCenter(x, y, 2), 0);
   EXPECT_EQ(x, 1);
   EXPECT_EQ(y, 3);
+}
+
+TEST(DataArray, ByteMasksAndGiveOnlyOnesAndZeros)
+{
+  auto a = Make<kvx::DataArray<unsigned char>>();
+  auto b = Make<kvx::DataArray<unsigned char>>();
+  a->SetNumElements(5);
+  b->SetNumElements(4);
+  ASSERT_EQ(a->Allocate(), 0);
+  ASSERT_EQ(b->Allocate(), 0);
+  unsigned char const av[] = {200, 7, 0, 0, 9};
+  unsigned char const bv[] = {3, 0, 255, 0};
+  std::copy_n(av, 5, a->GetDataPointer());
+  std::copy_n(bv, 4, b->GetDataPointer());
+  a->And(*b);
+  // The last element has no partner in the shorter array: unset.
+  std::vector<unsigned char> const anded(a->GetDataPointer(), a->GetDataPointer() + 5);
+  EXPECT_EQ(anded, (std::vector<unsigned char>{1, 0, 0, 0, 0}));
+  std::copy_n(av, 5, a->GetDataPointer());
+  a->Not();
+  std::vector<unsigned char> const negated(a->GetDataPointer(), a->GetDataPointer() + 5);
+  EXPECT_EQ(negated, (std::vector<unsigned char>{0, 0, 1, 1, 0}));
+}
+
+TEST(DataArray, ReverseInPlace)
+{
+  auto a = Make<kvx::DataArray<int>>();
+  a->Reverse(); // no block: nothing happens
+  a->SetNumElements(4);
+  ASSERT_EQ(a->Allocate(), 0);
+  int const v[] = {1, 2, 3, 4};
+  std::copy_n(v, 4, a->GetDataPointer());
+  a->Reverse();
+  EXPECT_EQ(std::vector<int>(a->GetDataPointer(), a->GetDataPointer() + 4),
+            (std::vector<int>{4, 3, 2, 1}));
+}
+
+TEST(Data2D, SubGridCopyOfPointGridKeepsUndefinedPoints)
+{
+  auto grid = Make<kvx::Data2D<kvx::Vector2, 1>>();
+  grid->SetWidth(4);
+  grid->SetHeight(3);
+  ASSERT_EQ(grid->Allocate(), 0);
+  for (int y = 0; y < 3; ++y)
+  {
+    for (int x = 0; x < 4; ++x)
+    {
+      *grid->GetPixel(x, y) = kvx::Vector2(float(x), float(10 * y));
+    }
+  }
+  *grid->GetPixel(2, 1) = kvx::Vector2(); // not measured
+  kvx::Data2D<kvx::Vector2, 1> *part = grid->Crop(1, 0, 3, 2);
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->GetWidth(), 2);
+  EXPECT_EQ(part->GetHeight(), 2);
+  kvx::DataArray<kvx::Vector2> const *asArray = part;
+  ASSERT_EQ(asArray->GetNumElements(), 4u);
+  EXPECT_TRUE((*asArray)[0] == kvx::Vector2(1, 0));
+  EXPECT_TRUE((*asArray)[1] == kvx::Vector2(2, 0));
+  EXPECT_TRUE((*asArray)[2] == kvx::Vector2(1, 10));
+  EXPECT_TRUE((*asArray)[3] == kvx::Vector2());
+  part->Release();
+}
+
+TEST(Data2D, CropAndPasteOfPictures)
+{
+  auto colour = Make<kvx::Data2D<unsigned char, 3>>();
+  colour->SetWidth(5);
+  colour->SetHeight(4);
+  ASSERT_EQ(colour->Allocate(), 0);
+  for (unsigned i = 0; i < colour->GetNumElements(); ++i)
+  {
+    colour->GetDataPointer()[i] = static_cast<unsigned char>(i);
+  }
+  kvx::Data2D<unsigned char, 3> *part = colour->Crop(2, 1, 5, 3);
+  ASSERT_NE(part, nullptr);
+  ASSERT_EQ(part->GetWidth(), 3);
+  ASSERT_EQ(part->GetHeight(), 2);
+  EXPECT_EQ(part->GetPixel(0, 0)[0], colour->GetPixel(2, 1)[0]);
+  EXPECT_EQ(part->GetPixel(2, 1)[2], colour->GetPixel(4, 2)[2]);
+  part->Release();
+
+  kvx::testing::LogCapture log;
+  for (auto box : {std::array<int, 4>{-1, 0, 2, 2}, std::array<int, 4>{0, 0, 6, 2},
+                   std::array<int, 4>{3, 0, 2, 2}})
+  {
+    EXPECT_EQ(colour->Crop(box[0], box[1], box[2], box[3]), nullptr);
+  }
+  EXPECT_EQ(log.CountContaining("ERROR:"), 3);
+
+  // A small float picture pasted at an offset, partly outside the target.
+  auto target = Make<kvx::Data2D<float, 1>>();
+  target->SetWidth(4);
+  target->SetHeight(3);
+  ASSERT_EQ(target->Allocate(), 0);
+  target->Zero();
+  auto small = Make<kvx::Data2D<float, 1>>();
+  small->SetWidth(2);
+  small->SetHeight(2);
+  ASSERT_EQ(small->Allocate(), 0);
+  small->Fill(1.5f);
+  *small->GetPixel(1, 1) = 2.5f;
+  target->Paste(*small, 3, 2);
+  target->Paste(*small, -1, -1);
+  std::vector<float> const expected = {2.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.5f};
+  EXPECT_EQ(std::vector<float>(target->GetDataPointer(), target->GetDataPointer() + 12), expected);
+  target->Paste(*small, 10, 10); // wholly outside: nothing
+  EXPECT_EQ(std::vector<float>(target->GetDataPointer(), target->GetDataPointer() + 12), expected);
 }

@@ -426,7 +426,7 @@ TEST(ErrorCode, MessageLookupMatchesTableAndLogsOnce)
       EXPECT_EQ(message, row.Text) << row.Code;
       // The text of 185 holds its own line break; the log line still ends once.
       std::string const logged = log.Text();
-      EXPECT_EQ(logged.rfind("ERROR:.\\kvxErrorHelper, ", 0), 0u) << logged;
+      EXPECT_EQ(logged.rfind("ERROR:.\\kvxErrorCode, ", 0), 0u) << logged;
       EXPECT_EQ(logged.substr(logged.size() - message.size() - 1), message + "\n") << row.Code;
     }
     else

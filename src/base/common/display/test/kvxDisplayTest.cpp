@@ -366,9 +366,17 @@ TEST(Display, InitialLineImageIsBlackWhenTheSizesDiffer)
   ASSERT_EQ(display->PushWidth, 1024u);
   EXPECT_EQ(display->Pixels, std::vector<unsigned char>(1024 * 768 * 3, 0));
 
+  // An empty texture gets its empty black image all the same, and the line.
+  log.Clear();
   display->SetInputTexture(0, 0);
   display->ShowInitialLineImage();
-  EXPECT_EQ(display->Pushes, 1) << "nothing to push without a texture";
+  ASSERT_EQ(display->Pushes, 2);
+  EXPECT_EQ(display->PushX, 0u);
+  EXPECT_EQ(display->PushY, 0u);
+  EXPECT_EQ(display->PushWidth, 0u);
+  EXPECT_EQ(display->PushHeight, 0u);
+  EXPECT_TRUE(display->Pixels.empty());
+  EXPECT_EQ(log.CountContaining("ERROR:.\\kvxDisplay, "), 1) << log.Text();
 }
 
 TEST(Display, InitialLinesThroughDrawLine)

@@ -399,7 +399,7 @@ TEST(EdgeBlend, MissingCurveFilesAndUnusedVerticesAreHandled)
   }
   ASSERT_EQ(blend->Update(), 0);
   EXPECT_EQ(log.CountContaining("ERROR:"), 1);
-  EXPECT_TRUE(log.Contains(": Vertex 4 was not used by any mesh"));
+  EXPECT_TRUE(log.Contains("ERROR:.\\kvxEdgeBlend, 1019: Vertex 4 was not used by any mesh"));
   EXPECT_EQ(Alpha(*blend, 0, 4), 0.0f);
   EXPECT_EQ(Alpha(*blend, 1, 4), 0.0f);
   // Without blend sides both projectors weigh alike: half the light each.

@@ -107,13 +107,44 @@ TEST(DoublePoints, OutputGridKeepsOffsetAndHalvesSpacing)
   }
 }
 
-TEST(DoublePoints, UnsetMarkEntersTheSums)
+TEST(DoublePoints, UnsetPointsStayOutOfTheAverages)
 {
   Grid g(2, 2, [](int i, int j) { return kvx::Vector2(3.0f * i, 3.0f * j); });
   (*g.points)[0] = kvx::Vector2();
   auto d = MakeDoubler(g);
   d->Update();
-  EXPECT_EQ(At(*d, 1, 0), kvx::Vector2(-1.0f, -2.5f));
+  EXPECT_FALSE(At(*d, 0, 0).IsInitialized());
+  EXPECT_EQ(At(*d, 1, 0), kvx::Vector2(3.0f, 0.0f));
+  EXPECT_EQ(At(*d, 0, 1), kvx::Vector2(0.0f, 3.0f));
+  EXPECT_EQ(At(*d, 2, 1), kvx::Vector2(3.0f, 1.5f));
+  // The centre: the mean of the row midpoints (3, 0) and (1.5, 3).
+  EXPECT_EQ(At(*d, 1, 1), kvx::Vector2(2.25f, 1.5f));
+}
+
+TEST(DoublePoints, AMidpointBetweenTwoHolesStaysUnset)
+{
+  // One row of five samples with the second and third unset: the cubic needs
+  // all four of its samples, else the set ones of the two nearest are used.
+  Grid g(5, 2, [](int i, int j) { return kvx::Vector2(4.0f * i + 1.0f, 4.0f * j + 1.0f); });
+  (*g.points)[1] = kvx::Vector2();
+  (*g.points)[2] = kvx::Vector2();
+  auto d = MakeDoubler(g);
+  d->Update();
+  EXPECT_EQ(At(*d, 1, 0), kvx::Vector2(1.0f, 1.0f));
+  EXPECT_FALSE(At(*d, 3, 0).IsInitialized());
+  EXPECT_EQ(At(*d, 5, 0), kvx::Vector2(13.0f, 1.0f));
+  EXPECT_EQ(At(*d, 7, 0), kvx::Vector2(15.0f, 1.0f));
+  // Along the columns the hole's row midpoint gives way to the row below.
+  EXPECT_EQ(At(*d, 3, 1), At(*d, 3, 2));
+  EXPECT_EQ(At(*d, 4, 1), At(*d, 4, 2));
+  for (int j = 0; j < 3; ++j)
+  {
+    for (int i = 0; i < 9; ++i)
+    {
+      kvx::Vector2 const p = At(*d, i, j);
+      EXPECT_TRUE(!p.IsInitialized() || (p.Getx() > 0.0f && p.Gety() > 0.0f)) << i << " " << j;
+    }
+  }
 }
 
 TEST(DoublePoints, UpdateNTimesChainsTheDoublings)

@@ -77,7 +77,10 @@ TEST(InterpolateExtraCorrespondences, AHoleThreeWideIsFilledFromBothSidesOrByThe
   points = Row({0, 10, 20, -5, -5, -5, 60, 70});
   InterpolateExtraCorrespondences::DoAllInterpolation(*Grid(8, 1), *points);
   EXPECT_EQ(Xs(*points), (std::vector<float>{0, 10, 20, 30, 40, 50, 60, 70}));
-  EXPECT_EQ(log.CountContaining("PointsLeftToBeDetermined 0"), 1) << "one pass";
+  EXPECT_EQ(log.CountContaining(
+                "Message:.\\kvxInterpolateExtraCorrespondences, 276: PointsLeftToBeDetermined 0"),
+            1)
+      << "one pass";
 }
 
 TEST(InterpolateExtraCorrespondences, TheLineRuleNeedsTwoNodesAndRespectsItsIndexLimits)
@@ -92,7 +95,9 @@ TEST(InterpolateExtraCorrespondences, TheLineRuleNeedsTwoNodesAndRespectsItsInde
   points = Row({0, 5, -5, 9});
   InterpolateExtraCorrespondences::DoAllInterpolation(*Grid(4, 1), *points);
   EXPECT_FALSE((*points)[2].IsInitialized());
-  EXPECT_EQ(log.CountContaining("1 were Correspondences that we could not extend to"), 1);
+  EXPECT_EQ(log.CountContaining("ERROR:.\\kvxInterpolateExtraCorrespondences, 134: 1 were "
+                                "Correspondences that we could not extend to"),
+            1);
 }
 
 TEST(InterpolateExtraCorrespondences, AGridWithoutKnownNodesIsReportedWhole)

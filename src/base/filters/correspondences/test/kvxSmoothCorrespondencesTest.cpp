@@ -93,7 +93,8 @@ TEST(SmoothCorrespondencesPolynomial, ExactCubicIsReproducedAndHolesFilled)
   double u, v;
   s->CalculateCorrespondence(4.0, 2.0, 3, 2, u, v);
   EXPECT_NEAR(u, 0.01 + 3.0 + 100.0, 1e-6);
-  EXPECT_TRUE(log.Contains("x: x^3 x^2y xy^2 y^3 x^2 xy y^2 x y 1: "));
+  EXPECT_TRUE(log.Contains("Message:.\\kvxSmoothCorrespondencesPolynomial, 137: x: x^3 x^2y xy^2 "
+                           "y^3 x^2 xy y^2 x y 1: "));
   EXPECT_TRUE(log.Contains(" i,j, old : 1 1 -5 -5"));
   EXPECT_TRUE(log.Contains(" i,j, new : 6 4 "));
 }
@@ -209,8 +210,10 @@ TEST(SmoothCorrespondencesSecondDeriv, BilinearGridPassesUnchangedAndFillsZeroWe
       EXPECT_NEAR(data.At(i, j).Gety(), Bilinear(i, j).Gety(), 1e-4) << i << "," << j;
     }
   }
-  EXPECT_TRUE(log.Contains("Matrix has size8 by 6"));
-  EXPECT_TRUE(log.Contains("Estimated error: "));
+  EXPECT_TRUE(
+      log.Contains("Message:.\\kvxSmoothCorrespondencesSecondDeriv, 252: Matrix has size8 by 6"));
+  EXPECT_TRUE(
+      log.Contains("Message:.\\kvxSmoothCorrespondencesSecondDeriv, 299: Estimated error: "));
   EXPECT_TRUE(log.Contains("done"));
 }
 

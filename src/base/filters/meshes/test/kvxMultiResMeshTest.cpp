@@ -142,7 +142,8 @@ TEST(MultiResMesh, AThreeByThreeGridGivesEightRootsInQuadrantOrder)
     EXPECT_EQ(negator[t], 0);
   }
   EXPECT_EQ((*mesher->GetOutputCorrespondences(0))[8], Vector2(2, 2));
-  EXPECT_TRUE(log.Contains("Very dangerous idea with RectGrid....need to fix"));
+  EXPECT_TRUE(log.Contains(
+      "ERROR:.\\kvxMultiResMesh, 800: Very dangerous idea with RectGrid....need to fix"));
   EXPECT_FALSE(log.Contains("is un-used"));
 }
 
@@ -224,7 +225,9 @@ TEST(MultiResMesh, ACrossingNextToAVertexSnapsTheVertexToTheBorder)
   mesher->SetInput(MakeTriangleMesh(points, {0, 1, 2}));
   ASSERT_EQ(mesher->Update(), 0);
   EXPECT_EQ(mesher->GetOutputTriangleMesh()->GetNumPoints(), 3);
-  EXPECT_EQ(log.CountContaining("1 fast moved to boundary of mesh 0"), 1);
+  EXPECT_EQ(
+      log.CountContaining("Message:.\\kvxMultiResMesh, 472: 1 fast moved to boundary of mesh 0"),
+      1);
   EXPECT_FLOAT_EQ((*mesher->GetOutputCorrespondences(0))[1].Getx(), 0.9995f);
   EXPECT_EQ((*mesher->GetTriangleNegator(0))[0], 0);
 }

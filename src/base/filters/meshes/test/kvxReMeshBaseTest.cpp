@@ -185,7 +185,7 @@ TEST(ReMeshBase, UnmeasuredCorrespondencesAreExtrapolatedFromTheNeighbour)
   ASSERT_EQ(fix->Update(), 0);
   EXPECT_NEAR((*points)[12].Getx(), 2.0f, 1e-6);
   EXPECT_NEAR((*points)[12].Gety(), 0.8f, 1e-6);
-  EXPECT_TRUE(log.Contains("barycoord : "));
+  EXPECT_TRUE(log.Contains("Message:.\\kvxReMeshBase, 291: barycoord : "));
   EXPECT_STREQ(fix->GetClassName(), "FixCorrespondences");
 }
 
@@ -212,7 +212,8 @@ TEST(ReMeshBase, InterpolationAtTheMeshBorderIsReported)
   auto fix = Fixer(mesh, points, Rectangle(-1, -1, 9, 9));
   ASSERT_EQ(fix->Update(), 0);
   EXPECT_TRUE(log.Contains("ERROR:"));
-  EXPECT_TRUE(log.Contains("Trying to interpolate from outside the mesh"));
+  EXPECT_TRUE(
+      log.Contains("ERROR:.\\kvxReMeshBase, 258: Trying to interpolate from outside the mesh"));
   EXPECT_NEAR((*points)[6].Getx(), 1.0f, 1e-6);
   EXPECT_NEAR((*points)[6].Gety(), 1.0f, 1e-6);
 }
@@ -230,7 +231,9 @@ TEST(ReMeshBase, PassesThatCannotProgressEndWithAnError)
   (*points)[2] = Vector2(0, 1);
   auto fix = Fixer(mesh, points, Rectangle(-1, -1, 9, 9));
   EXPECT_EQ(fix->Update(), kvx::KVX_ITERATIONS_EXCEEDED_LIMIT);
-  EXPECT_EQ(log.CountContaining("Could not deal with this 2 type tri:"), 2);
+  EXPECT_EQ(
+      log.CountContaining("Message:.\\kvxReMeshBase, 228: Could not deal with this 2 type tri:"),
+      2);
 
   // Two outside vertices in a triangle that no other triangle moves.
   auto probe = kvx::SmartPointer<ReMeshProbe>::Take(ReMeshProbe::New());

@@ -436,7 +436,7 @@ TEST(GaussNewton, IterationLimitIsLogged)
   s->SetMaxIterations(4);
   EXPECT_EQ(s->Update(), 0);
   EXPECT_NEAR(Param(s, 0), std::pow(2.0 / 3.0, 4), 1e-12);
-  EXPECT_TRUE(log.Contains("MaxIter : 3 : "));
+  EXPECT_TRUE(log.Contains("Message:.\\kvxIterativeMinimizer, 79: MaxIter : 3 : "));
 }
 
 TEST(GaussNewton, SingularDirectionsAreDroppedAndLogged)
@@ -498,7 +498,7 @@ TEST(LevenbergMarquardt, StartedAtTheMinimumRejectsNineTrials)
   EXPECT_EQ(Param(s, 0), 1.0);
   EXPECT_EQ(Param(s, 1), 2.0);
   EXPECT_TRUE(log.Contains("ERROR:.\\kvxLevenbergMarquardtMinimizer, "));
-  EXPECT_TRUE(log.Contains("Lambda too big 1e+06"));
+  EXPECT_TRUE(log.Contains("ERROR:.\\kvxLevenbergMarquardtMinimizer, 65: Lambda too big 1e+06"));
   EXPECT_FALSE(log.Contains("Returning an error"));
 }
 

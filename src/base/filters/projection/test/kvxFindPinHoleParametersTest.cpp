@@ -214,7 +214,9 @@ TEST(FindPinHoleParametersFromCorrespondences, ConfigurationErrors)
     EXPECT_TRUE(log.Contains(tc.text)) << tc.text << "\n" << log.Text();
     if (tc.setup == 1 && tc.points.size() == 4)
     {
-      EXPECT_TRUE(log.Contains("offending point num 3")) << log.Text();
+      EXPECT_TRUE(log.Contains(
+          "Message:.\\kvxFindPinHoleParametersFromCorrespondences, 352: offending point num 3"))
+          << log.Text();
     }
   }
 }
@@ -259,7 +261,8 @@ TEST(FindPinHoleParametersFromCorrespondences, CentreMayChange)
   kvx::testing::LogCapture log;
   found[7] = found[8] = -1.0;
   fit->GetOutputParameters(found, 7);
-  EXPECT_TRUE(log.Contains("Need more space for parameters"));
+  EXPECT_TRUE(log.Contains(
+      "ERROR:.\\kvxFindPinHoleParametersFromCorrespondences, 146: Need more space for parameters"));
   EXPECT_EQ(found[7], -1.0);
   fit->GetOutputParameters(found, 9);
   EXPECT_NEAR(found[7], 330.0, 0.1);

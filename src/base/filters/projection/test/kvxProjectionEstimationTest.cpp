@@ -494,7 +494,8 @@ TEST(FindProjection4x3ToPlane, PointOffThePlaneWarnsAndStillFits)
   kvx::testing::LogCapture log;
   EXPECT_EQ(fit->Update(), 0);
   EXPECT_EQ(log.CountContaining("WARNING:"), 1);
-  EXPECT_TRUE(log.Contains("Points do not appear to be quite planar!"));
+  EXPECT_TRUE(log.Contains(
+      "WARNING:.\\kvxFindProjection4x3ToPlane, 258: Points do not appear to be quite planar!"));
   EXPECT_TRUE(log.Contains("kvxFindProjection4x3ToPlane"));
 }
 

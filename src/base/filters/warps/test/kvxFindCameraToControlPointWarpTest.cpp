@@ -37,13 +37,8 @@ kvx::SmartPointer<kvx::Data2D<kvx::Vector2, 1>> ControlRows(int nx, int ny = 2)
 class FindCameraToControlPointWarpTest : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    kvx::DirectoryInitializer::GetNewTempDirectory();
-    m_Dir = kvx::DirectoryInitializer::GetTempDirectoryName();
-  }
-  void TearDown() override { std::filesystem::remove_all(m_Dir); }
-  std::string m_Dir;
+  kvx::testing::ScopedTempDirectory m_Temp;
+  std::string const m_Dir = m_Temp.Path();
   kvx::testing::LogCapture m_Log;
 };
 } // namespace

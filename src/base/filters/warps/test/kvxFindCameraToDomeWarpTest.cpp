@@ -174,8 +174,8 @@ public:
 
 TEST(FindCameraToDomeWarp, EllipsePictureGoesToTheTemporaryDirectory)
 {
-  kvx::DirectoryInitializer::GetNewTempDirectory();
-  std::string const dir = kvx::DirectoryInitializer::GetTempDirectoryName();
+  kvx::testing::ScopedTempDirectory temp;
+  std::string const &dir = temp.Path();
   auto mask = Disk(101, 81, 50, 40, 20);
   auto finder = kvx::MakeNew<kvx::FindEllipseInImage>();
   finder->SetInput(mask);
@@ -184,5 +184,4 @@ TEST(FindCameraToDomeWarp, EllipsePictureGoesToTheTemporaryDirectory)
   EXPECT_TRUE(std::filesystem::exists(dir + "testing_ellipse_fitting.tif"));
   // The mask itself is not changed.
   EXPECT_EQ(*mask->GetPixel(50, 40), 1);
-  std::filesystem::remove_all(dir);
 }

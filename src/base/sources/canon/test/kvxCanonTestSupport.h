@@ -6,6 +6,7 @@
 
 #include "kvxCanonEvents.h"
 #include "kvxDirectoryInitializer.h"
+#include "kvxTestSupport.h"
 
 #include <chrono>
 #include <cstdint>
@@ -36,27 +37,8 @@ inline bool Eventually(std::function<bool()> const &done, int seconds = 10)
   return true;
 }
 
-// Makes a temporary directory of the test's own the system's temporary
-// directory, and removes it afterwards.
-class FreshTempDirectory
-{
-public:
-  FreshTempDirectory()
-  {
-    DirectoryInitializer::GetNewTempDirectory();
-    m_Path = DirectoryInitializer::GetTempDirectoryName();
-  }
-  ~FreshTempDirectory()
-  {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_Path, ignored);
-  }
-  std::string const &Path() const { return m_Path; }
-  std::string File(std::string const &name) const { return m_Path + name; }
-
-private:
-  std::string m_Path;
-};
+// The system's temporary directory, of the test's own for its lifetime.
+using FreshTempDirectory = ScopedTempDirectory;
 
 // Records the kind of every camera event, with the 32-bit value its argument
 // points to where it has one (-1 otherwise).

@@ -137,8 +137,8 @@ TEST(ImageWriter, MissingEncoderFallsBackToBitmap)
   kvx::codecs::SetEncoderInstalled("image/jpeg", true);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadFile(file).substr(0, 2), "BM");
-  EXPECT_TRUE(log.Contains("The encoder is not installed : jpg"));
-  EXPECT_TRUE(log.Contains("Trying bitmap : jpg"));
+  EXPECT_TRUE(log.Contains("ERROR:.\\kvxImageWriter, 295: The encoder is not installed : jpg"));
+  EXPECT_TRUE(log.Contains("ERROR:.\\kvxImageWriter, 296: Trying bitmap : jpg"));
 }
 
 TEST(ImageWriter, ContainersAndMasks)
