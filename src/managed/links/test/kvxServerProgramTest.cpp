@@ -241,6 +241,15 @@ TEST_F(ServerProgramTest, SerialPortThroughTheServer)
   EXPECT_STREQ(
       ErrorHelper::GetErrorMessage(one),
       "Sanyo Projector: COM3 : Didn't receive a response from the device (Timeout or closed):");
+
+  // Data whose frame would not fit its length field is refused, not cut.
+  std::vector<unsigned char> const tooLong(
+      ManagedCommunicationForTCPOrSerialServer::MaximumSerialPayload + 1, 'x');
+  int const refused = port->SendData(tooLong.data(), static_cast<int>(tooLong.size()));
+  EXPECT_EQ(refused, KVX_FAILED_TO_SEND_DATA | 0x8000);
+  EXPECT_STREQ(ErrorHelper::GetErrorMessage(refused),
+               "Sanyo Projector: COM3 : Error in number of bytes sent through serial port server:");
+  EXPECT_EQ(port->IsOpen(), 0);
   port->Close();
 }
 

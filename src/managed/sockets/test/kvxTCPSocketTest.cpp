@@ -225,3 +225,41 @@ TEST(TCPSocket3, HostNameGivesTheLinksError)
   EXPECT_EQ(err, KVX_COULD_NOT_OPEN_SERIAL_PORT | 0x8000);
   EXPECT_EQ(tcp->IsOpen(), 0);
 }
+
+TEST(TCPSocket3, WaitsForOnePeerAsAServer)
+{
+  int const port = GetFreeSocket();
+  auto tcp = MakeTransport<TCPSocket3>(port);
+  std::thread client(
+      [port]
+      {
+        // The server side blocks in accept until this connects.
+        for (int i = 0; i < 500; ++i)
+        {
+          std::string error;
+          int const fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+          sockaddr_in address{};
+          address.sin_family = AF_INET;
+          address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+          address.sin_port = htons(static_cast<uint16_t>(port));
+          if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+          {
+            ::send(fd, "hi", 2, MSG_NOSIGNAL);
+            ::close(fd);
+            return;
+          }
+          ::close(fd);
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+      });
+  EXPECT_EQ(tcp->OpenTCPServer(), 1);
+  client.join();
+  EXPECT_EQ(tcp->IsOpen(), 1);
+  tcp->Close();
+
+  // A port another socket holds cannot serve.
+  LoopbackPeer holder;
+  auto busy = MakeTransport<TCPSocket3>(holder.GetPort());
+  EXPECT_EQ(busy->OpenTCPServer(), 0);
+  EXPECT_EQ(busy->IsOpen(), 0);
+}
