@@ -1,5 +1,7 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# (Left out of sanitizer builds: a header that compiles on its own does so
+# there too.)
 option(KVX_CHECK_HEADERS "Compile every header of every library on its own" ON)
 
 # The link table (cmake/kvxLinkRules.txt): for each row <lib>,
@@ -154,7 +156,7 @@ function(kvx_library target)
   else()
     set_property(GLOBAL APPEND PROPERTY KVX_LIBRARIES ${target})
   endif()
-  if(KVX_CHECK_HEADERS AND home)
+  if(KVX_CHECK_HEADERS AND NOT KVX_SANITIZE AND home)
     kvx_header_check(${target} HEADERS ${headers} LINKS ${ARG_PRIVATE_LINKS})
   endif()
 endfunction()
@@ -291,3 +293,41 @@ function(kvx_state_symbols_test)
   add_test(NAME Layout.StateSymbolsOnce COMMAND ${check} ${list})
   set_tests_properties(Layout.StateSymbolsOnce PROPERTIES LABELS unit)
 endfunction()
+
+# Once every folder is read: the links made outside kvx_library (a later
+# target_link_libraries) obey the table too, and no program or library but its
+# owner links a stand-in that holds process-wide state (kvx_use reaches it
+# through the owner).
+function(kvx_check_every_link)
+  get_property(standins GLOBAL PROPERTY KVX_STANDINS)
+  set(folders ${PROJECT_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${children})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "OBJECT_LIBRARY" AND NOT target IN_LIST standins)
+        continue() # no link step (the header checks)
+      endif()
+      set(links)
+      foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+        get_target_property(found ${target} ${property})
+        if(found)
+          list(APPEND links ${found})
+        endif()
+      endforeach()
+      foreach(link ${links})
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+        if(target IN_LIST KVX_RULE_LIBRARIES)
+          kvx_check_link(${target} ${link})
+        elseif(link IN_LIST standins)
+          message(FATAL_ERROR "${target} links ${link}, which holds process-wide state and is "
+            "linked by ${KVX_RULE_${link}_STATE} only; use kvx_use(${target} ${link})")
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+endfunction()
+cmake_language(DEFER CALL kvx_check_every_link)

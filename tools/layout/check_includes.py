@@ -3,7 +3,7 @@
 
     check_includes.py --root <tree> --table cmake/kvxLinkRules.txt
 
-Every `#include "name"` of every non-test file of a library is mapped to the
+Every `#include "name"` (or <name> of a header of the tree) of every non-test file of a library is mapped to the
 library whose folder holds the header, and refused (naming file and line)
 when the table does not let the including library use that one. Also
 refused: an include by path (includes are bare names), an include of a test
@@ -23,7 +23,7 @@ from kvx_link_rules import LinkRules  # noqa: E402
 
 HEADER_SUFFIXES = (".h", ".hpp", ".hxx")
 SOURCE_SUFFIXES = HEADER_SUFFIXES + (".c", ".cc", ".cpp", ".cxx")
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 
 
 def is_fixture_folder(parts):
@@ -78,8 +78,10 @@ def check(root, rules):
             match = INCLUDE.match(line)
             if not match:
                 continue
+            name = match.group(1) or match.group(2)
+            if match.group(2) and os.path.basename(name) not in headers:
+                continue  # a system or outside library's header
             count += 1
-            name = match.group(1)
             where = f"{relpath}:{number}"
             if "/" in name or "\\" in name:
                 problems.append(f'{where}: includes "{name}" by path; includes are bare names')

@@ -1,4 +1,5 @@
 #include "kvxFakeVideoCapture.h"
+#include "kvxEventually.h"
 #include "kvxTestSupport.h"
 #include "kvxVideoCapture.h"
 
@@ -55,11 +56,7 @@ TEST(FakeVideoCapture, ARunningDeviceStreamsUntilItStops)
   ASSERT_EQ(device->GetConnectedFormat(w, h), Ok);
   EXPECT_EQ(w, 642);
   ASSERT_EQ(device->Run(&counter), Ok);
-  auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (counter.frames < 3 && std::chrono::steady_clock::now() < end)
-  {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  kvx::testing::Eventually([&] { return counter.frames >= 3; });
   ASSERT_EQ(device->Stop(), Ok);
   int const frames = counter.frames;
   EXPECT_GE(frames, 3);

@@ -1141,6 +1141,28 @@ int SpatialConnectivity::ReadFromStream(std::istream &is)
 {
   DeAllocate();
   FirstError first;
+  // A read that fails leaves a new object's state behind, so that no query
+  // walks the counts of a file that was refused.
+  struct ClearOnFailure
+  {
+    SpatialConnectivity &Object;
+    FirstError const &First;
+    ~ClearOnFailure()
+    {
+      if (First.Failed())
+      {
+        Object.DeAllocate();
+        Object.m_GlobalMxN = false;
+        Object.m_LocalConnectivityRectilinear = false;
+        Object.m_NumMonitorPerRow = -1;
+        Object.m_NumMonitorPerColumn = -1;
+        Object.m_MxNGridOrdering = 0;
+        Object.m_NumLayer = -1;
+        Object.m_NumCamera = -1;
+        Object.m_NumProjector = -1;
+      }
+    }
+  } const clear{*this, first};
   Reader reader(is, first);
   bool empty = false;
   if (!reader.ReadObjectHeader(true, empty))
@@ -1219,6 +1241,39 @@ int SpatialConnectivity::ReadFromStream(std::istream &is)
       first.Note(KVX_UNABLE_TO_READ_CONNECTIVITY,
                  "Failed to read SpatialConnectivity, the arrays do not match " + Str(nc) +
                      " cameras and " + Str(np) + " projectors.");
+    }
+  }
+  // Every record names projectors of this installation (a neighbour of -1
+  // is an empty record): the queries follow them as indices.
+  if (!first.Failed())
+  {
+    int const np = m_NumProjector;
+    auto const checkList = [&](NeighborList const *list, std::string const &where)
+    {
+      for (SpatialNeighbor const &r : Records(list))
+      {
+        if (r.Projector < 0 || r.Projector >= np || r.Neighbor < -1 || r.Neighbor >= np)
+        {
+          first.Note(KVX_UNABLE_TO_READ_CONNECTIVITY,
+                     "Failed to read SpatialConnectivity, record " + Str(r) + where +
+                         " names a projector outside 0.." + Str(np - 1) + ".");
+          return false;
+        }
+      }
+      return true;
+    };
+    bool ok = true;
+    for (int p = 0; ok && p < np; ++p)
+    {
+      ok = checkList(m_ProjectorNeighbors->GetDataPointer()[p], "");
+    }
+    for (int c = 0; ok && c < m_NumCamera; ++c)
+    {
+      NeighborLists const *lists = m_CameraNeighbors->GetDataPointer()[c];
+      for (int p = 0; ok && p < np; ++p)
+      {
+        ok = checkList(lists->GetDataPointer()[p], " of camera " + Str(c));
+      }
     }
   }
   return first.Result();

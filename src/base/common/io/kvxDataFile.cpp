@@ -1,6 +1,7 @@
 #include "kvxDataFile.h"
 
 #include "kvxErrorHelper.h"
+#include "kvxSetGet.h"
 
 #include <sstream>
 #include <unordered_map>
@@ -48,12 +49,62 @@ void DataFile::CopyDataFileEntry(DataFileEntry &to, DataFileEntry const &from)
   to = from;
 }
 
+namespace
+{
+// True when the reader cuts `text`, written before `separator`, back to
+// `text`: it holds no separator and does not end in the start of one (a
+// trailing "#" before "###" would move the cut), and no line end.
+bool ReadsBackBefore(std::string const &text, std::string const &separator)
+{
+  if (text.find_first_of("\r\n") != std::string::npos)
+  {
+    return false;
+  }
+  return separator.empty() || (text + separator).find(separator) == text.size();
+}
+
+// 161 with a custom text, logged, for a variable the format cannot hold.
+int Unwritable(DataFileEntry const &entry, char const *what)
+{
+  std::string const text =
+      "Cannot write variable '" + entry.GetName() + "': its " + what +
+      " holds a separator of the file, a line end or a trailing separator character";
+  kvxErrorMacro(<< text);
+  return ErrorHelper::ErrorWithCustomMessage(KVX_BAD_PARSE, text.c_str());
+}
+} // namespace
+
 int DataFile::WriteDataFileEntry(std::ostream &os, DataFileEntry const &entry) const
 {
   std::ostringstream data;
   if (int const err = entry.WriteDataToStream(data))
   {
     return err;
+  }
+  // What the reader would cut differently is refused, not written changed.
+  if (!ReadsBackBefore(entry.GetName(), m_FieldSeperator))
+  {
+    return Unwritable(entry, "name");
+  }
+  if (!ReadsBackBefore(data.str(), m_FieldSeperator))
+  {
+    return Unwritable(entry, "value");
+  }
+  if (entry.GetDataType() == DataFileEntry::kvxStringArray)
+  {
+    int const n = entry.GetNumberOfElements();
+    for (int i = 0; i < n; ++i)
+    {
+      std::string const element = entry.GetArrayElementDataInString(static_cast<unsigned>(i));
+      // The last element ends at the field separator, which the value check covers.
+      bool const ok = i + 1 < n ? ReadsBackBefore(element, m_ArraySeperator)
+                                : m_ArraySeperator.empty() ||
+                                      element.find(m_ArraySeperator) == std::string::npos;
+      if (!ok)
+      {
+        return Unwritable(entry, "text element");
+      }
+    }
   }
   os << entry.GetDataTypeInString() << m_FieldSeperator << entry.GetName() << m_FieldSeperator
      << data.str() << m_FieldSeperator;

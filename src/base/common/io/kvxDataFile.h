@@ -34,7 +34,11 @@ public:
 
   // Writes the header, the version line and one line per variable, stopping
   // at the first variable that cannot be written (whose code is returned; the
-  // file on disk then stays as it was). Clears the edited flag.
+  // file on disk then stays as it was). A variable the format cannot hold
+  // cannot be written: 161, logged, when its name or value holds the field
+  // separator or a line end or ends in the separator's first characters
+  // ("a#" before "###"), or an element of a text array does so with the
+  // array separator. Clears the edited flag.
   virtual int Write();
   // Adds the variables of the file to those already held. The first
   // significant line must be the version line (else 161 "First Line of File

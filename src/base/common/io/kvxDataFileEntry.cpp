@@ -4,6 +4,8 @@
 #include "kvxSetGet.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <new>
 #include <sstream>
 #include <type_traits>
@@ -68,6 +70,41 @@ template <class T> T ParseNumber(std::string const &text)
   T value{};
   in >> value;
   return value;
+}
+
+// A double or float as a stream extraction reads it, and also the forms
+// the writer gives the non-finite values ("nan", "-nan", "inf", "-inf"),
+// which a stream extraction refuses: they must not come back as 0.
+template <class T> T ParseReal(std::string const &text)
+{
+  std::istringstream in(text);
+  T value{};
+  if (in >> value)
+  {
+    return value;
+  }
+  size_t at = text.find_first_not_of(" \t\n\v\f\r");
+  if (at == std::string::npos)
+  {
+    return value;
+  }
+  at += text[at] == '-' || text[at] == '+' ? 1 : 0;
+  std::string word = text.substr(at, 3);
+  std::transform(word.begin(), word.end(), word.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (word == "nan" || word == "inf")
+  {
+    return static_cast<T>(std::strtod(text.c_str(), nullptr));
+  }
+  return value;
+}
+template <> double ParseNumber<double>(std::string const &text)
+{
+  return ParseReal<double>(text);
+}
+template <> float ParseNumber<float>(std::string const &text)
+{
+  return ParseReal<float>(text);
 }
 
 template <class T> std::string Format(T const &value)

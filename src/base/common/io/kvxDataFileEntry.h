@@ -89,7 +89,9 @@ public:
   int SetDataTypeFromString(std::string const &text);
 
   // Parses a data text for the current type. Numbers take what a stream
-  // extraction gives (failures are not reported). An array text is its count,
+  // extraction gives (failures are not reported); doubles and floats also
+  // take the non-finite forms "nan", "inf" and "-inf" that the writer gives
+  // them. An array text is its count,
   // then each element after the array separator: a negative count is 161
   // "Zero Length Array", a missing element 161 "No moreTokensToParse"; a
   // failed parse leaves the variable as it was.

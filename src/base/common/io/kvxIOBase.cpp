@@ -2,14 +2,13 @@
 
 #include "kvxErrorHelper.h"
 #include "kvxRectilinearGrid.h"
+#include "kvxSetGet.h"
+#include "kvxTemporaryFile.h"
 
-#include <atomic>
-#include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace kvx
 {
@@ -54,28 +53,6 @@ private:
   bool m_Done = false;
   bool m_Replaced = false;
 };
-
-// A name beside `name` that no other writer of this or another process uses;
-// created empty (O_EXCL) so that the name is ours.
-bool MakeTemporaryBeside(std::string const &name, std::string &temporary)
-{
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt)
-  {
-    temporary = name + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    int const fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0)
-    {
-      ::close(fd);
-      return true;
-    }
-    if (errno != EEXIST)
-    {
-      return false;
-    }
-  }
-  return false;
-}
 
 void StripCarriageReturn(std::string &line)
 {
@@ -127,7 +104,7 @@ int OpenError(int code, char const *pattern, std::string const &name)
 std::ofstream *IOBase::NewReplacingStream(std::string const &name)
 {
   std::string temporary;
-  if (name.empty() || !MakeTemporaryBeside(name, temporary))
+  if (!MakeTemporaryFileBeside(name, temporary))
   {
     return nullptr;
   }
@@ -270,6 +247,20 @@ int IOBase::ReadRectilinearGrid(std::istream *stream, char const *const keyword,
         return KVX_UNABLE_TO_READ_NUM_FROM_FILE;
       }
     }
+  }
+  for (float const v : values)
+  {
+    if (!std::isfinite(v))
+    {
+      kvxErrorMacro(<< "Grid block " << keyword << ": offset or spacing " << v << " is not finite");
+      return KVX_UNABLE_TO_READ_NUM_FROM_FILE;
+    }
+  }
+  if (counts[0] < 0 || counts[1] < 0 || (counts[1] > 0 && counts[0] > MaxGridPoints / counts[1]))
+  {
+    kvxErrorMacro(<< "Grid block " << keyword << ": counts " << counts[0] << " x " << counts[1]
+                  << " are negative or more than " << MaxGridPoints << " points");
+    return KVX_UNABLE_TO_READ_NUM_FROM_FILE;
   }
   grid.SetOffsetx(values[0]);
   grid.SetOffsety(values[1]);

@@ -62,11 +62,16 @@ public:
   // "Offsetx Offsety Spacex Spacey Numx Numy" or 24 little-endian bytes (four
   // 32-bit floats, two 32-bit ints, no line end). Reading gives 24 when no
   // significant line holds the keyword (the line is consumed), 100 when a
-  // number cannot be read (the grid is left unchanged).
+  // number cannot be read, an offset or spacing is not finite, or a count is
+  // negative or the grid has more than MaxGridPoints points (the grid is left
+  // unchanged; the log names the keyword).
   static int ReadRectilinearGrid(std::istream *stream, char const *const keyword, int const &binary,
                                  RectilinearGrid &grid);
   static int WriteRectilinearGrid(std::ostream *stream, char const *const keyword,
                                   RectilinearGrid const &grid, int const &binary);
+  // The most points a grid block may give: beyond the largest picture of any
+  // camera the system drives.
+  static constexpr int MaxGridPoints = 250000000;
 
   void PrintSelf(std::ostream &os, Indent indent) const override;
 

@@ -2,10 +2,14 @@
 
 #include "kvxErrorCode.h"
 #include "kvxIOBase.h"
+#include "kvxSetGet.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <new>
+#include <string>
 #include <sys/stat.h>
 
 namespace kvx
@@ -60,47 +64,99 @@ long MostValuesLeft(std::FILE *f)
   return info.st_size > here ? static_cast<long>((info.st_size - here + 1) / 2) : 0;
 }
 
-// Reads a number list with the scanf conversion `conversion`: the count,
-// exactly that many values and nothing more that reads as a value. The count
-// is checked against the bytes left in the file (a value takes at least a
-// digit and a separator) before anything is allocated.
-template <class T>
-int ReadList(char const *const name, char const *conversion, T **values, int &count)
+// One value of a list. Ints are read wide ("%lli", which takes octal and
+// hexadecimal as "%i" does) so that a value outside int is seen and refused
+// rather than wrapped; floats and doubles must be finite. Returns 1 for a
+// value, 0 when none can be read, -1 for a value the type cannot hold.
+int ReadValue(std::FILE *f, int &value)
+{
+  long long wide = 0;
+  if (std::fscanf(f, "%lli", &wide) != 1)
+  {
+    return 0;
+  }
+  if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max())
+  {
+    return -1;
+  }
+  value = static_cast<int>(wide);
+  return 1;
+}
+
+int ReadValue(std::FILE *f, float &value)
+{
+  if (std::fscanf(f, "%f", &value) != 1)
+  {
+    return 0;
+  }
+  return std::isfinite(value) ? 1 : -1;
+}
+
+int ReadValue(std::FILE *f, double &value)
+{
+  if (std::fscanf(f, "%lg", &value) != 1)
+  {
+    return 0;
+  }
+  return std::isfinite(value) ? 1 : -1;
+}
+
+int ListFailure(char const *name, std::string const &why)
+{
+  kvxErrorMacro(<< "Number list " << name << ": " << why);
+  return KVX_FAILURE;
+}
+
+// Reads a number list: the count, exactly that many values and nothing more
+// that reads as a value. The count is checked against the bytes left in the
+// file (a value takes at least a digit and a separator) before anything is
+// allocated.
+template <class T> int ReadList(char const *const name, T **values, int &count)
 {
   if (!name || !values)
   {
+    kvxErrorMacro(<< "Number list: no file name or no array to fill");
     return KVX_FAILURE;
   }
   File f(std::fopen(name, "r"));
   if (!f)
   {
+    kvxErrorMacro(<< "Unable to open number list " << name);
     return KVX_FILE_NOT_FOUND;
   }
   int n = 0;
-  if (std::fscanf(f.get(), "%i", &n) != 1 || n <= 0)
+  int const gotCount = ReadValue(f.get(), n);
+  if (gotCount <= 0 || n <= 0)
   {
-    return KVX_FAILURE;
+    return ListFailure(name, gotCount < 0 ? "the count lies outside int" : "no positive count");
   }
   if (n > MostValuesLeft(f.get()))
   {
-    return KVX_FAILURE;
+    return ListFailure(name, "the count " + std::to_string(n) + " is more than the file holds");
   }
   std::unique_ptr<T[]> read(new (std::nothrow) T[n]);
   if (!read)
   {
-    return KVX_FAILURE;
+    return ListFailure(name, "no memory for " + std::to_string(n) + " values");
   }
   for (int i = 0; i < n; ++i)
   {
-    if (std::fscanf(f.get(), conversion, &read[i]) != 1)
+    int const got = ReadValue(f.get(), read[i]);
+    if (got < 0)
     {
-      return KVX_FAILURE;
+      return ListFailure(name, "value " + std::to_string(i + 1) +
+                                   " is not finite or lies outside its type");
+    }
+    if (got == 0)
+    {
+      return ListFailure(name,
+                         "holds " + std::to_string(i) + " of " + std::to_string(n) + " values");
     }
   }
   T extra;
-  if (std::fscanf(f.get(), conversion, &extra) == 1)
+  if (ReadValue(f.get(), extra) != 0)
   {
-    return KVX_FAILURE;
+    return ListFailure(name, "holds more than " + std::to_string(n) + " values");
   }
   *values = read.release();
   count = n;
@@ -160,17 +216,17 @@ int OutputNumbers::OutputVector2File(char const *const name, Vector2 const *cons
 
 int OutputNumbers::InputIntFile(char const *const name, int **values, int &count)
 {
-  return ReadList(name, "%i", values, count);
+  return ReadList(name, values, count);
 }
 
 int OutputNumbers::InputFloatFile(char const *const name, float **values, int &count)
 {
-  return ReadList(name, "%f", values, count);
+  return ReadList(name, values, count);
 }
 
 int OutputNumbers::InputDoubleFile(char const *const name, double **values, int &count)
 {
-  return ReadList(name, "%lg", values, count);
+  return ReadList(name, values, count);
 }
 
 int OutputNumbers::InputBoolFile(char const *const name, bool **values, int &count)
@@ -207,7 +263,7 @@ int OutputNumbers::InputVector2File(char const *const name, Vector2 **points, in
   std::unique_ptr<float[]> owned(xy);
   if (n % 2 != 0)
   {
-    return KVX_FAILURE;
+    return ListFailure(name, "holds an odd count " + std::to_string(n) + " of point coordinates");
   }
   Vector2 *read = new (std::nothrow) Vector2[n / 2];
   if (!read)
@@ -234,7 +290,8 @@ int OutputNumbers::ReadVectorArrayOfKnownLength(char const *name, Vector2 *point
   std::unique_ptr<Vector2[]> owned(read);
   if (n != count || !points)
   {
-    return KVX_FAILURE;
+    return ListFailure(name,
+                       "holds " + std::to_string(n) + " points, expected " + std::to_string(count));
   }
   for (int i = 0; i < n; ++i)
   {

@@ -11,8 +11,10 @@
 //
 // Writing gives 0, or 3 when the file cannot be created. Reading gives 0, 3
 // when the file cannot be opened, or 1 when it does not hold exactly the
-// count of values its first line gives (a count of 0 is not a list); on a
-// failure the caller receives no array.
+// count of values its first line gives (a count of 0 is not a list), or a
+// value its type cannot hold (an int outside int, a float or double that is
+// not finite); on a failure the caller receives no array, and the log has a
+// line naming the file.
 #ifndef kvxOutputNumbers_h
 #define kvxOutputNumbers_h
 

@@ -4,6 +4,7 @@
 #include "kvxOutputNumbers.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kvx
 {
@@ -21,11 +22,27 @@ RadialLensWarp::RadialLensWarp()
   }
 }
 
+namespace
+{
+// True when an int holds the camera size parameter once truncated, as the
+// parameters define the size; any other size is taken as unset (-1).
+bool IsSizeParameter(double const &v)
+{
+  return std::isfinite(v) && v > std::numeric_limits<int>::min() - 1.0 &&
+         v < std::numeric_limits<int>::max() + 1.0;
+}
+} // namespace
+
 void RadialLensWarp::CalculateInternalNumbersFromParam()
 {
   double const *p = m_Parameters;
-  m_Width = static_cast<int>(p[0]);
-  m_Height = static_cast<int>(p[1]);
+  if (!IsSizeParameter(p[0]) || !IsSizeParameter(p[1]))
+  {
+    kvxErrorMacro(<< "Lens warp camera size " << p[0] << " x " << p[1]
+                  << " is not a size, taken as unset");
+  }
+  m_Width = IsSizeParameter(p[0]) ? static_cast<int>(p[0]) : -1;
+  m_Height = IsSizeParameter(p[1]) ? static_cast<int>(p[1]) : -1;
   double const w1 = m_Width - 1.0;
   double const h1 = m_Height - 1.0;
   double const half = w1 / 2.0;
@@ -216,6 +233,13 @@ int RadialLensWarp::Read(char const *file)
   if (count != 7)
   {
     kvxErrorMacro(<< "Lens warp file " << file << " holds " << count << " values, expected 7");
+    delete[] values;
+    return KVX_FAILURE;
+  }
+  if (!IsSizeParameter(values[1]) || !IsSizeParameter(values[2]))
+  {
+    kvxErrorMacro(<< "Lens warp file " << file << " gives the camera size " << values[1] << " x "
+                  << values[2] << ", outside int");
     delete[] values;
     return KVX_FAILURE;
   }

@@ -2,6 +2,7 @@
 
 #include "kvxErrorCode.h"
 #include "kvxErrorHelper.h"
+#include "kvxTemporaryFile.h"
 
 #include <cstdio>
 #include <fstream>
@@ -121,12 +122,18 @@ int ControlPoints::WriteToFile(char const *name) const
   // Written beside the file and renamed into place, so a crash never leaves a
   // half-written file.
   std::string const final(name);
-  std::string const temporary = final + ".tmp";
+  std::string temporary;
+  if (!MakeTemporaryFileBeside(final, temporary))
+  {
+    kvxErrorMacro(<< "Unable to make a temporary file beside " << final);
+    return KVX_UNABLE_TO_OPEN_FILE_FOR_WRITING;
+  }
   {
     std::ofstream file(temporary, std::ios::out | std::ios::trunc);
     if (!file)
     {
       kvxErrorMacro(<< "Unable to open " << temporary << " for writing");
+      std::remove(temporary.c_str());
       return KVX_UNABLE_TO_OPEN_FILE_FOR_WRITING;
     }
     file << this->GetNumx() << " " << this->GetNumy() << "\n";

@@ -43,7 +43,7 @@ int CustomError(int code, std::string const &text)
 }
 } // namespace
 
-int RunExecutable::Run(char const *path, unsigned long const &timeout, int const &count, ...)
+int RunExecutable::Run(char const *path, unsigned long const &timeout, int count, ...)
 {
   std::vector<std::string> arguments;
   va_list list;

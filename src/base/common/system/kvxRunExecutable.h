@@ -28,8 +28,9 @@ public:
   kvxNewMacro(RunExecutable);
 
   // Program path, time-out in milliseconds, number of further arguments,
-  // then that many C strings (null ones are passed as empty arguments).
-  static int Run(char const *path, unsigned long const &timeout, int const &count, ...);
+  // then that many C strings (null ones are passed as empty arguments). The
+  // count is taken by value: va_start after a reference is undefined.
+  static int Run(char const *path, unsigned long const &timeout, int count, ...);
   // The same with the arguments as a vector.
   static int Run(std::string const &path, unsigned long const &timeout,
                  std::vector<std::string> const &arguments);

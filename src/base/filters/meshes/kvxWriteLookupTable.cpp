@@ -3,6 +3,7 @@
 #include "kvxErrorCode.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -71,7 +72,16 @@ int WriteLookupTable::Read(std::istream *stream)
     kvxErrorMacro(<< "End of input before the number of output values");
     return KVX_FILE_NOT_FORMATTED_PROPERLY;
   }
-  m_NumOutputValues = std::atoi(line);
+  // The leading integer of the line (0 when it does not begin with one).
+  errno = 0;
+  long const perInput = std::strtol(line, nullptr, 10);
+  if (errno == ERANGE || perInput < std::numeric_limits<int>::min() ||
+      perInput > std::numeric_limits<int>::max())
+  {
+    kvxErrorMacro(<< "The number of output values per input " << line << " lies outside int");
+    return KVX_FILE_NOT_FORMATTED_PROPERLY;
+  }
+  m_NumOutputValues = static_cast<int>(perInput);
 
   float minimum = 0.0f;
   float step = 0.0f;
@@ -79,6 +89,12 @@ int WriteLookupTable::Read(std::istream *stream)
   {
     kvxErrorMacro(<< "Unable to read the minimum input and the input step");
     return KVX_UNABLE_TO_READ_NUM_FROM_FILE;
+  }
+  // A step of 0 puts every sample on one input: no table can be looked up.
+  if (step == 0.0f)
+  {
+    kvxErrorMacro(<< "The input step of the lookup table is 0");
+    return KVX_FILE_NOT_FORMATTED_PROPERLY;
   }
   table->SetMinInput(minimum);
   table->SetInputStep(step);

@@ -31,9 +31,10 @@ public:
   // The table at the stream's position; 0, or 149 without a table.
   int Write(std::ostream *stream);
   // One table from the stream's position into a new held table. 0; 24 at the
-  // end of input before the number line or the "OutputValues" header and for
-  // a count of 0; 1 without that header or a readable count; 100 for a
-  // minimum, step or value that cannot be read.
+  // end of input before the number line or the "OutputValues" header, for
+  // a count of 0, an input step of 0 and a number per input outside int; 1
+  // without that header or a readable count; 100 for a minimum, step or value
+  // that cannot be read.
   int Read(std::istream *stream);
   // Writes the named file; 0 or 23.
   int Update();

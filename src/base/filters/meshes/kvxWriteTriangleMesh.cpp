@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 namespace kvx
@@ -16,6 +18,18 @@ namespace
 // Reading never reserves more than this many elements ahead of the data
 // actually read, so a huge count in a short file costs no memory.
 constexpr size_t ReserveLimit = 1 << 16;
+
+bool AllFinite(Vector2 const *v, long long n)
+{
+  for (long long i = 0; v && i < n; ++i)
+  {
+    if (!std::isfinite(v[i].Getx()) || !std::isfinite(v[i].Gety()))
+    {
+      return false;
+    }
+  }
+  return true;
+}
 
 int Failure(int code, std::string const &text)
 {
@@ -121,7 +135,7 @@ void SkipEmptyLine(std::istream *stream)
 }
 
 // The next significant line, which must hold the keyword.
-int ReadHeader(std::istream *stream, char const *keyword)
+int ReadHeader(std::istream *stream, char const *keyword, std::string *read = nullptr)
 {
   char line[IOBase::LineBufferSize];
   if (IOBase::ReadLineIgnoreIrrelevantLines(stream, line) != KVX_SUCCESS)
@@ -134,7 +148,24 @@ int ReadHeader(std::istream *stream, char const *keyword)
     return Failure(KVX_FILE_NOT_FORMATTED_PROPERLY,
                    std::string("Expected ") + keyword + " but read: " + line);
   }
+  if (read)
+  {
+    *read = line;
+  }
   return KVX_SUCCESS;
+}
+
+// The triangle count of a "Triangles : T" header line; false when the line
+// holds no count after its colon.
+bool HeaderCount(std::string const &line, long long &count)
+{
+  size_t const colon = line.find(':');
+  if (colon == std::string::npos)
+  {
+    return false;
+  }
+  std::istringstream in(line.substr(colon + 1));
+  return static_cast<bool>(in >> count) && count >= 0;
 }
 
 // A vector block after its count: n "x y" lines or n x 8 raw bytes, then the
@@ -341,6 +372,15 @@ int WriteTriangleMesh::Write(std::ostream *stream)
     kvxErrorMacro(<< "A triangle mesh and a stream are needed to write a mesh");
     return KVX_INVALID_PARAMETERS;
   }
+  // Text cannot carry a coordinate that is not a number: such a mesh would be
+  // written but never read back.
+  if (!m_IsBinary && (!AllFinite(m_TriMesh->GetPoints(), m_TriMesh->GetNumPoints()) ||
+                      (m_Correspondences && !AllFinite(m_Correspondences->GetDataPointer(),
+                                                       m_Correspondences->GetNumElements()))))
+  {
+    kvxErrorMacro(<< "A mesh point or correspondence is not finite: the text form cannot hold it");
+    return KVX_INVALID_PARAMETERS;
+  }
   *stream << "# A Triangle Mesh\n";
   WriteTriangles(stream);
   *stream << "\n";
@@ -424,15 +464,25 @@ int WriteTriangleMesh::Read(std::istream *stream)
     kvxErrorMacro(<< "No stream to read a triangle mesh from");
     return KVX_INVALID_PARAMETERS;
   }
-  if (int const err = ReadHeader(stream, "Triangles"))
+  std::string header;
+  if (int const err = ReadHeader(stream, "Triangles", &header))
   {
     return err;
   }
-  // The number in the header is not used: the count line rules.
   int numIndices = 0;
   if (int const err = ReadCount(stream, "vertex indices", numIndices))
   {
     return err;
+  }
+  // Three corners per triangle of the header: anything else is a damaged
+  // file, not a mesh with some indices to spare.
+  long long numTriangles = 0;
+  if (!HeaderCount(header, numTriangles) || numTriangles > INT_MAX / 3 ||
+      numTriangles * 3 != numIndices)
+  {
+    return Failure(KVX_FILE_NOT_FORMATTED_PROPERLY,
+                   "The triangle header \"" + header + "\" does not fit " +
+                       std::to_string(numIndices) + " vertex indices");
   }
   std::vector<int> indices;
   indices.reserve(std::min<size_t>(static_cast<size_t>(numIndices), ReserveLimit));

@@ -48,10 +48,13 @@ public:
   void SetIsBinary(int const &b) { m_IsBinary = b; }
   int GetIsBinary() const { return m_IsBinary; }
 
-  // The whole block at the stream's position; 0, or 149 without a mesh.
+  // The whole block at the stream's position; 0, or 149 without a mesh or,
+  // in text mode, for a point or correspondence that is not finite (nothing
+  // is written then).
   int Write(std::ostream *stream);
   // One block from the stream's position: mesh, correspondences, point and
   // cell data replace what was held. 0; 24 for a missing header, a zero
+  // count, a vertex-index count other than three times the "Triangles :"
   // count, a vertex index outside the points or a malformed line; 1 for a
   // count that cannot be read; 100 for a value that cannot be read or a
   // block cut short.

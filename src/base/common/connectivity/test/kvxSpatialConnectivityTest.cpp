@@ -387,29 +387,52 @@ TEST(SpatialConnectivity, HugeCountsDoNotAllocate)
   BuilderPointer s = MakeBuilder();
   int const err = s->ReadFromStream(in);
   EXPECT_EQ(Plain(err), 179);
-  EXPECT_EQ(s->GetNumProjector(), 2) << "the header counts read are kept";
+  EXPECT_EQ(s->GetNumProjector(), -1) << "the counts of a refused file are not kept";
   EXPECT_FALSE(s->IsInitialized());
 }
 
-TEST(SpatialConnectivity, PartialReadKeepsWhatWasRead)
+TEST(SpatialConnectivity, AFailedReadLeavesTheObjectUninitialised)
 {
   kvx::testing::LogCapture log;
   std::string const good = Text(*MakeSmall());
-  // Cut inside the layers: every other table is complete, the layers hold
-  // none of their two values.
+  // Cut inside the layers: every other table is complete.
   std::string const cut = good.substr(0, good.rfind("    0 \n    0 \n  } "));
-  std::istringstream in(cut);
-  BuilderPointer s = MakeBuilder();
-  EXPECT_EQ(Plain(s->ReadFromStream(in)), 179);
-  EXPECT_EQ(s->GetNumCamera(), 1);
-  EXPECT_EQ(s->GetNumProjectorInputSpaceNeighbors(0), 1);
-  EXPECT_EQ(s->GetProjectorInputSpaceNeighbors(0)->GetNumElements(), 1u);
-  EXPECT_TRUE(s->DoesCameraSeeProjector(0, 1));
-  EXPECT_EQ(s->GetLayerForProjector(0, 8), 8) << "the layer was not read";
-  // Reading again frees the partial tables (checked by the sanitizers).
-  std::istringstream again(good);
-  EXPECT_EQ(s->ReadFromStream(again), 0);
-  EXPECT_EQ(s->GetLayerForProjector(0, 8), 0);
+  // A neighbour 7 (and a record owner 5) in a file of two projectors.
+  std::string farNeighbor = good;
+  size_t const at = farNeighbor.find("{ 0 -> 1 ");
+  ASSERT_NE(at, std::string::npos) << good;
+  std::string badOwner = farNeighbor;
+  farNeighbor.replace(at, 9, "{ 0 -> 7 ");
+  badOwner.replace(at, 9, "{ 5 -> 1 ");
+  // The header claims 2147483647 projectors.
+  std::string huge = good;
+  size_t const header = huge.find('\n');
+  huge.replace(0, header, "{ SpatialConnectivity 1.0 0 0 -1 -1 0 1 1 2147483647 ");
+  struct Case
+  {
+    char const *what;
+    std::string text;
+    int code;
+  } const cases[] = {{"cut short", cut, 179},
+                     {"neighbour outside", farNeighbor, 177},
+                     {"owner outside", badOwner, 177},
+                     {"huge projector count", huge, 177}};
+  for (Case const &c : cases)
+  {
+    std::istringstream in(c.text);
+    BuilderPointer s = MakeBuilder();
+    EXPECT_EQ(Plain(s->ReadFromStream(in)), c.code) << c.what;
+    EXPECT_FALSE(s->IsInitialized()) << c.what;
+    EXPECT_EQ(s->GetNumProjector(), -1) << c.what;
+    EXPECT_EQ(s->GetNumCamera(), -1) << c.what;
+    log.Clear();
+    EXPECT_EQ(s->GetNumProjectorInputSpaceNeighbors(0), 0) << c.what;
+    EXPECT_EQ(log.CountContaining("uninitialized SpatialConnectivity"), 1) << c.what;
+    // Reading a good file afterwards frees what the failed read held.
+    std::istringstream again(good);
+    EXPECT_EQ(s->ReadFromStream(again), 0) << c.what;
+    EXPECT_EQ(s->GetLayerForProjector(0, 8), 0) << c.what;
+  }
 }
 
 TEST(SpatialConnectivity, TablesPrintTheirElementTypes)
@@ -417,18 +440,18 @@ TEST(SpatialConnectivity, TablesPrintTheirElementTypes)
   EXPECT_EQ(kvx::DataTypeName<kvx::SpatialNeighbor>::Get(), "SpatialNeighbor");
   EXPECT_EQ(kvx::DataTypeName<kvx::SpatialDirection>::Get(), "SpatialDirection");
   EXPECT_EQ(kvx::DataTypeName<kvx::DataArray<kvx::SpatialNeighbor> *>::Get(),
-    "DataArray<SpatialNeighbor>*");
+            "DataArray<SpatialNeighbor>*");
   EXPECT_EQ(kvx::DataTypeName<kvx::DataArray<kvx::DataArray<kvx::SpatialNeighbor> *> *>::Get(),
-    "DataArray<DataArray<SpatialNeighbor>*>*");
+            "DataArray<DataArray<SpatialNeighbor>*>*");
   EXPECT_EQ(kvx::DataTypeName<kvx::DataArray<bool> *>::Get(), "DataArray<bool>*");
   EXPECT_EQ(kvx::DataTypeName<kvx::DataArray<int> *>::Get(), "DataArray<int>*");
 
   auto list = kvx::SmartPointer<kvx::DataArray<kvx::SpatialNeighbor>>::Take(
-    kvx::DataArray<kvx::SpatialNeighbor>::New());
+      kvx::DataArray<kvx::SpatialNeighbor>::New());
   list->SetNumElements(2);
   ASSERT_EQ(list->Allocate(), 0);
   EXPECT_EQ(list->GetDataPointer()[1], kvx::SpatialNeighbor(-1, -1, false, kvx::DIRECTION_NONE))
-    << "new records are empty";
+      << "new records are empty";
   std::ostringstream os;
   list->PrintSelf(os, kvx::Indent());
   EXPECT_NE(os.str().find("DataType: SpatialNeighbor\n"), std::string::npos) << os.str();

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 using kvx::DataFile;
 using kvx::DataFileEntry;
@@ -278,6 +281,101 @@ TEST(DataFile, FailedWriteKeepsTheFileOnDisk)
   EXPECT_EQ(err, 161 | 0x8000);
   EXPECT_EQ(CustomText(err), "Unknown Data Type");
   EXPECT_EQ(ReadFile(name), before);
+}
+
+TEST(DataFile, VariablesTheFormatCannotHoldAreRefusedAndNothingIsWritten)
+{
+  kvx::testing::ScratchDir dir;
+  std::string const name = dir.File("vars.df");
+  std::string const names[] = {"a###b", "a#", "a##", "two\nlines", "cr\r"};
+  std::string const texts[] = {"x###y", "x#", "x\ny", "x\r"};
+  std::vector<DataFileEntry> bad;
+  for (std::string const &n : names)
+  {
+    bad.emplace_back();
+    bad.back().SetName(n);
+    bad.back().SetInt(1);
+  }
+  for (std::string const &t : texts)
+  {
+    bad.emplace_back();
+    bad.back().SetName("text");
+    bad.back().SetString(t);
+  }
+  // Text elements: a separator inside, or a trailing "@" before the next one.
+  std::vector<std::vector<std::string>> const arrays = {
+      {"a@@@b"}, {"a@", "b"}, {"a", "b#"}, {"a\nb"}};
+  for (auto const &elements : arrays)
+  {
+    bad.emplace_back();
+    bad.back().SetName("texts");
+    bad.back().SetStringArray(elements.data(), static_cast<int>(elements.size()));
+  }
+  for (DataFileEntry const &entry : bad)
+  {
+    WriteFile(name, "before");
+    kvx::testing::LogCapture log;
+    auto file = FileNamed(name);
+    ASSERT_EQ(file->AddVariable(entry), 0);
+    int const err = file->Write();
+    EXPECT_EQ(kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(err), kvx::KVX_BAD_PARSE)
+        << entry.GetName() << " " << entry.GetDataInString();
+    EXPECT_EQ(ReadFile(name), "before") << entry.GetName();
+    EXPECT_EQ(log.CountContaining("Cannot write variable"), 1) << entry.GetName();
+  }
+  // What the format holds still goes: separators only where they cut nothing.
+  auto file = FileNamed(name);
+  DataFileEntry ok;
+  ok.SetName("#lead");
+  ok.SetString("@@@ and # and ## inside, @ at the end@");
+  ASSERT_EQ(file->AddVariable(ok), 0);
+  std::string const elements[] = {"@lead", "x", "last@@"};
+  ok.SetName("texts");
+  ok.SetStringArray(elements, 3);
+  ASSERT_EQ(file->AddVariable(ok), 0);
+  ASSERT_EQ(file->Write(), 0);
+  auto back = FileNamed(name);
+  ASSERT_EQ(back->Read(), 0);
+  ASSERT_EQ(back->GetNumVariables(), 2u);
+  EXPECT_TRUE(back->GetNthVariable(0) == file->GetNthVariable(0));
+  EXPECT_TRUE(back->GetNthVariable(1) == file->GetNthVariable(1));
+}
+
+TEST(DataFile, NonFiniteNumbersReadBackAsWritten)
+{
+  kvx::testing::ScratchDir dir;
+  std::string const name = dir.File("vars.df");
+  double const inf = std::numeric_limits<double>::infinity();
+  double const values[] = {std::numeric_limits<double>::quiet_NaN(), inf, -inf, 0.1234567};
+  auto file = FileNamed(name);
+  DataFileEntry e;
+  e.SetName("d");
+  e.SetDoubleArray(values, 4);
+  ASSERT_EQ(file->AddVariable(e), 0);
+  e.SetName("f");
+  e.SetFloat(-std::numeric_limits<float>::infinity());
+  ASSERT_EQ(file->AddVariable(e), 0);
+  ASSERT_EQ(file->Write(), 0);
+  // Six significant digits, as the format has them.
+  EXPECT_NE(ReadFile(name).find("DoubleArray###d###4@@@nan@@@inf@@@-inf@@@0.123457###"),
+            std::string::npos)
+      << ReadFile(name);
+  auto back = FileNamed(name);
+  ASSERT_EQ(back->Read(), 0);
+  DataFileEntry const &d = back->GetNthVariable(0);
+  EXPECT_TRUE(std::isnan(d.GetArrayElementAsDouble(0)));
+  EXPECT_EQ(d.GetArrayElementAsDouble(1), inf);
+  EXPECT_EQ(d.GetArrayElementAsDouble(2), -inf);
+  EXPECT_EQ(back->GetNthVariable(1).GetFloat(), -std::numeric_limits<float>::infinity());
+  // Hand-written forms of other case and with blanks before them.
+  DataFileEntry h;
+  h.SetDataType(DataFileEntry::kvxDouble);
+  ASSERT_EQ(h.SetDataFromString(" NaN"), 0);
+  EXPECT_TRUE(std::isnan(h.GetDouble()));
+  ASSERT_EQ(h.SetDataFromString("-Infinity"), 0);
+  EXPECT_EQ(h.GetDouble(), -inf);
+  ASSERT_EQ(h.SetDataFromString("2.5"), 0);
+  EXPECT_EQ(h.GetDouble(), 2.5);
 }
 
 namespace

@@ -135,10 +135,10 @@ TEST(IOBase, GridBlockRoundTrips)
   };
   // Text blocks use the default stream formatting: six significant digits.
   Case const cases[] = {{0, 10, 20, 5, 2.5f, 4, 3},
-                        {0, -1.5f, 0.125f, 1e-3f, 12345.6f, 0, -1},
+                        {0, -1.5f, 0.125f, 1e-3f, 12345.6f, 0, 1},
                         {1, 10, 20, 5, 2.5f, 4, 3},
-                        {1, 0.1f, -7.3e-12f, 3.14159274f, 1e30f, -5, 100000},
-                        {1, -1, -1, -1, -1, -1, -1}};
+                        {1, 0.1f, -7.3e-12f, 3.14159274f, 1e30f, 5, 100000},
+                        {1, -1, -1, -1, -1, 0, 0}};
   for (Case const &c : cases)
   {
     auto written = Grid(c.x0, c.y0, c.sx, c.sy, c.nx, c.ny);
@@ -189,7 +189,28 @@ TEST(IOBase, GridBlockFailures)
       {"GRID\n1 2 x 4 5 6\n", 0, 100, nullptr},
       {"GRID\n0123456789abcdef0123456", 1, 100, nullptr}, // 23 of 24 bytes
       {"GRID\n0123456789abcde", 1, 100, nullptr},         // 15 of 16 bytes
+      // Counts no grid can have, and spacings that are not numbers.
+      {"GRID\n1 2 3 4 -1 6\n", 0, 100, nullptr},
+      {"GRID\n1 2 3 4 5 -6\n", 0, 100, nullptr},
+      {"GRID\n1 2 3 4 65536 65536\n", 0, 100, nullptr},
+      {"GRID\n1 2 3 4 99999999999 1\n", 0, 100, nullptr},
+      {"GRID\n1 2 nan 4 5 6\n", 0, 100, nullptr},
   };
+  // Binary blocks carry any bits: a negative count and a NaN spacing.
+  std::string const negative = std::string("GRID\n") + std::string(16, '\0') +
+                               std::string("\xff\xff\xff\xff\x01\x00\x00\x00", 8);
+  std::string const nan = std::string("GRID\n") + std::string("\x00\x00\xc0\x7f", 4) +
+                          std::string(12, '\0') +
+                          std::string("\x01\x00\x00\x00\x01\x00\x00\x00", 8);
+  for (std::string const &bad : {negative, nan})
+  {
+    kvx::testing::LogCapture log;
+    std::istringstream in(bad);
+    auto grid = Grid(1, 2, 3, 4, 5, 6);
+    EXPECT_EQ(IOBase::ReadRectilinearGrid(&in, "GRID", 1, *grid), 100);
+    ExpectSameGrid(*grid, *original);
+    EXPECT_EQ(log.CountContaining("Grid block GRID"), 1);
+  }
   for (Case const &c : cases)
   {
     std::istringstream in(c.file);

@@ -1,4 +1,5 @@
 #include "kvxOutputNumbers.h"
+#include "kvxErrorCode.h"
 #include "kvxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,60 @@ TEST(OutputNumbers, InvalidListsAreRejected)
   EXPECT_EQ(OutputNumbers::InputIntFile(dir.File("missing").c_str(), &ri, n), 3);
   int const one = 1;
   EXPECT_EQ(OutputNumbers::OutputIntFile(dir.File("no/such/folder").c_str(), &one, 1), 3);
+}
+
+TEST(OutputNumbers, ValuesTheTypeCannotHoldAreRefusedAndLogged)
+{
+  kvx::testing::ScratchDir dir;
+  std::string const name = dir.File("garbage.txt");
+  // Each list is refused by the reader of the type in `type` (i, f, d).
+  struct Case
+  {
+    char const *file;
+    char type;
+  } const cases[] = {
+      {"1\n99999999999\n", 'i'},                            // once read as 1215752191
+      {"1\n-2147483649\n", 'i'}, {"99999999999\n1\n", 'i'}, // the count itself
+      {"1\nnan\n", 'f'},         {"2\n1\ninf\n", 'f'},      {"1\n1e39\n", 'f'}, // beyond float
+      {"1\n-infinity\n", 'd'},   {"2\nNAN\n0\n", 'd'},      {"1\n1e999\n", 'd'},
+  };
+  for (Case const &c : cases)
+  {
+    WriteFile(name, c.file);
+    kvx::testing::LogCapture log;
+    int n = -77;
+    int result = 0;
+    if (c.type == 'i')
+    {
+      int *v = nullptr;
+      result = OutputNumbers::InputIntFile(name.c_str(), &v, n);
+      EXPECT_EQ(v, nullptr);
+    }
+    else if (c.type == 'f')
+    {
+      float *v = nullptr;
+      result = OutputNumbers::InputFloatFile(name.c_str(), &v, n);
+      EXPECT_EQ(v, nullptr);
+    }
+    else
+    {
+      double *v = nullptr;
+      result = OutputNumbers::InputDoubleFile(name.c_str(), &v, n);
+      EXPECT_EQ(v, nullptr);
+    }
+    EXPECT_EQ(result, kvx::KVX_FAILURE) << c.file;
+    EXPECT_EQ(n, -77) << c.file;
+    EXPECT_EQ(log.CountContaining("ERROR:"), 1) << c.file;
+    EXPECT_EQ(log.CountContaining(name), 1) << c.file;
+  }
+  // The extreme values of the types still read.
+  WriteFile(name, "2\n-2147483648\n2147483647\n");
+  int *v = nullptr;
+  int n = 0;
+  ASSERT_EQ(OutputNumbers::InputIntFile(name.c_str(), &v, n), 0);
+  std::unique_ptr<int[]> owned(v);
+  EXPECT_EQ(v[0], -2147483647 - 1);
+  EXPECT_EQ(v[1], 2147483647);
 }
 
 TEST(OutputNumbers, ReadVectorArrayOfKnownLength)

@@ -219,6 +219,23 @@ TEST(KeystoneWarp, ReadOfAListOfSixValuesChangesNothing)
   EXPECT_NE(warp->Read("no such keystone file"), kvx::KVX_SUCCESS);
 }
 
+TEST(KeystoneWarp, ReadRefusesValuesThatAreNotNumbersAndKeepsTheWarp)
+{
+  kvx::testing::ScratchDir dir;
+  for (char const *value : {"nan", "inf", "-inf", "1e39"})
+  {
+    kvx::testing::LogCapture log;
+    std::string const name = dir.File("keystone.txt");
+    kvx::testing::WriteFile(name, std::string("7\n0\n0\n0\n0\n0\n1000\n") + value + "\n");
+    auto warp = ExampleWarp();
+    EXPECT_EQ(warp->Read(name.c_str()), kvx::KVX_FAILURE) << value;
+    double p[7];
+    warp->GetParameters(p);
+    EXPECT_EQ(p[6], Example[6]) << value;
+    EXPECT_TRUE(log.Contains(name)) << value;
+  }
+}
+
 TEST(KeystoneWarp, PrintSelfListsTheModelBeforeTheObjectLines)
 {
   auto warp = ExampleWarp();

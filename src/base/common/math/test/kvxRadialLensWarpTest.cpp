@@ -216,6 +216,50 @@ TEST(RadialLensWarp, ReadIgnoresTheVersionAndRefusesOtherCounts)
   EXPECT_NE(lens->Read("no such lens file"), kvx::KVX_SUCCESS);
 }
 
+TEST(RadialLensWarp, ReadRefusesSizesOutsideIntAndValuesThatAreNotNumbers)
+{
+  kvx::testing::ScratchDir dir;
+  std::string const name = dir.File("lens.txt");
+  // Width and height come second and third, after the version.
+  struct Case
+  {
+    char const *width;
+    char const *height;
+    char const *k1;
+  } const cases[] = {{"3e9", "480", "0"},     {"640", "-3e9", "0"}, {"1e300", "480", "0"},
+                     {"nan", "480", "0"},     {"640", "inf", "0"},  {"640", "480", "nan"},
+                     {"2147483648", "1", "0"}};
+  for (Case const &c : cases)
+  {
+    kvx::testing::LogCapture log;
+    kvx::testing::WriteFile(name, std::string("7\n1.1\n") + c.width + "\n" + c.height + "\n0\n0\n" +
+                                      c.k1 + "\n0\n");
+    auto lens = BarrelLens();
+    EXPECT_EQ(lens->Read(name.c_str()), kvx::KVX_FAILURE) << c.width << " " << c.height;
+    double p[6];
+    lens->GetParameters(p);
+    EXPECT_EQ(p[0], 641) << "unchanged";
+    EXPECT_TRUE(log.Contains(name)) << c.width << " " << c.height;
+  }
+  // The largest size an int holds still reads (truncated as the parameters say).
+  kvx::testing::WriteFile(name, "7\n1.1\n2147483647.5\n-2147483648.5\n0\n0\n0\n0\n");
+  auto lens = kvx::MakeNew<kvx::RadialLensWarp>();
+  EXPECT_EQ(lens->Read(name.c_str()), kvx::KVX_SUCCESS);
+}
+
+TEST(RadialLensWarp, ParametersOfNoSizeLeaveTheSizeUnset)
+{
+  kvx::testing::LogCapture log;
+  auto lens = kvx::MakeNew<kvx::RadialLensWarp>();
+  double const p[6] = {std::nan(""), 1e30, 0, 0, 0, 0};
+  lens->SetParameters(p);
+  double back[6];
+  lens->GetParameters(back);
+  EXPECT_EQ(back[0], -1);
+  EXPECT_EQ(back[1], -1);
+  EXPECT_TRUE(log.Contains("is not a size"));
+}
+
 TEST(RadialLensWarp, PrintSelfNamesTheCoefficients)
 {
   auto lens = kvx::MakeNew<kvx::RadialLensWarp>();

@@ -4,9 +4,12 @@
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -178,4 +181,53 @@ TEST(ControlPoints, PrintSelfShowsThePointArray)
   cp->PrintSelf(os, kvx::Indent());
   EXPECT_NE(os.str().find("Control Points: Not Null\n"), std::string::npos);
   EXPECT_NE(os.str().find("DataType: Vector2"), std::string::npos);
+}
+
+TEST(ControlPoints, WritersOfOneFileNeverCollide)
+{
+  kvx::testing::ScratchDir dir;
+  std::string const target = dir.File("control.txt");
+  // A file left at the old fixed temporary name does not stop a writer.
+  kvx::testing::WriteFile(target + ".tmp", "stale");
+  std::vector<std::thread> writers;
+  std::vector<int> results(8, -1);
+  for (int w = 0; w < 8; ++w)
+  {
+    writers.emplace_back(
+        [&, w]
+        {
+          auto points = kvx::MakeNew<kvx::ControlPoints>();
+          points->SetNumx(w + 1);
+          points->SetNumy(1);
+          points->Allocate();
+          for (int k = 0; k < w + 1; ++k)
+          {
+            points->SetPoint(k) = kvx::Vector2(static_cast<float>(w), static_cast<float>(k));
+          }
+          for (int round = 0; round < 20 && results[w] <= 0; ++round)
+          {
+            results[w] = points->WriteToFile(target.c_str());
+          }
+        });
+  }
+  for (std::thread &t : writers)
+  {
+    t.join();
+  }
+  for (int r : results)
+  {
+    EXPECT_EQ(r, 0);
+  }
+  // Whichever writer came last, the file is one writer's whole file.
+  auto read = kvx::MakeNew<kvx::ControlPoints>();
+  ASSERT_EQ(read->ReadFromFile(target.c_str()), 0);
+  int const w = read->GetNumx() - 1;
+  for (int k = 0; k <= w; ++k)
+  {
+    EXPECT_EQ(read->GetPoint(k), kvx::Vector2(static_cast<float>(w), static_cast<float>(k)));
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                          std::filesystem::directory_iterator()),
+            2)
+      << "only the file and the stale one are left";
 }

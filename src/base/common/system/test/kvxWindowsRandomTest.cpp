@@ -1,4 +1,5 @@
 #include "kvxWindowsRandom.h"
+#include "kvxWindowsRandSequence.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,7 @@ TEST(WindowsRandom, StartsWithTheRuntimeSequence)
 {
   // The first numbers of the Windows C runtime's rand() without srand.
   kvx::WindowsRandom r;
-  int const expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
-  for (int const e : expected)
+  for (int const e : kvx::testing::WindowsRandFirstNumbers)
   {
     EXPECT_EQ(r.Next(), e);
   }

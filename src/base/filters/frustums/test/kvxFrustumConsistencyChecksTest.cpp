@@ -3,6 +3,7 @@
 #include "kvxErrorHelper.h"
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"
+#include "kvxWindowsRandSequence.h"
 #include "kvxWindowsRandom.h"
 
 #include <gtest/gtest.h>
@@ -94,18 +95,6 @@ bool FullCountRequested()
 {
   char const *value = std::getenv("KVX_FULL_SELF_TESTS");
   return value && std::string(value) == "1";
-}
-
-// The seed whose first number is `value` (bits 16..30 of the next state).
-uint32_t SeedGiving(uint32_t value)
-{
-  uint32_t const a = 214013u;
-  uint32_t inverse = a; // Newton's iteration for a^-1 modulo 2^32
-  for (int i = 0; i < 5; ++i)
-  {
-    inverse *= 2u - a * inverse;
-  }
-  return ((value << 16) - 2531011u) * inverse;
 }
 } // namespace
 
@@ -329,12 +318,12 @@ TEST(FrustumConsistencyChecks, Helpers)
 
 TEST(FrustumConsistencyChecks, RandomUnitIsTheRuntimeGeneratorOver32767)
 {
-  kvx::WindowsRandom::Shared().Seed(SeedGiving(32767));
+  kvx::WindowsRandom::Shared().Seed(kvx::testing::SeedGivingRand(32767));
   EXPECT_EQ(Suite::RandomUnit(), 1.0);
-  kvx::WindowsRandom::Shared().Seed(SeedGiving(0));
+  kvx::WindowsRandom::Shared().Seed(kvx::testing::SeedGivingRand(0));
   EXPECT_EQ(Suite::RandomUnit(), 0.0);
   ResetRandom();
-  EXPECT_EQ(Suite::RandomUnit(), 41 / 32767.0);
+  EXPECT_EQ(Suite::RandomUnit(), kvx::testing::WindowsRandFirstNumbers[0] / 32767.0);
 }
 
 TEST(FrustumConsistencyChecks, ViewRotationsAreInverse)

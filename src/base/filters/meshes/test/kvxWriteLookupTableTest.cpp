@@ -100,6 +100,11 @@ TEST(WriteLookupTable, RejectsTruncatedAndMalformedFiles)
       {"count zero", Comments + "1\n0\n0.5\nOutputValues : 0\n0\n", 24},
       {"five announced, four given", Comments + "1\n0\n0.5\nOutputValues : 5\n5\n1\n2\n3\n4\n",
        100},
+      // No table can be looked up with a step of 0.
+      {"input step 0", Comments + "1\n0\n0\n\nOutputValues : 2\n2\n1\n2\n", 24},
+      {"input step -0", Comments + "1\n5\n-0\n\nOutputValues : 2\n2\n1\n2\n", 24},
+      {"values per input beyond int", Comments + "99999999999\n0\n1\nOutputValues : 1\n1\n1\n", 24},
+      {"step not a number", Comments + "1\n0\nnan\nOutputValues : 1\n1\n1\n", 100},
   };
   for (Case const &c : cases)
   {

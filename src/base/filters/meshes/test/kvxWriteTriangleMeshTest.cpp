@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -201,12 +202,6 @@ TEST(WriteTriangleMesh, ReadsWhatTheHeadersAndCountsSay)
   std::string const tail = "Points : 4\n4\n0 0\n1 0\n0 1\n1 1\n\n0 0 0\n\n";
   auto r = MakeNew<kvx::WriteTriangleMesh>();
   {
-    // The header's number is ignored; the seventh index is left over.
-    std::istringstream is("# A Triangle Mesh\nTriangles : 99\n7\n0 1 2\n1 3 2 3\n\n" + tail);
-    ASSERT_EQ(r->Read(&is), 0);
-    EXPECT_EQ(r->GetTriMesh()->GetNumTriangles(), 2);
-  }
-  {
     // Comments and empty lines before each header.
     std::istringstream is("\n# one\n\nTriangles : 1\n3\n0 1 2\n# two\n\n\n" + tail);
     ASSERT_EQ(r->Read(&is), 0);
@@ -244,6 +239,12 @@ TEST(WriteTriangleMesh, RejectsTruncatedAndMalformedBlocks)
       {"zero indices", "Triangles : 0\n0\n\n\n" + pts + "0 0 0\n", 0, 24},
       {"indices cut short", "Triangles : 2\n6\n0 1 2\n1 3", 0, 100},
       {"index not a number", "Triangles : 2\n6\n0 1 2\n1 x 2\n", 0, 100},
+      // The index count must be three times the header's triangle count.
+      {"header of 99 triangles over 6 indices", "Triangles : 99\n6\n0 1 2\n1 3 2\n\n\n" + pts, 0,
+       24},
+      {"seven indices for two triangles", "Triangles : 2\n7\n0 1 2\n1 3 2 3\n\n\n" + pts, 0, 24},
+      {"header without a count", "Triangles\n6\n0 1 2\n1 3 2\n\n\n" + pts, 0, 24},
+      {"header count beyond int", "Triangles : 99999999999\n6\n0 1 2\n1 3 2\n\n\n" + pts, 0, 24},
       {"no Points header", tri + "Pixels : 4\n4\n", 0, 24},
       {"end before Points", tri, 0, 24},
       {"point count missing", tri + "Points : 4\n", 0, 1},
@@ -279,6 +280,35 @@ TEST(WriteTriangleMesh, AnIndexOutsideThePointsIsLoggedAndNoMeshIsMade)
   EXPECT_EQ(r->Read(&is), 24);
   EXPECT_EQ(r->GetTriMesh(), nullptr);
   EXPECT_TRUE(log.Contains("Vertex index 7"));
+}
+
+TEST(WriteTriangleMesh, TextCannotHoldCoordinatesThatAreNotNumbers)
+{
+  float const nan = std::numeric_limits<float>::quiet_NaN();
+  float const inf = std::numeric_limits<float>::infinity();
+  auto w = MakeNew<kvx::WriteTriangleMesh>();
+  w->SetTriMesh(MakeMesh({{0, 0}, {1, nan}, {0, 1}}, {0, 1, 2}));
+  kvx::testing::LogCapture log;
+  std::ostringstream text;
+  EXPECT_EQ(w->Write(&text), kvx::KVX_INVALID_PARAMETERS);
+  EXPECT_EQ(text.str(), "") << "nothing is written";
+  EXPECT_TRUE(log.Contains("not finite"));
+  // A correspondence of inf likewise; the binary form holds both.
+  w->SetTriMesh(MakeMesh({{0, 0}, {1, 0}, {0, 1}}, {0, 1, 2}));
+  auto c =
+      kvx::SmartPointer<kvx::DataArray<kvx::Vector2>>::Take(kvx::DataArray<kvx::Vector2>::New());
+  c->SetNumElements(1);
+  ASSERT_EQ(c->Allocate(), 0);
+  c->GetDataPointer()[0] = kvx::Vector2(inf, 0);
+  w->SetCorrespondences(c);
+  EXPECT_EQ(w->Write(&text), kvx::KVX_INVALID_PARAMETERS);
+  w->SetIsBinary(1);
+  std::stringstream binary;
+  ASSERT_EQ(w->Write(&binary), 0);
+  auto r = MakeNew<kvx::WriteTriangleMesh>();
+  r->SetIsBinary(1);
+  ASSERT_EQ(r->Read(&binary), 0);
+  EXPECT_EQ(r->GetCorrespondences()->GetDataPointer()[0].Getx(), inf);
 }
 
 TEST(WriteTriangleMesh, OpenFailuresCarryTheFileName)

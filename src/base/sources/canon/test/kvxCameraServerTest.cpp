@@ -7,6 +7,7 @@
 #include "kvxCanonServerSide.h"
 #include "kvxCanonTestClock.h"
 #include "kvxCanonTestSupport.h"
+#include "kvxEventually.h"
 #include "kvxImageWriter.h"
 #include "kvxNullCamera.h"
 #include "kvxSmartPointer.h"

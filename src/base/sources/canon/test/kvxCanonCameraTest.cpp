@@ -6,6 +6,7 @@
 #include "kvxCanonTestSupport.h"
 #include "kvxClassInitializer.h"
 #include "kvxErrorHelper.h"
+#include "kvxEventually.h"
 #include "kvxImageWriter.h"
 #include "kvxNullCamera.h"
 #include "kvxRadialLensWarp.h"

@@ -5,6 +5,7 @@
 #include "kvxCanonTestClock.h"
 #include "kvxCanonTestSupport.h"
 #include "kvxErrorCode.h"
+#include "kvxEventually.h"
 #include "kvxTestSupport.h"
 
 #include <gtest/gtest.h>

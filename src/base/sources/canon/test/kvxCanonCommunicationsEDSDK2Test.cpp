@@ -4,6 +4,7 @@
 #include "kvxCanonTestClock.h"
 #include "kvxCanonTestSupport.h"
 #include "kvxErrorHelper.h"
+#include "kvxEventually.h"
 #include "kvxFakeClock.h"
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"

@@ -1,6 +1,6 @@
-// Shared pieces of the Canon tests: a fresh temporary directory per test, an
-// observer that records camera events, and a bounded wait for what other
-// threads do.
+// Shared pieces of the Canon tests: a fresh temporary directory per test and
+// an observer that records camera events (the bounded wait for other threads
+// is kvx::testing::Eventually, kvxEventually.h).
 #ifndef kvxCanonTestSupport_h
 #define kvxCanonTestSupport_h
 
@@ -8,35 +8,17 @@
 #include "kvxDirectoryInitializer.h"
 #include "kvxTestSupport.h"
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace kvx
 {
 namespace testing
 {
-// True once `done()` holds; gives up after `seconds` of real time (only a
-// broken test waits that long).
-inline bool Eventually(std::function<bool()> const &done, int seconds = 10)
-{
-  auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!done())
-  {
-    if (std::chrono::steady_clock::now() > end)
-    {
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
-}
-
 // The system's temporary directory, of the test's own for its lifetime.
 using FreshTempDirectory = ScopedTempDirectory;
 
