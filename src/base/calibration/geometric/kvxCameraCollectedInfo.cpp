@@ -1,14 +1,12 @@
 #include "kvxCameraCollectedInfo.h"
 
 #include "kvxImageContainer.h"
-#include "kvxLog.h"
 #include "kvxMultiplyColorImageByFloatImage.h"
 #include "kvxNormalizeImage.h"
 #include "kvxSetGet.h"
 #include "kvxSmartPointer.h"
 
 #include <new>
-#include <sstream>
 
 namespace kvx
 {
@@ -166,11 +164,9 @@ void CameraCollectedInfo::FormNormalizationImage(ImageContainer *picture)
   SetNormalizeImage(factors);
   factors->Release();
 
-  std::ostringstream line;
-  line << "ERROR:" << SourceTag(__FILE__) << ", " << NotUpdatedLine << ": "
-       << "Did not update BrightAverageIntensity, seems to be OK. Would have been "
-       << filter->GetTarget() << "\n";
-  OutputWindowError(line.str().c_str());
+  kvxErrorAtLineMacro(NotUpdatedLine,
+                      << "Did not update BrightAverageIntensity, seems to be OK. Would have been "
+                      << filter->GetTarget());
 }
 
 void CameraCollectedInfo::InPlaceNormalizeImage(Data2D<unsigned char, 3> *picture) const

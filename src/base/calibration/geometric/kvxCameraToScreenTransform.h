@@ -25,7 +25,7 @@ public:
 
   // Where the camera-space reference of the screen comes from. Stored and
   // passed as plain integers (the Java side sets them by value).
-  enum TransformType
+  enum TransformType : int
   {
     TransUnknown = 0,                     // nothing: Update fails
     TransSetCameraSpaceCorners = 1,       // corners given by the caller

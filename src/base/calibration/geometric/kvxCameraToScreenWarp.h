@@ -33,7 +33,7 @@ public:
   kvxNewMacro(CameraToScreenWarp);
 
   // Stored and passed as plain integers.
-  enum WarpType
+  enum WarpType : int
   {
     WarpNone = 0,
     WarpKeystone = 1,

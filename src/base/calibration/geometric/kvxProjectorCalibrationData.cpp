@@ -10,6 +10,9 @@
 #include "kvxSmartPointer.h"
 #include "kvxWriteTriangleMesh.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <sstream>
@@ -66,6 +69,10 @@ private:
 // The bytes left after the read position; -1 when the stream cannot tell.
 int64_t RemainingBytes(std::istream &stream)
 {
+  if (stream.eof())
+  {
+    return 0;
+  }
   std::streampos const here = stream.tellg();
   if (here == std::streampos(-1))
   {
@@ -574,6 +581,16 @@ int ProjectorCalibrationData::ReadCameraSpaceData(int const &camera, std::istrea
     {
       kvxErrorMacro(<< "A lens warp needs " << RadialLensWarp::GetNumParameters()
                     << " parameters, camera " << camera << " has " << parameters->GetNumElements());
+      return KVX_FILE_NOT_FORMATTED_PROPERLY;
+    }
+    // The picture size comes first and must be a whole number of pixels the
+    // warp can hold.
+    double const *p = parameters->GetDataPointer();
+    if (!std::all_of(p, p + 6, [](double v) { return std::isfinite(v); }) ||
+        !(std::abs(p[0]) <= INT_MAX) || !(std::abs(p[1]) <= INT_MAX))
+    {
+      kvxErrorMacro(<< "The lens warp of camera " << camera << " is for a picture of " << p[0]
+                    << " x " << p[1]);
       return KVX_FILE_NOT_FORMATTED_PROPERLY;
     }
     SmartPointer<RadialLensWarp> warp = MakeNew<RadialLensWarp>();

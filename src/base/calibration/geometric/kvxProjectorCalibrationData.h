@@ -42,7 +42,7 @@ public:
 
   // What the camera correspondences hold: 1 raw camera pixels, 2 lens
   // distortion removed, 3 to 11 transformed for screen space.
-  enum CameraCorrespondencesState
+  enum CameraCorrespondencesState : int
   {
     NothingYet = 0,
     Raw = 1,

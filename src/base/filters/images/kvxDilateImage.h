@@ -9,6 +9,7 @@
 #ifndef kvxDilateImage_h
 #define kvxDilateImage_h
 
+#include "kvxDistanceRows.h"
 #include "kvxImageToImageFilter.h"
 #include "kvxImageTraits.h"
 
@@ -53,79 +54,46 @@ public:
     auto const *in = input->GetDataPointer();
     unsigned char *out = output->GetDataPointer();
     bool const growSet = m_Mode > 0;
+    bool const invert = m_Mode < 0;
     // Output samples are bytes: a ring beyond 254 would be numbered 256,
     // which wraps to 0, so rings stop there.
     int const rings = std::min(m_DilateNumber, 254);
     if (rings <= 0)
     {
-      for (int64_t p = 0; p < n; ++p)
-      {
-        out[p] = ((in[p] != 0) == growSet) ? 1 : 0;
-      }
-    }
-    else
-    {
-      // Distances saturate at 255, exact for every value below it.
-      for (int64_t p = 0; p < n; ++p)
-      {
-        out[p] = ((in[p] != 0) == growSet) ? 0 : 255;
-      }
-      // Two-pass chamfer transform with unit steps, exact for the
-      // chessboard distance. Each pass takes the finished neighbouring row
-      // first (a pass the compiler can vectorise), then runs along the row.
-      auto step = [](int v) { return v < 255 ? v + 1 : 255; };
-      auto fromRow = [&](unsigned char *d, unsigned char const *other)
-      {
-        int const last = width - 1;
-        d[0] = (unsigned char)std::min<int>(
-            d[0], step(std::min<int>(other[0], other[std::min(1, last)])));
-        for (int x = 1; x < last; ++x)
-        {
-          int const m = std::min<int>(std::min<int>(other[x - 1], other[x]), other[x + 1]);
-          d[x] = (unsigned char)std::min<int>(d[x], step(m));
-        }
-        if (last > 0)
-        {
-          d[last] = (unsigned char)std::min<int>(d[last],
-                                                 step(std::min<int>(other[last - 1], other[last])));
-        }
-      };
       for (int y = 0; y < height; ++y)
       {
-        unsigned char *row = out + int64_t(y) * width;
-        if (y > 0)
-        {
-          fromRow(row, row - width);
-        }
-        for (int x = 1; x < width; ++x)
-        {
-          row[x] = (unsigned char)std::min<int>(row[x], step(row[x - 1]));
-        }
+        int64_t const row = int64_t(y) * width;
+        detail::StartRow(in + row, out + row, width, growSet, invert ? 0 : 1, invert ? 1 : 0);
       }
-      for (int y = height - 1; y >= 0; --y)
-      {
-        unsigned char *row = out + int64_t(y) * width;
-        if (y + 1 < height)
-        {
-          fromRow(row, row + width);
-        }
-        for (int x = width - 2; x >= 0; --x)
-        {
-          row[x] = (unsigned char)std::min<int>(row[x], step(row[x + 1]));
-        }
-      }
-      for (int64_t p = 0; p < n; ++p)
-      {
-        out[p] = out[p] <= rings ? (unsigned char)(out[p] + 1) : 0;
-      }
+      return;
     }
-    if (m_Mode < 0)
+    // Two-pass chamfer transform with unit steps, exact for the chessboard
+    // distance. Distances start at rings + 1 and never grow, so they are
+    // exact up to `rings` and stay above it beyond. Each row takes the
+    // finished neighbouring row first, then runs along itself; the backward
+    // pass numbers the rings one row behind, once no row needs that row's
+    // distances any more.
+    int const beyond = rings + 1;
+    for (int y = 0; y < height; ++y)
     {
-      for (int64_t p = 0; p < n; ++p)
+      unsigned char *row = out + int64_t(y) * width;
+      detail::ForwardRow(in + int64_t(y) * width, row, y > 0 ? row - width : nullptr, width,
+                         growSet, (unsigned char)beyond);
+    }
+    for (int y = height - 1; y >= 0; --y)
+    {
+      unsigned char *row = out + int64_t(y) * width;
+      if (y + 1 < height)
       {
-        out[p] = out[p] == 0 ? 1 : 0;
+        detail::BackwardRow(row, row + width, width, beyond);
+        detail::NumberRings(row + width, width, rings, invert);
+      }
+      else
+      {
+        detail::ScanLeft(row, width);
       }
     }
+    detail::NumberRings(out, width, rings, invert);
   }
 
   void PrintSelf(std::ostream &os, Indent indent) const override

@@ -25,6 +25,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kvx
 {
 template <class TInput, class TCompare>
@@ -259,25 +263,53 @@ private:
 
   // Symmetric comparisons: regions are the classes of "joins" over the free
   // pixels, so two raster passes with union-find give the labels and sums of
-  // the depth-first scan: a class is numbered when the scan meets its first
-  // pixel, which is the seed the depth-first scan would grow it from.
+  // the depth-first scan. The first pass cuts each row into runs (free
+  // pixels each joined to its left neighbour), sums each run's pixels and
+  // unites runs joined across rows; the second numbers each class when the
+  // scan meets its first run, which holds the seed the depth-first scan
+  // would grow it from, and writes labels and sums. The memory kept is one
+  // entry per run, never one per pixel: the runs themselves are kept while
+  // there are few (at most one per 32 pixels), else found again.
   int LabelByScan(int width, int height)
   {
     SampleType const *in = this->m_Input->GetDataPointer();
     unsigned short *l = this->m_Output->GetDataPointer();
-    int64_t const n = int64_t(width) * int64_t(height);
-    // Working labels, kept between updates so that pictures of one size
-    // reuse their memory; every entry is written before it is read.
-    if (m_Provisional.size() < size_t(n))
+    bool const all = m_Initialize; // every pixel is free
+    int const threshold = m_Threshold;
+    int64_t const stride = int64_t(width) * Components;
+    // The run starting at or after x in one row: [x, end), its intensity
+    // and its x-weighted intensity; false when the row has no free pixel
+    // left.
+    auto nextRun = [&](SampleType const *pixels, unsigned short const *free, int &x, int &end,
+                       uint64_t &intensity, uint64_t &weightedX)
     {
-      m_Provisional.clear();
-      m_Provisional.shrink_to_fit();
-      m_Provisional.resize(size_t(n));
-    }
-    uint32_t *provisional = m_Provisional.data();
+      if (!all)
+      {
+        x = FirstFree(free, x, width);
+      }
+      if (x >= width)
+      {
+        return false;
+      }
+      SampleType const *p = pixels + int64_t(x) * Components;
+      uint64_t i = IntensityOf(p);
+      intensity = i;
+      weightedX = uint64_t(x) * i;
+      end = x + 1;
+      while (end < width && (all || free[end] == 0) &&
+             TCompare::Compare(p, p + Components) < threshold)
+      {
+        p += Components;
+        i = IntensityOf(p);
+        intensity += i;
+        weightedX += uint64_t(end) * i;
+        ++end;
+      }
+      return true;
+    };
+
     std::vector<uint32_t> &parent = m_Parent;
     parent.clear();
-    parent.push_back(0);
     auto root = [&parent](uint32_t a)
     {
       while (parent[a] != a)
@@ -287,127 +319,135 @@ private:
       }
       return a;
     };
-    bool const all = m_Initialize; // every pixel is free
-    int const threshold = m_Threshold;
+    std::vector<Run> &runs = m_Runs;
+    runs.clear();
+    size_t const keptRuns = size_t(int64_t(width) * height / 32);
+    bool keep = true;
+    std::vector<uint32_t> &rowStarts = m_RowStarts; // first run of each row
+    rowStarts.assign(size_t(height) + 1, 0);
+    // The runs of the row above and of this row, as start and end.
+    std::vector<int> &above = m_RunsAbove;
+    std::vector<int> &current = m_RunsHere;
+    above.clear();
+    uint32_t firstAbove = 0;
     for (int y = 0; y < height; ++y)
     {
       int64_t const row = int64_t(y) * width;
-      uint32_t *prov = provisional + row;
-      uint32_t const *above = y > 0 ? prov - width : nullptr;
-      SampleType const *pixel = in + row * Components;
+      SampleType const *pixels = in + row * Components;
       unsigned short const *free = l + row;
-      for (int x = 0; x < width; ++x, pixel += Components)
+      current.clear();
+      uint32_t const firstHere = uint32_t(parent.size());
+      rowStarts[size_t(y)] = firstHere;
+      size_t j = 0; // the first run above that may touch this one
+      uint64_t intensity = 0;
+      uint64_t weightedX = 0;
+      for (int x = 0, end = 0; nextRun(pixels, free, x, end, intensity, weightedX); x = end)
       {
-        if (!all && free[x] != 0)
+        uint32_t const id = uint32_t(parent.size());
+        parent.push_back(id);
+        current.push_back(x);
+        current.push_back(end);
+        if (keep && runs.size() < keptRuns)
         {
-          prov[x] = 0;
-          continue;
+          runs.push_back(Run{x, end, intensity, weightedX});
         }
-        uint32_t left = 0;
-        uint32_t up = 0;
-        if (x > 0 && prov[x - 1] && TCompare::Compare(pixel - Components, pixel) < threshold)
+        else if (keep)
         {
-          left = prov[x - 1];
+          keep = false;
+          runs.clear();
+          runs.shrink_to_fit();
         }
-        if (above && above[x] &&
-            TCompare::Compare(pixel - int64_t(width) * Components, pixel) < threshold)
+        while (j < above.size() && above[j + 1] <= x)
         {
-          up = above[x];
+          j += 2;
         }
-        if (left == up)
+        // One joined pixel pair unites two runs; the rest of their overlap
+        // need not be looked at.
+        for (size_t k = j; k < above.size() && above[k] < end; k += 2)
         {
-          if (!left)
+          int const from = std::max(x, above[k]);
+          int const to = std::min(end, above[k + 1]);
+          SampleType const *p = pixels + int64_t(from) * Components;
+          for (int t = from; t < to; ++t, p += Components)
           {
-            left = uint32_t(parent.size());
-            parent.push_back(left);
-          }
-          prov[x] = left;
-        }
-        else if (!up)
-        {
-          prov[x] = left;
-        }
-        else if (!left)
-        {
-          prov[x] = up;
-        }
-        else
-        {
-          prov[x] = left;
-          uint32_t const a = root(left);
-          uint32_t const b = root(up);
-          if (a != b)
-          {
-            // The older class stays the root, so parents never point forward.
-            parent[std::max(a, b)] = std::min(a, b);
+            if (TCompare::Compare(p - stride, p) < threshold)
+            {
+              uint32_t const a = root(id);
+              uint32_t const b = root(firstAbove + uint32_t(k / 2));
+              if (a != b)
+              {
+                // The older class stays the root, so parents never point
+                // forward.
+                parent[std::max(a, b)] = std::min(a, b);
+              }
+              break;
+            }
           }
         }
       }
+      std::swap(above, current);
+      firstAbove = firstHere;
     }
-    // Parents point backwards: one forward pass flattens every class.
-    for (size_t i = 1; i < parent.size(); ++i)
-    {
-      parent[i] = parent[parent[i]];
-    }
-    constexpr uint32_t Unnumbered = 0;
+    rowStarts[size_t(height)] = uint32_t(parent.size());
+
+    // Parents point backwards: one forward pass turns each run's entry into
+    // its class's label, numbered at the class's first run.
     constexpr uint32_t Dropped = 0xFFFFFFFFu;
-    std::vector<uint32_t> number(parent.size(), Unnumbered);
-    std::vector<Sums> sums(1);
-    sums.reserve(1024);
+    uint32_t next = 1;
     bool tooMany = false;
-    // Runs of one working label are summed in registers and added once.
-    for (int y = 0; y < height; ++y)
+    for (size_t i = 0; i < parent.size(); ++i)
     {
-      int64_t const row = int64_t(y) * width;
-      uint32_t const *prov = provisional + row;
-      SampleType const *pixels = in + row * Components;
-      unsigned short *labels = l + row;
-      for (int x = 0; x < width;)
+      uint32_t const p = parent[i];
+      if (p == uint32_t(i))
       {
-        uint32_t const c = prov[x];
-        int end = x + 1;
-        while (end < width && prov[end] == c)
+        tooMany = tooMany || next == ExcludedLabel;
+        parent[i] = next < ExcludedLabel ? next++ : Dropped;
+      }
+      else
+      {
+        parent[i] = parent[p];
+      }
+    }
+    std::vector<Sums> sums(next);
+    auto add = [&](int y, int x, int end, uint32_t f, uint64_t intensity, uint64_t weightedX)
+    {
+      unsigned short *labels = l + int64_t(y) * width;
+      if (f == Dropped)
+      {
+        FillLabels(labels + x, end - x, 0);
+        return;
+      }
+      FillLabels(labels + x, end - x, (unsigned short)f);
+      Sums &s = sums[f];
+      s.Count += uint64_t(end - x);
+      s.Intensity += intensity;
+      s.X += weightedX;
+      s.Y += uint64_t(y) * intensity;
+    };
+    if (keep)
+    {
+      for (int y = 0; y < height; ++y)
+      {
+        for (uint32_t id = rowStarts[size_t(y)]; id < rowStarts[size_t(y) + 1]; ++id)
         {
-          ++end;
+          Run const &r = runs[id];
+          add(y, r.Start, r.End, parent[id], r.Intensity, r.WeightedX);
         }
-        if (!c)
+      }
+    }
+    else
+    {
+      uint32_t id = 0;
+      for (int y = 0; y < height; ++y)
+      {
+        int64_t const row = int64_t(y) * width;
+        SampleType const *pixels = in + row * Components;
+        uint64_t intensity = 0;
+        uint64_t weightedX = 0;
+        for (int x = 0, end = 0; nextRun(pixels, l + row, x, end, intensity, weightedX); x = end)
         {
-          x = end;
-          continue;
+          add(y, x, end, parent[id++], intensity, weightedX);
         }
-        uint32_t &f = number[parent[c]];
-        if (f == Unnumbered)
-        {
-          if (tooMany || sums.size() == ExcludedLabel)
-          {
-            tooMany = true;
-            f = Dropped;
-          }
-          else
-          {
-            f = uint32_t(sums.size());
-            sums.emplace_back();
-          }
-        }
-        unsigned short const value = f == Dropped ? 0 : (unsigned short)f;
-        std::fill(labels + x, labels + end, value);
-        if (f != Dropped)
-        {
-          uint64_t intensity = 0;
-          uint64_t weightedX = 0;
-          for (int k = x; k < end; ++k)
-          {
-            uint64_t const i = IntensityOf(pixels + int64_t(k) * Components);
-            intensity += i;
-            weightedX += uint64_t(k) * i;
-          }
-          Sums &s = sums[f];
-          s.Count += uint64_t(end - x);
-          s.Intensity += intensity;
-          s.X += weightedX;
-          s.Y += uint64_t(y) * intensity;
-        }
-        x = end;
       }
     }
     for (size_t f = 1; f < sums.size(); ++f)
@@ -415,6 +455,43 @@ private:
       AppendRegion((unsigned short)f, sums[f]);
     }
     return tooMany ? KVX_TOO_MANY_REGIONS : 0;
+  }
+
+  // The first free (0) label at or after x, or width.
+  static int FirstFree(unsigned short const *free, int x, int width)
+  {
+#if defined(__SSE2__)
+    __m128i const zero = _mm_setzero_si128();
+    for (; x + 8 <= width; x += 8)
+    {
+      __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const *>(free + x));
+      if (int const bits = _mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)))
+      {
+        return x + __builtin_ctz(unsigned(bits)) / 2;
+      }
+    }
+#endif
+    while (x < width && free[x] != 0)
+    {
+      ++x;
+    }
+    return x;
+  }
+
+  static void FillLabels(unsigned short *labels, int count, unsigned short value)
+  {
+    int k = 0;
+#if defined(__SSE2__)
+    __m128i const v = _mm_set1_epi16(short(value));
+    for (; k + 8 <= count; k += 8)
+    {
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(labels + k), v);
+    }
+#endif
+    for (; k < count; ++k)
+    {
+      labels[k] = value;
+    }
   }
 
   // Any comparison: each region is grown depth first from its seed through an
@@ -484,8 +561,22 @@ private:
   bool m_Initialize = true;
   int m_Threshold = -1;
   Stack<ConnectedRegion> *m_Regions = nullptr;
-  std::vector<uint32_t> m_Provisional;
+  // One run of free pixels of a row, summed.
+  struct Run
+  {
+    int Start;
+    int End;
+    uint64_t Intensity;
+    uint64_t WeightedX;
+  };
+
+  // Working memory of the raster passes, kept between updates: one entry
+  // per run of free pixels, the kept runs, and the runs of two rows.
   std::vector<uint32_t> m_Parent;
+  std::vector<Run> m_Runs;
+  std::vector<uint32_t> m_RowStarts;
+  std::vector<int> m_RunsAbove;
+  std::vector<int> m_RunsHere;
 
   kvxNoCopyMacro(ImageConnectivity);
 };

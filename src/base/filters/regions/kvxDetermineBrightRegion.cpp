@@ -4,12 +4,17 @@
 #include "kvxCountedHistogram.h"
 #include "kvxErrorHelper.h"
 #include "kvxHistogramPeakDetector.h"
+#include "kvxLargePages.h"
 #include "kvxSmartPointer.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kvx
 {
@@ -71,6 +76,30 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
   }
   unsigned char const *pixels = picture->GetDataPointer();
 
+  // The label image of the colour labelling; pass 1 keeps each pixel's sum
+  // in it.
+  if (!m_Labelling)
+  {
+    m_Labelling = Labelling::New();
+    if (!m_Labelling)
+    {
+      return KVX_FAILED_TO_ALLOCATE_MEMORY;
+    }
+  }
+  m_Labelling->SetInput(picture);
+  MonochromeImage<unsigned short> *labels = m_Labelling->GetOutput();
+  if (labels->GetWidth() != width || labels->GetHeight() != height || !labels->GetDataPointer())
+  {
+    if (int const err = m_Labelling->SetOutputImageSizeToInputImageSize())
+    {
+      return err;
+    }
+  }
+  unsigned short *__restrict l = labels->GetDataPointer();
+  // Fresh label and mask images are mapped in large pages.
+  detail::AdviseLargePages(l, size_t(n) * sizeof(unsigned short));
+  detail::AdviseLargePages(mask->GetDataPointer(), size_t(n));
+
   // Pass 1: counts of every sum and channel value; the maxima and the four
   // binned histograms all come from them.
   m_SumCounts.fill(0);
@@ -97,21 +126,27 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
     {
       unsigned const p0 = p[0], p1 = p[1], p2 = p[2];
       unsigned const q0 = p[3], q1 = p[4], q2 = p[5];
-      ++sumA[p0 + p1 + p2];
+      unsigned const a = p0 + p1 + p2;
+      unsigned const b = q0 + q1 + q2;
+      ++sumA[a];
       ++aB[p0];
       ++aG[p1];
       ++aR[p2];
-      ++sumB[q0 + q1 + q2];
+      ++sumB[b];
       ++bB[q0];
       ++bG[q1];
       ++bR[q2];
+      l[i] = (unsigned short)a;
+      l[i + 1] = (unsigned short)b;
     }
     if (i < n)
     {
-      ++sumA[p[0] + p[1] + p[2]];
+      unsigned const a = unsigned(p[0]) + p[1] + p[2];
+      ++sumA[a];
       ++aB[p[0]];
       ++aG[p[1]];
       ++aR[p[2]];
+      l[i] = (unsigned short)a;
     }
     for (size_t v = 0; v < 766; ++v)
     {
@@ -196,21 +231,8 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
         "lighting conditions.");
   }
 
-  // Pass 2: the label image starts with the dark pixels excluded.
-  if (!m_Labelling)
-  {
-    m_Labelling = Labelling::New();
-  }
-  m_Labelling->SetInput(picture);
-  MonochromeImage<unsigned short> *labels = m_Labelling->GetOutput();
-  if (labels->GetWidth() != width || labels->GetHeight() != height || !labels->GetDataPointer())
-  {
-    if (int const err = m_Labelling->SetOutputImageSizeToInputImageSize())
-    {
-      return err;
-    }
-  }
-  unsigned short *__restrict l = labels->GetDataPointer();
+  // Pass 2: the label image, holding each pixel's sum, starts with the
+  // dark pixels excluded.
   bool const byColor =
       m_DoLowThresholdByColor && (colorThresh[0] > 0 || colorThresh[1] > 0 || colorThresh[2] > 0);
   {
@@ -226,10 +248,19 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
     }
     else
     {
-      for (int64_t i = 0; i < n; ++i)
+      // The sums are in the label image already.
+      int64_t i = 0;
+#if defined(__SSE2__)
+      __m128i const limit = _mm_set1_epi16(short(std::clamp(lowThresh, 0, 32767)));
+      for (; i + 8 <= n; i += 8)
       {
-        int const sum = int(p[3 * i]) + int(p[3 * i + 1]) + int(p[3 * i + 2]);
-        l[i] = sum < lowThresh ? Excluded : 0;
+        __m128i const sums = _mm_loadu_si128(reinterpret_cast<__m128i const *>(l + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(l + i), _mm_cmplt_epi16(sums, limit));
+      }
+#endif
+      for (; i < n; ++i)
+      {
+        l[i] = int(l[i]) < lowThresh ? Excluded : 0;
       }
     }
   }
@@ -286,7 +317,21 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
   ConnectedRegion const &region = (*regions)[chosen];
   unsigned char *__restrict out = mask->GetDataPointer();
   unsigned short const label = region.Label;
-  for (int64_t i = 0; i < n; ++i)
+  int64_t i = 0;
+#if defined(__SSE2__)
+  __m128i const wanted = _mm_set1_epi16(short(label));
+  __m128i const value = _mm_set1_epi8(char(RegionValue));
+  for (; i + 16 <= n; i += 16)
+  {
+    __m128i const a =
+        _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<__m128i const *>(l + i)), wanted);
+    __m128i const b =
+        _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<__m128i const *>(l + i + 8)), wanted);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i),
+                     _mm_and_si128(_mm_packs_epi16(a, b), value));
+  }
+#endif
+  for (; i < n; ++i)
   {
     out[i] = l[i] == label ? RegionValue : 0;
   }

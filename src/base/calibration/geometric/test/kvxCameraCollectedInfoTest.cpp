@@ -17,6 +17,12 @@ using Gray = kvx::Data2D<unsigned char, 1>;
 using Factors = kvx::Data2D<float, 1>;
 using Mask = kvx::RunLengthEncodedImage<unsigned char>;
 
+// The colour balance normalises 16-bit pictures with the same filter.
+template class kvx::NormalizeImage<Colour, Factors>;
+template class kvx::NormalizeImage<kvx::Data2D<unsigned short, 3>, Factors>;
+template void kvx::MultiplyColorImageByFloatImage(kvx::Data2D<unsigned short, 3> *, Factors const *,
+                                                  int const &, int const &);
+
 namespace
 {
 template <class T> kvx::SmartPointer<T> Picture(int w, int h)

@@ -66,6 +66,9 @@ TEST(CameraToScreenWarp, UnknownTagsAndWrongClasses)
   auto holder = kvx::MakeNew<CameraToScreenWarp>();
   auto g = Homography();
   kvx::testing::LogCapture log;
+  holder->SetWarp(static_cast<CameraToScreenWarp::WarpType>(-3), g);
+  EXPECT_EQ(static_cast<int>(holder->GetWarpType()), -3);
+  log.Clear();
   holder->SetWarp(static_cast<CameraToScreenWarp::WarpType>(11), g);
   EXPECT_EQ(log.CountContaining("ERROR:src\\base\\calibration\\kvxCameraToScreenWarp, "), 1);
   EXPECT_EQ(log.CountContaining("Unknown Warp"), 1);

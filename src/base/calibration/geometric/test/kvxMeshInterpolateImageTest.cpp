@@ -237,6 +237,8 @@ TEST(MeshInterpolateImage, EmptyMeshAndTheClearFlag)
   auto empty = kvx::MakeNew<kvx::TriangleMesh>();
   auto at = Filled(0, kvx::Vector2());
   auto f = Filter<Nearest<Gray16>>(input.Get(), empty.Get(), at.Get(), 2, 2);
+  EXPECT_EQ(f->GetClearOutput(), -1);
+  EXPECT_EQ(f->GetTolerance(), 0.01f);
   f->GetOutput()->Fill(7);
   f->SetClearOutput(0);
   f->Update();

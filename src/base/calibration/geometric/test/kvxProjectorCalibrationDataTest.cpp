@@ -145,6 +145,19 @@ TEST(ProjectorCalibrationData, ReadsABinaryFlaggedBlock)
   EXPECT_TRUE((*back->GetCameraSpaceCorrespondences(1))[0] == kvx::Vector2(100.5f, 200.25f));
 }
 
+TEST(ProjectorCalibrationData, AnyStateNumberReadsAndWritesBack)
+{
+  // The state is a plain integer in the file; one this version does not
+  // know still round-trips.
+  std::string text = Fixture("projector_calibration_two_cameras.txt");
+  text.replace(text.find("\n2 2\n1\n"), 7, "\n2 2\n-1\n");
+  auto data = kvx::MakeNew<ProjectorCalibrationData>();
+  ASSERT_EQ(ReadText(*data, text), 0);
+  EXPECT_EQ(static_cast<int>(data->GetCorrespondenceState()), -1);
+  EXPECT_FALSE(data->AreCorrespondencesTransformedForScreenSpace());
+  EXPECT_EQ(Written(*data), text);
+}
+
 TEST(ProjectorCalibrationData, ZeroCamerasAndUnsetRanges)
 {
   auto data = kvx::MakeNew<ProjectorCalibrationData>();
@@ -185,6 +198,8 @@ TEST(ProjectorCalibrationData, DamagedBlocksFailWithTheirCodes)
       {golden.substr(0, golden.find("2 2\n")), kvx::KVX_UNABLE_TO_READ_NUM_FROM_FILE},
       {replaced("RadialLensWarp : 6\n6\n640", "RadialLensWarp : 5\n5\n640"),
        kvx::KVX_FILE_NOT_FORMATTED_PROPERLY},
+      // A lens warp for a picture no int can size.
+      {replaced("6\n640\n", "6\n1e300\n"), kvx::KVX_FILE_NOT_FORMATTED_PROPERLY},
       {replaced("IsCorrespondenceMeasured : 4", "Measured : 4"),
        kvx::KVX_FILE_NOT_FORMATTED_PROPERLY},
       {replaced("CameraCorrespondences : 4\n4\n", "CameraCorrespondences : 4\nfour\n"),
@@ -206,6 +221,20 @@ TEST(ProjectorCalibrationData, DamagedBlocksFailWithTheirCodes)
     EXPECT_EQ(ReadText(*data, c.text), c.code) << c.text;
     EXPECT_GE(log.CountContaining("ERROR:"), 1) << c.text;
   }
+}
+
+TEST(ProjectorCalibrationData, ACameraCountIsBoundedBeforeItsRecordsAreMade)
+{
+  // Many cameras claimed by the last number of a file: refused before any
+  // record is allocated.
+  std::string const golden = Fixture("projector_calibration_two_cameras.txt");
+  std::string const text =
+      golden.substr(0, golden.find("\n2\n0\n\n# A Triangle")) + "\n70000000\n0";
+  auto data = kvx::MakeNew<ProjectorCalibrationData>();
+  kvx::testing::LogCapture log;
+  EXPECT_EQ(ReadText(*data, text), kvx::KVX_FILE_NOT_FORMATTED_PROPERLY);
+  EXPECT_EQ(log.CountContaining("claims 70000000 cameras"), 1);
+  EXPECT_EQ(data->GetCameraData(), nullptr);
 }
 
 TEST(ProjectorCalibrationData, CommentLinesWhereASectionNameIsExpected)

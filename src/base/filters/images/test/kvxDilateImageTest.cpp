@@ -99,6 +99,43 @@ TEST(DilateImage, EqualsTheRingPassesForEveryModeAndRadius)
   }
 }
 
+// Rows are worked 16 pixels at a time: widths around and between those
+// blocks, sparse and dense start sets, byte and label inputs.
+TEST(DilateImage, EqualsTheRingPassesAcrossRowBlocks)
+{
+  std::mt19937 random(11);
+  struct Size
+  {
+    int w, h, every;
+  };
+  for (Size const size :
+       {Size{1, 9, 5}, Size{2, 3, 3}, Size{15, 4, 20}, Size{16, 5, 30}, Size{17, 6, 2},
+        Size{32, 3, 40}, Size{33, 7, 25}, Size{50, 2, 90}, Size{67, 5, 200}})
+  {
+    int const w = size.w, h = size.h;
+    auto bytes = MakeImage<Mono>(w, h);
+    auto labels = MakeImage<Labels>(w, h);
+    std::vector<int> set(size_t(w) * h);
+    for (int i = 0; i < w * h; ++i)
+    {
+      set[size_t(i)] = random() % unsigned(size.every) == 0 ? int(random() % 255 + 1) : 0;
+      bytes->GetDataPointer()[i] = (unsigned char)set[size_t(i)];
+      labels->GetDataPointer()[i] = (unsigned short)(set[size_t(i)] * 257);
+    }
+    for (int mode : {1, 0, -1})
+    {
+      for (int number : {0, 1, 3, 20})
+      {
+        std::vector<int> const want = ReferenceRings(set, w, h, mode, number);
+        EXPECT_EQ(Dilate(bytes.Get(), mode, number), want)
+            << w << " x " << h << " mode " << mode << " number " << number;
+        EXPECT_EQ(Dilate(labels.Get(), mode, number), want)
+            << w << " x " << h << " labels, mode " << mode << " number " << number;
+      }
+    }
+  }
+}
+
 TEST(DilateImage, RingsStopWhereTheByteValueWouldWrap)
 {
   // One set pixel at the left end of a 300-pixel row: ring 255 would be

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -65,9 +66,10 @@ std::vector<int> LabelsOf(Labels const *l)
 // and sums of the filter.
 template <int N, class Compare>
 std::vector<int> ReferenceLabels(unsigned char const *in, int w, int h, int threshold,
-                                 std::vector<kvx::ConnectedRegion> &regions)
+                                 std::vector<kvx::ConnectedRegion> &regions,
+                                 std::vector<int> l = {})
 {
-  std::vector<int> l(size_t(w) * h, 0);
+  l.resize(size_t(w) * h, 0);
   int label = 0;
   for (int s = 0; s < w * h; ++s)
   {
@@ -257,6 +259,62 @@ TEST(ImageConnectivity, LabelsAndSumsEqualTheDepthFirstScan)
                                                                   expected);
       auto c = Label<BoundaryConnectivity>(image.Get(), 1);
       ASSERT_EQ(LabelsOf(c->GetOutput()), want) << trial;
+    }
+  }
+}
+
+// Pictures of few long runs (whose runs the filter keeps between its two
+// passes) and of many short ones (which it finds again), with pixels
+// excluded beforehand.
+TEST(ImageConnectivity, PreMarkedPicturesOfLongAndShortRunsEqualTheDepthFirstScan)
+{
+  std::mt19937 random(5);
+  int const w = 150, h = 40;
+  for (int trial = 0; trial < 6; ++trial)
+  {
+    bool const smooth = trial % 2 == 0;
+    std::vector<int> v(size_t(w) * h);
+    std::vector<int> marks(size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+    {
+      for (int x = 0; x < w; ++x)
+      {
+        size_t const i = size_t(y * w + x);
+        // Smooth: two bands a row and a few blobs, one block excluded (a
+        // few runs a row); else noise with scattered exclusions.
+        if (smooth)
+        {
+          v[i] = ((x / 75 + y / 20) % 3) * 60 + (random() % 500 == 0 ? 200 : 0);
+          marks[i] = (x >= 20 && x < 40 && y >= 5 && y < 15 + trial) ? 65535 : 0;
+        }
+        else
+        {
+          v[i] = int(random() % 4) * 30;
+          marks[i] = random() % unsigned(3 + trial) == 0 ? 65535 : 0;
+        }
+      }
+    }
+    int const threshold = smooth ? 1 : 1000 * (trial % 3);
+    auto image = MakeImage<Mono>(w, h, v);
+    std::vector<kvx::ConnectedRegion> expected;
+    auto want = ReferenceLabels<1, kvx::PixelCompare<unsigned char, 1>>(
+        image->GetDataPointer(), w, h, std::max(threshold, 1), expected, marks);
+    auto c = kvx::MakeNew<MonoConnectivity>();
+    c->SetInput(image.Get());
+    ASSERT_EQ(c->SetOutputImageSizeToInputImageSize(), 0);
+    std::copy(marks.begin(), marks.end(), c->GetOutput()->GetDataPointer());
+    c->SetThreshold(std::max(threshold, 1));
+    c->SetInitialize(false);
+    ASSERT_EQ(c->Update(), 0);
+    ASSERT_EQ(LabelsOf(c->GetOutput()), want) << trial;
+    ASSERT_EQ(c->GetRegions()->GetNumElements(), int(expected.size())) << trial;
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+      auto const &got = (*c->GetRegions())[int(i)];
+      EXPECT_EQ(got.NumPixels, expected[i].NumPixels) << trial << " region " << i;
+      EXPECT_EQ(got.AverageIntensity, expected[i].AverageIntensity) << trial << " region " << i;
+      EXPECT_EQ(got.Center[0], expected[i].Center[0]) << trial << " region " << i;
+      EXPECT_EQ(got.Center[1], expected[i].Center[1]) << trial << " region " << i;
     }
   }
 }
