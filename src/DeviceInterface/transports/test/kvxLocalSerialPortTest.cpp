@@ -105,7 +105,7 @@ TEST(LocalSerialPort, DevicePathOfAPortName)
   EXPECT_EQ(LocalSerialPort::GetDevicePath("COM0"), "/dev/COM0");
   EXPECT_EQ(LocalSerialPort::GetDevicePath("ttyUSB0"), "/dev/ttyUSB0");
   EXPECT_EQ(LocalSerialPort::GetDevicePath("/dev/serial/by-id/usb-x"), "/dev/serial/by-id/usb-x");
-  EXPECT_STREQ(LocalSerialPort::New()->GetClassName(), "LocalSerialPort");
+  EXPECT_STREQ(MakePort("COM1")->GetClassName(), "LocalSerialPort");
 }
 
 // Exposes the terminal settings a port would apply (a pseudo-terminal keeps
