@@ -190,7 +190,7 @@ struct Gphoto2Sdk::Lists
   }
 };
 
-struct Gphoto2Sdk::Device
+struct Gphoto2Device
 {
   std::string Model;
   std::string Port;
@@ -217,26 +217,18 @@ struct Gphoto2Sdk::Device
   // Guarded by the SDK's mutex.
   bool SessionOpen = false;
   bool Unplugged = false;
-  PropertyEventHandler PropertyHandler = nullptr;
-  void *PropertyContext = nullptr;
-  uint32_t PropertyFilter = 0;
-  ObjectEventHandler ObjectHandler = nullptr;
-  void *ObjectContext = nullptr;
-  uint32_t ObjectFilter = 0;
-  StateEventHandler StateHandler = nullptr;
-  void *StateContext = nullptr;
-  uint32_t StateFilter = 0;
+  core::EventHandlers Handlers;
 
-  Device()
+  Gphoto2Device()
   {
     Context = gp_context_new();
     gp_context_set_error_func(
         Context,
         [](GPContext *, char const *text, void *data)
-        { static_cast<Device *>(data)->LastError = text ? text : ""; },
+        { static_cast<Gphoto2Device *>(data)->LastError = text ? text : ""; },
         this);
   }
-  ~Device()
+  ~Gphoto2Device()
   {
     if (Handle)
     {
@@ -247,9 +239,8 @@ struct Gphoto2Sdk::Device
   }
 };
 
-struct Gphoto2Sdk::Object : Reference
+struct Gphoto2Sdk::Object : core::CountedObject
 {
-  int Count = 1;
 };
 
 namespace
@@ -290,6 +281,7 @@ struct EvfImageObject : Gphoto2Sdk::Object
   StreamObject *Stream = nullptr; // counted
   uint32_t Zoom = 1;
   Point ZoomPosition{0, 0};
+  Reference *Held() const override { return Stream; }
 };
 
 // A configuration widget read from the camera, freed with the holder.
@@ -560,18 +552,17 @@ Gphoto2Sdk::Gphoto2Sdk() = default;
 Gphoto2Sdk::~Gphoto2Sdk()
 {
   TerminateSdk();
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  for (auto const &p : m_Pending)
   {
-    if (p.Item && m_Objects.count(p.Item))
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (auto const &p : m_Pending)
     {
-      ReleaseLocked(p.Item);
+      if (p.Item && m_Objects.count(p.Item))
+      {
+        ReleaseLocked(p.Item);
+      }
     }
   }
-  for (Reference *r : m_Objects)
-  {
-    delete r;
-  }
+  DeleteObjects();
 }
 
 void Gphoto2Sdk::SetCameras(std::vector<CameraName> cameras)
@@ -621,64 +612,11 @@ std::shared_ptr<Gphoto2Sdk::Lists> Gphoto2Sdk::GetLists()
   return m_Lists;
 }
 
-Ref Gphoto2Sdk::Keep(Object *object)
-{
-  m_Objects.insert(object);
-  return object;
-}
-
-template <class T> T *Gphoto2Sdk::Find(Ref ref) const
-{
-  if (!ref || m_Objects.count(ref) == 0)
-  {
-    return nullptr;
-  }
-  return dynamic_cast<T *>(ref);
-}
-
 std::shared_ptr<Gphoto2Sdk::Device> Gphoto2Sdk::DeviceOf(Ref camera) const
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
   auto *c = Find<CameraObject>(camera);
   return c ? c->Camera : nullptr;
-}
-
-void Gphoto2Sdk::ReleaseLocked(Reference *ref)
-{
-  auto *o = dynamic_cast<Object *>(ref);
-  if (!o || --o->Count > 0)
-  {
-    return;
-  }
-  m_Objects.erase(ref);
-  if (auto *evf = dynamic_cast<EvfImageObject *>(o))
-  {
-    if (evf->Stream && m_Objects.count(evf->Stream))
-    {
-      ReleaseLocked(evf->Stream);
-    }
-  }
-  delete o;
-}
-
-void Gphoto2Sdk::Queue(PendingEvent event)
-{
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  m_Pending.push_back(std::move(event));
-  ++m_Queued;
-}
-
-void Gphoto2Sdk::Wake()
-{
-  std::function<void()> waker;
-  {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    waker = m_Waker;
-  }
-  if (waker)
-  {
-    waker();
-  }
 }
 
 Error Gphoto2Sdk::OpenDevice(Device &d)
@@ -1944,114 +1882,41 @@ Error Gphoto2Sdk::DownloadEvfImage(Ref camera, Ref evfImage)
 
 // ---- events ----------------------------------------------------------------------
 
-template <class F> Error Gphoto2Sdk::SetHandler(Ref camera, F install)
+core::EventHandlers const *Gphoto2Sdk::HandlersOf(std::shared_ptr<Device> const &camera) const
 {
+  return camera ? &camera->Handlers : nullptr;
+}
+
+template <class H>
+Error Gphoto2Sdk::SetHandler(Ref camera, uint32_t event, H handler, void *context)
+{
+  std::lock_guard<std::recursive_mutex> dispatch(m_DispatchMutex);
   std::lock_guard<std::mutex> lock(m_Mutex);
   auto *c = Find<CameraObject>(camera);
   if (!c)
   {
     return ErrInvalidHandle;
   }
-  install(*c->Camera);
+  c->Camera->Handlers.Set(handler, context, event);
   return ErrOk;
 }
 
 Error Gphoto2Sdk::SetPropertyEventHandler(Ref camera, uint32_t event, PropertyEventHandler handler,
                                           void *context)
 {
-  return SetHandler(camera,
-                    [&](Device &c)
-                    {
-                      c.PropertyHandler = handler;
-                      c.PropertyContext = context;
-                      c.PropertyFilter = event;
-                    });
+  return SetHandler(camera, event, handler, context);
 }
 
 Error Gphoto2Sdk::SetObjectEventHandler(Ref camera, uint32_t event, ObjectEventHandler handler,
                                         void *context)
 {
-  return SetHandler(camera,
-                    [&](Device &c)
-                    {
-                      c.ObjectHandler = handler;
-                      c.ObjectContext = context;
-                      c.ObjectFilter = event;
-                    });
+  return SetHandler(camera, event, handler, context);
 }
 
 Error Gphoto2Sdk::SetCameraStateEventHandler(Ref camera, uint32_t event, StateEventHandler handler,
                                              void *context)
 {
-  return SetHandler(camera,
-                    [&](Device &c)
-                    {
-                      c.StateHandler = handler;
-                      c.StateContext = context;
-                      c.StateFilter = event;
-                    });
-}
-
-Error Gphoto2Sdk::GetEvent()
-{
-  std::deque<PendingEvent> events;
-  {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    events.swap(m_Pending);
-  }
-  for (PendingEvent const &ev : events)
-  {
-    PropertyEventHandler ph = nullptr;
-    ObjectEventHandler oh = nullptr;
-    StateEventHandler sh = nullptr;
-    void *context = nullptr;
-    {
-      std::lock_guard<std::mutex> lock(m_Mutex);
-      Device const &c = *ev.Camera;
-      // A handler registered for one event only hears that event.
-      auto hears = [&ev](uint32_t filter, uint32_t all)
-      { return filter == all || filter == ev.Event; };
-      if (ev.Type == PendingEvent::PropertyEvent && hears(c.PropertyFilter, PropertyEventAll))
-      {
-        ph = c.PropertyHandler;
-        context = c.PropertyContext;
-      }
-      else if (ev.Type == PendingEvent::ObjectEvent && hears(c.ObjectFilter, ObjectEventAll))
-      {
-        oh = c.ObjectHandler;
-        context = c.ObjectContext;
-      }
-      else if (ev.Type == PendingEvent::StateEvent && hears(c.StateFilter, StateEventAll))
-      {
-        sh = c.StateHandler;
-        context = c.StateContext;
-      }
-      if (ev.Item && !oh && m_Objects.count(ev.Item))
-      {
-        // Nobody takes the picture: it is dropped.
-        ReleaseLocked(ev.Item);
-      }
-    }
-    if (ph)
-    {
-      ph(ev.Event, ev.Property, ev.Parameter, context);
-    }
-    else if (oh)
-    {
-      oh(ev.Event, ev.Item, context);
-    }
-    else if (sh)
-    {
-      sh(ev.Event, ev.Parameter, context);
-    }
-  }
-  return ErrOk;
-}
-
-void Gphoto2Sdk::SetEventWaker(std::function<void()> waker)
-{
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  m_Waker = std::move(waker);
+  return SetHandler(camera, event, handler, context);
 }
 
 void Gphoto2Sdk::Poll()

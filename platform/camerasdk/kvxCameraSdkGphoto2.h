@@ -22,7 +22,7 @@
 #ifndef kvxCameraSdkGphoto2_h
 #define kvxCameraSdkGphoto2_h
 
-#include "kvxCameraSdk.h"
+#include "kvxCameraSdkCore.h"
 
 #include <condition_variable>
 #include <deque>
@@ -48,7 +48,10 @@ constexpr Error ErrMemoryAllocation = 0x03;
 constexpr Error ErrCancelled = 0x28;
 constexpr Error ErrSessionClosed = 0x2003; // the simulator's ErrSessionNotOpen
 
-class Gphoto2Sdk : public CameraSdk
+// One camera as gphoto2 has it open (defined in the .cpp).
+struct Gphoto2Device;
+
+class Gphoto2Sdk : public core::CameraSdkCore<std::shared_ptr<Gphoto2Device>>
 {
 public:
   struct CameraName
@@ -112,38 +115,17 @@ public:
                               void *context) override;
   Error SetCameraStateEventHandler(Ref camera, uint32_t event, StateEventHandler handler,
                                    void *context) override;
-  Error GetEvent() override;
-  void SetEventWaker(std::function<void()> waker) override;
 
   // The implementation's own objects (defined in the .cpp).
   struct Object;
-  struct Device;
+  using Device = Gphoto2Device;
   struct Lists;
 
 private:
-  struct PendingEvent
-  {
-    enum Kind
-    {
-      PropertyEvent,
-      ObjectEvent,
-      StateEvent
-    } Type;
-    std::shared_ptr<Device> Camera;
-    uint32_t Event;
-    uint32_t Property;
-    uint32_t Parameter;
-    Ref Item;
-  };
-
-  Ref Keep(Object *object);
-  template <class T> T *Find(Ref ref) const;
+  core::EventHandlers const *HandlersOf(std::shared_ptr<Device> const &camera) const override;
   std::shared_ptr<Device> DeviceOf(Ref camera) const;
-  // Sets one of a camera's handlers (`install`) under the lock.
-  template <class F> Error SetHandler(Ref camera, F install);
-  void ReleaseLocked(Reference *ref);
-  void Queue(PendingEvent event);
-  void Wake();
+  // Sets one of a camera's handlers under the dispatch lock.
+  template <class H> Error SetHandler(Ref camera, uint32_t event, H handler, void *context);
   // Opens the device in gphoto2 when it is not open (its mutex held).
   Error OpenDevice(Device &device);
   void CloseDevice(Device &device);
@@ -156,15 +138,10 @@ private:
   void PollDevice(std::shared_ptr<Device> const &device);
   std::shared_ptr<Lists> GetLists();
 
-  mutable std::mutex m_Mutex;
   bool m_Initialized = false;
   std::vector<CameraName> m_Named;
   int64_t m_DetectionTimeout = 10000;
   std::map<std::string, std::shared_ptr<Device>> m_Devices; // by port
-  std::set<Reference *> m_Objects;
-  std::deque<PendingEvent> m_Pending;
-  uint64_t m_Queued = 0; // events queued so far, so the poll knows when to wake
-  std::function<void()> m_Waker;
   std::shared_ptr<Lists> m_Lists;
 
   std::thread m_Poller;

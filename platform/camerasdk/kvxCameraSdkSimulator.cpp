@@ -15,9 +15,8 @@ namespace kvx
 namespace camerasdk
 {
 // Every reference the simulator hands out carries its own count.
-struct Simulator::Object : Reference
+struct Simulator::Object : core::CountedObject
 {
-  int Count = 1;
   int Camera = -1;
 };
 
@@ -60,6 +59,7 @@ struct EvfImageObject : Simulator::Object
 {
   StreamObject *Stream = nullptr; // counted
   PropertyMap Properties;
+  Reference *Held() const override { return Stream; }
 };
 
 Property U32(uint32_t value)
@@ -130,25 +130,14 @@ struct Simulator::VirtualCamera
   PictureSource Source;
   PropertyMap Properties;
   std::map<uint32_t, std::vector<uint32_t>> Allowed;
-  PropertyEventHandler PropertyHandler = nullptr;
-  void *PropertyContext = nullptr;
-  uint32_t PropertyFilter = 0;
-  ObjectEventHandler ObjectHandler = nullptr;
-  void *ObjectContext = nullptr;
-  uint32_t ObjectFilter = 0;
-  StateEventHandler StateHandler = nullptr;
-  void *StateContext = nullptr;
-  uint32_t StateFilter = 0;
+  core::EventHandlers Handlers;
 };
 
 Simulator::Simulator() = default;
 
 Simulator::~Simulator()
 {
-  for (Reference *r : m_Objects)
-  {
-    delete r;
-  }
+  DeleteObjects();
 }
 
 char const *Simulator::CallName(Call call)
@@ -257,7 +246,7 @@ void Simulator::Unplug(int camera)
     }
     c->Plugged = false;
     c->SessionOpen = false;
-    Queue({PendingEvent::StateEvent, camera, StateEventShutDown, 0, 0, nullptr});
+    QueueLocked({PendingEvent::StateEvent, camera, StateEventShutDown, 0, 0, nullptr});
   }
   Wake();
 }
@@ -361,7 +350,7 @@ void Simulator::PostPropertyEvent(int camera, uint32_t event, uint32_t property,
 {
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    Queue({PendingEvent::PropertyEvent, camera, event, property, parameter, nullptr});
+    QueueLocked({PendingEvent::PropertyEvent, camera, event, property, parameter, nullptr});
   }
   Wake();
 }
@@ -370,7 +359,7 @@ void Simulator::PostStateEvent(int camera, uint32_t event, uint32_t parameter)
 {
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    Queue({PendingEvent::StateEvent, camera, event, 0, parameter, nullptr});
+    QueueLocked({PendingEvent::StateEvent, camera, event, 0, parameter, nullptr});
   }
   Wake();
 }
@@ -427,18 +416,13 @@ int Simulator::GetPendingEvents() const
 
 Ref Simulator::Keep(std::unique_ptr<Object> object)
 {
-  Object *o = object.release();
-  m_Objects.insert(o);
-  return o;
+  return CameraSdkCore::Keep(object.release());
 }
 
-template <class T> T *Simulator::Find(Ref ref) const
+core::EventHandlers const *Simulator::HandlersOf(int const &camera) const
 {
-  if (!ref || m_Objects.count(ref) == 0)
-  {
-    return nullptr;
-  }
-  return dynamic_cast<T *>(ref);
+  VirtualCamera const *c = CameraAt(camera);
+  return c ? &c->Handlers : nullptr;
 }
 
 Simulator::VirtualCamera *Simulator::CameraOf(Ref ref, Error &result)
@@ -481,42 +465,6 @@ Error Simulator::Record(Call call, int camera, uint32_t what, int64_t value, Err
 {
   m_Calls.push_back({call, camera, what, value, result});
   return result;
-}
-
-void Simulator::Queue(PendingEvent event)
-{
-  m_Pending.push_back(event);
-}
-
-void Simulator::Wake()
-{
-  std::function<void()> waker;
-  {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    waker = m_Waker;
-  }
-  if (waker)
-  {
-    waker();
-  }
-}
-
-void Simulator::ReleaseLocked(Reference *ref)
-{
-  auto *o = dynamic_cast<Object *>(ref);
-  if (!o || --o->Count > 0)
-  {
-    return;
-  }
-  m_Objects.erase(ref);
-  if (auto *evf = dynamic_cast<EvfImageObject *>(o))
-  {
-    if (evf->Stream)
-    {
-      ReleaseLocked(evf->Stream);
-    }
-  }
-  delete o;
 }
 
 PropertyMap const *Simulator::PropertiesOf(Ref ref, int &camera) const
@@ -674,7 +622,7 @@ Error Simulator::OpenSession(Ref camera)
       {
         for (EventSpec const &s : c->Setup.SessionEvents)
         {
-          Queue({PendingEvent::PropertyEvent, index, s.Event, s.Property, 0, nullptr});
+          QueueLocked({PendingEvent::PropertyEvent, index, s.Event, s.Property, 0, nullptr});
           wake = true;
         }
       }
@@ -775,7 +723,7 @@ Error Simulator::SendCommand(Ref camera, uint32_t command, int32_t parameter)
     {
       // The handler's receiver owns this reference.
       Ref ref = Keep(std::move(item));
-      Queue({PendingEvent::ObjectEvent, index, ObjectEventDirItemRequestTransfer, 0, 0, ref});
+      QueueLocked({PendingEvent::ObjectEvent, index, ObjectEventDirItemRequestTransfer, 0, 0, ref});
       wake = true;
     }
   }
@@ -941,8 +889,8 @@ Error Simulator::SetPropertyData(Ref object, uint32_t property, int32_t, uint32_
       it->second.Bytes.assign(static_cast<char const *>(data), size);
       if (c->Setup.AnnounceChanges)
       {
-        Queue({PendingEvent::PropertyEvent, index, PropertyEventPropertyChanged, property, 0,
-               nullptr});
+        QueueLocked({PendingEvent::PropertyEvent, index, PropertyEventPropertyChanged, property, 0,
+                     nullptr});
         wake = true;
       }
     }
@@ -1234,7 +1182,8 @@ Error Simulator::DownloadEvfImage(Ref camera, Ref evfImage)
   return Record(Call::DownloadEvfImage, index, 0, 0, e);
 }
 
-template <class F> Error Simulator::SetHandler(Call call, Ref camera, uint32_t event, F install)
+template <class H>
+Error Simulator::SetHandler(Call call, Ref camera, uint32_t event, H handler, void *context)
 {
   std::lock_guard<std::recursive_mutex> dispatch(m_DispatchMutex);
   std::lock_guard<std::mutex> lock(m_Mutex);
@@ -1248,7 +1197,7 @@ template <class F> Error Simulator::SetHandler(Call call, Ref camera, uint32_t e
   e = Scripted(index, call);
   if (e == ErrOk)
   {
-    install(*c);
+    c->Handlers.Set(handler, context, event);
   }
   return Record(call, index, event, 0, e);
 }
@@ -1256,103 +1205,19 @@ template <class F> Error Simulator::SetHandler(Call call, Ref camera, uint32_t e
 Error Simulator::SetPropertyEventHandler(Ref camera, uint32_t event, PropertyEventHandler handler,
                                          void *context)
 {
-  return SetHandler(Call::SetPropertyEventHandler, camera, event,
-                    [&](VirtualCamera &c)
-                    {
-                      c.PropertyHandler = handler;
-                      c.PropertyContext = context;
-                      c.PropertyFilter = event;
-                    });
+  return SetHandler(Call::SetPropertyEventHandler, camera, event, handler, context);
 }
 
 Error Simulator::SetObjectEventHandler(Ref camera, uint32_t event, ObjectEventHandler handler,
                                        void *context)
 {
-  return SetHandler(Call::SetObjectEventHandler, camera, event,
-                    [&](VirtualCamera &c)
-                    {
-                      c.ObjectHandler = handler;
-                      c.ObjectContext = context;
-                      c.ObjectFilter = event;
-                    });
+  return SetHandler(Call::SetObjectEventHandler, camera, event, handler, context);
 }
 
 Error Simulator::SetCameraStateEventHandler(Ref camera, uint32_t event, StateEventHandler handler,
                                             void *context)
 {
-  return SetHandler(Call::SetCameraStateEventHandler, camera, event,
-                    [&](VirtualCamera &c)
-                    {
-                      c.StateHandler = handler;
-                      c.StateContext = context;
-                      c.StateFilter = event;
-                    });
-}
-
-Error Simulator::GetEvent()
-{
-  std::lock_guard<std::recursive_mutex> dispatch(m_DispatchMutex);
-  std::deque<PendingEvent> events;
-  {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    events.swap(m_Pending);
-  }
-  for (PendingEvent const &ev : events)
-  {
-    PropertyEventHandler ph = nullptr;
-    ObjectEventHandler oh = nullptr;
-    StateEventHandler sh = nullptr;
-    void *context = nullptr;
-    {
-      std::lock_guard<std::mutex> lock(m_Mutex);
-      VirtualCamera *c = CameraAt(ev.Camera);
-      // A handler registered for one event only hears that event.
-      auto hears = [&ev](uint32_t filter, uint32_t all)
-      { return filter == all || filter == ev.Event; };
-      if (c && ev.Type == PendingEvent::PropertyEvent && hears(c->PropertyFilter, PropertyEventAll))
-      {
-        ph = c->PropertyHandler;
-        context = c->PropertyContext;
-      }
-      else if (c && ev.Type == PendingEvent::ObjectEvent && hears(c->ObjectFilter, ObjectEventAll))
-      {
-        oh = c->ObjectHandler;
-        context = c->ObjectContext;
-      }
-      else if (c && ev.Type == PendingEvent::StateEvent && hears(c->StateFilter, StateEventAll))
-      {
-        sh = c->StateHandler;
-        context = c->StateContext;
-      }
-      if (ev.Item && !oh)
-      {
-        // Nobody takes the picture: it is dropped.
-        if (m_Objects.count(ev.Item))
-        {
-          ReleaseLocked(ev.Item);
-        }
-      }
-    }
-    if (ph)
-    {
-      ph(ev.Event, ev.Property, ev.Parameter, context);
-    }
-    else if (oh)
-    {
-      oh(ev.Event, ev.Item, context);
-    }
-    else if (sh)
-    {
-      sh(ev.Event, ev.Parameter, context);
-    }
-  }
-  return ErrOk;
-}
-
-void Simulator::SetEventWaker(std::function<void()> waker)
-{
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  m_Waker = std::move(waker);
+  return SetHandler(Call::SetCameraStateEventHandler, camera, event, handler, context);
 }
 } // namespace camerasdk
 } // namespace kvx

@@ -16,7 +16,7 @@
 #ifndef kvxCameraSdkSimulator_h
 #define kvxCameraSdkSimulator_h
 
-#include "kvxCameraSdk.h"
+#include "kvxCameraSdkCore.h"
 
 #include <deque>
 #include <map>
@@ -33,7 +33,7 @@ namespace camerasdk
 constexpr Error ErrPropertiesUnavailable = 0x50;
 constexpr Error ErrSessionNotOpen = 0x2003;
 
-class Simulator : public CameraSdk
+class Simulator : public core::CameraSdkCore<int>
 {
 public:
   enum class Call
@@ -208,8 +208,6 @@ public:
                               void *context) override;
   Error SetCameraStateEventHandler(Ref camera, uint32_t event, StateEventHandler handler,
                                    void *context) override;
-  Error GetEvent() override;
-  void SetEventWaker(std::function<void()> waker) override;
 
   // The simulator's own objects.
   struct Object;
@@ -221,47 +219,24 @@ public:
   };
 
 private:
-  struct PendingEvent
-  {
-    enum Kind
-    {
-      PropertyEvent,
-      ObjectEvent,
-      StateEvent
-    } Type;
-    int Camera;
-    uint32_t Event;
-    uint32_t Property;
-    uint32_t Parameter;
-    Ref Item;
-  };
-
+  core::EventHandlers const *HandlersOf(int const &camera) const override;
   // Registers a new object (count 1) and returns it as a reference.
   Ref Keep(std::unique_ptr<Object> object);
-  template <class T> T *Find(Ref ref) const;
   VirtualCamera *CameraOf(Ref ref, Error &result);
   VirtualCamera *CameraAt(int camera) const;
   // The scripted or busy answer for a call, or 0 to run it.
   Error Scripted(int camera, Call call);
   Error Record(Call call, int camera, uint32_t what, int64_t value, Error result);
-  // Sets one of a camera's handlers (`install`) under the dispatch lock,
-  // unless the call is scripted to fail.
-  template <class F> Error SetHandler(Call call, Ref camera, uint32_t event, F install);
-  void Queue(PendingEvent event);
-  void Wake();
-  void ReleaseLocked(Reference *object);
+  // Sets one of a camera's handlers under the dispatch lock, unless the call
+  // is scripted to fail.
+  template <class H>
+  Error SetHandler(Call call, Ref camera, uint32_t event, H handler, void *context);
   std::map<uint32_t, Property> const *PropertiesOf(Ref ref, int &camera) const;
 
-  mutable std::mutex m_Mutex;
-  // Held while handlers run and while a handler is set.
-  std::recursive_mutex m_DispatchMutex;
   bool m_Initialized = false;
   std::vector<std::unique_ptr<VirtualCamera>> m_Cameras;
-  std::set<Reference *> m_Objects;
   std::map<std::pair<int, Call>, std::deque<Error>> m_Scripts;
   std::vector<CallRecord> m_Calls;
-  std::deque<PendingEvent> m_Pending;
-  std::function<void()> m_Waker;
   // Properties of downloaded pictures by file identity (device, inode), so
   // that a picture moved into place still answers its focal length.
   std::map<std::pair<uint64_t, uint64_t>, std::map<uint32_t, Property>> m_PictureProperties;

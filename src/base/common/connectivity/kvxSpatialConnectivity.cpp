@@ -23,13 +23,6 @@ char const Version[] = "1.0";
 // The slots of a local rectilinear list.
 constexpr unsigned NumLocalSlots = 8;
 
-// Logs the text once and returns the code with the text as its custom message.
-int Fail(int code, std::string const &text)
-{
-  kvxErrorMacro(<< text);
-  return ErrorHelper::ErrorWithCustomMessage(code, text.c_str());
-}
-
 // Keeps the first of several errors with its text, so that the custom
 // message returned at the end is that of the code returned.
 class FirstError
@@ -559,9 +552,10 @@ int SpatialConnectivity::Reset(int const &numCameras, int const &numProjectors,
   DeAllocate();
   if (numCameras < 0 || numProjectors < 0 || numLayers < 0)
   {
-    return Fail(KVX_INVALID_PARAMETERS, "Unable to reset SpatialConnectivity to " +
-                                            Str(numCameras) + " cameras, " + Str(numProjectors) +
-                                            " projectors and " + Str(numLayers) + " layers");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Unable to reset SpatialConnectivity to " +
+                                                           Str(numCameras) + " cameras, " +
+                                                           Str(numProjectors) + " projectors and " +
+                                                           Str(numLayers) + " layers");
   }
   m_NumCamera = numCameras;
   m_NumProjector = numProjectors;
@@ -590,9 +584,9 @@ int SpatialConnectivity::Reset(int const &numCameras, int const &numProjectors,
   if (!ok)
   {
     DeAllocate();
-    return Fail(KVX_FAILED_TO_ALLOCATE_MEMORY, "Unable to allocate SpatialConnectivity for " +
-                                                   Str(numCameras) + " cameras and " +
-                                                   Str(numProjectors) + " projectors");
+    return kvxCustomErrorMacro(KVX_FAILED_TO_ALLOCATE_MEMORY,
+                               "Unable to allocate SpatialConnectivity for " + Str(numCameras) +
+                                   " cameras and " + Str(numProjectors) + " projectors");
   }
   return KVX_SUCCESS;
 }
@@ -771,7 +765,7 @@ int AddRecord(bool localRectilinear, NeighborList *list, int &count, SpatialNeig
     }
     if (int const err = list->Resize(n + 1))
     {
-      return Fail(err, "Unable to add " + who + Str(record) + ", out of memory.");
+      return kvxCustomErrorMacro(err, "Unable to add " + who + Str(record) + ", out of memory.");
     }
     list->GetDataPointer()[n] = record;
     sameDirectionCount = same;
@@ -783,23 +777,24 @@ int AddRecord(bool localRectilinear, NeighborList *list, int &count, SpatialNeig
       SpatialConnectivity::MapDirectionToLocalRectilinearNeighborIndex(record.Direction);
   if (slot < 0)
   {
-    return Fail(KVX_UNABLE_TO_ADD_NEIGHBOR,
-                "Unable to add " + who + Str(record) + ", invalid rectilinear neighbor index.");
+    return kvxCustomErrorMacro(KVX_UNABLE_TO_ADD_NEIGHBOR,
+                               "Unable to add " + who + Str(record) +
+                                   ", invalid rectilinear neighbor index.");
   }
   SpatialNeighbor *existing = Element(list, slot);
   if (!existing)
   {
     // A list read from a file may lack the eight slots.
-    return Fail(KVX_UNABLE_TO_ADD_NEIGHBOR, "Unable to add " + who + Str(record) +
-                                                ", the neighbor list has no slot " + Str(slot) +
-                                                ".");
+    return kvxCustomErrorMacro(KVX_UNABLE_TO_ADD_NEIGHBOR, "Unable to add " + who + Str(record) +
+                                                               ", the neighbor list has no slot " +
+                                                               Str(slot) + ".");
   }
   if (existing->Neighbor >= 0)
   {
-    return Fail(KVX_UNABLE_TO_ADD_NEIGHBOR,
-                "Unable to add " + who + Str(record) +
-                    ", valid neighbor already in that direction: " + Str(*existing) +
-                    " and using local rectilinear connectivity");
+    return kvxCustomErrorMacro(KVX_UNABLE_TO_ADD_NEIGHBOR,
+                               "Unable to add " + who + Str(record) +
+                                   ", valid neighbor already in that direction: " + Str(*existing) +
+                                   " and using local rectilinear connectivity");
   }
   *existing = record;
   sameDirectionCount = 0;
@@ -819,8 +814,8 @@ int SpatialConnectivity::AddProjectorInputSpaceNeighbor(int const &layer, int co
 {
   if (!IsInitialized())
   {
-    return Fail(KVX_UNABLE_TO_ADD_NEIGHBOR,
-                "Faield to add neighbor, SpatialConnectivity is not initialized");
+    return kvxCustomErrorMacro(KVX_UNABLE_TO_ADD_NEIGHBOR,
+                               "Faield to add neighbor, SpatialConnectivity is not initialized");
   }
   SpatialNeighbor const record(neighbor, projector, overlapping, direction);
   NeighborList **list = Element(m_ProjectorNeighbors, projector);
@@ -829,8 +824,8 @@ int SpatialConnectivity::AddProjectorInputSpaceNeighbor(int const &layer, int co
   int *neighborLayer = neighbor >= 0 ? Element(m_Layers, neighbor) : nullptr;
   if (!list || !*list || !count || !projectorLayer || (neighbor >= 0 && !neighborLayer))
   {
-    return Fail(KVX_UNABLE_TO_ADD_NEIGHBOR,
-                "Unable to add neighbor " + Str(record) + ", projector index out of range.");
+    return kvxCustomErrorMacro(KVX_UNABLE_TO_ADD_NEIGHBOR, "Unable to add neighbor " + Str(record) +
+                                                               ", projector index out of range.");
   }
   if (int const err = AddRecord(m_LocalConnectivityRectilinear, *list, *count, record,
                                 sameDirectionCount, "neighbor "))
@@ -845,13 +840,15 @@ int SpatialConnectivity::AddProjectorInputSpaceNeighbor(int const &layer, int co
   std::string const start = "Unable to infer projector layer from neighbor " + Str(record) + ",";
   if (*projectorLayer >= 0 && *projectorLayer != layer)
   {
-    return Fail(KVX_INCONSISTENT_CONNECTIVITY_INFERRED,
-                start + "source projector already had layer " + Str(*projectorLayer));
+    return kvxCustomErrorMacro(KVX_INCONSISTENT_CONNECTIVITY_INFERRED,
+                               start + "source projector already had layer " +
+                                   Str(*projectorLayer));
   }
   if (*neighborLayer >= 0 && *neighborLayer != layer)
   {
-    return Fail(KVX_INCONSISTENT_CONNECTIVITY_INFERRED,
-                start + "neighbor projector already had layer " + Str(*neighborLayer));
+    return kvxCustomErrorMacro(KVX_INCONSISTENT_CONNECTIVITY_INFERRED,
+                               start + "neighbor projector already had layer " +
+                                   Str(*neighborLayer));
   }
   *projectorLayer = layer;
   *neighborLayer = layer;
@@ -866,8 +863,8 @@ int SpatialConnectivity::AddCameraSpaceNeighbor(int const &camera, int const & /
 {
   if (!IsInitialized())
   {
-    return Fail(KVX_UNABLE_TO_ADD_NEIGHBOR,
-                "Faield to add neighbor, SpatialConnectivity is not initialized");
+    return kvxCustomErrorMacro(KVX_UNABLE_TO_ADD_NEIGHBOR,
+                               "Faield to add neighbor, SpatialConnectivity is not initialized");
   }
   SpatialNeighbor const record(neighbor, projector, overlapping, direction);
   std::string const who = "camera " + Str(camera) + " neighbor ";
@@ -876,8 +873,8 @@ int SpatialConnectivity::AddCameraSpaceNeighbor(int const &camera, int const & /
   DataArray<bool> **sees = Element(m_CameraSeesProjector, camera);
   if (!lists || !*lists || !counts || !*counts || !sees || !*sees)
   {
-    return Fail(KVX_UNABLE_TO_ADD_NEIGHBOR,
-                "Unable to add " + who + Str(record) + ", no tables for that camera.");
+    return kvxCustomErrorMacro(KVX_UNABLE_TO_ADD_NEIGHBOR, "Unable to add " + who + Str(record) +
+                                                               ", no tables for that camera.");
   }
   NeighborList **list = Element(*lists, projector);
   int *count = Element(*counts, projector);
@@ -885,8 +882,8 @@ int SpatialConnectivity::AddCameraSpaceNeighbor(int const &camera, int const & /
   bool *seesNeighbor = neighbor >= 0 ? Element(*sees, neighbor) : nullptr;
   if (!list || !*list || !count || !seesProjector || (neighbor >= 0 && !seesNeighbor))
   {
-    return Fail(KVX_UNABLE_TO_ADD_NEIGHBOR,
-                "Unable to add " + who + Str(record) + ", projector index out of range.");
+    return kvxCustomErrorMacro(KVX_UNABLE_TO_ADD_NEIGHBOR, "Unable to add " + who + Str(record) +
+                                                               ", projector index out of range.");
   }
   if (int const err =
           AddRecord(m_LocalConnectivityRectilinear, *list, *count, record, sameDirectionCount, who))
@@ -947,10 +944,10 @@ int SpatialConnectivity::ReAddNeighborData()
       if (err)
       {
         std::string const text = ErrorText(err);
-        return Fail(KVX_UNABLE_TO_RE_ADD_NEIGHBOR, "Failed to re-add projector input "
-                                                   "space neighbor " +
-                                                       Str(r.Neighbor) + "->" + Str(p) +
-                                                       ", error: " + text);
+        return kvxCustomErrorMacro(KVX_UNABLE_TO_RE_ADD_NEIGHBOR,
+                                   "Failed to re-add projector input "
+                                   "space neighbor " +
+                                       Str(r.Neighbor) + "->" + Str(p) + ", error: " + text);
       }
     }
   }
@@ -969,11 +966,11 @@ int SpatialConnectivity::ReAddNeighborData()
         if (err)
         {
           std::string const text = ErrorText(err);
-          return Fail(KVX_UNABLE_TO_RE_ADD_NEIGHBOR, "Failed to re-add camera "
-                                                     "space neighbor " +
-                                                         Str(r.Neighbor) + "->" + Str(p) +
-                                                         "for camera " + Str(c) +
-                                                         ", error: " + text);
+          return kvxCustomErrorMacro(KVX_UNABLE_TO_RE_ADD_NEIGHBOR,
+                                     "Failed to re-add camera "
+                                     "space neighbor " +
+                                         Str(r.Neighbor) + "->" + Str(p) + "for camera " + Str(c) +
+                                         ", error: " + text);
         }
       }
     }
@@ -1014,9 +1011,9 @@ int SpatialConnectivity::ForceLayout(bool global)
   char const *const name = global ? "global MxN" : "local rectilinear";
   if (!IsInitialized())
   {
-    return Fail(KVX_UNABLE_TO_FORCE_CONNECTIVITY,
-                std::string("Failed to force ") + name +
-                    " connectivity, SpatialConnectivity is not initialized.");
+    return kvxCustomErrorMacro(KVX_UNABLE_TO_FORCE_CONNECTIVITY,
+                               std::string("Failed to force ") + name +
+                                   " connectivity, SpatialConnectivity is not initialized.");
   }
   if (global ? m_GlobalMxN : m_LocalConnectivityRectilinear)
   {
@@ -1077,7 +1074,7 @@ int SpatialConnectivity::ForceLayout(bool global)
   if (int const err = ReAddNeighborData())
   {
     std::string const text = ErrorText(err);
-    return Fail(
+    return kvxCustomErrorMacro(
         KVX_UNABLE_TO_FORCE_CONNECTIVITY,
         std::string(global ? "Failed to force GlobalMxN SpatialConnectivity, unable to re-add data"
                            : "Failed to force Local Rectilinear Connectivity for the "
@@ -1103,13 +1100,14 @@ int SpatialConnectivity::WriteToStream(std::ostream &os) const
 {
   if (!IsInitialized())
   {
-    return Fail(KVX_UNABLE_TO_WRITE_CONNECTIVITY,
-                "Unable to write out un-initializes SpatialConnectivity");
+    return kvxCustomErrorMacro(KVX_UNABLE_TO_WRITE_CONNECTIVITY,
+                               "Unable to write out un-initializes SpatialConnectivity");
   }
   if (!os)
   {
-    return Fail(KVX_UNABLE_TO_WRITE_CONNECTIVITY,
-                "Unable to write SpatialConnectivity object to stream, stream was in a bad state.");
+    return kvxCustomErrorMacro(
+        KVX_UNABLE_TO_WRITE_CONNECTIVITY,
+        "Unable to write SpatialConnectivity object to stream, stream was in a bad state.");
   }
   os << "{ SpatialConnectivity " << Version << " " << (m_GlobalMxN ? 1 : 0) << " "
      << (m_LocalConnectivityRectilinear ? 1 : 0) << " " << m_NumMonitorPerRow << " "
@@ -1283,7 +1281,7 @@ int SpatialConnectivity::CopyFrom(SpatialConnectivity const *other)
 {
   if (!other)
   {
-    return Fail(KVX_INVALID_PARAMETERS, "No SpatialConnectivity to copy from");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "No SpatialConnectivity to copy from");
   }
   std::stringstream text;
   if (int const err = other->WriteToStream(text))

@@ -52,4 +52,10 @@ char const *ErrorHelper::GetErrorMessage(int const &code)
   kvxLogLineAtMacro("ERROR:", OutputWindowError, "kvxErrorCode", __LINE__, << message);
   return message;
 }
+
+int LogErrorWithCustomMessage(char const *file, int line, int code, std::string const &text)
+{
+  kvxLogLineAtMacro("ERROR:", OutputWindowError, file, line, << text);
+  return ErrorHelper::ErrorWithCustomMessage(code, text.c_str());
+}
 } // namespace kvx

@@ -3,10 +3,13 @@
 // ErrorWithCustomMessage; looking up a message also writes it to the log.
 //
 //   return kvx::ErrorHelper::ErrorWithCustomMessage(KVX_FAILURE, "Mask has wrong image size");
+//   return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Expected 4 Correspondences"); // logs too
 #ifndef kvxErrorHelper_h
 #define kvxErrorHelper_h
 
 #include "kvxErrorCode.h"
+
+#include <string>
 
 namespace kvx
 {
@@ -37,6 +40,15 @@ private:
   ErrorHelper(ErrorHelper const &) = delete;
   static char const *GetCustomErrorMessage();
 };
+
+// Logs `text` as one error line naming `file` and `line`, then returns
+// ErrorWithCustomMessage(code, text). Called through kvxCustomErrorMacro.
+int LogErrorWithCustomMessage(char const *file, int line, int code, std::string const &text);
 } // namespace kvx
+
+// Logs `text` once as an error line at the caller's file and line and yields
+// `code` carrying `text` as its custom message (a failing function's return).
+#define kvxCustomErrorMacro(code, text)                                                            \
+  ::kvx::LogErrorWithCustomMessage(__FILE__, __LINE__, code, text)
 
 #endif

@@ -55,18 +55,7 @@ private:
   bool m_Held;
 };
 
-int Busy()
-{
-  char const *text = "Another radial and keystone decoupling is running";
-  kvxErrorMacro(<< text);
-  return ErrorHelper::ErrorWithCustomMessage(KVX_THREAD_NOT_FINISHED, text);
-}
-
-int InvalidParameters(char const *text)
-{
-  kvxErrorMacro(<< text);
-  return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, text);
-}
+char const BusyText[] = "Another radial and keystone decoupling is running";
 
 float Length(Vector2 const &v)
 {
@@ -115,8 +104,9 @@ int DecoupleRadialKeystone::CheckInputs() const
       static_cast<long>(m_GridWidth) * m_GridHeight >
           static_cast<long>(m_ImagePoints->GetNumElements()))
   {
-    return InvalidParameters("The decoupling needs the image size, a grid of at least 2 x 2 and "
-                             "one image point per grid spot");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "The decoupling needs the image size, a grid of at least 2 x 2 and "
+                               "one image point per grid spot");
   }
   if (!m_RadialWarp || !m_KeystoneFinder)
   {
@@ -212,7 +202,8 @@ int DecoupleRadialKeystone::GetRadialParameters()
   }
   if (!(scale > 0.0))
   {
-    return InvalidParameters("No radial distortion to fit: every spot is at the image centre");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "No radial distortion to fit: every spot is at the image centre");
   }
   NRMat<double> normal(0.0, m_NumRadialParams, m_NumRadialParams);
   NRVec<double> rhs(0.0, m_NumRadialParams);
@@ -234,7 +225,8 @@ int DecoupleRadialKeystone::GetRadialParameters()
   double parity = 1.0;
   if (ludcmp(normal, index, parity) != 0)
   {
-    return InvalidParameters("Unable to fit the radial distortion polynomial");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "Unable to fit the radial distortion polynomial");
   }
   lubksb(normal, index, rhs);
   double const k1 = rhs[0] / scale;
@@ -242,7 +234,8 @@ int DecoupleRadialKeystone::GetRadialParameters()
   double const k3 = rhs[2] / (scale * scale * scale * scale * scale);
   if (k1 == 0.0 || !std::isfinite(k1) || !std::isfinite(k2) || !std::isfinite(k3))
   {
-    return InvalidParameters("The radial distortion polynomial has no linear term");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "The radial distortion polynomial has no linear term");
   }
   float const p[4] = {c.Getx(), c.Gety(), static_cast<float>(k2 / k1), static_cast<float>(k3 / k1)};
   m_RadialWarp->OldSetParameters(p);
@@ -272,7 +265,7 @@ int DecoupleRadialKeystone::Update()
   StaticModelClaim claim;
   if (!claim.Held())
   {
-    return Busy();
+    return kvxCustomErrorMacro(KVX_THREAD_NOT_FINISHED, BusyText);
   }
   return this->Decouple();
 }
@@ -332,7 +325,8 @@ int DecoupleRadialKeystone::Decouple()
     float const b = p[3];
     if (K[2] == 0.0f)
     {
-      return InvalidParameters("The previous fifth-order coefficient is 0: no change to measure");
+      return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                                 "The previous fifth-order coefficient is 0: no change to measure");
     }
     // The change of the fifth-order coefficient, as a ratio in either
     // direction.
@@ -363,11 +357,12 @@ int DecoupleRadialKeystone::ShowResults(char const *fileName)
   StaticModelClaim claim;
   if (!claim.Held())
   {
-    return Busy();
+    return kvxCustomErrorMacro(KVX_THREAD_NOT_FINISHED, BusyText);
   }
   if (!m_ResultPicture || !fileName)
   {
-    return InvalidParameters("Run the decoupling before showing its results");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "Run the decoupling before showing its results");
   }
   float p[4];
   m_RadialWarp->OldGetParameters(p);

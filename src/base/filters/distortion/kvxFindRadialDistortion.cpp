@@ -20,12 +20,6 @@ namespace kvx
 {
 namespace
 {
-int InvalidParameters(char const *text)
-{
-  kvxErrorMacro(<< text);
-  return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, text);
-}
-
 // The input-space position of grid node k (row by row, x fastest).
 Vector2 NodePosition(RectilinearGrid const *grid, int k)
 {
@@ -51,7 +45,8 @@ int FindRadialDistortion::Update()
       m_CameraSpacePoints->GetNumElements() <
           static_cast<unsigned>(std::max(0, m_InputSpaceGrid->GetNumPoints())))
   {
-    return InvalidParameters(
+    return kvxCustomErrorMacro(
+        KVX_INVALID_PARAMETERS,
         "The lens measurement needs a grid, one camera point per node and a camera image");
   }
   int const width = m_CameraImage->GetWidth();
@@ -198,7 +193,7 @@ int FindRadialDistortion::FitCurve(float const *inputRadiusSquared,
   if (SmoothCorrespondencesPolynomial::InPlaceSolve(&a, &m, 3) != 0 || a[0] == 0.0 ||
       !std::isfinite(a[0]))
   {
-    return InvalidParameters("Unable to fit the radial distortion curve");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Unable to fit the radial distortion curve");
   }
   m_ScaleFactor = static_cast<float>(a[0]);
   m_CameraCalibration->Setk1(static_cast<float>(a[1] / a[0]));

@@ -89,6 +89,34 @@ float Step(double const &step)
   return static_cast<float>(step);
 }
 
+// The values of a sweep of the self-tests: i / n * span + start for
+// i = 0 ... n, in order.
+std::vector<double> Sweep(int const n, double const span, double const start)
+{
+  std::vector<double> values;
+  values.reserve(static_cast<size_t>(n) + 1);
+  for (int i = 0; i <= n; ++i)
+  {
+    values.push_back(i / static_cast<double>(n) * span + start);
+  }
+  return values;
+}
+
+// The texture points of a sweep: u, then v, growing from 0 by their steps
+// (in single precision) while below 1.
+std::vector<Vector2> TexturePoints(double const uStep, double const vStep)
+{
+  std::vector<Vector2> points;
+  for (float u = 0.0f; u < 1.0f; u += Step(uStep))
+  {
+    for (float v = 0.0f; v < 1.0f; v += Step(vStep))
+    {
+      points.emplace_back(u, v);
+    }
+  }
+  return points;
+}
+
 // A point of the mapper (relative to its eye point) back in world
 // coordinates, where the unit sphere of the texture tests lies.
 Vector3 WorldPoint(TextureTo3D const *mapper, Vector3 const &x)
@@ -659,12 +687,10 @@ bool FrustumConsistencyChecks::TestFrustumViewQuadrants()
   bool ok = true;
   auto const view = MakeNew<FrustumView>();
   view->SetEyePoint(Vector3(0, 0, 0));
-  for (int i = 0; i <= 15; ++i)
+  for (double const yaw : Sweep(15, 4.0 * Pi, -2.0 * Pi))
   {
-    double const yaw = i / 15.0 * 4.0 * Pi - 2.0 * Pi;
-    for (int j = 0; j <= 15; ++j)
+    for (double const pitch : Sweep(15, 4.0 * Pi, -2.0 * Pi))
     {
-      double const pitch = j / 15.0 * 4.0 * Pi - 2.0 * Pi;
       if (Builder::FillFrustumViewDirection(view, yaw, yaw, pitch, pitch))
       {
         ok = false;
@@ -703,12 +729,10 @@ bool FrustumConsistencyChecks::TestCreateProjectionFromView()
   Begin(title);
   bool ok = true;
   auto const view = MakeNew<FrustumView>();
-  for (int i = 0; i <= 73; ++i)
+  for (double const yaw : Sweep(73, 2.0 * Pi, -Pi))
   {
-    double const yaw = i / 73.0 * 2.0 * Pi - Pi;
-    for (int j = 0; j <= 73; ++j)
+    for (double const pitch : Sweep(73, 2.0 * Pi, -Pi))
     {
-      double const pitch = j / 73.0 * 2.0 * Pi - Pi;
       if (Builder::FillFrustumViewDirection(view, yaw, yaw, pitch, pitch))
       {
         ok = false;
@@ -789,12 +813,10 @@ bool FrustumConsistencyChecks::TestProjectionOntoUnitFrustumPlane()
 
   // Points of the view's own grid come back on the unit plane divided by
   // their depth.
-  for (int s = 0; s <= 17; ++s)
+  for (double const yaw : Sweep(17, 4.0 * Pi, -2.0 * Pi))
   {
-    double const yaw = s / 17.0 * 4.0 * Pi - 2.0 * Pi;
-    for (int t = 0; t <= 17; ++t)
+    for (double const pitch : Sweep(17, 4.0 * Pi, -2.0 * Pi))
     {
-      double const pitch = t / 17.0 * 4.0 * Pi - 2.0 * Pi;
       view->SetViewAngleA(0.0);
       view->SetViewAngleB(yaw);
       view->SetViewAngleC(pitch);
@@ -805,12 +827,10 @@ bool FrustumConsistencyChecks::TestProjectionOntoUnitFrustumPlane()
       Vector3 const angles(0, yaw, pitch);
       for (int z = 1; z <= 3; ++z)
       {
-        for (int e = 0; e <= 9; ++e)
+        for (double const x : Sweep(9, 20.0, -10.0))
         {
-          double const x = e / 9.0 * 20.0 - 10.0;
-          for (int g = 0; g <= 9; ++g)
+          for (double const y : Sweep(9, 20.0, -10.0))
           {
-            double const y = g / 9.0 * 20.0 - 10.0;
             Vector3 world;
             RotateViewTo3D(view, Vector3(x, y, z), world);
             auto const camera =
@@ -1006,15 +1026,19 @@ bool FrustumConsistencyChecks::TestUnitFrustumPlaneConsistency(TextureTo3D *cons
 {
   char const *const title = "FRUSTUM UNIT PLANE CONSISTENCY";
   Begin(title);
-  bool ok = mapper != nullptr;
+  std::vector<Vector2> const points = TexturePoints(1.0 / 11.0, 1.0 / 11.0);
+  if (!mapper)
+  {
+    End(title);
+    return false;
+  }
+  bool ok = true;
   auto const view = MakeNew<FrustumView>();
   EyePointMover mover(mapper);
-  for (int i = 0; mapper && i <= 25; ++i)
+  for (double const yaw : Sweep(25, 3.1405926535897932, -1.5702963267948966))
   {
-    double const yaw = i / 25.0 * 3.1405926535897932 - 1.5702963267948966;
-    for (int j = 0; j <= 25; ++j)
+    for (double const pitch : Sweep(25, 1.5697963267948967, -0.7848981633974483))
     {
-      double const pitch = j / 25.0 * 1.5697963267948967 - 0.7848981633974483;
       for (int k = 0; k <= 1; ++k)
       {
         for (int l = 0; l <= 1; ++l)
@@ -1030,50 +1054,45 @@ bool FrustumConsistencyChecks::TestUnitFrustumPlaneConsistency(TextureTo3D *cons
             view->SetEyePoint(eye);
             mover.MoveTo(eye);
             auto const transform = MakeTransform(view, mapper);
-            for (float u = 0.0f; u < 1.0f; u += Step(1.0 / 11.0))
+            for (Vector2 const &uv : points)
             {
-              for (float v = 0.0f; v < 1.0f; v += Step(1.0 / 11.0))
+              Vector3 x;
+              if (mapper->ForwardTextureTo3D(uv, x))
               {
-                Vector2 const uv(u, v);
-                Vector3 x;
-                if (mapper->ForwardTextureTo3D(uv, x))
-                {
-                  ok = false;
-                  continue;
-                }
-                Vector3 const d = Normalized(WorldPoint(mapper, x) - eye);
-                Vector2 p;
-                bool inFront = false;
-                if (Wrapper::TextureToUnitFrustumPlane(uv, view, mapper, p, inFront))
-                {
-                  ok = false;
-                  continue;
-                }
-                if (!inFront)
-                {
-                  continue;
-                }
-                auto const wrapper = SmartPointer<Wrapper>::Take(Wrapper::New(transform));
-                Vector3 sphere;
-                if (wrapper->ProjectFromUnitFrustumPlaneToUnitSphere(p, sphere))
-                {
-                  ok = false;
-                }
-                if (!sphere.ApproximateEqualsLINF(d, Tolerance))
-                {
-                  double const angle = sphere.AngleBetween(view->GetForwardVector());
-                  Vector3 const angles(view->GetViewAngleA(), view->GetViewAngleB(),
-                                       view->GetViewAngleC());
-                  kvxWarningMacro(<< "*** fx DIFF : " << d - sphere);
-                  kvxWarningMacro(<< "     FX     : " << sphere);
-                  kvxWarningMacro(<< "     Target : " << d);
-                  kvxWarningMacro(<< "     UV     : " << uv);
-                  kvxWarningMacro(<< "     Fuv    : " << p);
-                  kvxWarningMacro(<< "     Ang FX : " << angle << " [" << angle * 180.0 / Pi
-                                  << "]");
-                  kvxWarningMacro(<< "     View   : " << AngleVectorToString(angles));
-                  ok = false;
-                }
+                ok = false;
+                continue;
+              }
+              Vector3 const d = Normalized(WorldPoint(mapper, x) - eye);
+              Vector2 p;
+              bool inFront = false;
+              if (Wrapper::TextureToUnitFrustumPlane(uv, view, mapper, p, inFront))
+              {
+                ok = false;
+                continue;
+              }
+              if (!inFront)
+              {
+                continue;
+              }
+              auto const wrapper = SmartPointer<Wrapper>::Take(Wrapper::New(transform));
+              Vector3 sphere;
+              if (wrapper->ProjectFromUnitFrustumPlaneToUnitSphere(p, sphere))
+              {
+                ok = false;
+              }
+              if (!sphere.ApproximateEqualsLINF(d, Tolerance))
+              {
+                double const angle = sphere.AngleBetween(view->GetForwardVector());
+                Vector3 const angles(view->GetViewAngleA(), view->GetViewAngleB(),
+                                     view->GetViewAngleC());
+                kvxWarningMacro(<< "*** fx DIFF : " << d - sphere);
+                kvxWarningMacro(<< "     FX     : " << sphere);
+                kvxWarningMacro(<< "     Target : " << d);
+                kvxWarningMacro(<< "     UV     : " << uv);
+                kvxWarningMacro(<< "     Fuv    : " << p);
+                kvxWarningMacro(<< "     Ang FX : " << angle << " [" << angle * 180.0 / Pi << "]");
+                kvxWarningMacro(<< "     View   : " << AngleVectorToString(angles));
+                ok = false;
               }
             }
           }
@@ -1089,60 +1108,60 @@ bool FrustumConsistencyChecks::TestFrustumViewPlaneConsistency(TextureTo3D *cons
 {
   char const *const title = "FRUSTUM VIEW PLANE CONSISTENCY";
   Begin(title);
-  bool ok = mapper != nullptr;
+  std::vector<Vector2> const points = TexturePoints(1.0 / 11.0, 1.0 / 11.0);
+  if (!mapper)
+  {
+    End(title);
+    return false;
+  }
+  bool ok = true;
   auto const view = MakeNew<FrustumView>();
   Vector3 const eye(0, 0, 0);
-  for (int i = 0; mapper && i <= 25; ++i)
+  for (double const yaw : Sweep(25, 3.1405926535897932, -1.5702963267948966))
   {
-    double const yaw = i / 25.0 * 3.1405926535897932 - 1.5702963267948966;
-    for (int j = 0; j <= 25; ++j)
+    for (double const pitch : Sweep(25, 1.5697963267948967, -0.7848981633974483))
     {
-      double const pitch = j / 25.0 * 1.5697963267948967 - 0.7848981633974483;
       for (int e = 0; e <= 6; e += 3)
       {
         Builder::FillFrustumViewDirection(view, yaw, yaw, pitch, pitch);
         SetFrustumE(view, e);
         view->SetEyePoint(eye);
         auto const transform = MakeTransform(view, mapper);
-        for (float u = 0.0f; u < 1.0f; u += Step(1.0 / 11.0))
+        for (Vector2 const &uv : points)
         {
-          for (float v = 0.0f; v < 1.0f; v += Step(1.0 / 11.0))
+          Vector3 x;
+          if (mapper->ForwardTextureTo3D(uv, x))
           {
-            Vector2 const uv(u, v);
-            Vector3 x;
-            if (mapper->ForwardTextureTo3D(uv, x))
-            {
-              ok = false;
-              continue;
-            }
-            Vector3 const target = WorldPoint(mapper, x) - eye;
-            auto const wrapper = SmartPointer<Wrapper>::Take(Wrapper::New(transform));
-            Vector2 f;
-            bool inFront = false;
-            if (wrapper->TextureToFrustumViewPlane(uv, f, inFront))
-            {
-              ok = false;
-            }
-            if (!inFront)
-            {
-              continue;
-            }
-            Vector3 p;
-            if (wrapper->ProjectFromFrustumViewPlaneToUnitSphere(f, p))
-            {
-              ok = false;
-              continue;
-            }
-            if (std::fabs(f.Getx()) <= 1.0f && std::fabs(f.Gety()) <= 1.0f &&
-                !p.ApproximateEqualsLINF(target, Tolerance))
-            {
-              kvxWarningMacro(<< "*** FVP x DIFF : " << target - p);
-              kvxWarningMacro(<< "        FV X   : " << p);
-              kvxWarningMacro(<< "        Target : " << target);
-              kvxWarningMacro(<< "        UV     : " << uv);
-              kvxWarningMacro(<< "        Fuv    : " << f);
-              ok = false;
-            }
+            ok = false;
+            continue;
+          }
+          Vector3 const target = WorldPoint(mapper, x) - eye;
+          auto const wrapper = SmartPointer<Wrapper>::Take(Wrapper::New(transform));
+          Vector2 f;
+          bool inFront = false;
+          if (wrapper->TextureToFrustumViewPlane(uv, f, inFront))
+          {
+            ok = false;
+          }
+          if (!inFront)
+          {
+            continue;
+          }
+          Vector3 p;
+          if (wrapper->ProjectFromFrustumViewPlaneToUnitSphere(f, p))
+          {
+            ok = false;
+            continue;
+          }
+          if (std::fabs(f.Getx()) <= 1.0f && std::fabs(f.Gety()) <= 1.0f &&
+              !p.ApproximateEqualsLINF(target, Tolerance))
+          {
+            kvxWarningMacro(<< "*** FVP x DIFF : " << target - p);
+            kvxWarningMacro(<< "        FV X   : " << p);
+            kvxWarningMacro(<< "        Target : " << target);
+            kvxWarningMacro(<< "        UV     : " << uv);
+            kvxWarningMacro(<< "        Fuv    : " << f);
+            ok = false;
           }
         }
       }
@@ -1157,65 +1176,65 @@ bool FrustumConsistencyChecks::TestFrustumViewPlaneToUnitFrustumPlaneConsistency
 {
   char const *const title = "FRUSTUM VIEW TO UNIT FRUSTUM CONSISTENCY";
   Begin(title);
-  bool ok = mapper != nullptr;
-  auto const view = MakeNew<FrustumView>();
-  for (int i = 0; mapper && i <= 21; ++i)
+  std::vector<Vector2> const points = TexturePoints(1.0 / 27.0, 1.0 / 13.0);
+  if (!mapper)
   {
-    double const yaw = i / 21.0 * Pi / 2.0 - Pi / 4.0;
-    for (int j = 0; j <= 21; ++j)
+    End(title);
+    return false;
+  }
+  bool ok = true;
+  auto const view = MakeNew<FrustumView>();
+  for (double const yaw : Sweep(21, Pi / 2.0, -Pi / 4.0))
+  {
+    for (double const pitch : Sweep(21, 1.0471975511965976, -0.5235987755982988))
     {
-      double const pitch = j / 21.0 * 1.0471975511965976 - 0.5235987755982988;
       for (int e = 0; e <= 12; e += 3)
       {
         Builder::FillFrustumViewDirection(view, yaw, yaw, pitch, pitch);
         SetFrustumE(view, e);
         view->SetEyePoint(Vector3(0, 0, 0));
         auto const transform = MakeTransform(view, mapper);
-        for (float u = 0.0f; u < 1.0f; u += Step(1.0 / 27.0))
+        for (Vector2 const &uv : points)
         {
-          for (float v = 0.0f; v < 1.0f; v += Step(1.0 / 13.0))
+          Vector3 x;
+          if (mapper->ForwardTextureTo3D(uv, x))
           {
-            Vector2 const uv(u, v);
-            Vector3 x;
-            if (mapper->ForwardTextureTo3D(uv, x))
-            {
-              ok = false;
-              continue;
-            }
-            x.Normalize();
-            Vector2 f;
-            bool inFront = false;
-            if (ProjectOntoFrustumViewPlane(transform, x, f, inFront))
-            {
-              ok = false;
-            }
-            if (!inFront)
-            {
-              continue;
-            }
-            auto const wrapper = SmartPointer<Wrapper>::Take(Wrapper::New(transform));
-            Vector2 p;
-            if (wrapper->FrustumViewPlaneToUnitFrustumPlane(f, p))
-            {
-              ok = false;
-            }
-            Vector3 sphere;
-            if (wrapper->ProjectFromUnitFrustumPlaneToUnitSphere(p, sphere))
-            {
-              ok = false;
-              continue;
-            }
-            if (std::fabs(f.Getx()) <= 1.0f && std::fabs(f.Gety()) <= 1.0f &&
-                !sphere.ApproximateEqualsLINF(x, Tolerance))
-            {
-              kvxWarningMacro(<< "*** FV to UF DIFF : " << x - sphere);
-              kvxWarningMacro(<< "           UF X   : " << sphere);
-              kvxWarningMacro(<< "           Target : " << x);
-              kvxWarningMacro(<< "           UF uv  : " << p);
-              kvxWarningMacro(<< "           VF uv  : " << f);
-              kvxWarningMacro(<< "           uv     : " << uv);
-              ok = false;
-            }
+            ok = false;
+            continue;
+          }
+          x.Normalize();
+          Vector2 f;
+          bool inFront = false;
+          if (ProjectOntoFrustumViewPlane(transform, x, f, inFront))
+          {
+            ok = false;
+          }
+          if (!inFront)
+          {
+            continue;
+          }
+          auto const wrapper = SmartPointer<Wrapper>::Take(Wrapper::New(transform));
+          Vector2 p;
+          if (wrapper->FrustumViewPlaneToUnitFrustumPlane(f, p))
+          {
+            ok = false;
+          }
+          Vector3 sphere;
+          if (wrapper->ProjectFromUnitFrustumPlaneToUnitSphere(p, sphere))
+          {
+            ok = false;
+            continue;
+          }
+          if (std::fabs(f.Getx()) <= 1.0f && std::fabs(f.Gety()) <= 1.0f &&
+              !sphere.ApproximateEqualsLINF(x, Tolerance))
+          {
+            kvxWarningMacro(<< "*** FV to UF DIFF : " << x - sphere);
+            kvxWarningMacro(<< "           UF X   : " << sphere);
+            kvxWarningMacro(<< "           Target : " << x);
+            kvxWarningMacro(<< "           UF uv  : " << p);
+            kvxWarningMacro(<< "           VF uv  : " << f);
+            kvxWarningMacro(<< "           uv     : " << uv);
+            ok = false;
           }
         }
       }
@@ -1275,30 +1294,33 @@ bool FrustumConsistencyChecks::TestTextureToFrustumViewConsistency(TextureTo3D *
 {
   char const *const title = "TEXTURE TO VIEW FRUSTUM CONSISTENCY";
   Begin(title);
-  bool ok = mapper != nullptr;
+  std::vector<Vector2> const points = TexturePoints(0.15, 0.07);
+  if (!mapper)
+  {
+    End(title);
+    return false;
+  }
+  bool ok = true;
   // With a stride, every stride-th view-and-eye case in loop order.
   long long const step = std::max(stride, 1);
   long long walked = 0;
   auto const view = MakeNew<FrustumView>();
   EyePointMover mover(mapper);
-  for (int i = 0; mapper && i <= 73; ++i)
+  for (double const yaw : Sweep(73, Pi / 2.0, -Pi / 4.0))
   {
-    double const yaw = i / 73.0 * Pi / 2.0 - Pi / 4.0;
-    for (int j = 0; j <= 73; ++j)
+    for (double const pitch : Sweep(73, 1.0471975511965976, -0.5235987755982988))
     {
-      double const pitch = j / 73.0 * 1.0471975511965976 - 0.5235987755982988;
-      for (int k = 0; k <= 6; ++k)
+      for (double const ex : Sweep(6, 0.89593, -0.447965))
       {
-        for (int l = 0; l <= 6; ++l)
+        for (double const ey : Sweep(6, 0.99491, -0.497455))
         {
-          for (int m = 0; m <= 6; ++m)
+          for (double const ez : Sweep(6, 0.77473, -0.387365))
           {
             if (walked++ % step != 0)
             {
               continue;
             }
-            Vector3 const eye(k / 6.0 * 0.89593 - 0.447965, l / 6.0 * 0.99491 - 0.497455,
-                              m / 6.0 * 0.77473 - 0.387365);
+            Vector3 const eye(ex, ey, ez);
             mover.MoveTo(eye);
             for (int e = 0; e <= 6; e += 3)
             {
@@ -1306,60 +1328,56 @@ bool FrustumConsistencyChecks::TestTextureToFrustumViewConsistency(TextureTo3D *
               SetFrustumE(view, e);
               view->SetEyePoint(eye);
               auto const transform = MakeTransform(view, mapper);
-              for (float u = 0.0f; u < 1.0f; u += Step(0.15))
+              for (Vector2 const &uv : points)
               {
-                for (float v = 0.0f; v < 1.0f; v += Step(0.07))
+                Vector3 x;
+                if (mapper->ForwardTextureTo3D(uv, x))
                 {
-                  Vector2 const uv(u, v);
-                  Vector3 x;
-                  if (mapper->ForwardTextureTo3D(uv, x))
-                  {
-                    ok = false;
-                    continue;
-                  }
-                  Vector2 f;
-                  bool inFront = false;
-                  if (ProjectOntoFrustumViewPlane(transform, x, f, inFront))
-                  {
-                    ok = false;
-                  }
-                  if (!inFront)
-                  {
-                    continue;
-                  }
-                  Vector3 p;
-                  if (ProjectFromFrustumViewPlaneToUnitSphere(transform, f, p))
-                  {
-                    ok = false;
-                    continue;
-                  }
-                  // Logged, but not counted.
-                  ConsistencyCheck_FrustumViewPlaneAnd3D(transform, f, p);
-                  Vector3 angles;
-                  if (Builder::Unit3DVectorToEulerAngles(p, angles))
-                  {
-                    ok = false;
-                    continue;
-                  }
-                  ok = ConsistencyCheck_EulerAngleAnd3D(angles, p) && ok;
-                  Vector2 check;
-                  if (EulerAnglesToTexture(mapper, eye, angles, check, false))
-                  {
-                    ok = false;
-                    continue;
-                  }
-                  ok = ConsistencyCheck_EulerAngleAndTexture(mapper, eye, angles, check) && ok;
-                  if (!uv.ApproximateEqualsLINF(check, 0.001f))
-                  {
-                    kvxWarningMacro(<< "*** UV->FV->UV DIFF : " << uv - check);
-                    kvxWarningMacro(<< "           uv       : " << uv);
-                    kvxWarningMacro(<< "           tx       : " << x);
-                    kvxWarningMacro(<< "           VF uv    : " << f);
-                    kvxWarningMacro(<< "           fx       : " << p);
-                    kvxWarningMacro(<< "           euler ang: " << angles);
-                    kvxWarningMacro(<< "           euv      : " << check);
-                    ok = false;
-                  }
+                  ok = false;
+                  continue;
+                }
+                Vector2 f;
+                bool inFront = false;
+                if (ProjectOntoFrustumViewPlane(transform, x, f, inFront))
+                {
+                  ok = false;
+                }
+                if (!inFront)
+                {
+                  continue;
+                }
+                Vector3 p;
+                if (ProjectFromFrustumViewPlaneToUnitSphere(transform, f, p))
+                {
+                  ok = false;
+                  continue;
+                }
+                // Logged, but not counted.
+                ConsistencyCheck_FrustumViewPlaneAnd3D(transform, f, p);
+                Vector3 angles;
+                if (Builder::Unit3DVectorToEulerAngles(p, angles))
+                {
+                  ok = false;
+                  continue;
+                }
+                ok = ConsistencyCheck_EulerAngleAnd3D(angles, p) && ok;
+                Vector2 check;
+                if (EulerAnglesToTexture(mapper, eye, angles, check, false))
+                {
+                  ok = false;
+                  continue;
+                }
+                ok = ConsistencyCheck_EulerAngleAndTexture(mapper, eye, angles, check) && ok;
+                if (!uv.ApproximateEqualsLINF(check, 0.001f))
+                {
+                  kvxWarningMacro(<< "*** UV->FV->UV DIFF : " << uv - check);
+                  kvxWarningMacro(<< "           uv       : " << uv);
+                  kvxWarningMacro(<< "           tx       : " << x);
+                  kvxWarningMacro(<< "           VF uv    : " << f);
+                  kvxWarningMacro(<< "           fx       : " << p);
+                  kvxWarningMacro(<< "           euler ang: " << angles);
+                  kvxWarningMacro(<< "           euv      : " << check);
+                  ok = false;
                 }
               }
             }
@@ -1389,12 +1407,10 @@ bool FrustumConsistencyChecks::Test3DToFrustumViewConsistency(TextureTo3D *const
   bool ok = true;
   auto const view = MakeNew<FrustumView>();
   double const halfPi = Pi / 2.0;
-  for (int i = 0; i <= 33; ++i)
+  for (double const yaw : Sweep(33, 2.0 * Pi, -Pi))
   {
-    double const yaw = i / 33.0 * 2.0 * Pi - Pi;
-    for (int j = 0; j <= 33; ++j)
+    for (double const pitch : Sweep(33, 2.0 * Pi, -Pi))
     {
-      double const pitch = j / 33.0 * 2.0 * Pi - Pi;
       for (int n = 0; n < 5; ++n)
       {
         double const left = -(RandomUnit() * halfPi - 0.001);
@@ -1477,14 +1493,17 @@ bool FrustumConsistencyChecks::TestFrustumViewToUnitTextureConsistency(TextureTo
 {
   char const *const title = "FRUSTUM VIEW TO UNIT TEXTURE CONSISTENCY";
   Begin(title);
-  bool ok = mapper != nullptr;
-  auto const view = MakeNew<FrustumView>();
-  for (int i = 0; mapper && i <= 25; ++i)
+  if (!mapper)
   {
-    double const yaw = i / 25.0 * 2.0 * Pi - Pi;
-    for (int j = 0; j <= 25; ++j)
+    End(title);
+    return false;
+  }
+  bool ok = true;
+  auto const view = MakeNew<FrustumView>();
+  for (double const yaw : Sweep(25, 2.0 * Pi, -Pi))
+  {
+    for (double const pitch : Sweep(25, 2.0 * Pi, -Pi))
     {
-      double const pitch = j / 25.0 * 2.0 * Pi - Pi;
       for (int e = 0; e <= 6; e += 3)
       {
         Builder::FillFrustumViewDirection(view, yaw, yaw, pitch, pitch);

@@ -96,9 +96,7 @@ int CreateQuaywardAWTMesh::Update()
 {
   if (m_NumSubdivisions < 1)
   {
-    kvxErrorMacro(<< "Must set number subdivisions >= 1.");
-    return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS,
-                                               "Must set number subdivisions >= 1.");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Must set number subdivisions >= 1.");
   }
   // The diameter of the lower half has W points.
   int const width = (1 << (m_NumSubdivisions + 1)) + 1;

@@ -12,14 +12,6 @@ namespace kvx
 {
 namespace
 {
-// Logs the cause and returns 149 carrying it.
-int Degenerate(char const *why)
-{
-  std::string const text = std::string("Degenerate projection matrix: ") + why;
-  kvxErrorMacro(<< text);
-  return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, text.c_str());
-}
-
 // K^-1 of a parameter array in closed form, row-major.
 void InverseIntrinsic(double const *p, double (*ki)[3])
 {
@@ -103,7 +95,9 @@ int DecomposeProjection4x3::Update()
   {
     if (!std::isfinite(p[i]))
     {
-      return Degenerate("the fit did not give finite values");
+      return kvxCustomErrorMacro(
+          KVX_INVALID_PARAMETERS,
+          "Degenerate projection matrix: the fit did not give finite values");
     }
   }
   for (int i = 0; i < NumParameters; ++i)
@@ -275,7 +269,8 @@ int DecomposeProjection4x3::ExtractIntrinsicMatrixOld(DataArray<double> &paramet
   double const n = m3.MagnitudeSquared();
   if (!(n > 0.0) || !std::isfinite(n))
   {
-    return Degenerate("its third row has no length");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "Degenerate projection matrix: its third row has no length");
   }
   double const u0 = m1.Dot(m3) / n;
   double const v0 = m2.Dot(m3) / n;
@@ -287,14 +282,16 @@ int DecomposeProjection4x3::ExtractIntrinsicMatrixOld(DataArray<double> &paramet
   // a and b of no length or parallel: two rows of M are dependent.
   if (!(std::fabs(cosine) < 1.0))
   {
-    return Degenerate("its rows are linearly dependent");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "Degenerate projection matrix: its rows are linearly dependent");
   }
   double const theta = std::acos(cosine);
   double const alpha = la * std::sin(theta) / n;
   double const beta = lb / n;
   if (!(alpha > 0.0) || !(beta > 0.0) || !std::isfinite(alpha) || !std::isfinite(beta))
   {
-    return Degenerate("its intrinsic matrix is singular");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "Degenerate projection matrix: its intrinsic matrix is singular");
   }
   parameters[3] = alpha;
   parameters[4] = beta;
@@ -323,7 +320,8 @@ int DecomposeProjection4x3::ExtractRotationMatrix(DataArray<double> &parameters)
   double const d = r[0].Dot(r[1].Cross(r[2]));
   if (d == 0.0 || !std::isfinite(d))
   {
-    return Degenerate("its left 3x3 block is singular");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "Degenerate projection matrix: its left 3x3 block is singular");
   }
   m_FlipFlag = 0;
   for (Vector3 &v : r)

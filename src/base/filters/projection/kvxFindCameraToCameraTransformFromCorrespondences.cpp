@@ -85,28 +85,23 @@ void FindCameraToCameraTransformFromCorrespondences::CleanupOutput()
 
 int FindCameraToCameraTransformFromCorrespondences::CheckInputParameters()
 {
-  auto fail = [](char const *text)
-  {
-    kvxErrorMacro(<< text);
-    return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, text);
-  };
   if (!m_CameraPoints1 || !m_CameraPoints2 || !m_CameraPoints1->GetDataPointer() ||
       !m_CameraPoints2->GetDataPointer())
   {
-    return fail("Input parameters not set.");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Input parameters not set.");
   }
   if (m_CameraPoints1->GetNumElements() < 8 || m_CameraPoints2->GetNumElements() < 8)
   {
-    return fail("Minimum of 8 correspondences required.");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Minimum of 8 correspondences required.");
   }
   if (m_CameraPoints1->GetNumElements() != m_CameraPoints2->GetNumElements())
   {
-    return fail("Camera point arrays must have same size.");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Camera point arrays must have same size.");
   }
   // Each camera's points are normalised by its own intrinsics.
   if (!m_CameraIntrinsic1 || !m_CameraIntrinsic2)
   {
-    return fail("Input parameters not set.");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Input parameters not set.");
   }
   return KVX_SUCCESS;
 }

@@ -20,12 +20,6 @@ namespace kvx
 {
 namespace
 {
-int InvalidParameters(char const *text)
-{
-  kvxErrorMacro(<< text);
-  return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, text);
-}
-
 bool IsUsable(Vector2 const &c, Vector3 const &w)
 {
   return c.IsInitialized() && w.IsInitialized();
@@ -206,7 +200,8 @@ int FindPinHoleParametersFromCorrespondences::GetCornerPoints(int const &k, int 
   }
   if (c < 0 || c >= e)
   {
-    return InvalidParameters(
+    return kvxCustomErrorMacro(
+        KVX_INVALID_PARAMETERS,
         "Each camera must see the entirety of two column of control points. Please move the "
         "cameras or add more control points to make that happen.");
   }
@@ -401,7 +396,8 @@ int FindPinHoleParametersFromCorrespondences::IterativeRefineEstimate()
   int const n = this->GetNumCorrespondences();
   if (2 * n < p)
   {
-    return InvalidParameters("Not Enough correspondences to run iterative solver");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "Not Enough correspondences to run iterative solver");
   }
   if (!m_Steps)
   {
@@ -575,7 +571,8 @@ int FindPinHoleParametersFromCorrespondences::Update()
   PinHoleProjection *camera = m_PinHoleProjection;
   if (!camera || !m_CameraPoints || !m_WorldPoints)
   {
-    return InvalidParameters("Camera, camera points and world points must be set");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "Camera, camera points and world points must be set");
   }
   int const width = static_cast<int>(2.0 * camera->GetCenterX() + 1.0);
   int const height = static_cast<int>(2.0 * camera->GetCenterY() + 1.0);
@@ -590,22 +587,25 @@ int FindPinHoleParametersFromCorrespondences::Update()
       // The plane test reads the first four world points.
       if (this->NumPairs() >= 4 && !this->AreCornerPointsInAPlane(2, 2))
       {
-        return InvalidParameters("Expected points in a plane");
+        return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Expected points in a plane");
       }
       if (n != 4)
       {
-        return InvalidParameters("Expected 4 Correspondences");
+        return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Expected 4 Correspondences");
       }
     }
     if (setup != TwoRowsOfPointsUnchecked)
     {
       if (m % 2 != 0)
       {
-        return InvalidParameters("Expected even number of correspondences -- 2 rows worth of them");
+        return kvxCustomErrorMacro(
+            KVX_INVALID_PARAMETERS,
+            "Expected even number of correspondences -- 2 rows worth of them");
       }
       if (n < 4)
       {
-        return InvalidParameters("Not enough correspondences. Need at least 4");
+        return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                                   "Not enough correspondences. Need at least 4");
       }
     }
     OrderedQuadrilateral quad;
@@ -616,7 +616,7 @@ int FindPinHoleParametersFromCorrespondences::Update()
     }
     if (!ArePointsInAPlane(corners, 4))
     {
-      return InvalidParameters("Expected points in a plane");
+      return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Expected points in a plane");
     }
     if (int const err = this->DoInPlaneRectangleHeuristicSolver(quad, corners))
     {
@@ -627,7 +627,7 @@ int FindPinHoleParametersFromCorrespondences::Update()
   {
     if (n < 6)
     {
-      return InvalidParameters("Unknown Correspondence Configuration");
+      return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Unknown Correspondence Configuration");
     }
     if (int const err = this->DoGenericHeuristicSolver())
     {
@@ -663,7 +663,8 @@ int FindPinHoleParametersFromCorrespondences::DoInPlaneHeuristicSolver()
   if (n < 4 || static_cast<unsigned>(n) != m_CameraPoints->GetNumElements() ||
       static_cast<unsigned>(n) != m_WorldPoints->GetNumElements())
   {
-    return InvalidParameters("Undefined correspondences; Unable to handle them.");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "Undefined correspondences; Unable to handle them.");
   }
   Vector2 plane[4];
   for (int i = 0; i < 4; ++i)

@@ -16,15 +16,6 @@
 
 namespace kvx
 {
-namespace
-{
-int InvalidParameters(char const *text)
-{
-  kvxErrorMacro(<< text);
-  return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, text);
-}
-} // namespace
-
 FindProjection4x3General::~FindProjection4x3General()
 {
   ReleaseCountedObject(m_RotationMatrix);
@@ -118,7 +109,7 @@ int FindProjection4x3General::SolveProjectionMatrix(DataArray<Vector2> const *ca
   int const n = GetNumCorrespondences(cameraPoints, worldPoints);
   if (2 * n <= 10)
   {
-    return InvalidParameters("Not enough correspondencs for the solver.");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Not enough correspondencs for the solver.");
   }
   // Two rows per pair of the homogeneous system A p = 0 in the twelve
   // entries of the 3x4 matrix, row after row.
@@ -198,7 +189,7 @@ int FindProjection4x3General::PreconditionedSolveProjectionMatrix(
   if (FindScales(cameraPoints, worldPoints, m_CameraScale, m_WorldScale, m_CameraOffset,
                  m_WorldOffset) != KVX_SUCCESS)
   {
-    return InvalidParameters("Not enough points for solver");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Not enough points for solver");
   }
   kvxMessageAtLineMacro(205, << m_CameraScale << " " << m_WorldScale << " " << m_WorldOffset << " "
                              << m_CameraOffset);

@@ -17,12 +17,6 @@ namespace kvx
 {
 namespace
 {
-int InvalidParameters(char const *text)
-{
-  kvxErrorMacro(<< text);
-  return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, text);
-}
-
 // The two rows of a pair (x', y') -> (u, v) of the homography
 // u = (h0 x' + h1 y' + h6) / (h4 x' + h5 y' + 1), v likewise with h2, h3, h7.
 void HomographyRows(double x, double y, double u, double v, double *first, double *second,
@@ -75,7 +69,7 @@ int FindProjection4x3ToPlane::SolveProjectionMatrix(DataArray<Vector2> const *ca
   int const n = GetNumCorrespondences(cameraPoints, worldPoints);
   if (2 * n < 8)
   {
-    return InvalidParameters("Not enough correspondencs for the solver.");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Not enough correspondencs for the solver.");
   }
   using dense::Dynamic;
   dense::Matrix<Dynamic, 3> w(n, 3);
@@ -116,14 +110,15 @@ int FindProjection4x3ToPlane::SolveProjectionMatrix(DataArray<Vector2> const *ca
   dense::SingularValueDecomposition<Dynamic, 3> svd(w);
   if (!svd.Succeeded())
   {
-    return InvalidParameters("Unable to find the plane of the points");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Unable to find the plane of the points");
   }
   double const s0 = svd.Values()[0];
   double const s1 = svd.Values()[1];
   double const s2 = svd.Values()[2];
   if (!(s1 > 1e-10 * s0))
   {
-    return InvalidParameters("Points all lie on one line: no plane to project from");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "Points all lie on one line: no plane to project from");
   }
   if (std::fabs(s2 / s1) > 1e-6)
   {
@@ -155,7 +150,8 @@ int FindProjection4x3ToPlane::SolveProjectionMatrix(DataArray<Vector2> const *ca
   dense::Vec8 h;
   if (!ldlt.Solve(atb, h))
   {
-    return InvalidParameters("Unable to solve for the homography of the plane");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "Unable to solve for the homography of the plane");
   }
   // P = C Q D: D moves the mean to the origin, Q turns the plane into
   // normalised plane coordinates (the normal coordinate unscaled), C is the
@@ -196,7 +192,7 @@ int FindProjection4x3ToPlane::SolveProjectionMatrixOld(DataArray<Vector2> const 
   int const n = GetNumCorrespondences(cameraPoints, worldPoints);
   if (2 * n < 8)
   {
-    return InvalidParameters("Not enough correspondencs for the solver.");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Not enough correspondencs for the solver.");
   }
   unsigned const pairs = NumPairs(cameraPoints, worldPoints);
   std::vector<double> a(static_cast<size_t>(2 * n) * 8);
@@ -212,7 +208,8 @@ int FindProjection4x3ToPlane::SolveProjectionMatrixOld(DataArray<Vector2> const 
     }
     if (x.Getz() != 0.0)
     {
-      return InvalidParameters("WorldPoints must all have 0 z-coordinates.");
+      return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                                 "WorldPoints must all have 0 z-coordinates.");
     }
     HomographyRows(x.Getx(), x.Gety(), c.Getx(), c.Gety(), &a[static_cast<size_t>(2 * k) * 8],
                    &a[static_cast<size_t>(2 * k + 1) * 8], b[2 * k], b[2 * k + 1]);
@@ -224,7 +221,8 @@ int FindProjection4x3ToPlane::SolveProjectionMatrixOld(DataArray<Vector2> const 
   SmoothCorrespondencesPolynomial::FillInLeastSquaresRHS(&h, 8, 2 * n, a.data(), b.data());
   if (SmoothCorrespondencesPolynomial::InPlaceSolve(&h, &ata, 8) != 0)
   {
-    return InvalidParameters("Unable to solve for the homography of the plane");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "Unable to solve for the homography of the plane");
   }
   double const m[9] = {h[0], h[1], 1.0, h[2], h[3], 1.0, h[4], h[5], 1.0};
   return SetProjection(p, m, Vector3(h[6], h[7], 1.0));

@@ -12,12 +12,6 @@ namespace kvx
 {
 namespace
 {
-int Invalid(char const *text)
-{
-  kvxErrorMacro(<< text);
-  return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, text);
-}
-
 // R^T v for a row-major rotation.
 void TransposeTimes(double const *r, double const *v, double *out)
 {
@@ -133,16 +127,18 @@ int FindCameraExtrinsicsFromCorrespondences::CheckInputs() const
 {
   if (m_NumCameras <= 0)
   {
-    return Invalid("FindCameraExtrinsicsFromCorrespondences not initialized.");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "FindCameraExtrinsicsFromCorrespondences not initialized.");
   }
   if (m_SubsetStride < 1)
   {
-    return Invalid("Subset stride must be at least 1.");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Subset stride must be at least 1.");
   }
   if (!m_InputInitialGuess || !m_InputInitialGuess->GetDataPointer() ||
       m_InputInitialGuess->GetNumElements() != 6u * static_cast<unsigned>(m_NumCameras))
   {
-    return Invalid("Initial guess must hold 6 values per camera.");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "Initial guess must hold 6 values per camera.");
   }
   for (int c = 0; c < m_NumCameras; ++c)
   {
@@ -150,11 +146,12 @@ int FindCameraExtrinsicsFromCorrespondences::CheckInputs() const
     DataArray<Vector3> const *world = m_FiducialWorldPoints[static_cast<size_t>(c)];
     if (!image || !world || world->GetNumElements() < image->GetNumElements())
     {
-      return Invalid("Every camera needs a world point for each fiducial.");
+      return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                                 "Every camera needs a world point for each fiducial.");
     }
     if (m_Intrinsics[static_cast<size_t>(c)][2] == 0)
     {
-      return Invalid("Camera focal length not set.");
+      return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Camera focal length not set.");
     }
   }
   return KVX_SUCCESS;
@@ -362,7 +359,8 @@ int FindCameraExtrinsicsFromCorrespondences::Update()
       m_Correspondences.data());
   if (!flat)
   {
-    return Invalid("Correspondence sets differ in length between cameras.");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "Correspondence sets differ in length between cameras.");
   }
   for (DataArray<Vector2> *&a : m_Correspondences)
   {

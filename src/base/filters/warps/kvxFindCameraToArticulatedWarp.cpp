@@ -15,12 +15,6 @@ namespace kvx
 {
 namespace
 {
-int Invalid(char const *text)
-{
-  kvxErrorMacro(<< text);
-  return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, text);
-}
-
 double Distance(Vector2 const &a, Vector2 const &b)
 {
   double const dx = static_cast<double>(a.Getx()) - b.Getx();
@@ -179,11 +173,11 @@ int FindCameraToArticulatedWarp::CheckParameters()
 {
   if (m_NumCameras <= 0 || m_NumPanels <= 0 || m_NumSets <= 0)
   {
-    return Invalid("Numbers not initialized.");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Numbers not initialized.");
   }
   if (static_cast<unsigned>(m_NumPanels) != m_Layout.Size())
   {
-    return Invalid("Inconsistent number of panels.");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Inconsistent number of panels.");
   }
   for (int p = 0; p + 1 < m_NumPanels; ++p)
   {
@@ -191,11 +185,13 @@ int FindCameraToArticulatedWarp::CheckParameters()
     FixedArray<Vector2, 3> const &b = m_Layout.GetScreenSpaceControlPoints(p + 1);
     if (b[0].Getx() != a[1].Getx() || b[0].Gety() != a[1].Gety())
     {
-      return Invalid("Panels must be connected at side hinges.");
+      return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                                 "Panels must be connected at side hinges.");
     }
     if (!(a[0].Getx() < b[0].Getx()))
     {
-      return Invalid("Panels must be specified in increasing x-order.");
+      return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                                 "Panels must be specified in increasing x-order.");
     }
   }
   for (int p = 0; p < m_NumPanels; ++p)
@@ -203,7 +199,8 @@ int FindCameraToArticulatedWarp::CheckParameters()
     FixedArray<Vector2, 3> const &a = m_Layout.GetScreenSpaceControlPoints(p);
     if (a[2].Getx() != a[0].Getx())
     {
-      return Invalid("Template screen parameters must be axis-aligned.");
+      return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                                 "Template screen parameters must be axis-aligned.");
     }
   }
   return KVX_SUCCESS;
@@ -228,7 +225,8 @@ int FindCameraToArticulatedWarp::FlattenCorrespondences()
       }
       delete[] flat;
     }
-    return Invalid("Correspondence sets differ in length between cameras.");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "Correspondence sets differ in length between cameras.");
   }
   unsigned const length = flat[0]->GetNumElements();
   auto ids = MakeNew<DataArray<int>>();
@@ -376,7 +374,8 @@ int FindCameraToArticulatedWarp::PropagatePanelIdentifiers()
       {
         if (value != -1 && ids[k] != value)
         {
-          return Invalid(
+          return kvxCustomErrorMacro(
+              KVX_INVALID_PARAMETERS,
               "Panel Identifier conflict; Cameras and/or screens configured incorrectly.");
         }
         value = ids[k];
@@ -384,7 +383,7 @@ int FindCameraToArticulatedWarp::PropagatePanelIdentifiers()
     }
     if (value == -1)
     {
-      return Invalid("Panel Identifier not found.");
+      return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "Panel Identifier not found.");
     }
     for (unsigned k = 0; k < n; ++k)
     {
@@ -416,7 +415,8 @@ int FindCameraToArticulatedWarp::SolvePanelIdentifiers()
     if (q.GetPoint(0).IsInitialized() != q.GetPoint(2).IsInitialized() ||
         q.GetPoint(1).IsInitialized() != q.GetPoint(3).IsInitialized())
     {
-      return Invalid("Only top or bottom seen on edge; cameras must be adjusted!");
+      return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                                 "Only top or bottom seen on edge; cameras must be adjusted!");
     }
   }
   DataArray<int> &ids = *m_CorrespondencePanelIds[0];
@@ -433,7 +433,8 @@ int FindCameraToArticulatedWarp::SolvePanelIdentifiers()
   }
   if (PropagatePanelIdentifiers() != KVX_SUCCESS)
   {
-    return Invalid("Panel ID propagation failed; bad camera placement?");
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "Panel ID propagation failed; bad camera placement?");
   }
   return KVX_SUCCESS;
 }

@@ -1,0 +1,227 @@
+// One 3840 x 2160 projector frame through the runtime renderer, against the
+// least an application could do itself to show its back buffer through a
+// texture: the same copy into the power-of-two texture and one textured
+// full-screen quad. Both on llvmpipe through a headless context, each frame
+// finished with glFinish and timed by the wall clock (the rasteriser runs on
+// threads of its own).
+#include "kvxEGLTestContext.h"
+#include "kvxSoftmergeSDK.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+namespace
+{
+constexpr int Width = 3840;
+constexpr int Height = 2160;
+constexpr int Columns = 33;
+constexpr int Rows = 25;
+
+kvx::testing::EGLTestContext &Context()
+{
+  static kvx::testing::EGLTestContext context(Width, Height);
+  return context;
+}
+
+// A warp and blend as a calibration writes them: a 33 x 25 grid, bent and
+// keystoned across the output, its intensity ramping down over the left and
+// right sixths where neighbours overlap.
+std::unique_ptr<OpenMesh> WarpedBlendedMesh()
+{
+  auto mesh = std::make_unique<OpenMesh>();
+  mesh->m_Version = 1.1;
+  mesh->m_Mapping = OpenMesh_Normalized;
+  mesh->m_Sampling = OpenMesh_Linear;
+  mesh->m_Projection = OpenMesh_Perspective;
+  mesh->m_NativeXResolution = Width;
+  mesh->m_NativeYResolution = Height;
+  mesh->AllocateVertices(Columns * Rows);
+  mesh->AllocateFaces(2 * (Columns - 1) * (Rows - 1));
+  for (int j = 0; j < Rows; ++j)
+  {
+    for (int i = 0; i < Columns; ++i)
+    {
+      double const u = double(i) / (Columns - 1);
+      double const v = double(j) / (Rows - 1);
+      double const keystone = 1 - 0.08 * v;
+      double const x = Width * (0.5 + (u - 0.5) * keystone) + 40 * std::sin(3.1 * v);
+      double const y = Height * v + 30 * std::sin(2.7 * u);
+      double const ramp = std::min({1.0, u * 6, (1 - u) * 6});
+      mesh->m_Vertices[j * Columns + i] =
+          OpenVertex(float(x), float(y), float(255 * ramp), float(u), float(1 - v));
+    }
+  }
+  unsigned int f = 0;
+  for (int j = 0; j + 1 < Rows; ++j)
+  {
+    for (int i = 0; i + 1 < Columns; ++i)
+    {
+      unsigned int const a = j * Columns + i;
+      unsigned int const quad[2][3] = {{a, a + 1, a + Columns + 1},
+                                       {a, a + Columns + 1, a + Columns}};
+      for (auto const &triangle : quad)
+      {
+        for (int k = 0; k < 3; ++k)
+        {
+          mesh->m_Faces[f].m_Index[k] = triangle[k];
+        }
+        ++f;
+      }
+    }
+  }
+  return mesh;
+}
+
+// The baseline: the back buffer copied into a power-of-two texture and drawn
+// as one quad over the whole output.
+class PlainTexturedQuad
+{
+public:
+  PlainTexturedQuad()
+  {
+    glGenTextures(1, &m_Texture);
+    glBindTexture(GL_TEXTURE_2D, m_Texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  ~PlainTexturedQuad() { glDeleteTextures(1, &m_Texture); }
+
+  void Frame() const
+  {
+    float const s = float(Width) / 4096;
+    float const t = float(Height) / 4096;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glBindTexture(GL_TEXTURE_2D, m_Texture);
+    glEnable(GL_TEXTURE_2D);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, 4096, 4096, 0);
+    glBegin(GL_TRIANGLE_STRIP);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(s, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(0, t);
+    glVertex2f(-1, 1);
+    glTexCoord2f(s, t);
+    glVertex2f(1, 1);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFinish();
+  }
+
+private:
+  GLuint m_Texture = 0;
+};
+
+// A handle drawing the warped, blended mesh; its list is built up front.
+class Renderer
+{
+public:
+  Renderer()
+  {
+    m_Ready = InitializeUsingMesh(WarpedBlendedMesh().get(), &m_Handle) == 0 && Frame() == 0;
+  }
+  ~Renderer() { Uninitialize(&m_Handle); }
+
+  bool IsReady() const { return m_Ready; }
+  int Frame()
+  {
+    int const result = OpenGLSwap(&m_Handle);
+    glFinish();
+    return result;
+  }
+
+private:
+  SoftmergeSDK_RuntimeHandle m_Handle{};
+  bool m_Ready = false;
+};
+
+bool Ready(benchmark::State &state)
+{
+  if (!Context().IsValid())
+  {
+    state.SkipWithError(Context().GetError().c_str());
+    return false;
+  }
+  glViewport(0, 0, Width, Height);
+  return true;
+}
+
+void RendererFrame(benchmark::State &state)
+{
+  if (!Ready(state))
+  {
+    return;
+  }
+  Renderer renderer;
+  if (!renderer.IsReady())
+  {
+    state.SkipWithError("the renderer could not draw");
+    return;
+  }
+  for (auto _ : state)
+  {
+    renderer.Frame();
+  }
+}
+BENCHMARK(RendererFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PlainTexturedQuadFrame(benchmark::State &state)
+{
+  if (!Ready(state))
+  {
+    return;
+  }
+  PlainTexturedQuad plain;
+  for (auto _ : state)
+  {
+    plain.Frame();
+  }
+}
+BENCHMARK(PlainTexturedQuadFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Both frames in turn, so that a busy machine slows both alike; the counter
+// "ratio" is the renderer's time over the baseline's (at most 1.2 wanted).
+void RendererOverPlainQuad(benchmark::State &state)
+{
+  if (!Ready(state))
+  {
+    return;
+  }
+  Renderer renderer;
+  PlainTexturedQuad plain;
+  if (!renderer.IsReady())
+  {
+    state.SkipWithError("the renderer could not draw");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration rendered{};
+  Clock::duration baseline{};
+  for (auto _ : state)
+  {
+    Clock::time_point const t0 = Clock::now();
+    renderer.Frame();
+    Clock::time_point const t1 = Clock::now();
+    plain.Frame();
+    rendered += t1 - t0;
+    baseline += Clock::now() - t1;
+  }
+  double const frames = double(state.iterations());
+  state.counters["renderer_ms"] =
+      std::chrono::duration<double, std::milli>(rendered).count() / frames;
+  state.counters["plain_ms"] = std::chrono::duration<double, std::milli>(baseline).count() / frames;
+  state.counters["ratio"] = double(rendered.count()) / double(baseline.count());
+}
+BENCHMARK(RendererOverPlainQuad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+
+} // namespace
