@@ -10,6 +10,8 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -75,52 +77,31 @@ std::unique_ptr<OpenMesh> WarpedBlendedMesh()
   return mesh;
 }
 
-void RendererFrame(benchmark::State &state)
+// The baseline: the back buffer copied into a power-of-two texture and drawn
+// as one quad over the whole output.
+class PlainTexturedQuad
 {
-  if (!Context().IsValid())
+public:
+  PlainTexturedQuad()
   {
-    state.SkipWithError(Context().GetError().c_str());
-    return;
+    glGenTextures(1, &m_Texture);
+    glBindTexture(GL_TEXTURE_2D, m_Texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
   }
-  glViewport(0, 0, Width, Height);
-  SoftmergeSDK_RuntimeHandle handle{};
-  if (InitializeUsingMesh(WarpedBlendedMesh().get(), &handle) != 0 || OpenGLSwap(&handle) != 0)
-  {
-    state.SkipWithError("the renderer could not draw");
-    return;
-  }
-  glFinish();
-  for (auto _ : state)
-  {
-    OpenGLSwap(&handle);
-    glFinish();
-  }
-  Uninitialize(&handle);
-}
-BENCHMARK(RendererFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+  ~PlainTexturedQuad() { glDeleteTextures(1, &m_Texture); }
 
-void PlainTexturedQuad(benchmark::State &state)
-{
-  if (!Context().IsValid())
+  void Frame() const
   {
-    state.SkipWithError(Context().GetError().c_str());
-    return;
-  }
-  glViewport(0, 0, Width, Height);
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glEnable(GL_TEXTURE_2D);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  float const s = float(Width) / 4096;
-  float const t = float(Height) / 4096;
-  for (auto _ : state)
-  {
+    float const s = float(Width) / 4096;
+    float const t = float(Height) / 4096;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glBindTexture(GL_TEXTURE_2D, m_Texture);
+    glEnable(GL_TEXTURE_2D);
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, 4096, 4096, 0);
     glBegin(GL_TRIANGLE_STRIP);
     glTexCoord2f(0, 0);
@@ -132,12 +113,115 @@ void PlainTexturedQuad(benchmark::State &state)
     glTexCoord2f(s, t);
     glVertex2f(1, 1);
     glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glFinish();
   }
-  glDisable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glDeleteTextures(1, &texture);
+
+private:
+  GLuint m_Texture = 0;
+};
+
+// A handle drawing the warped, blended mesh; its list is built up front.
+class Renderer
+{
+public:
+  Renderer()
+  {
+    m_Ready = InitializeUsingMesh(WarpedBlendedMesh().get(), &m_Handle) == 0 && Frame() == 0;
+  }
+  ~Renderer() { Uninitialize(&m_Handle); }
+
+  bool IsReady() const { return m_Ready; }
+  int Frame()
+  {
+    int const result = OpenGLSwap(&m_Handle);
+    glFinish();
+    return result;
+  }
+
+private:
+  SoftmergeSDK_RuntimeHandle m_Handle{};
+  bool m_Ready = false;
+};
+
+bool Ready(benchmark::State &state)
+{
+  if (!Context().IsValid())
+  {
+    state.SkipWithError(Context().GetError().c_str());
+    return false;
+  }
+  glViewport(0, 0, Width, Height);
+  return true;
 }
-BENCHMARK(PlainTexturedQuad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void RendererFrame(benchmark::State &state)
+{
+  if (!Ready(state))
+  {
+    return;
+  }
+  Renderer renderer;
+  if (!renderer.IsReady())
+  {
+    state.SkipWithError("the renderer could not draw");
+    return;
+  }
+  for (auto _ : state)
+  {
+    renderer.Frame();
+  }
+}
+BENCHMARK(RendererFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PlainTexturedQuadFrame(benchmark::State &state)
+{
+  if (!Ready(state))
+  {
+    return;
+  }
+  PlainTexturedQuad plain;
+  for (auto _ : state)
+  {
+    plain.Frame();
+  }
+}
+BENCHMARK(PlainTexturedQuadFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Both frames in turn, so that a busy machine slows both alike; the counter
+// "ratio" is the renderer's time over the baseline's (at most 1.2 wanted).
+void RendererOverPlainQuad(benchmark::State &state)
+{
+  if (!Ready(state))
+  {
+    return;
+  }
+  Renderer renderer;
+  PlainTexturedQuad plain;
+  if (!renderer.IsReady())
+  {
+    state.SkipWithError("the renderer could not draw");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration rendered{};
+  Clock::duration baseline{};
+  for (auto _ : state)
+  {
+    Clock::time_point const t0 = Clock::now();
+    renderer.Frame();
+    Clock::time_point const t1 = Clock::now();
+    plain.Frame();
+    rendered += t1 - t0;
+    baseline += Clock::now() - t1;
+  }
+  double const frames = double(state.iterations());
+  state.counters["renderer_ms"] =
+      std::chrono::duration<double, std::milli>(rendered).count() / frames;
+  state.counters["plain_ms"] = std::chrono::duration<double, std::milli>(baseline).count() / frames;
+  state.counters["ratio"] = double(rendered.count()) / double(baseline.count());
+}
+BENCHMARK(RendererOverPlainQuad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 
 } // namespace
