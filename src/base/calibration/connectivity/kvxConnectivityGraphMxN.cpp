@@ -90,8 +90,8 @@ int ConnectivityGraphMxN::FormWallLayout(LayerGrids &grids, int &total)
     {
       for (int j = 0; j < m_NumMonitorPerColumn; ++j)
       {
-        int const k = m_UseColumnMajorOrder ? i * m_NumMonitorPerColumn + j
-                                            : j * m_NumMonitorPerRow + i;
+        int const k =
+            m_UseColumnMajorOrder ? i * m_NumMonitorPerColumn + j : j * m_NumMonitorPerRow + i;
         *grid->GetPixel(i, j) = l * perLayer + k;
       }
     }

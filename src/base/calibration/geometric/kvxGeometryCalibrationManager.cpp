@@ -140,8 +140,7 @@ void GeometryCalibrationManager::Initialize(CameraGroup *cameras, Display *displ
   Initialize(GetCalibrationType(), cameras, display);
 }
 
-void GeometryCalibrationManager::Initialize(int const &type, CameraGroup *cameras,
-                                            Display *display)
+void GeometryCalibrationManager::Initialize(int const &type, CameraGroup *cameras, Display *display)
 {
   SetDisplay(display);
   int const numCamera = cameras ? static_cast<int>(cameras->GetNumCameras()) : 0;
@@ -245,7 +244,8 @@ int GeometryCalibrationManager::ReadCameraUseArray(int const &numCamera)
   return KVX_SUCCESS;
 }
 
-ProjectorCalibrationBase *GeometryCalibrationManager::GetGeometryCalibration(int const &display) const
+ProjectorCalibrationBase *
+GeometryCalibrationManager::GetGeometryCalibration(int const &display) const
 {
   if (!m_Calibrations || display < 0 || display >= m_NumCalibration)
   {
@@ -287,7 +287,7 @@ ProjectorCalibrationBase **GeometryCalibrationManager::GetAllGeometryCalibration
 }
 
 ProjectorCalibrationBase *GeometryCalibrationManager::GetGeometryCalibration(int const &display,
-                                                                            int const &channel)
+                                                                             int const &channel)
 {
   if (!m_PerColorGeometry)
   {
@@ -310,7 +310,8 @@ int GeometryCalibrationManager::CheckBrightImages() const
                             ? static_cast<int>(first->GetCameraGroup()->GetNumCameras())
                             : 0;
   int const numDisplay = m_NumCalibration;
-  auto sees = [this](int camera, int display) {
+  auto sees = [this](int camera, int display)
+  {
     ProjectorCalibrationBase const *p = m_Calibrations[display];
     return p && p->GetBrightImage(camera) != nullptr;
   };
@@ -402,8 +403,8 @@ void GeometryCalibrationManager::PrintSelf(std::ostream &os, Indent indent) cons
   os << indent << "ProjectorCalibration" << (m_Calibrations ? " Not Null" : " NULL") << "\n";
   for (int i = 0; m_Calibrations && i < m_NumCalibration; ++i)
   {
-    os << indent << i << indent << "ArrayName[" << i << "]: "
-       << (m_Calibrations[i] ? " Not Null" : " NULL") << "\n";
+    os << indent << i << indent << "ArrayName[" << i
+       << "]: " << (m_Calibrations[i] ? " Not Null" : " NULL") << "\n";
     if (m_Calibrations[i])
     {
       m_Calibrations[i]->PrintSelf(os, indent.GetNextIndent());

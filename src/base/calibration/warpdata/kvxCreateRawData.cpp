@@ -33,8 +33,9 @@ void CreateRawData::GetFileName(int const &n,
                                 ProjectorCalibrationData::CameraCorrespondencesState const &state,
                                 char *name)
 {
-  std::snprintf(name, NameSize, "%sWarpingData%s%d", DirectoryInitializer::GetCalibrationDirectoryName(),
-               KindOfState(static_cast<int>(state)), n);
+  std::snprintf(name, NameSize, "%sWarpingData%s%d",
+                DirectoryInitializer::GetCalibrationDirectoryName(),
+                KindOfState(static_cast<int>(state)), n);
 }
 
 int CreateRawData::Write(char const *name, Rectangle const &cameraRec,
@@ -46,8 +47,8 @@ int CreateRawData::Write(char const *name, Rectangle const &cameraRec,
     return err;
   }
   std::unique_ptr<std::ofstream> stream(raw);
-  *stream << cameraRec.GetMinX() << " " << cameraRec.GetMinY() << " " << cameraRec.GetMaxX()
-          << " " << cameraRec.GetMaxY() << "\n";
+  *stream << cameraRec.GetMinX() << " " << cameraRec.GetMinY() << " " << cameraRec.GetMaxX() << " "
+          << cameraRec.GetMaxY() << "\n";
   *stream << "# The above was the Camera Rec\n";
   data.Write(stream.get());
   return KVX_SUCCESS;

@@ -62,7 +62,10 @@ TEST(ConnectivityGraphMxN, WallLayoutsNumberRowOrColumnMajorAndLayerByLayer)
       {"NumMonitorPerRow = 3\nNumMonitorPerColumn = 2\n", 4, {3, 5, 1, -1}, 0},
       {"NumMonitorPerRow = 3\nNumMonitorPerColumn = 2\n", 0, {-1, 1, -1, 3}, 0},
       // Column-major: column 1, row 0 holds 2.
-      {"NumMonitorPerRow = 3\nNumMonitorPerColumn = 2\nUseColumnMajorOrder = 1\n", 2, {0, 4, -1, 3}, 0},
+      {"NumMonitorPerRow = 3\nNumMonitorPerColumn = 2\nUseColumnMajorOrder = 1\n",
+       2,
+       {0, 4, -1, 3},
+       0},
       // Two layers of 2 x 2: the second repeats the pattern offset by 4.
       {"NumLayer = 2\n", 5, {4, -1, -1, 7}, 1},
       {"NumLayer = 2\n", 1, {0, -1, -1, 3}, 0},
@@ -205,9 +208,9 @@ TEST(ConnectivityGraphMxN, AdjacencyFileIsReadForOneRowOfOneLayer)
   for (FileCase const &c : cases)
   {
     kvx::testing::ScratchInstallation install(c.settings);
-    kvx::testing::WriteFile(
-        std::string(kvx::DirectoryInitializer::GetConfigDirectoryName()) + "ProjectorAdjacencyArray",
-        c.numbers);
+    kvx::testing::WriteFile(std::string(kvx::DirectoryInitializer::GetConfigDirectoryName()) +
+                                "ProjectorAdjacencyArray",
+                            c.numbers);
     kvx::testing::LogCapture log;
     auto graph = GraphOn(kvx::ScreenRegion::Flat);
     EXPECT_EQ(Plain(graph->FormAdjacencyArray()), c.code) << c.numbers;
@@ -228,11 +231,11 @@ TEST(ConnectivityGraphMxN, AdjacencyFileIsReadForOneRowOfOneLayer)
 
 TEST(ConnectivityGraphMxN, LayeredAdjacencyFileFailsOnEveryCall)
 {
-  kvx::testing::ScratchInstallation install(
-      "ReadProjectorAdjacencyArray = 1\nNumMonitorPerRow = 1\nNumMonitorPerColumn = 1\nNumLayer = 2\n");
-  kvx::testing::WriteFile(
-      std::string(kvx::DirectoryInitializer::GetConfigDirectoryName()) + "ProjectorAdjacencyArray",
-      "8\n-1 -1 -1 -1 -1 -1 -1 -1\n");
+  kvx::testing::ScratchInstallation install("ReadProjectorAdjacencyArray = 1\nNumMonitorPerRow = "
+                                            "1\nNumMonitorPerColumn = 1\nNumLayer = 2\n");
+  kvx::testing::WriteFile(std::string(kvx::DirectoryInitializer::GetConfigDirectoryName()) +
+                              "ProjectorAdjacencyArray",
+                          "8\n-1 -1 -1 -1 -1 -1 -1 -1\n");
   kvx::testing::LogCapture log;
   auto graph = GraphOn(kvx::ScreenRegion::Flat);
   for (int call = 0; call < 2; ++call)
