@@ -1,6 +1,7 @@
 // The modelled-scene solver: validation, the cameras-only result, the state
 // file, and a synthetic concave-cylinder scene solved back to its poses.
 #include "kvxModeledSceneSolver.h"
+#include "kvxClassInitializer.h"
 #include "kvxDirectoryInitializer.h"
 #include "kvxErrorHelper.h"
 #include "kvxSmartPointer.h"
@@ -10,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace
 {
@@ -189,8 +193,6 @@ TEST(ModeledSceneSolver, SolvesASyntheticConcaveCylinder)
   ExpectSolvedBack(f, 1e-3, 1e-3, 1e-3);
   EXPECT_TRUE(f.log.Contains("Message:.\\kvxModeledSceneSolver, 182: Points Seen: "));
   EXPECT_TRUE(f.log.Contains("Message:.\\kvxModeledSceneSolver, 206: 3d camera points: 8"));
-  // Pictures only when asked for.
-  EXPECT_EQ(kvx::ModeledSceneSolver::GetPictureCounter(), 0);
 }
 
 TEST(ModeledSceneSolver, SolvesANoisyConcaveCylinder)
@@ -204,20 +206,108 @@ TEST(ModeledSceneSolver, SolvesANoisyConcaveCylinder)
   ExpectSolvedBack(f, 1e-2, 1e-2, 1e-2);
 }
 
+namespace
+{
+// An installation of the test's own, whose information directory holds the
+// optional state file.
+struct StateFile
+{
+  StateFile() : binary(kvx::DirectoryInitializer::GetBinaryDirectoryName())
+  {
+    std::filesystem::create_directories(install.File("bin"));
+    kvx::ClassInitializer::InitializeFromDirectory(install.File("bin/").c_str());
+    std::filesystem::create_directories(kvx::DirectoryInitializer::GetInformationDirectoryName());
+    file = std::string(kvx::DirectoryInitializer::GetInformationDirectoryName()) +
+           "ModeledSceneSolver";
+  }
+  ~StateFile() { kvx::ClassInitializer::InitializeFromDirectory(binary.c_str()); }
+  void Write(std::vector<double> const &values) const
+  {
+    std::ofstream out(file);
+    out << values.size() << "\n";
+    out.precision(17);
+    for (double v : values)
+    {
+      out << v << " ";
+    }
+  }
+  std::string const binary;
+  kvx::testing::ScratchDir install;
+  std::string file;
+};
+} // namespace
+
 TEST(ModeledSceneSolver, AStateFileOfTheWrongCountIsIgnored)
 {
+  StateFile state;
+  state.Write({1, 2, 3, 4, 5});
   Fixture f;
   f.Feed();
   f.solver->SetReadStateFromDisk(1);
   f.solver->SetMaxIterations(40);
-  std::string const file =
-      std::string(kvx::DirectoryInitializer::GetInformationDirectoryName()) + "ModeledSceneSolver";
-  {
-    std::ofstream out(file);
-    out << "5 1 2 3 4 5\n";
-  }
-  int const err = f.solver->Update();
-  std::remove(file.c_str());
-  ASSERT_EQ(err, 0);
+  ASSERT_EQ(f.solver->Update(), 0);
   ExpectSolvedBack(f, 1e-3, 1e-3, 1e-3);
+  EXPECT_TRUE(f.log.Contains("A 7 and 9 is here."));
+}
+
+TEST(ModeledSceneSolver, AFittingStateFileIsTheStart)
+{
+  std::vector<double> solved;
+  {
+    Fixture f;
+    f.Feed();
+    f.solver->SetMaxIterations(40);
+    ASSERT_EQ(f.solver->Update(), 0);
+    double p[7];
+    bool euler = false;
+    f.scene->m_Cameras[0]->m_Projection->GetParameters(p, euler);
+    solved.assign(p, p + 7);
+    for (int i = 0; i < SyntheticCylinderScene::NumProjectors; ++i)
+    {
+      kvx::PinHoleProjection const *projector = f.scene->m_Projectors[i]->m_Projection;
+      projector->GetParameters(p, euler);
+      solved.insert(solved.end(), p, p + 7);
+      solved.push_back(projector->GetCenterX());
+      solved.push_back(projector->GetCenterY());
+    }
+  }
+  StateFile state;
+  state.Write(solved);
+  Fixture f;
+  f.Feed();
+  f.solver->SetReadStateFromDisk(1);
+  f.solver->SetMaxIterations(3);
+  ASSERT_EQ(f.solver->Update(), 0);
+  // Neither the camera fit nor the projector start ran.
+  EXPECT_FALSE(f.log.Contains("A 7 and 9 is here."));
+  EXPECT_FALSE(f.log.Contains("Not using scaled focal length"));
+  ExpectSolvedBack(f, 1e-3, 1e-3, 1e-3);
+}
+
+TEST(ModeledSceneSolver, PicturesOnlyWhenAskedFor)
+{
+  kvx::testing::ScopedSettings settings("ModeledSceneVisualizeEveryGradient = 1\n"
+                                        "ModeledSceneMaxIterations = 2\n");
+  Fixture f;
+  f.solver->ClassInitialize();
+  f.solver->SetReadStateFromDisk(0);
+  f.Feed();
+  int const before = kvx::ModeledSceneSolver::GetPictureCounter();
+  ASSERT_EQ(f.solver->Update(), 0);
+  int const after = kvx::ModeledSceneSolver::GetPictureCounter();
+  ASSERT_GT(after, before);
+  std::string const temp = kvx::DirectoryInitializer::GetTempDirectoryName();
+  char name[64];
+  std::snprintf(name, sizeof(name), "cam_img00_iter%d.tif", before);
+  EXPECT_TRUE(std::ifstream(temp + name).good()) << temp + name;
+  // The cylinder correction shows its result once more.
+  f.solver->FixCylinder();
+  EXPECT_EQ(kvx::ModeledSceneSolver::GetPictureCounter(), after + 1);
+  // Without iterations there is nothing to show.
+  f.solver->SetMaxIterations(0);
+  f.solver->FixCylinder();
+  EXPECT_EQ(kvx::ModeledSceneSolver::GetPictureCounter(), after + 1);
+  EXPECT_TRUE(f.log.Contains("ERROR:.\\kvxModeledSceneSolver, 668: Visualize might not work when "
+                             "MaxIterations is zero. Check for uninitialized projectors and also "
+                             "check 3D points"));
 }
