@@ -9,6 +9,7 @@
 #include "kvxErrorHelper.h"
 #include "kvxOutputNumbers.h"
 #include "kvxProjectorCalibrationBase.h"
+#include "kvxProjectorCalibrationMultiColor.h"
 #include "kvxProjectorCalibrationRPTV.h"
 #include "kvxSmartPointer.h"
 
@@ -30,6 +31,29 @@ ProjectorCalibrationBase *NewCalibration(int const &type, int const &n)
 {
   switch (type)
   {
+  case KVX_PROJECTOR_CALIBRATION_MANY_GRIDS_RPTV:
+  {
+    // Its settings are read as a many-grid object's: the setting defaults
+    // replace the constructor's fractions.
+    ProjectorCalibrationManyGridsRPTV *p = ProjectorCalibrationManyGridsRPTV::New();
+    p->SetProjectorNum(n);
+    p->ProjectorCalibrationManyGrids::ClassInitialize();
+    return p;
+  }
+  case KVX_PROJECTOR_CALIBRATION_MULTI_COLOR:
+  {
+    ProjectorCalibrationMultiColor *p = ProjectorCalibrationMultiColor::New();
+    p->SetProjectorNum(n);
+    p->ClassInitialize();
+    return p;
+  }
+  case KVX_PROJECTOR_CALIBRATION_MANY_GRIDS:
+  {
+    ProjectorCalibrationManyGrids *p = ProjectorCalibrationManyGrids::New();
+    p->SetProjectorNum(n);
+    p->ClassInitialize();
+    return p;
+  }
   case KVX_PROJECTOR_CALIBRATION_RPTV:
   {
     ProjectorCalibrationRPTV *p = ProjectorCalibrationRPTV::New();
@@ -51,9 +75,10 @@ ProjectorCalibrationBase *NewCalibration(int const &type, int const &n)
 
 // The object holding one channel's result of a per-colour calibration; the
 // object itself for the other classes.
-ProjectorCalibrationBase *ChannelCalibrationOf(ProjectorCalibrationBase *p, int const &)
+ProjectorCalibrationBase *ChannelCalibrationOf(ProjectorCalibrationBase *p, int const &channel)
 {
-  return p;
+  auto *multi = dynamic_cast<ProjectorCalibrationMultiColor *>(p);
+  return multi ? multi->GetColorChannelCalibrationData(channel) : p;
 }
 
 void FreeList(ProjectorCalibrationBase **&list, int n)

@@ -72,7 +72,10 @@ public:
   FindGridFromImage *GetGridFinder() const { return m_GridFinder; }
 
   RunLengthEncodedImage<unsigned char> *GetBrightImage(int const &camera) const;
-  RunLengthEncodedImage<unsigned char> *GetDeprecatedBrightImage() const { return GetBrightImage(0); }
+  RunLengthEncodedImage<unsigned char> *GetDeprecatedBrightImage() const
+  {
+    return GetBrightImage(0);
+  }
   bool HasCameraCollectedInfo(int const &camera) const;
 
   void SetBrightRegionFractionalThreshold(float const &v) { m_BrightRegionFractionalThreshold = v; }
@@ -138,11 +141,15 @@ private:
   int ShowGrid();
   int ShowPartialGridRegion(int const &x0, int const &y0, int const &nx, int const &ny,
                             bool const &drawLast);
+
+protected:
   // One search with the finder on camera's current picture; the finder is
   // cleaned up after.
   int SearchCamera(int const &camera, unsigned const &minimum, unsigned const &expected,
                    unsigned const &maximum, Vector2 *out, int const &projectorNum,
                    int const &cameraNum);
+
+private:
   bool GetVYRKXRegistryFloat(char const *name, float &value) const;
   bool GetVYRKXRegistryDWORD(char const *name, int &value) const;
   // The monitor rectangle of this projector; false without a display.
