@@ -151,15 +151,17 @@ int BarcoSIM5Projector::SendAndReceiveData(char const *frame, int length, char *
   }
   // The answer frame is complete once more than the acknowledgement is held
   // and the last byte ends a frame; a reply that never completes is kept as
-  // far as it came (the commands then find their positions missing).
+  // far as it came, and the commands find their positions missing.
   auto complete = [&]
   { return replyLength > expected && static_cast<unsigned char>(reply[replyLength - 1]) == 0xFF; };
   for (int tries = 0; !complete() && tries < 100 && replyLength < RECEIVE_BUFFER_SIZE; ++tries)
   {
-    result = m_Communication->ReceiveData(RECEIVE_BUFFER_SIZE);
-    if (result)
+    if (m_Communication->ReceiveData(RECEIVE_BUFFER_SIZE) != KVX_SUCCESS)
     {
-      return result;
+      // Nothing more comes: the answer stays as far as it came.
+      kvxWarningMacro(<< "Projector " << m_Address << ": the answer ended after " << replyLength
+                      << " bytes");
+      break;
     }
     int const more =
         std::min(m_Communication->GetNumBytesReceived(), RECEIVE_BUFFER_SIZE - replyLength);

@@ -52,7 +52,7 @@ public:
   void Pump()
   {
     Accept();
-    ReadAvailable(1);
+    ReadAvailable(IdleWait());
     if (!m_Pending.empty() && !m_Silent)
     {
       std::string answer = m_Handler ? m_Handler(m_Pending) : std::string();
@@ -90,6 +90,8 @@ protected:
   // The descriptor the device reads and writes (-1 when none).
   virtual int Descriptor() const = 0;
   virtual void Accept() {}
+  // Real milliseconds a pump waits for bytes still on their way.
+  virtual int IdleWait() const { return 0; }
   // Bytes the driver's side could read now (-1: it needs no waiting for).
   virtual int DriverQueued() const { return -1; }
 
@@ -184,6 +186,8 @@ public:
 
 protected:
   int Descriptor() const override { return m_Master; }
+  // The terminal layer hands bytes over asynchronously.
+  int IdleWait() const override { return 1; }
   int DriverQueued() const override
   {
     int queued = 0;
