@@ -26,8 +26,9 @@ public:
   int Initialize(int width, int height)
   {
     SetInputTexture(width, height);
-    SetDrawingArea(unsigned(width), unsigned(height));
     InitializeFakeMonitors();
+    // The camera photographs the composed picture.
+    SetDrawingArea(unsigned(width), unsigned(height));
     return 0;
   }
   void SetShowInitialLineImage(int const &v) { m_ShowInitialLineImage = v; }
