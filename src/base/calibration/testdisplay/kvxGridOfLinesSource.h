@@ -54,7 +54,8 @@ public:
     }
     // A spacing below 1 would never leave the first line.
     int const spacing = std::max(m_LineSpacing, 1);
-    auto set = [&](int x, int y) { std::copy(m_Foreground, m_Foreground + 3, p + 3 * (int64_t(y) * w + x)); };
+    auto set = [&](int x, int y)
+    { std::copy(m_Foreground, m_Foreground + 3, p + 3 * (int64_t(y) * w + x)); };
     for (int x0 = m_MinX; x0 < m_MaxX; x0 += spacing)
     {
       for (int x = x0; x < std::min(x0 + m_LineThickness, m_MaxX); ++x)

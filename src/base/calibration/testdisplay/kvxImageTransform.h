@@ -41,7 +41,8 @@ public:
     {
       return;
     }
-    bool const haveInput = src && uint64_t(iw) * uint64_t(ih) * 3 <= in->GetNumElements() && iw > 0 && ih > 0;
+    bool const haveInput =
+        src && uint64_t(iw) * uint64_t(ih) * 3 <= in->GetNumElements() && iw > 0 && ih > 0;
     double const m00 = m_Matrix->GetElement(0, 0), m01 = m_Matrix->GetElement(0, 1);
     double const m02 = m_Matrix->GetElement(0, 2), m10 = m_Matrix->GetElement(1, 0);
     double const m11 = m_Matrix->GetElement(1, 1), m12 = m_Matrix->GetElement(1, 2);

@@ -33,7 +33,10 @@ std::string TempFile(char const *name)
   return std::string(dir ? dir : "") + name;
 }
 
-bool IsUnset(Vector2 const &v) { return v.Getx() == -5.0f && v.Gety() == -5.0f; }
+bool IsUnset(Vector2 const &v)
+{
+  return v.Getx() == -5.0f && v.Gety() == -5.0f;
+}
 } // namespace
 
 TestDisplayData::TestDisplayData()
@@ -359,8 +362,10 @@ void TestDisplayData::TestCorrespondences(DataArray<Vector2> **points, int const
     {
       continue;
     }
-    float const sx = float(self->m_InputWidth * (j / self->m_Columns) - (j % self->m_Columns) * self->m_XSpacing);
-    float const sy = float(self->m_InputHeight * (j % self->m_Columns) - self->m_YSpacing * (j / self->m_Columns));
+    float const sx = float(self->m_InputWidth * (j / self->m_Columns) -
+                           (j % self->m_Columns) * self->m_XSpacing);
+    float const sy = float(self->m_InputHeight * (j % self->m_Columns) -
+                           self->m_YSpacing * (j / self->m_Columns));
     unsigned const n = std::min(points[0]->GetNumElements(), points[j]->GetNumElements());
     for (unsigned k = 0; k < n; ++k)
     {
@@ -383,7 +388,8 @@ void TestDisplayData::TestCorrespondences(DataArray<Vector2> **points, int const
 }
 
 void TestDisplayData::TestProjCalCorrespondences(int const &monitor, int const &dx, int const &dy,
-                                                 DataArray<Vector2> &points, RectilinearGrid const &grid,
+                                                 DataArray<Vector2> &points,
+                                                 RectilinearGrid const &grid,
                                                  DataArray<float> const &weights)
 {
   TestDisplayData const *self = TestSelf;
@@ -405,17 +411,20 @@ void TestDisplayData::TestProjCalCorrespondences(int const &monitor, int const &
     int const row = int(k) / grid.GetNumx();
     Vector2 const &p = points.GetDataPointer()[k];
     // The camera point carried back through the monitor's map to its input.
-    double const ix = m->GetElement(0, 0) * p.Getx() + m->GetElement(0, 1) * p.Gety() + m->GetElement(0, 2) + dx;
-    double const iy = m->GetElement(1, 0) * p.Getx() + m->GetElement(1, 1) * p.Gety() + m->GetElement(1, 2) + dy;
+    double const ix =
+        m->GetElement(0, 0) * p.Getx() + m->GetElement(0, 1) * p.Gety() + m->GetElement(0, 2) + dx;
+    double const iy =
+        m->GetElement(1, 0) * p.Getx() + m->GetElement(1, 1) * p.Gety() + m->GetElement(1, 2) + dy;
     double const gx = grid.GetPointx(column);
     double const gy = grid.GetPointy(row);
     double const d2 = (ix - gx) * (ix - gx) + (iy - gy) * (iy - gy);
     if (d2 > 0.01)
     {
       kvxErrorAtLineMacro(495, << "Did not get expected correspondence");
-      kvxMessageAtLineMacro(501, << "Input: " << gx << " " << gy << " Found Input: " << ix << " " << iy);
-      kvxMessageAtLineMacro(515, << "Output: " << p.Getx() << " " << p.Gety() << " Found Output: "
-                                 << p.Getx() << " " << p.Gety());
+      kvxMessageAtLineMacro(501, << "Input: " << gx << " " << gy << " Found Input: " << ix << " "
+                                 << iy);
+      kvxMessageAtLineMacro(515, << "Output: " << p.Getx() << " " << p.Gety()
+                                 << " Found Output: " << p.Getx() << " " << p.Gety());
       kvxMessageAtLineMacro(520, << "InDiff: " << ix - gx << " " << iy - gy);
       kvxMessageAtLineMacro(525, << "OutDiff: " << 0 << " " << 0);
     }
