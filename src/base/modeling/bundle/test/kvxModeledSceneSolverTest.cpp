@@ -47,7 +47,11 @@ struct Fixture
   explicit Fixture(double noise = 0.0, int gridx = 6, int gridy = 4)
       : truth(noise, gridx, gridy), scene(truth.MakeStartScene())
   {
-    solver = kvx::MakeNew<kvx::ModeledSceneSolver>();
+    Use(kvx::MakeNew<kvx::ModeledSceneSolver>());
+  }
+  void Use(kvx::SmartPointer<kvx::ModeledSceneSolver> s)
+  {
+    solver = s;
     solver->ClassInitialize();
     solver->SetReadStateFromDisk(0);
     solver->SetScreenRegion(truth.m_Region);
@@ -124,18 +128,24 @@ TEST(ModeledSceneSolver, InvalidSettingsStillPoseTheCameras)
   }
 }
 
+namespace
+{
+struct Probe : kvx::ModeledSceneSolver
+{
+  kvxNewMacro(Probe);
+  using kvx::ModeledSceneSolver::CheckForValidParameters;
+};
+} // namespace
+
 TEST(ModeledSceneSolver, ValidationTextsInOrder)
 {
   // The check alone, through a scene without cameras or projectors and then
   // with centres unset.
-  struct Probe : kvx::ModeledSceneSolver
-  {
-    using kvx::ModeledSceneSolver::CheckForValidParameters;
-  };
-  static_assert(sizeof(Probe) == sizeof(kvx::ModeledSceneSolver));
   Fixture f;
+  auto probeSolver = kvx::MakeNew<Probe>();
+  Probe *probe = probeSolver.Get();
+  f.Use(kvx::SmartPointer<kvx::ModeledSceneSolver>(probe));
   f.Feed();
-  auto *probe = static_cast<Probe *>(f.solver.Get());
   EXPECT_EQ(probe->CheckForValidParameters(), 0);
   f.scene->m_Cameras[0]->m_Projection->SetCenterX(0);
   int code = probe->CheckForValidParameters();
@@ -147,8 +157,8 @@ TEST(ModeledSceneSolver, ValidationTextsInOrder)
   code = probe->CheckForValidParameters();
   EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(code), "Projector Center Not Set");
 
-  auto empty = kvx::MakeNew<kvx::ModeledSceneSolver>();
-  auto *emptyProbe = static_cast<Probe *>(empty.Get());
+  auto empty = kvx::MakeNew<Probe>();
+  Probe *emptyProbe = empty.Get();
   EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(emptyProbe->CheckForValidParameters()),
                "No Cameras set for locating screen");
   auto onlyCamera = kvx::MakeNew<kvx::ModeledCylinderScene1>();
