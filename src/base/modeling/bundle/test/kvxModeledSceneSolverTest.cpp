@@ -104,6 +104,15 @@ void ExpectSolvedBack(Fixture const &f, double radians, double distance, double 
 }
 } // namespace
 
+namespace
+{
+struct Probe : kvx::ModeledSceneSolver
+{
+  kvxNewMacro(Probe);
+  using kvx::ModeledSceneSolver::CheckForValidParameters;
+};
+} // namespace
+
 TEST(ModeledSceneSolver, InvalidSettingsStillPoseTheCameras)
 {
   struct Case
@@ -119,7 +128,12 @@ TEST(ModeledSceneSolver, InvalidSettingsStillPoseTheCameras)
   for (Case const &c : cases)
   {
     Fixture f;
+    auto probe = kvx::MakeNew<Probe>();
+    f.Use(kvx::SmartPointer<kvx::ModeledSceneSolver>(probe.Get()));
     f.Feed(c.grids, c.seen, true);
+    int const code = probe->CheckForValidParameters();
+    EXPECT_EQ(code, 149 | 0x8000);
+    EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(code), c.text);
     EXPECT_EQ(f.solver->Update(), 0) << c.text;
     // The camera was fitted to its 3-D points; the projectors are untouched.
     EXPECT_LT(RotationError(*f.truth.m_Camera->m_Projection, *f.scene->m_Cameras[0]->m_Projection),
@@ -127,15 +141,6 @@ TEST(ModeledSceneSolver, InvalidSettingsStillPoseTheCameras)
     EXPECT_EQ(f.scene->m_Projectors[0]->m_Projection->GetRotationMatrix(), nullptr);
   }
 }
-
-namespace
-{
-struct Probe : kvx::ModeledSceneSolver
-{
-  kvxNewMacro(Probe);
-  using kvx::ModeledSceneSolver::CheckForValidParameters;
-};
-} // namespace
 
 TEST(ModeledSceneSolver, ValidationTextsInOrder)
 {
