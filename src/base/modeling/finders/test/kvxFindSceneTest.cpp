@@ -315,3 +315,23 @@ TEST(FindCylinderScene, FindsASyntheticInstallation)
     EXPECT_NEAR(v, (*control)[i].Gety(), 0.05) << i;
   }
 }
+
+TEST(FindSceneBase, CallsOutOfOrderAreRefused)
+{
+  kvx::testing::LogCapture log;
+  auto finder = kvx::MakeNew<kvx::FindCylinderScene>();
+  finder->SetScreenRegion(Cylinder(140, 4, 6));
+  // The display before the cameras: its table has no room for camera 0.
+  finder->SetDisplay(Monitors(2));
+  finder->SetNumCamera(1);
+  auto seen = kvx::MakeNew<kvx::DataArray<kvx::Vector2>>();
+  finder->SetCameraMeasurements(0, 0, seen);
+  finder->SetCameraMeasurements(5, 0, seen);
+  finder->SetProjectorInputSpaceGrid(-1, nullptr);
+  finder->SetCameraSize(3, 10, 10);
+  EXPECT_EQ(log.CountContaining("ERROR:"), 4);
+  EXPECT_EQ(seen->GetReferenceCount(), 1);
+  // Update then fails in the solver's checks, and no warp appears.
+  EXPECT_NE(finder->Update(), 0);
+  EXPECT_EQ(finder->GetWarp(0), nullptr);
+}
