@@ -1,9 +1,9 @@
 // The measuring steps of one projector run end to end on the test rig: the
 // fake monitors of the test display, photographed by the screen-capture
 // camera, with the rig's known distortion to check the result against.
+#include "kvxTestRig.h"
 #include "kvxCameraGroup.h"
 #include "kvxDataArrayOfObjects.h"
-#include "kvxMemoryTestDisplay.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxRectilinearGrid.h"
 #include "kvxScreenCaptureCamera.h"
@@ -16,50 +16,7 @@
 
 using kvx::ProjectorCalibrationBase;
 
-namespace
-{
-// A screen-capture camera that can be made blind: its pictures go black.
-class BlindableCamera : public kvx::ScreenCaptureCamera
-{
-public:
-  static BlindableCamera *New() { return new BlindableCamera; }
-  bool Blind = false;
-  int Update() override
-  {
-    int const err = ScreenCaptureCamera::Update();
-    kvx::Data2D<unsigned char, 3> *p = GetOutputImageContainer()->GetTriColor8bitImageData();
-    if (Blind && p)
-    {
-      p->Zero();
-    }
-    return err;
-  }
-};
-
-struct Rig
-{
-  kvx::SmartPointer<kvx::testing::MemoryTestDisplay> Display =
-      kvx::SmartPointer<kvx::testing::MemoryTestDisplay>::Take(
-          kvx::testing::MemoryTestDisplay::New());
-  kvx::SmartPointer<kvx::CameraGroup> Group = kvx::MakeNew<kvx::CameraGroup>();
-  std::vector<kvx::SmartPointer<BlindableCamera>> Cameras;
-
-  explicit Rig(int cameras)
-  {
-    Display->Initialize(800, 600);
-    Display->SetShowInitialLineImage(0);
-    auto list = kvx::MakeNew<kvx::DataArrayOfObjects<kvx::Camera>>();
-    list->SetNumElements(unsigned(cameras));
-    list->Allocate();
-    for (int i = 0; i < cameras; ++i)
-    {
-      Cameras.push_back(kvx::SmartPointer<BlindableCamera>::Take(BlindableCamera::New()));
-      list->SetElement(unsigned(i), Cameras.back().Get());
-    }
-    Group->SetCameras(list.Get());
-  }
-};
-} // namespace
+using Rig = kvx::testing::TestRig;
 
 TEST(TestRig, OneProjectorIsMeasuredAsTheRigDistortsIt)
 {
