@@ -10,6 +10,8 @@
 #include "kvxSmartPointer.h"
 #include "kvxSpatialConnectivity.h"
 
+#include <algorithm>
+
 namespace kvx
 {
 using Gray = Data2D<unsigned char, 1>;
@@ -218,7 +220,13 @@ void CameraImageWeightCalculator::CheckNeighborsOfProjectorAndPruneAccordingly(i
 {
   DataArray<SpatialNeighbor> *neighbors =
       m_SpatialConnectivity->GetProjectorInputSpaceNeighbors(projector);
-  unsigned const count = neighbors ? neighbors->GetNumElements() : 0;
+  // The list may hold more slots than records.
+  unsigned const count =
+      neighbors
+          ? std::min(neighbors->GetNumElements(),
+                     static_cast<unsigned>(std::max(
+                         m_SpatialConnectivity->GetNumProjectorInputSpaceNeighbors(projector), 0)))
+          : 0;
   for (unsigned i = 0; i < count; ++i)
   {
     // Copied: the connectivity may rewrite its fallback list meanwhile.

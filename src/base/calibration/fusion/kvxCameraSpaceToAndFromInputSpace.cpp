@@ -3,6 +3,7 @@
 #include "kvxDisplay.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxRadialLensWarp.h"
+#include "kvxRectilinearConnectivityTriangleMesh.h"
 #include "kvxUndoCameraWarping.h"
 
 namespace kvx

@@ -66,7 +66,7 @@ kvx::SmartPointer<kvx::ProjectorCalibrationBase> Shifted(kvx::Display *display, 
   std::vector<Mask *> raw;
   for (int s : shift)
   {
-    masks.push_back(s >= 0 ? BrightBox(40, 20, s, 4, s + 16, 16) : nullptr);
+    masks.push_back(s >= 0 ? BrightBox(40, 20, s, 4, s + 16, 16) : kvx::SmartPointer<Mask>());
     raw.push_back(masks.back());
   }
   auto p = Projector(raw, number);
@@ -117,7 +117,8 @@ kvx::SmartPointer<Connectivity> Seen(std::vector<std::vector<int>> const &seenBy
   {
     for (int p : seenBy[cam])
     {
-      EXPECT_EQ(c->AddCameraSpaceNeighbor(static_cast<int>(cam), 0, p, -1, false,
+      // A record naming the projector twice marks just that one as seen.
+      EXPECT_EQ(c->AddCameraSpaceNeighbor(static_cast<int>(cam), 0, p, p, false,
                                           kvx::DIRECTION_PLUS_X, same),
                 0);
     }
@@ -253,16 +254,18 @@ TEST(CameraImageWeightCalculator, RefusesOneCameraAndMissingConnectivity)
     auto w = kvx::MakeNew<CameraImageWeightCalculator>();
     w->SetSpatialConnectivity(Seen({{0, 1}}));
     w->SetAllProjectorCalibration(2, all);
-    EXPECT_EQ(Plain(w->Update()), 149);
-    EXPECT_STREQ(kvx::ErrorHelper::GetCustomErrorMessage(),
+    int const e = w->Update();
+    EXPECT_EQ(Plain(e), 149);
+    EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(e),
                  "Should not calculate weights with only 1 camera");
   }
   {
     auto w = kvx::MakeNew<CameraImageWeightCalculator>();
     w->SetSpatialConnectivity(kvx::SmartPointer<Connectivity>::Take(Connectivity::New()));
     w->SetAllProjectorCalibration(2, all);
-    EXPECT_EQ(Plain(w->Update()), 149);
-    EXPECT_STREQ(kvx::ErrorHelper::GetCustomErrorMessage(),
+    int const e = w->Update();
+    EXPECT_EQ(Plain(e), 149);
+    EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(e),
                  "CameraWeights depend on Spatial Connectivity, which was not provided");
     EXPECT_EQ(w->GetOutput(0), nullptr);
   }

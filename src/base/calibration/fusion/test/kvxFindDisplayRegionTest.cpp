@@ -75,7 +75,7 @@ TEST(FindDisplayRegion, ProjectorsWithoutImageAreSkippedAndNoneIs181)
   out = FindDisplayRegion::FindAggregateBrightImage(0, 0, all, 2, error);
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(Plain(error), 181);
-  EXPECT_STREQ(kvx::ErrorHelper::GetCustomErrorMessage(), "Camera did not see any projectors.");
+  EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(error), "Camera did not see any projectors.");
   out = FindDisplayRegion::FindAggregateBrightImage(0, 0, all, 0, error);
   EXPECT_EQ(Plain(error), 181);
 }
