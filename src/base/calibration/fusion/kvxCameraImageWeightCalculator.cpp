@@ -59,6 +59,11 @@ void CameraImageWeightCalculator::SetAllProjectorCalibration(int const &n,
   }
 }
 
+void CameraImageWeightCalculator::SetSpatialConnectivity(SpatialConnectivity *c)
+{
+  SetCountedObject(m_SpatialConnectivity, c);
+}
+
 int CameraImageWeightCalculator::GetNumCamera() const
 {
   return m_SpatialConnectivity ? m_SpatialConnectivity->GetNumCamera() : -1;

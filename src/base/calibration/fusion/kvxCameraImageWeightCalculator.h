@@ -28,10 +28,7 @@ public:
   kvxTypeMacro(CameraImageWeightCalculator, Object);
   kvxNewMacro(CameraImageWeightCalculator);
 
-  void SetSpatialConnectivity(SpatialConnectivity *c)
-  {
-    SetCountedObject(m_SpatialConnectivity, c);
-  }
+  void SetSpatialConnectivity(SpatialConnectivity *c);
   SpatialConnectivity *GetSpatialConnectivity() const { return m_SpatialConnectivity; }
   // Counted references to the n calibrations (a null entry stays null).
   void SetAllProjectorCalibration(int const &n, ProjectorCalibrationBase **all);

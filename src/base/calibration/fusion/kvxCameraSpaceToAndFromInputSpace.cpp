@@ -13,7 +13,8 @@ void CameraSpaceToAndFromInputSpace::InplaceCorrectForLensDistortionIfNecessary(
     int const &undo)
 {
   if (!data || !points || count <= 0 ||
-      data->GetCorrespondenceState() != ProjectorCalibrationData::CameraCorrected)
+      data->GetCorrespondenceState() != ProjectorCalibrationData::CameraCorrected || camera < 0 ||
+      static_cast<unsigned>(camera) >= data->GetNumCameraSpaceCorrespondences())
   {
     return;
   }
@@ -50,7 +51,10 @@ Data2D<unsigned char, 1> *CameraSpaceToAndFromInputSpace::MapCameraSpaceImageToI
     kvxErrorMacro(<< "Need a picture, a mesh and a display");
     return nullptr;
   }
-  DataArray<Vector2> *measured = data->GetCameraSpaceCorrespondences(camera);
+  DataArray<Vector2> *measured =
+      camera >= 0 && static_cast<unsigned>(camera) < data->GetNumCameraSpaceCorrespondences()
+          ? data->GetCameraSpaceCorrespondences(camera)
+          : nullptr;
   TriangleMesh const *source = data->GetInputSpaceMesh();
   if (!measured || measured->GetNumElements() < static_cast<unsigned>(source->GetNumPoints()))
   {

@@ -101,9 +101,10 @@ TImage *CameraSpaceToAndFromInputSpace::MapInputSpaceImageToCameraSpace(
     TImage *image, ProjectorCalibrationData const *data, int const &camera, int const &mode,
     int const &width, int const &height)
 {
-  if (!image || !data)
+  if (!image || !data || camera < 0 ||
+      static_cast<unsigned>(camera) >= data->GetNumCameraSpaceCorrespondences())
   {
-    kvxErrorMacro(<< "Need a picture and calibration data");
+    kvxErrorMacro(<< "Need a picture and calibration data with camera " << camera);
     return nullptr;
   }
   DataArray<Vector2> *points = nullptr;

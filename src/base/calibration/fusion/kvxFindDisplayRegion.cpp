@@ -162,8 +162,10 @@ void FindDisplayRegion::FindFromBrightImages()
   }
   SmartPointer<Data2D<unsigned char, 1>> mask(expanded.GetImage());
 
-  RadialLensWarp *lens =
-      m_AllProjectorCalibration[0] ? m_AllProjectorCalibration[0]->GetRadialLensWarp(0) : nullptr;
+  ProjectorCalibrationBase const *first = m_AllProjectorCalibration[0];
+  RadialLensWarp *lens = first && first->GetNumCameraSpaceCorrespondences() > 0
+                             ? first->GetRadialLensWarp(0)
+                             : nullptr;
   if (lens)
   {
     auto unwarp = MakeNew<RadialWarpTransform<Data2D<unsigned char, 1>>>();
