@@ -184,9 +184,10 @@ void BM_RunLengthSetOperations(benchmark::State &state)
   double runs = 0.0;
   for (auto _ : state)
   {
-    auto start = std::chrono::steady_clock::now();
+    // The operation works in place: a fresh copy of the first mask each time.
     auto m = kvx::SmartPointer<Mask>::Take(new Mask);
     m->DeepCopy(*a);
+    auto start = std::chrono::steady_clock::now();
     if (intersect)
     {
       m->Intersect(*b);

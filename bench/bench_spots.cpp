@@ -10,7 +10,8 @@
 // dilation of the bright mask are the yardsticks, timed in the same loops;
 // the counters *_over_opencv are the ratios. BM_WholePassMemory reports the
 // peak memory the whole pass adds beyond its two colour pictures, in 8-bit
-// channels of the picture (extra_over_channel).
+// channels of the picture (extra_over_channel). The ratios and their
+// targets are printed again at the end.
 //
 // Before anything is timed, the results (bright region, regions, spot
 // positions in grid order, dilations) are checked against their pinned
@@ -445,6 +446,39 @@ bool CheckPinnedResults()
   return same;
 }
 
+// The ratios the benchmarks found, with their targets, printed at the end.
+struct Ratio
+{
+  char const *what;
+  double target;
+  double value = -1.0;
+};
+Ratio g_Ratios[] = {{"whole pass, cold, over one OpenCV labelling", 1.5},
+                    {"whole pass, warm, over one OpenCV labelling", 1.5},
+                    {"extra memory of the pass, in 8-bit channels", 4.0},
+                    {"dilation by 2 over cv::dilate (5 x 5)", 2.0},
+                    {"dilation by 10 over cv::dilate (21 x 21)", 2.0}};
+enum RatioIndex
+{
+  PassCold,
+  PassWarm,
+  PassMemory,
+  Dilation2,
+  Dilation10
+};
+
+void PrintRatios()
+{
+  for (Ratio const &r : g_Ratios)
+  {
+    if (r.value >= 0.0)
+    {
+      std::printf("bench_spots: %-46s %5.2f  (target <= %.1f: %s)\n", r.what, r.value, r.target,
+                  r.value <= r.target ? "met" : "NOT met");
+    }
+  }
+}
+
 double Seconds(Clock::time_point start)
 {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -605,6 +639,10 @@ void BM_WholePass(benchmark::State &state)
 #ifdef KVX_HAVE_OPENCV
   state.counters["opencv_ms"] = 1000.0 * theirs / double(std::max<int64_t>(state.iterations(), 1));
   state.counters["pass_over_opencv"] = theirs > 0.0 ? ours / theirs : 0.0;
+  if (theirs > 0.0)
+  {
+    g_Ratios[cold ? PassCold : PassWarm].value = ours / theirs;
+  }
 #endif
 }
 BENCHMARK(BM_WholePass)
@@ -640,6 +678,10 @@ void BM_WholePassMemory(benchmark::State &state)
   }
   state.counters["extra_MB"] = extra / 1e6;
   state.counters["extra_over_channel"] = extra / double(Pixels());
+  if (extra >= 0.0)
+  {
+    g_Ratios[PassMemory].value = extra / double(Pixels());
+  }
 }
 BENCHMARK(BM_WholePassMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -684,6 +726,10 @@ void BM_Dilation(benchmark::State &state)
   }
 #ifdef KVX_HAVE_OPENCV
   state.counters["dilate_over_opencv"] = theirs > 0.0 ? ours / theirs : 0.0;
+  if (theirs > 0.0 && (radius == 2 || radius == 10))
+  {
+    g_Ratios[radius == 2 ? Dilation2 : Dilation10].value = ours / theirs;
+  }
 #endif
   state.SetItemsProcessed(state.iterations() * Pixels());
 }
@@ -707,6 +753,7 @@ int main(int argc, char **argv)
     return 1;
   }
   benchmark::RunSpecifiedBenchmarks();
+  PrintRatios();
   benchmark::Shutdown();
   return 0;
 }

@@ -50,7 +50,16 @@ bool ReadDecimal(std::string const &text, size_t &pos, double &value)
   std::replace(number.begin(), number.end(), ',', '.');
   char *end = nullptr;
   value = std::strtod(number.c_str(), &end);
-  return end && *end == '\0';
+  // Hundreds of digits read as infinity: no value of any widget.
+  return end && *end == '\0' && std::isfinite(value);
+}
+
+// Raw codes this far out are no exposure step (and would not fit an int).
+constexpr double LargestRawCode = 1e6;
+
+bool IsCodeInReach(double rawCode)
+{
+  return std::isfinite(rawCode) && std::fabs(rawCode) <= LargestRawCode;
 }
 
 // A text that is one positive decimal number and nothing else.
@@ -416,7 +425,7 @@ Series GuessSeries(uint32_t property, std::vector<std::string> const &choices)
   for (std::string const &c : choices)
   {
     double const raw = RawCode(property, c);
-    if (std::isnan(raw))
+    if (!IsCodeInReach(raw))
     {
       continue;
     }
@@ -432,6 +441,10 @@ Series GuessSeries(uint32_t property, std::vector<std::string> const &choices)
 
 uint32_t RoundToSeries(double rawCode, Series series)
 {
+  if (!IsCodeInReach(rawCode))
+  {
+    return NoCode;
+  }
   // Steps within one stop (eight units) that the series has.
   static int const thirdSteps[] = {0, 3, 5, 8};
   static int const halfSteps[] = {0, 4, 8};
@@ -509,7 +522,7 @@ uint32_t CodeOfText(uint32_t property, std::string const &text,
     return NoCode;
   }
   double const raw = RawCode(property, text);
-  if (std::isnan(raw))
+  if (!IsCodeInReach(raw))
   {
     return NoCode;
   }

@@ -64,7 +64,8 @@ bool ParseISO(std::string const &text, double &iso);
 double RawCode(uint32_t property, std::string const &text);
 // The series that fits a list of choices best (full stops only: thirds).
 Series GuessSeries(uint32_t property, std::vector<std::string> const &choices);
-// A raw code rounded to the nearest step of the series.
+// A raw code rounded to the nearest step of the series; NoCode for one that
+// is not finite or lies a million units or more away.
 uint32_t RoundToSeries(double rawCode, Series series);
 
 // The code of one choice of the list (NoCode when the SDK has none for it).

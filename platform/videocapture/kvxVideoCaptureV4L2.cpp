@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
@@ -310,6 +311,14 @@ Result Device::SetFormat(int width, int height)
     }
     return Fail;
   }
+  if (f.fmt.pix.width > static_cast<uint32_t>(std::numeric_limits<int>::max()) ||
+      f.fmt.pix.height > static_cast<uint32_t>(std::numeric_limits<int>::max()) ||
+      !IsFrameSizeUsable(static_cast<int>(f.fmt.pix.width), static_cast<int>(f.fmt.pix.height)))
+  {
+    kvxErrorMacro(<< "The video device " << m_Path << " chose frames of " << f.fmt.pix.width
+                  << " x " << f.fmt.pix.height << ", which cannot be handed on.");
+    return Fail;
+  }
   m_SourceFormat = f.fmt.pix.pixelformat;
   m_Width = static_cast<int>(f.fmt.pix.width);
   m_Height = static_cast<int>(f.fmt.pix.height);
@@ -401,6 +410,14 @@ void Device::Stream()
   dst.fmt.pix.sizeimage = dst.fmt.pix.bytesperline * src.fmt.pix.height;
   int const width = static_cast<int>(src.fmt.pix.width);
   int const height = static_cast<int>(src.fmt.pix.height);
+  if (src.fmt.pix.width > static_cast<uint32_t>(std::numeric_limits<int>::max()) ||
+      src.fmt.pix.height > static_cast<uint32_t>(std::numeric_limits<int>::max()) ||
+      !IsFrameSizeUsable(width, height))
+  {
+    kvxErrorMacro(<< "The video device " << m_Path << " streams frames of " << src.fmt.pix.width
+                  << " x " << src.fmt.pix.height << ", which cannot be handed on.");
+    return;
+  }
   std::vector<uint8_t> converted(dst.fmt.pix.sizeimage);
   bool told = false;
   while (!m_Stop)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace kvx
 {
@@ -53,7 +54,7 @@ std::vector<FrameSize> FrameSizes(DeviceFormats const &formats)
       {
         seen = seen || (o.Width == s.Width && o.Height == s.Height);
       }
-      if (!seen && s.Width > 0 && s.Height > 0)
+      if (!seen && IsFrameSizeUsable(s.Width, s.Height))
       {
         out.push_back(s);
       }
@@ -245,12 +246,20 @@ bool SetProperty(Controls &controls, int property, long value, long flags)
 
 int PaddedStride(int width)
 {
-  return (width * 3 + 3) & ~3;
+  int64_t const stride = (int64_t(width) * 3 + 3) & ~int64_t(3);
+  return width < 0 || stride > std::numeric_limits<int>::max() ? -1 : static_cast<int>(stride);
+}
+
+bool IsFrameSizeUsable(int width, int height)
+{
+  int const stride = PaddedStride(width);
+  return width > 0 && height > 0 && stride > 0 &&
+         int64_t(stride) * height <= std::numeric_limits<int>::max();
 }
 
 std::vector<uint8_t> BottomUpPadded(uint8_t const *topDown, int width, int height)
 {
-  if (width <= 0 || height <= 0 || !topDown)
+  if (!IsFrameSizeUsable(width, height) || !topDown)
   {
     return {};
   }

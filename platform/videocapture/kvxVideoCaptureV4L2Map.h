@@ -105,10 +105,15 @@ bool GetPropertyRange(Controls &controls, int property, long &minimum, long &max
 bool SetProperty(Controls &controls, int property, long value, long flags);
 
 // A blue-green-red frame of top-down packed rows as the video camera
-// expects frames: the bottom row first, each row padded to 4 bytes.
+// expects frames: the bottom row first, each row padded to 4 bytes. Empty
+// for a size that is not usable.
 std::vector<uint8_t> BottomUpPadded(uint8_t const *topDown, int width, int height);
-// The bytes of a padded row of `width` pixels.
+// The bytes of a padded row of `width` pixels; -1 for a negative width or one
+// whose row int cannot count (above 715,827,881 pixels).
 int PaddedStride(int width);
+// True when a frame of that size can be handed on: positive sides and a
+// padded frame of at most 2^31 - 1 bytes.
+bool IsFrameSizeUsable(int width, int height);
 
 std::string FourCCText(uint32_t fourCC);
 } // namespace v4l2

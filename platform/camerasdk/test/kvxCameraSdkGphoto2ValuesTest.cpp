@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace kvx::camerasdk;
 namespace values = kvx::camerasdk::gphoto2values;
 
@@ -206,4 +209,28 @@ TEST(Gphoto2Values, WidgetNamesOfTheCanonProperties)
   EXPECT_EQ(values::WidgetNames(PropTv).front(), "shutterspeed");
   EXPECT_EQ(values::WidgetNames(PropSaveTo).front(), "capturetarget");
   EXPECT_FALSE(values::IsWidgetProperty(PropFocalLength));
+}
+
+TEST(Gphoto2Values, ChoicesOfHundredsOfDigitsHaveNoCode)
+{
+  std::string const huge(400, '9');
+  std::string const many = "1" + std::string(300, '0');
+  std::vector<std::string> choices = ThirdShutter;
+  choices.push_back(huge);
+  choices.push_back("1/" + huge);
+  for (uint32_t property : {PropTv, PropAv, PropISOSpeed, PropExposureCompensation})
+  {
+    for (std::string const &text : {huge, many, "-" + huge, "1/" + huge, huge + "/3"})
+    {
+      EXPECT_EQ(values::CodeOfText(property, text, choices), values::NoCode)
+          << property << " " << text.substr(0, 8);
+    }
+  }
+  // The sound choices of such a list still give their codes.
+  EXPECT_EQ(values::CodeOfText(PropTv, "1/60", choices), 0x68u);
+  EXPECT_EQ(values::TextOfCode(PropTv, 0x68, choices), "1/60");
+  EXPECT_EQ(values::RoundToSeries(std::numeric_limits<double>::infinity(), values::Series::Thirds),
+            values::NoCode);
+  EXPECT_EQ(values::RoundToSeries(-1e300, values::Series::Halves), values::NoCode);
+  EXPECT_EQ(values::RoundToSeries(std::nan(""), values::Series::Halves), values::NoCode);
 }

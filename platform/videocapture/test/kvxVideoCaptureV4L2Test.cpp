@@ -3,6 +3,8 @@
 #include "kvxTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <linux/videodev2.h>
 
 #include <map>
@@ -224,6 +226,27 @@ TEST(V4L2Frames, TopDownRowsAreHandedOverBottomUpAndPadded)
   EXPECT_EQ(out[15], 0); // padding
   EXPECT_EQ(out[16], 7);
   EXPECT_TRUE(BottomUpPadded(odd.data(), 0, 2).empty());
+}
+
+TEST(V4L2Frames, SizesWhoseFrameIntCannotCountAreRefused)
+{
+  EXPECT_EQ(PaddedStride(715827881), 2147483644);
+  EXPECT_EQ(PaddedStride(715827882), -1);
+  EXPECT_EQ(PaddedStride(std::numeric_limits<int>::max()), -1);
+  EXPECT_EQ(PaddedStride(-1), -1);
+  EXPECT_FALSE(IsFrameSizeUsable(715827882, 1));
+  EXPECT_TRUE(IsFrameSizeUsable(715827881, 1));
+  EXPECT_FALSE(IsFrameSizeUsable(65536, 65536)); // a frame of 12 GB
+  EXPECT_TRUE(IsFrameSizeUsable(1920, 1080));
+  uint8_t pixel[3] = {1, 2, 3};
+  EXPECT_TRUE(BottomUpPadded(pixel, 715827882, 1).empty());
+  EXPECT_TRUE(BottomUpPadded(pixel, 1, -4).empty());
+  // A device describing such sizes offers only the others.
+  DeviceFormats const formats = {
+      {V4L2_PIX_FMT_YUYV, {{800000000, 2}, {640, 480}, {100000, 100000}}}};
+  std::vector<FrameSize> const sizes = FrameSizes(formats);
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_EQ(sizes[0].Width, 640);
 }
 
 TEST(V4L2Devices, NoDeviceListsNothingAndOpensNothing)

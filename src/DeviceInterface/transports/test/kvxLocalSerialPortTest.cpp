@@ -105,7 +105,7 @@ TEST(LocalSerialPort, DevicePathOfAPortName)
   EXPECT_EQ(LocalSerialPort::GetDevicePath("COM0"), "/dev/COM0");
   EXPECT_EQ(LocalSerialPort::GetDevicePath("ttyUSB0"), "/dev/ttyUSB0");
   EXPECT_EQ(LocalSerialPort::GetDevicePath("/dev/serial/by-id/usb-x"), "/dev/serial/by-id/usb-x");
-  EXPECT_STREQ(LocalSerialPort::New()->GetClassName(), "LocalSerialPort");
+  EXPECT_STREQ(MakePort("COM1")->GetClassName(), "LocalSerialPort");
 }
 
 // Exposes the terminal settings a port would apply (a pseudo-terminal keeps
@@ -271,14 +271,22 @@ TEST_F(LocalSerialPortTest, ByteThatCannotBeWrittenFailsTheSend)
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   std::string const block(4096, 'f');
   size_t filled = 0;
-  for (;;)
+  // The terminal layer hands written bytes on to the other side in the
+  // background, which frees room again: the line is full once a round after
+  // a pause takes nothing more.
+  for (int round = 0; round < 500; ++round)
   {
-    ssize_t const n = ::write(fd, block.data(), block.size());
-    if (n <= 0)
+    size_t taken = 0;
+    for (ssize_t n; (n = ::write(fd, block.data(), block.size())) > 0;)
+    {
+      taken += static_cast<size_t>(n);
+    }
+    filled += taken;
+    if (taken == 0 && round > 0)
     {
       break;
     }
-    filled += static_cast<size_t>(n);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_GT(filled, 0u);
 

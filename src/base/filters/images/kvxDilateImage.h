@@ -32,7 +32,7 @@ public:
   void SetDilateNumber(int n) { m_DilateNumber = n; }
   int GetDilateNumber() const { return m_DilateNumber; }
 
-  // The cost does not grow with DilateNumber: one two-pass chessboard
+  // The cost hardly grows with DilateNumber: one two-pass chessboard
   // distance transform gives the values the ring passes would.
   void Update()
   {

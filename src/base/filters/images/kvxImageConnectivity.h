@@ -291,19 +291,29 @@ private:
       {
         return false;
       }
+      // The pixel before is kept in a local copy, which the compiler need
+      // not reload after every label read.
       SampleType const *p = pixels + int64_t(x) * Components;
-      uint64_t i = IntensityOf(p);
+      SampleType before[Components];
+      std::copy(p, p + Components, before);
+      uint64_t i = IntensityOf(before);
       intensity = i;
       weightedX = uint64_t(x) * i;
       end = x + 1;
-      while (end < width && (all || free[end] == 0) &&
-             TCompare::Compare(p, p + Components) < threshold)
+      while (end < width && (all || free[end] == 0))
       {
         p += Components;
-        i = IntensityOf(p);
+        SampleType here[Components];
+        std::copy(p, p + Components, here);
+        if (TCompare::Compare(before, here) >= threshold)
+        {
+          break;
+        }
+        i = IntensityOf(here);
         intensity += i;
         weightedX += uint64_t(end) * i;
         ++end;
+        std::copy(here, here + Components, before);
       }
       return true;
     };

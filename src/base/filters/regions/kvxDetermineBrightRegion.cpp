@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -347,6 +348,141 @@ void DetermineBrightRegion<TInput>::PrintSelf(std::ostream &os, Indent indent) c
   os << indent << "DoLowThresholdByColor: " << m_DoLowThresholdByColor << "\n";
   os << indent << "VeryConservativeLowThresh: " << m_VeryConservativeLowThresh << "\n";
   os << indent << "MaxSizeImperfectionTofix:" << m_MaxSizeImperfectionTofix << "\n";
+}
+
+template <class TInput>
+int DetermineBrightRegion<TInput>::FindHistogramThresholds(
+    TInput const *picture, RunLengthEncodedImage<unsigned char> const *mask, int const &useValley,
+    int const &onlyLowThreshold, int const &colorChannel, HistogramThresholds &out)
+{
+  out = HistogramThresholds();
+  if (!picture)
+  {
+    kvxErrorMacro(<< "No picture for the histogram");
+    return KVX_INVALID_PARAMETERS;
+  }
+  int const width = picture->GetWidth();
+  int const height = picture->GetHeight();
+  uint64_t const n = uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0));
+  if (n > 0 && (!picture->GetDataPointer() || n * 3 > picture->GetNumElements()))
+  {
+    kvxErrorMacro(<< "Picture of " << width << " x " << height << " holds no pixels");
+    return KVX_INVALID_PARAMETERS;
+  }
+  if (mask && (mask->GetWidth() != width || mask->GetHeight() != height ||
+               mask->GetNumElements() != n))
+  {
+    kvxErrorMacro(<< "Mask of " << mask->GetWidth() << " x " << mask->GetHeight()
+                  << " does not match the picture of " << width << " x " << height);
+    return KVX_INVALID_PARAMETERS;
+  }
+
+  // One pass: the counts of every sum and channel value inside the mask.
+  std::vector<uint32_t> sums(766, 0);
+  std::vector<uint32_t> channels(3 * 256, 0);
+  unsigned char const *pixels = picture->GetDataPointer();
+  auto count = [&](uint64_t from, uint64_t to)
+  {
+    unsigned char const *p = pixels + 3 * from;
+    for (uint64_t i = from; i < to; ++i, p += 3)
+    {
+      ++sums[unsigned(p[0]) + p[1] + p[2]];
+      ++channels[p[0]];
+      ++channels[256 + p[1]];
+      ++channels[512 + p[2]];
+    }
+  };
+  if (!mask)
+  {
+    count(0, n);
+  }
+  else
+  {
+    uint32_t const *lengths = mask->GetRunLengths();
+    unsigned char const *values = mask->GetRunValues();
+    uint64_t at = 0;
+    for (uint32_t r = 0; r < mask->GetNumRuns() && at < n; ++r)
+    {
+      uint64_t const end = std::min<uint64_t>(at + lengths[r], n);
+      if (values[r])
+      {
+        count(at, end);
+      }
+      at = end;
+    }
+  }
+  auto highest = [](uint32_t const *c, int size)
+  {
+    for (int v = size; v-- > 0;)
+    {
+      if (c[v])
+      {
+        return v;
+      }
+    }
+    return 0;
+  };
+  for (int c = 0; c < 3; ++c)
+  {
+    out.MaxColors[c] = highest(channels.data() + 256 * c, 256);
+  }
+  out.MaxIntensity = highest(sums.data(), 766);
+  kvxMessageMacro(<< "Max Colors: " << out.MaxColors[0] << " " << out.MaxColors[1] << " "
+                  << out.MaxColors[2]);
+  kvxMessageMacro(<< "MaxIntensity " << out.MaxIntensity);
+
+  float fraction = 0.6f;
+  ClassInitializer::Get("MinimumFractionalBrightness", fraction, 0.6f, 0.0f, 1.0f);
+  fraction = std::clamp(fraction, 0.0f, 1.0f);
+  int const limit = int(fraction * 255.0f);
+  int reaching = 0;
+  for (int c = 0; c < 3; ++c)
+  {
+    reaching += out.MaxColors[c] >= limit ? 1 : 0;
+  }
+  if (colorChannel == -1 ? reaching < 3 : reaching < 1)
+  {
+    kvxErrorMacro(<< "Color Channels too dark: " << out.MaxColors[0] << " " << out.MaxColors[1]
+                  << " " << out.MaxColors[2]);
+    char text[ErrorHelper::CustomErrorMessageSize];
+    char const *standard = GetErrorCodeText(KVX_COLOR_CHANNELS_TOO_DARK);
+    std::snprintf(text, sizeof(text),
+                  "Found Maximum Colors of (%d,%d,%d) with a highest possible value of %d. %s",
+                  out.MaxColors[0], out.MaxColors[1], out.MaxColors[2], 255,
+                  standard ? standard : "");
+    return ErrorHelper::ErrorWithCustomMessage(KVX_COLOR_CHANNELS_TOO_DARK, text);
+  }
+
+  auto brightness = MakeNew<detail::CountedHistogram>();
+  brightness->Fill(sums.data(), sums.size(), NumBins, out.MaxIntensity / NumBins + 1);
+  int error = 0;
+  out.LowIntensityThreshold = HistogramPeakDetector::FindDoublePeakThreshold(
+      brightness.Get(), error, 2, useValley, out.IntensityHalfWidth);
+  if (error)
+  {
+    return error;
+  }
+  if (!onlyLowThreshold)
+  {
+    for (int c = 0; c < 3; ++c)
+    {
+      auto channel = MakeNew<detail::CountedHistogram>();
+      channel->Fill(channels.data() + 256 * c, 256, NumBins, out.MaxColors[c] / NumBins + 1);
+      int channelError = 0;
+      int channelHalf = 0;
+      HistogramPeakDetector::FindDoublePeakThreshold(channel.Get(), channelError, 2, useValley,
+                                                     channelHalf);
+      if (channelError && colorChannel == -1)
+      {
+        return channelError;
+      }
+    }
+  }
+  kvxMessageMacro(<< " LowIntensityThresh " << out.LowIntensityThreshold);
+  kvxMessageMacro(<< " IntensityBrightnessHalfWidth " << out.IntensityHalfWidth);
+  kvxMessageMacro(<< " ColorThresh " << out.ColorThresholds[0] << " " << out.ColorThresholds[1]
+                  << " " << out.ColorThresholds[2]);
+  return 0;
 }
 
 template class DetermineBrightRegion<Data2D<unsigned char, 3>>;

@@ -72,6 +72,30 @@ public:
 
   void PrintSelf(std::ostream &os, Indent indent) const override;
 
+  // What the histogram-threshold step finds in a picture.
+  struct HistogramThresholds
+  {
+    int MaxColors[3] = {0, 0, 0};
+    int MaxIntensity = 0;
+    int LowIntensityThreshold = 0;
+    int IntensityHalfWidth = 0;
+    // Each at most its channel's maximum; the channel histograms only have
+    // to show a background peak, so no pixel is excluded by its colour.
+    int ColorThresholds[3] = {0, 0, 0};
+  };
+
+  // The histogram-threshold step alone, over the pixels inside `mask` (the
+  // whole picture when null; its runs are walked, never expanded). With
+  // useValley the low threshold is the valley itself; with onlyLowThreshold
+  // the channel histograms are not examined. colorChannel -1: white, all
+  // three channel maxima must be bright enough, else one. 0; 18 (custom)
+  // too dark; the double-peak search's codes (16);
+  // KVX_INVALID_PARAMETERS when the mask does not match the picture.
+  static int FindHistogramThresholds(TInput const *picture,
+                                     RunLengthEncodedImage<unsigned char> const *mask,
+                                     int const &useValley, int const &onlyLowThreshold,
+                                     int const &colorChannel, HistogramThresholds &out);
+
 protected:
   DetermineBrightRegion() = default;
   ~DetermineBrightRegion() override;

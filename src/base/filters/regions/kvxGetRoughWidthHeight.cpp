@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kvx
 {
 namespace
@@ -35,6 +39,41 @@ int LongestRun(unsigned char const *p, int length, int64_t step)
   return longest;
 }
 
+// The same along a row, skipping 16 pixels at a time through stretches of
+// one kind where SSE2 is there.
+int LongestRunInRow(unsigned char const *p, int length)
+{
+  // The first index from i on whose pixel is set (`set`) or unset.
+  auto next = [p, length](int i, bool set)
+  {
+#if defined(__SSE2__)
+    __m128i const zero = _mm_setzero_si128();
+    for (; i + 16 <= length; i += 16)
+    {
+      int const unset = _mm_movemask_epi8(
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<__m128i const *>(p + i)), zero));
+      if (int const hit = set ? (~unset & 0xFFFF) : unset)
+      {
+        return i + __builtin_ctz(unsigned(hit));
+      }
+    }
+#endif
+    while (i < length && (p[i] != 0) != set)
+    {
+      ++i;
+    }
+    return i;
+  };
+  int longest = 0;
+  for (int i = next(0, true); i < length; i = next(i, true))
+  {
+    int const end = next(i, false);
+    longest = std::max(longest, end - i);
+    i = end;
+  }
+  return longest;
+}
+
 // The median (element count / 2 in ascending order) of the lines' longest
 // runs and their sum; 0 and 0 without set pixels.
 int MedianRun(Data2D<unsigned char, 1> const *mask, bool columns, int &area)
@@ -56,7 +95,8 @@ int MedianRun(Data2D<unsigned char, 1> const *mask, bool columns, int &area)
   unsigned char const *base = mask->GetDataPointer();
   for (int l = 0; l < lines; ++l)
   {
-    int const run = LongestRun(base + l * across, length, along);
+    int const run = columns ? LongestRun(base + l * across, length, along)
+                            : LongestRunInRow(base + l * across, length);
     if (run > 0)
     {
       runs.push_back(run);

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 namespace kvx
 {
@@ -85,6 +86,11 @@ int CanonCamera::Update()
     kvxErrorMacro(<< "The Canon camera is not initialized.");
     return KVX_UNABLE_TO_INITIALIZE_CANON;
   }
+  // Refused before the camera takes a picture that could not be counted.
+  if (int r = CheckImageCount())
+  {
+    return r;
+  }
   std::string const name = FormTempImageName(m_ImageCount);
   m_CanonCommunications->SetUseRaw(m_Desired16bit != 0);
   m_CanonCommunications->SetUseLargeResolution(m_ResolutionRange > 50);
@@ -121,8 +127,22 @@ int ReadInto(char const *fileName, ImageContainer *container, int &width, int &h
 }
 } // namespace
 
+int CanonCamera::CheckImageCount() const
+{
+  if (m_ImageCount < 0 || m_ImageCount == std::numeric_limits<int>::max())
+  {
+    kvxErrorMacro(<< "Picture number " << m_ImageCount << " cannot be counted.");
+    return KVX_INVALID_PARAMETERS;
+  }
+  return KVX_SUCCESS;
+}
+
 int CanonCamera::GetImageFromFile(char const *fileName)
 {
+  if (int r = CheckImageCount())
+  {
+    return r;
+  }
   int r;
   int width = 0, height = 0;
   if (m_Desired16bit)

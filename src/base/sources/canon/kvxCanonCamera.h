@@ -72,6 +72,9 @@ protected:
   std::string FormTempImageName(int const &count) const;
   // Reads the picture into the output container and counts it.
   int GetImageFromFile(char const *fileName);
+  // 0 while the image count can count one more picture; 149 (logged) for a
+  // negative count or one at the largest int.
+  int CheckImageCount() const;
   void GetFocalLengthAndRadialDistortion();
   int SetRadialLensDistortionBasedOnFocalLength();
 

@@ -66,6 +66,14 @@ int CanonCameraThroughServer::Update()
   int const read = InterfaceToCameraServer::ReadIntegers(m_Reply, numbers, 5);
   int const count = numbers[0], changed = numbers[1], focal = numbers[2], shortest = numbers[3],
             longest = numbers[4];
+  // Focal lengths are whole millimetres or -1 for unknown; counts are never
+  // negative.
+  if (read < 0 || count < 0 || focal < -1 || shortest < -1 || longest < -1)
+  {
+    kvxErrorMacro(<< "Camera " << m_HardwareId << ": the server's picture reply \"" << m_Reply
+                  << "\" is not valid.");
+    return KVX_INVALID_SERVER_RESPONSE;
+  }
   if (read >= 1 && count > 0)
   {
     // The number under which the server stored the picture.
@@ -145,8 +153,19 @@ float CanonCameraThroughServer::GetShutterTime()
   {
     return -1.0f;
   }
-  float seconds = 0;
-  return InterfaceToCameraServer::ReadFloat(m_Reply, seconds) ? seconds : -1.0f;
+  float seconds = -1.0f;
+  if (m_Reply[0] == '\0')
+  {
+    return -1.0f;
+  }
+  // -1 is the server's own "unknown".
+  if (!InterfaceToCameraServer::ReadFloat(m_Reply, seconds) || (seconds < 0 && seconds != -1.0f))
+  {
+    kvxErrorMacro(<< "Camera " << m_HardwareId << ": the server's shutter time \"" << m_Reply
+                  << "\" is not valid.");
+    return -1.0f;
+  }
+  return seconds;
 }
 
 int CanonCameraThroughServer::GetISOSpeed()
@@ -156,6 +175,13 @@ int CanonCameraThroughServer::GetISOSpeed()
     return -1;
   }
   int iso = 0;
-  return InterfaceToCameraServer::ReadIntegers(m_Reply, &iso, 1) == 1 ? iso : -1;
+  int const read = InterfaceToCameraServer::ReadIntegers(m_Reply, &iso, 1);
+  if (read < 0 || (read == 1 && iso < 0 && iso != -1))
+  {
+    kvxErrorMacro(<< "Camera " << m_HardwareId << ": the server's ISO speed \"" << m_Reply
+                  << "\" is not valid.");
+    return -1;
+  }
+  return read == 1 ? iso : -1;
 }
 } // namespace kvx

@@ -216,6 +216,13 @@ void CanonCommunicationsEDSDK2::Uninitialize()
       sdk.SetObjectEventHandler(m_Camera, ObjectEventAll, nullptr, nullptr);
       sdk.SetCameraStateEventHandler(m_Camera, StateEventAll, nullptr, nullptr);
     }
+    // Nor any source: a setting message still queued for the message
+    // processor would otherwise fire at the deleted controller.
+    for (canon::ActionSource *s : {&m_TakePictureSource, &m_ImageQualitySource, &m_ApertureSource,
+                                   &m_ShutterSpeedSource, &m_ISOSpeedSource})
+    {
+      s->removeListener(m_Controller);
+    }
     canon::sendAction(m_Controller, "closing", nullptr);
     abandoned = m_Controller->wasAbandoned();
     if (abandoned)

@@ -6,11 +6,13 @@
 //    callbacks through sendAction, to a listener (the camera controller),
 //    which turns each into a queued command.
 // None of these is reference-counted: owners create and delete them directly.
-// Observers and listeners are attached before the first event flows; no
-// class here locks.
+// Observers are attached before the first event flows. A listener is removed
+// from its sources before it is deleted; an action source locks so that once
+// removeListener has returned, no event of it reaches that listener.
 #ifndef kvxCanonEvents_h
 #define kvxCanonEvents_h
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -81,16 +83,25 @@ public:
 class ActionSource
 {
 public:
+  ActionSource() = default;
   virtual ~ActionSource() = default;
-  void setCommandName(std::string const &name) { m_CommandName = name; }
-  std::string const &getCommandName() const { return m_CommandName; }
+  ActionSource(ActionSource const &) = delete;
+  ActionSource &operator=(ActionSource const &) = delete;
+  void setCommandName(std::string const &name);
+  std::string getCommandName() const;
   // Appends the listener unless it is already there.
   void addListener(ActionListener *listener);
+  // Takes the listener off; an event being fired on another thread has
+  // reached it before this returns. A listener never removes itself from
+  // within its own onAction.
+  void removeListener(ActionListener *listener);
+  int getNumberOfListeners() const;
   // One event from the command name and the argument, to every listener in
   // the order added.
   void fire(void *argument);
 
 private:
+  mutable std::mutex m_Mutex;
   std::vector<ActionListener *> m_Listeners; // not owned
   std::string m_CommandName;
 };

@@ -4,6 +4,7 @@
 #include "kvxCanonGroupServerSide.h"
 #include "kvxCanonServerSide.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -106,14 +107,23 @@ int InterfaceToCameraServer::ReadIntegers(char const *text, int *values, int cou
   char const *p = text;
   while (p && read < count)
   {
-    char *end = nullptr;
-    errno = 0;
-    long const v = std::strtol(p, &end, 0);
-    if (end == p)
+    while (std::isspace(static_cast<unsigned char>(*p)))
+    {
+      ++p;
+    }
+    if (*p == '\0')
     {
       break;
     }
-    values[read++] = v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : static_cast<int>(v));
+    char *end = nullptr;
+    errno = 0;
+    long long const v = std::strtoll(p, &end, 0);
+    if (end == p || (*end != '\0' && !std::isspace(static_cast<unsigned char>(*end))) ||
+        errno == ERANGE || v > INT_MAX || v < INT_MIN)
+    {
+      return -1;
+    }
+    values[read++] = static_cast<int>(v);
     p = end;
   }
   return read;
@@ -127,7 +137,15 @@ bool InterfaceToCameraServer::ReadFloat(char const *text, float &value)
   }
   char *end = nullptr;
   float const v = std::strtof(text, &end);
-  if (end == text)
+  if (end == text || !std::isfinite(v))
+  {
+    return false;
+  }
+  while (std::isspace(static_cast<unsigned char>(*end)))
+  {
+    ++end;
+  }
+  if (*end != '\0')
   {
     return false;
   }
@@ -291,7 +309,11 @@ void InterfaceToCameraServer::CloseGroup()
   {
     return;
   }
-  CanonCommunicationsEDSDK2::GetMessageProcessor()->Quit();
+  CanonMessageProcessor *processor = CanonCommunicationsEDSDK2::GetMessageProcessor();
+  processor->Quit();
+  // The processor lets go of the group's communications objects before the
+  // group goes: a later group must not find it pointing at them.
+  processor->SetCameraArray(nullptr);
   ReleaseCountedObject(m_Dispatcher);
   CanonGroupServerSide::GroupSer = nullptr;
   ReleaseCountedObject(m_Group);

@@ -64,10 +64,12 @@ public:
   char *GetToken(int i) const;
   // A token read as C's "%i" does (0 when it is no number), kept within int.
   static int TokenToInt(char const *token);
-  // Reads up to `count` numbers from a reply as "%i %i ..." would, each kept
-  // within int; the number read.
+  // Reads up to `count` blank-separated numbers of a reply, each in the
+  // notation of "%i"; the number read, or -1 when a word is no whole number
+  // ("4x", "abc") or lies outside int.
   static int ReadIntegers(char const *text, int *values, int count);
-  // Reads one number as "%f" would; false when there is none.
+  // Reads one finite number as "%f" would, with nothing but blanks after it;
+  // false otherwise.
   static bool ReadFloat(char const *text, float &value);
   // Parses and carries out one line on the server side; 182 for a line the
   // command table refuses.

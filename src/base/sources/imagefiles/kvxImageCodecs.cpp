@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <jerror.h>
 #include <jpeglib.h>
 #include <libexif/exif-data.h>
@@ -33,6 +35,54 @@ bool SaneSize(int width, int height)
   return width > 0 && height > 0 && width <= MaxSide && height <= MaxSide;
 }
 
+// What a decoder may size from a file: at most the pixel limit, and never
+// more than the file's bytes can hold.
+struct Limits
+{
+  int64_t MaxPixels = DefaultMaxPixels;
+  uint64_t FileSize = 0;
+};
+
+// The texts of the two refusals, written into a plain buffer: the decoders
+// that leave by longjmp hold no object that needs destroying.
+bool FitsPixelLimit(int64_t width, int64_t height, Limits const &limits, char *message, size_t size)
+{
+  if (width * height > limits.MaxPixels)
+  {
+    std::snprintf(message, size, "%lld x %lld pixels, more than the limit of %lld",
+                  static_cast<long long>(width), static_cast<long long>(height),
+                  static_cast<long long>(limits.MaxPixels));
+    return false;
+  }
+  return true;
+}
+
+void TooSmall(int64_t width, int64_t height, uint64_t fileSize, char *message, size_t size)
+{
+  std::snprintf(message, size, "a file of %llu bytes cannot hold %lld x %lld pixels",
+                static_cast<unsigned long long>(fileSize), static_cast<long long>(width),
+                static_cast<long long>(height));
+}
+
+// False, with the size in `why`, for a picture above the pixel limit.
+bool WithinPixelLimit(int64_t width, int64_t height, Limits const &limits, std::string &why)
+{
+  char message[160];
+  if (!FitsPixelLimit(width, height, limits, message, sizeof message))
+  {
+    why = message;
+    return false;
+  }
+  return true;
+}
+
+std::string TooSmallText(int64_t width, int64_t height, uint64_t fileSize)
+{
+  char message[160];
+  TooSmall(width, height, fileSize, message, sizeof message);
+  return message;
+}
+
 uint16_t U16(unsigned char const *p)
 {
   return uint16_t(p[0] | (p[1] << 8));
@@ -43,7 +93,8 @@ uint32_t U32(unsigned char const *p)
 }
 
 // ---------------------------------------------------------------- BMP
-DecodeResult DecodeBmp(std::string const &file, PixelAllocator const &allocate, std::string &why)
+DecodeResult DecodeBmp(std::string const &file, PixelAllocator const &allocate,
+                       Limits const &limits, std::string &why)
 {
   auto const *d = reinterpret_cast<unsigned char const *>(file.data());
   size_t const size = file.size();
@@ -85,6 +136,10 @@ DecodeResult DecodeBmp(std::string const &file, PixelAllocator const &allocate, 
   {
     why = "bitmap size out of range";
     return DecodeResult::Undecodable;
+  }
+  if (!WithinPixelLimit(width, height, limits, why))
+  {
+    return DecodeResult::TooLarge;
   }
   bool const bitfields32 = compression == 3 && bits == 32;
   if ((compression != 0 && !bitfields32) ||
@@ -194,7 +249,11 @@ void PngErrorFn(png_structp png, png_const_charp message)
 
 void PngWarningFn(png_structp, png_const_charp) {}
 
-DecodeResult DecodePng(FILE *f, PixelAllocator const &allocate, std::string &why)
+// Deflate's largest ratio of output to input.
+constexpr uint64_t DeflateMaxRatio = 1032;
+
+DecodeResult DecodePng(FILE *f, PixelAllocator const &allocate, Limits const &limits,
+                       std::string &why)
 {
   PngError error;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, PngErrorFn, PngWarningFn);
@@ -211,6 +270,18 @@ DecodeResult DecodePng(FILE *f, PixelAllocator const &allocate, std::string &why
     png_read_info(png, info);
     int const width = int(png_get_image_width(png, info));
     int const height = int(png_get_image_height(png, info));
+    if (!FitsPixelLimit(width, height, limits, error.Message, sizeof error.Message))
+    {
+      result = DecodeResult::TooLarge;
+      std::longjmp(error.Jump, 1);
+    }
+    // The rows as stored, before any expansion, come out of deflate.
+    if (uint64_t(png_get_rowbytes(png, info)) * uint64_t(height) >
+        limits.FileSize * DeflateMaxRatio)
+    {
+      TooSmall(width, height, limits.FileSize, error.Message, sizeof error.Message);
+      std::longjmp(error.Jump, 1);
+    }
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_strip_alpha(png);
@@ -253,7 +324,10 @@ struct JpegError
 {
   jpeg_error_mgr Manager;
   std::jmp_buf Jump;
-  bool Truncated = false;
+  // Set once the picture data is being decoded: a warning from then on is
+  // damage the library would patch over (grey rows, skipped bytes).
+  bool Decoding = false;
+  bool Damaged = false;
   char Message[JMSG_LENGTH_MAX] = {0};
 };
 
@@ -267,17 +341,35 @@ void JpegErrorExit(j_common_ptr cinfo)
 void JpegEmitMessage(j_common_ptr cinfo, int level)
 {
   auto *e = reinterpret_cast<JpegError *>(cinfo->err);
-  // A picture cut short is an error here: the decoder would pad it with grey.
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+  if (level < 0 && e->Decoding && !e->Damaged)
   {
-    e->Truncated = true;
+    e->Damaged = true;
+    (*cinfo->err->format_message)(cinfo, e->Message);
   }
+}
+
+// The fewest bytes of entropy-coded data that the picture's first scan
+// needs: Huffman coding spends at least one bit on every block of each
+// component it covers. Arithmetic coding has no such floor.
+uint64_t JpegLeastDataBytes(jpeg_decompress_struct const &cinfo)
+{
+  if (cinfo.arith_code || cinfo.num_components <= 0)
+  {
+    return 0;
+  }
+  uint64_t least = UINT64_MAX;
+  for (int c = 0; c < cinfo.num_components; ++c)
+  {
+    jpeg_component_info const &comp = cinfo.comp_info[c];
+    least = std::min(least, uint64_t(comp.width_in_blocks) * uint64_t(comp.height_in_blocks));
+  }
+  return least / 8;
 }
 
 void ReadExifFromJpeg(jpeg_decompress_struct const &cinfo, CameraInfo &info);
 
 DecodeResult DecodeJpeg(FILE *f, PixelAllocator const &allocate, CameraInfo *camera,
-                        std::string &why)
+                        Limits const &limits, std::string &why)
 {
   jpeg_decompress_struct cinfo;
   JpegError error;
@@ -297,9 +389,20 @@ DecodeResult DecodeJpeg(FILE *f, PixelAllocator const &allocate, CameraInfo *cam
     {
       std::snprintf(error.Message, sizeof error.Message, "CMYK pictures are not supported");
     }
+    else if (!FitsPixelLimit(cinfo.image_width, cinfo.image_height, limits, error.Message,
+                             sizeof error.Message))
+    {
+      result = DecodeResult::TooLarge;
+    }
+    else if (JpegLeastDataBytes(cinfo) > limits.FileSize)
+    {
+      TooSmall(cinfo.image_width, cinfo.image_height, limits.FileSize, error.Message,
+               sizeof error.Message);
+    }
     else
     {
       cinfo.out_color_space = JCS_EXT_BGR;
+      error.Decoding = true;
       jpeg_start_decompress(&cinfo);
       int const width = int(cinfo.output_width);
       int const height = int(cinfo.output_height);
@@ -314,27 +417,29 @@ DecodeResult DecodeJpeg(FILE *f, PixelAllocator const &allocate, CameraInfo *cam
       }
       else
       {
-        while (cinfo.output_scanline < cinfo.output_height && !error.Truncated)
+        while (cinfo.output_scanline < cinfo.output_height && !error.Damaged)
         {
           JSAMPROW row = out + int64_t(cinfo.output_scanline) * width * 3;
           jpeg_read_scanlines(&cinfo, &row, 1);
         }
-        if (error.Truncated)
+        // The saved markers go with the end of the decompression.
+        if (!error.Damaged && camera)
         {
-          std::snprintf(error.Message, sizeof error.Message, "picture data ends early");
+          ReadExifFromJpeg(cinfo, *camera);
         }
-        else
+        // The rest of the data up to the end marker must be sound too.
+        if (!error.Damaged)
         {
-          if (camera)
-          {
-            ReadExifFromJpeg(cinfo, *camera);
-          }
+          jpeg_finish_decompress(&cinfo);
+        }
+        if (!error.Damaged)
+        {
           result = DecodeResult::Ok;
         }
       }
     }
   }
-  if (result == DecodeResult::Undecodable)
+  if (result != DecodeResult::Ok && result != DecodeResult::AllocationFailed)
   {
     why = error.Message;
   }
@@ -453,8 +558,52 @@ void ReadExifFromTiff(TIFF *tif, CameraInfo &info)
   }
 }
 
+// Whether the strips (or tiles) that the file really holds can decode to
+// the picture its header claims. Each compression gets its largest ratio of
+// decoded to stored bytes; fax codes spend at least one bit a row.
+bool TiffCanHold(TIFF *tif, uint64_t fileSize, uint32_t width, uint32_t height)
+{
+  uint16_t compression = COMPRESSION_NONE, bits = 1, samples = 1;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  uint32_t const chunks = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  uint64_t stored = 0;
+  for (uint32_t i = 0; i < chunks; ++i)
+  {
+    uint64_t const offset = TIFFGetStrileOffset(tif, i);
+    uint64_t const count = TIFFGetStrileByteCount(tif, i);
+    if (offset < fileSize)
+    {
+      stored += std::min(count, fileSize - offset);
+    }
+  }
+  uint64_t const rowBytes = (uint64_t(width) * bits * samples + 7) / 8;
+  uint64_t const needed = rowBytes * height;
+  switch (compression)
+  {
+  case COMPRESSION_NONE:
+    return stored >= needed;
+  case COMPRESSION_CCITTRLE:
+  case COMPRESSION_CCITTRLEW:
+  case COMPRESSION_CCITTFAX3:
+  case COMPRESSION_CCITTFAX4:
+    return uint64_t(height) <= stored * 8;
+  case COMPRESSION_PACKBITS:
+    return needed <= stored * 128;
+  case COMPRESSION_LZW:
+    return needed <= stored * 4096;
+  case COMPRESSION_DEFLATE:
+  case COMPRESSION_ADOBE_DEFLATE:
+    return needed <= stored * DeflateMaxRatio;
+  default:
+    // Codecs of higher ratios (JPEG, zstd, LZMA, ...): a loose bound.
+    return needed <= stored * 65536;
+  }
+}
+
 DecodeResult DecodeTiff(char const *path, PixelAllocator const &allocate, CameraInfo *camera,
-                        std::string &why)
+                        Limits const &limits, std::string &why)
 {
   std::string message;
   TIFF *tif = OpenTiff(path, "r", message);
@@ -467,47 +616,87 @@ DecodeResult DecodeTiff(char const *path, PixelAllocator const &allocate, Camera
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
   DecodeResult result = DecodeResult::Undecodable;
+  char emsg[1024] = {0};
+  TIFFRGBAImage img;
+  bool begun = false;
   if (!SaneSize(int(std::min<uint32_t>(width, INT32_MAX)),
                 int(std::min<uint32_t>(height, INT32_MAX))))
   {
     why = "size out of range";
   }
+  else if (!WithinPixelLimit(width, height, limits, why))
+  {
+    result = DecodeResult::TooLarge;
+  }
+  else if (!TiffCanHold(tif, limits.FileSize, width, height))
+  {
+    why = TooSmallText(width, height, limits.FileSize);
+  }
+  else if (!TIFFRGBAImageOK(tif, emsg) || !(begun = TIFFRGBAImageBegin(&img, tif, 1, emsg)))
+  {
+    why = message.empty() ? emsg : message;
+  }
   else
   {
+    // Decoded a band of rows at a time, so that no raster of the whole
+    // picture is held beside the output.
+    img.req_orientation = ORIENTATION_TOPLEFT;
+    bool const upsideDown =
+        img.orientation == ORIENTATION_BOTLEFT || img.orientation == ORIENTATION_BOTRIGHT ||
+        img.orientation == ORIENTATION_LEFTBOT || img.orientation == ORIENTATION_RIGHTBOT;
+    uint32_t const band = std::max<uint32_t>(1, std::min<uint32_t>(height, (1u << 22) / width));
     std::vector<uint32_t> raster;
+    unsigned char *out = nullptr;
     try
     {
-      raster.resize(size_t(width) * height);
+      raster.resize(size_t(width) * band);
+      out = allocate(int(width), int(height));
     }
     catch (std::bad_alloc const &)
     {
-      TIFFClose(tif);
-      return DecodeResult::AllocationFailed;
+      out = nullptr;
     }
-    if (!TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 1) ||
-        !message.empty())
-    {
-      why = message.empty() ? "undecodable picture data" : message;
-    }
-    else if (unsigned char *out = allocate(int(width), int(height)))
-    {
-      for (size_t i = 0, n = raster.size(); i < n; ++i)
-      {
-        uint32_t const p = raster[i];
-        out[3 * i + 0] = (unsigned char)TIFFGetB(p);
-        out[3 * i + 1] = (unsigned char)TIFFGetG(p);
-        out[3 * i + 2] = (unsigned char)TIFFGetR(p);
-      }
-      if (camera)
-      {
-        ReadExifFromTiff(tif, *camera);
-      }
-      result = DecodeResult::Ok;
-    }
-    else
+    if (!out)
     {
       result = DecodeResult::AllocationFailed;
     }
+    else
+    {
+      bool ok = true;
+      for (uint32_t row = 0; ok && row < height; row += band)
+      {
+        uint32_t const rows = std::min(band, height - row);
+        img.row_offset = int(row);
+        img.col_offset = 0;
+        ok = TIFFRGBAImageGet(&img, raster.data(), width, rows) && message.empty();
+        // A picture stored bottom-up comes in bands from its bottom.
+        uint32_t const first = upsideDown ? height - row - rows : row;
+        for (size_t i = 0, n = size_t(width) * rows; ok && i < n; ++i)
+        {
+          uint32_t const p = raster[i];
+          unsigned char *dst = out + 3 * (size_t(first) * width + i);
+          dst[0] = (unsigned char)TIFFGetB(p);
+          dst[1] = (unsigned char)TIFFGetG(p);
+          dst[2] = (unsigned char)TIFFGetR(p);
+        }
+      }
+      if (!ok)
+      {
+        why = message.empty() ? "undecodable picture data" : message;
+      }
+      else
+      {
+        if (camera)
+        {
+          ReadExifFromTiff(tif, *camera);
+        }
+        result = DecodeResult::Ok;
+      }
+    }
+  }
+  if (begun)
+  {
+    TIFFRGBAImageEnd(&img);
   }
   TIFFClose(tif);
   return result;
@@ -803,13 +992,20 @@ int EncodeTiff(char const *path, Picture const &p, unsigned long compressionValu
 } // namespace
 
 DecodeResult Decode(char const *path, PixelAllocator const &allocate, CameraInfo *info,
-                    std::string &why)
+                    std::string &why, int64_t maxPixels)
 {
   FILE *f = std::fopen(path, "rb");
   if (!f)
   {
     why = std::strerror(errno);
     return DecodeResult::Undecodable;
+  }
+  Limits limits;
+  limits.MaxPixels = maxPixels;
+  struct stat st;
+  if (::fstat(fileno(f), &st) == 0 && st.st_size > 0)
+  {
+    limits.FileSize = uint64_t(st.st_size);
   }
   unsigned char magic[4] = {0};
   size_t const got = std::fread(magic, 1, 4, f);
@@ -825,21 +1021,21 @@ DecodeResult Decode(char const *path, PixelAllocator const &allocate, CameraInfo
       why = "cannot read the file";
       return result;
     }
-    return DecodeBmp(bytes, allocate, why);
+    return DecodeBmp(bytes, allocate, limits, why);
   }
   if (got == 4 && magic[0] == 0x89 && magic[1] == 'P' && magic[2] == 'N' && magic[3] == 'G')
   {
-    result = DecodePng(f, allocate, why);
+    result = DecodePng(f, allocate, limits, why);
   }
   else if (got >= 2 && magic[0] == 0xFF && magic[1] == 0xD8)
   {
-    result = DecodeJpeg(f, allocate, info, why);
+    result = DecodeJpeg(f, allocate, info, limits, why);
   }
   else if (got == 4 && ((magic[0] == 'I' && magic[1] == 'I' && magic[2] == 42 && magic[3] == 0) ||
                         (magic[0] == 'M' && magic[1] == 'M' && magic[2] == 0 && magic[3] == 42)))
   {
     std::fclose(f);
-    return DecodeTiff(path, allocate, info, why);
+    return DecodeTiff(path, allocate, info, limits, why);
   }
   else
   {

@@ -5,6 +5,7 @@
 #ifndef kvxImageCodecs_h
 #define kvxImageCodecs_h
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -32,13 +33,23 @@ enum class DecodeResult
 {
   Ok,
   AllocationFailed,
-  Undecodable
+  Undecodable,
+  // More pixels than the limit; nothing was allocated.
+  TooLarge
 };
 
+// The largest picture decoded by default, beyond every camera the system
+// drives.
+constexpr int64_t DefaultMaxPixels = 250000000;
+
 // Decodes any supported file by its content; `info` (optional) receives the
-// EXIF camera data of JPEG and TIFF pictures. `why` tells what failed.
+// EXIF camera data of JPEG and TIFF pictures. `why` tells what failed (with
+// the picture's size for TooLarge). Before the buffer is sized, a picture is
+// refused when it has more than `maxPixels` pixels or when its file is too
+// small to hold the picture its header claims; every decoder warning (damaged
+// data the library would patch over) refuses the picture.
 DecodeResult Decode(char const *path, PixelAllocator const &allocate, CameraInfo *info,
-                    std::string &why);
+                    std::string &why, int64_t maxPixels = DefaultMaxPixels);
 
 enum class Encoding
 {

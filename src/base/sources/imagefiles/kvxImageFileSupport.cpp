@@ -1,8 +1,11 @@
 #include "kvxImageFileSupport.h"
 
+#include "kvxClassInitializer.h"
+
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +124,14 @@ bool ReadWholeFile(char const *path, std::string &bytes)
   bool const ok = !std::ferror(f);
   std::fclose(f);
   return ok;
+}
+int64_t MaximumPicturePixels()
+{
+  int const fallback = 250000000;
+  int limit = fallback;
+  ClassInitializer::Get("MaximumPicturePixels", limit, fallback, 1,
+                        std::numeric_limits<int>::max());
+  return limit;
 }
 } // namespace imageio
 } // namespace kvx

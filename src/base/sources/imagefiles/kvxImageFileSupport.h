@@ -5,6 +5,7 @@
 #define kvxImageFileSupport_h
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -45,6 +46,10 @@ bool FileExists(char const *path);
 
 // Reads the whole file; false when it cannot be read.
 bool ReadWholeFile(char const *path, std::string &bytes);
+
+// The largest picture the readers decode, in pixels: the setting
+// "MaximumPicturePixels" (default 250 million).
+int64_t MaximumPicturePixels();
 } // namespace imageio
 } // namespace kvx
 

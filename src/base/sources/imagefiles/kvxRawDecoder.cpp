@@ -42,6 +42,17 @@ public:
     int r = m_Raw->open_file(path);
     if (r == LIBRAW_SUCCESS)
     {
+      libraw_image_sizes_t const &size = m_Raw->imgdata.sizes;
+      int64_t const pixels =
+          std::max(int64_t(size.raw_width) * size.raw_height, int64_t(size.width) * size.height);
+      if (pixels > m_MaximumPixels)
+      {
+        why = std::to_string(std::max(size.raw_width, size.width)) + " x " +
+              std::to_string(std::max(size.raw_height, size.height)) +
+              " pixels, more than the limit of " + std::to_string(m_MaximumPixels);
+        FreePicture();
+        return false;
+      }
       r = m_Raw->unpack();
     }
     if (r == LIBRAW_SUCCESS)
@@ -195,7 +206,8 @@ public:
 
   bool Text(Entry const &e, std::string &text)
   {
-    if (e.Type != 2 || e.Count > 4096)
+    // A text of no characters has no terminating zero either: not a text.
+    if (e.Type != 2 || e.Count == 0 || e.Count > 4096)
     {
       return false;
     }
@@ -334,17 +346,30 @@ std::string TemporaryNameFor(char const *path)
   return name + ".tmp";
 }
 
-int DecodeAndHandOver(char const *path, SampleAllocator const &allocate)
+int DecodeAndHandOver(char const *path, SampleAllocator const &allocate, int64_t maxPixels)
 {
   std::lock_guard<std::mutex> lock(g_DecodeMutex);
   std::unique_ptr<Decoder> decoder = MakeDecoder();
   std::string why;
+  if (decoder)
+  {
+    decoder->SetMaximumPixels(maxPixels);
+  }
   if (!decoder || !decoder->Decode(path, why))
   {
     return Undecodable(path, why);
   }
   int const fullWidth = decoder->GetWidth();
   int const fullHeight = decoder->GetHeight();
+  if (fullWidth <= 0 || fullHeight <= 0)
+  {
+    return Undecodable(path, "the decoder gave an empty picture");
+  }
+  if (int64_t(fullWidth) * fullHeight > maxPixels)
+  {
+    return Undecodable(path, std::to_string(fullWidth) + " x " + std::to_string(fullHeight) +
+                                 " pixels, more than the limit of " + std::to_string(maxPixels));
+  }
   int width = fullWidth;
   int height = fullHeight;
   if (ReadRecordedPictureSize(path, width, height))

@@ -23,12 +23,17 @@ public:
   virtual ~Decoder() = default;
   // Decodes the whole picture; false with `why` set when it cannot.
   virtual bool Decode(char const *path, std::string &why) = 0;
+  // Pictures of more pixels are refused before they are unpacked.
+  virtual void SetMaximumPixels(int64_t pixels) { m_MaximumPixels = pixels; }
   virtual int GetWidth() const = 0;
   virtual int GetHeight() const = 0;
   // Row y of the decoded picture: red, green, blue 16-bit samples a pixel.
   virtual uint16_t const *GetRow(int y) const = 0;
   // Frees the decoder's working picture.
   virtual void FreePicture() = 0;
+
+protected:
+  int64_t m_MaximumPixels = 250000000;
 };
 
 using DecoderFactory = std::function<std::unique_ptr<Decoder>()>;
@@ -42,8 +47,10 @@ using SampleAllocator = std::function<uint16_t *(int width, int height)>;
 // Decodes `path` and hands the cut picture to `allocate`'s buffer. Pictures
 // of 100000000 bytes or more pass through "<name>.tmp" so that the decoder's
 // picture is freed before the buffer is allocated. 0, 113 with a custom text
-// (undecodable), 89, or 1 (the temporary file failed).
-int DecodeAndHandOver(char const *path, SampleAllocator const &allocate);
+// (undecodable, or more than `maxPixels` pixels), 89, or 1 (the temporary
+// file failed).
+int DecodeAndHandOver(char const *path, SampleAllocator const &allocate,
+                      int64_t maxPixels = 250000000);
 
 // The picture size recorded in a Canon raw file's maker notes: values 2 and
 // 3 of tag 0x0012 or values 6 and 7 of tag 0x0026, the tag read last

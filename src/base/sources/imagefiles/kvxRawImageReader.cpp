@@ -29,14 +29,16 @@ int RawImageReader::Update()
   std::vector<uint16_t> samples;
   int width = 0;
   int height = 0;
-  int const result = raw::DecodeAndHandOver(m_FileName.c_str(),
-                                            [&](int w, int h) -> uint16_t *
-                                            {
-                                              width = w;
-                                              height = h;
-                                              samples.assign(size_t(w) * size_t(h) * 3, 0);
-                                              return samples.data();
-                                            });
+  int const result = raw::DecodeAndHandOver(
+      m_FileName.c_str(),
+      [&](int w, int h) -> uint16_t *
+      {
+        width = w;
+        height = h;
+        samples.assign(size_t(w) * size_t(h) * 3, 0);
+        return samples.data();
+      },
+      imageio::MaximumPicturePixels());
   if (result)
   {
     return result;

@@ -28,12 +28,12 @@ int RawImageReader16bit::Update()
   // The output is sized only once the decode has succeeded, and the cut
   // goes straight into its block: a failed decode leaves the previous
   // picture, and the picture is never copied twice.
-  int const result = raw::DecodeAndHandOver(m_FileName.c_str(),
-                                            [this](int width, int height) -> uint16_t * {
-                                              return this->SetOutputImageSize(width, height)
-                                                         ? nullptr
-                                                         : this->m_Output->GetDataPointer();
-                                            });
+  int const result = raw::DecodeAndHandOver(
+      m_FileName.c_str(),
+      [this](int width, int height) -> uint16_t * {
+        return this->SetOutputImageSize(width, height) ? nullptr : this->m_Output->GetDataPointer();
+      },
+      imageio::MaximumPicturePixels());
   if (result)
   {
     return result;

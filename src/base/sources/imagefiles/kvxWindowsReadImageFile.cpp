@@ -80,6 +80,16 @@ codecs::PixelAllocator OutputAllocator(ImageSource<ColorImage<unsigned char>> *s
 }
 } // namespace
 
+namespace
+{
+int Undecodable(char const *fileName, std::string const &why)
+{
+  std::string const text = std::string("Could not decode image file: ") + fileName;
+  kvxErrorMacro(<< text << " (" << why << ")");
+  return ErrorHelper::ErrorWithCustomMessage(KVX_FAILED_TO_READ_IMAGE, text.c_str());
+}
+} // namespace
+
 int WindowsReadImageFile::GDIImageReader(char const *fileName)
 {
   m_FocalLengthInPixels = -1.0f;
@@ -88,16 +98,15 @@ int WindowsReadImageFile::GDIImageReader(char const *fileName)
   codecs::CameraInfo camera;
   std::string why;
   codecs::DecodeResult const result =
-      codecs::Decode(fileName, OutputAllocator(this, allocationError), &camera, why);
+      codecs::Decode(fileName, OutputAllocator(this, allocationError), &camera, why,
+                     imageio::MaximumPicturePixels());
   if (result == codecs::DecodeResult::AllocationFailed)
   {
     return allocationError ? allocationError : KVX_FAILED_TO_ALLOCATE_MEMORY;
   }
   if (result != codecs::DecodeResult::Ok)
   {
-    std::string const text = std::string("Could not decode image file: ") + fileName;
-    kvxErrorMacro(<< text << " (" << why << ")");
-    return ErrorHelper::ErrorWithCustomMessage(KVX_FAILED_TO_READ_IMAGE, text.c_str());
+    return Undecodable(fileName, why);
   }
   if (camera.HasMake && camera.Make.find("Canon") != std::string::npos && camera.HasFocalLength)
   {
@@ -115,10 +124,15 @@ int WindowsReadImageFile::StillFrameReader(char const *fileName)
   int allocationError = 0;
   std::string why;
   codecs::DecodeResult const result =
-      codecs::Decode(fileName, OutputAllocator(this, allocationError), nullptr, why);
+      codecs::Decode(fileName, OutputAllocator(this, allocationError), nullptr, why,
+                     imageio::MaximumPicturePixels());
   if (result == codecs::DecodeResult::AllocationFailed && allocationError)
   {
     return allocationError;
+  }
+  if (result == codecs::DecodeResult::TooLarge)
+  {
+    return Undecodable(fileName, why);
   }
   if (result != codecs::DecodeResult::Ok)
   {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 
 namespace
@@ -87,6 +88,18 @@ TEST(CameraServerProtocol, NumbersReadLikeTheCConversions)
   EXPECT_EQ(InterfaceToCameraServer::ReadIntegers("13 0 24 ", values, 5), 3);
   EXPECT_EQ(values[2], 24);
   EXPECT_EQ(values[3], -1);
+  // Replies are read whole: a word that is no number, or none int holds,
+  // spoils the reply.
+  EXPECT_EQ(InterfaceToCameraServer::ReadIntegers("4x", values, 1), -1);
+  EXPECT_EQ(InterfaceToCameraServer::ReadIntegers("13 99999999999 ", values, 5), -1);
+  EXPECT_EQ(InterfaceToCameraServer::ReadIntegers("  \r\n", values, 5), 0);
+  float f = 0;
+  EXPECT_TRUE(InterfaceToCameraServer::ReadFloat("0.016667\n", f));
+  EXPECT_FLOAT_EQ(f, 0.016667f);
+  for (char const *bad : {"nan", "inf", "-inf", "1e99", "0.5s", ""})
+  {
+    EXPECT_FALSE(InterfaceToCameraServer::ReadFloat(bad, f)) << bad;
+  }
 }
 
 TEST(CameraServerProtocol, MalformedLinesGiveTheirCodesAndDoNothing)
@@ -318,6 +331,78 @@ TEST_F(CameraServer, APictureReplySetsTheImageCountAndTheLens)
   // The group closes the server; its cameras then find the link closed.
   EXPECT_EQ(link->GetLines().back(), "18,");
   EXPECT_TRUE(link->IsServerClosed());
+}
+
+TEST_F(CameraServer, RepliesOutsideTheirValuesFailTheCall)
+{
+  auto link = kvx::MakeNew<ScriptedCameraServerLink>();
+  auto group = ClientGroup(1, link.Get());
+  ASSERT_EQ(group->Initialize(), 0);
+  auto *camera = Client(group.Get(), 0);
+  kvx::testing::LogCapture log;
+  for (char const *reply : {"nan", "inf", "-inf", "-0.5", "0.5 s"})
+  {
+    link->SetAnswer(reply);
+    EXPECT_EQ(camera->GetShutterTime(), -1.0f) << reply;
+  }
+  for (char const *reply : {"-400", "99999999999", "100x"})
+  {
+    link->SetAnswer(reply);
+    EXPECT_EQ(camera->GetISOSpeed(), -1) << reply;
+  }
+  EXPECT_EQ(log.CountContaining("is not valid"), 8);
+
+  std::filesystem::copy_file(m_Source, m_Temp.File("tmp04.jpg"));
+  camera->SetImageCount(4);
+  for (char const *reply :
+       {"5 0 -5 24 105 ", "5 0 24 -2 105 ", "-3 0 24 24 105 ", "5 0 24 24 99999999999 ", "5x"})
+  {
+    link->SetAnswer(reply);
+    EXPECT_EQ(camera->Update(), kvx::KVX_INVALID_SERVER_RESPONSE) << reply;
+    EXPECT_EQ(camera->GetImageCount(), 4) << reply;
+  }
+  // -1 is the server's "unknown focal length".
+  link->SetAnswer("5 0 -1 -1 -1 ");
+  EXPECT_EQ(camera->Update(), 0);
+  EXPECT_EQ(camera->GetImageCount(), 5);
+}
+
+TEST_F(CameraServer, APictureNumberTheCountCannotReachIsRefused)
+{
+  auto link = kvx::MakeNew<ScriptedCameraServerLink>();
+  auto group = ClientGroup(1, link.Get());
+  ASSERT_EQ(group->Initialize(), 0);
+  auto *camera = Client(group.Get(), 0);
+  kvx::testing::LogCapture log;
+  std::filesystem::copy_file(m_Source, m_Temp.File("tmp2147483647.jpg"));
+  link->SetAnswer("0 0 24 24 105 ");
+  camera->SetImageCount(INT_MAX);
+  EXPECT_EQ(camera->Update(), kvx::KVX_INVALID_PARAMETERS);
+  EXPECT_EQ(camera->GetImageCount(), INT_MAX);
+  EXPECT_EQ(log.CountContaining("Picture number 2147483647 cannot be counted."), 1);
+}
+
+TEST_F(CameraServer, AGroupClosedAndCreatedAgainOnOneLinkServesNewCameras)
+{
+  AddCameras(1);
+  auto server = kvx::MakeNew<InterfaceToCameraServer>();
+  char create[] = "17,1";
+  char close[] = "18,";
+  ASSERT_EQ(server->Dispatch(create), 0);
+  SettleServerCamera(0);
+  ASSERT_EQ(server->Dispatch(close), 0);
+  // The processor holds none of the closed group's objects.
+  EXPECT_EQ(Processor().GetCameraArray(), nullptr);
+  ASSERT_EQ(server->Dispatch(create), 0);
+  SettleServerCamera(0);
+  std::string picture = "6, 0, 0, 99, 0, 2147483647";
+  kvx::testing::LogCapture log;
+  EXPECT_EQ(server->Dispatch(picture.data()), kvx::KVX_INVALID_PARAMETERS);
+  picture = "6, 0, 0, 99, 0, 3";
+  EXPECT_EQ(server->Dispatch(picture.data()), 0);
+  EXPECT_STREQ(reinterpret_cast<char *>(server->GetReturnParameters()), "4 1 18 18 55 ");
+  ASSERT_EQ(server->Dispatch(close), 0);
+  EXPECT_EQ(Processor().GetCameraArray(), nullptr);
 }
 
 TEST_F(CameraServer, WithoutAServerEveryCameraOperationAnswers29)

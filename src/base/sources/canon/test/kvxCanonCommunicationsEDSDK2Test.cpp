@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 
 namespace
@@ -539,5 +540,40 @@ TEST_F(CanonSdkCameras, AnOlderCameraReadsItsPropertiesItself)
   EXPECT_TRUE(m_Comms[0]->IsLegacyCamera());
   EXPECT_EQ(m_Comms[0]->GetISOSpeed(), 100);
   EXPECT_EQ(m_Sim.CountCalls(Call::SetCapacity), 0);
+}
+TEST_F(CanonSdkCameras, ASettingQueuedBehindTheQuitReachesNoDeletedController)
+{
+  Cameras(1);
+  ASSERT_EQ(m_Comms[0]->Initialize(1), 0);
+  Settle(0);
+  EXPECT_EQ(m_Comms[0]->GetISOSpeedSource().getNumberOfListeners(), 1);
+  int const setBefore = m_Sim.CountCalls(Call::SetPropertyData);
+  // The setting arrives while the quit is handled: it comes after the
+  // cameras were uninitialised, before the loop ends.
+  static uint32_t iso = 0x58;
+  std::atomic<bool> settingHandled{false};
+  Processor().SetMessageHook(
+      [&](kvx::canon::ThreadMessage const &m)
+      {
+        if (m.Message == CanonMessageProcessor::QuitMessage)
+        {
+          Processor().PostMessage(CanonMessageProcessor::ISOSpeedMessage, 0, &iso);
+        }
+        else if (m.Message == CanonMessageProcessor::ISOSpeedMessage)
+        {
+          settingHandled = true;
+        }
+      });
+  Processor().Quit();
+  ASSERT_TRUE(Eventually([&] { return !Processor().IsRunning(); }));
+  EXPECT_TRUE(settingHandled);
+  for (kvx::canon::ActionSource *s :
+       {&m_Comms[0]->GetTakePictureSource(), &m_Comms[0]->GetImageQualitySource(),
+        &m_Comms[0]->GetApertureSource(), &m_Comms[0]->GetShutterSpeedSource(),
+        &m_Comms[0]->GetISOSpeedSource()})
+  {
+    EXPECT_EQ(s->getNumberOfListeners(), 0) << s->getCommandName();
+  }
+  EXPECT_EQ(m_Sim.CountCalls(Call::SetPropertyData), setBefore);
 }
 } // namespace

@@ -76,12 +76,24 @@ TEST(CanonPTZClient, NumberRepliesNeedANumber)
   p.link->SetAnswer("abc");
   EXPECT_EQ(p.client->GetFocus(value), kvx::KVX_INVALID_SERVER_RESPONSE);
   EXPECT_EQ(value, -1);
+  // A number with more after it, or one that int cannot hold, is no number.
+  for (char const *reply : {"4x", "99999999999", "-99999999999", "7,"})
+  {
+    p.link->SetAnswer(reply);
+    value = 0;
+    EXPECT_EQ(p.client->GetFocus(value), kvx::KVX_INVALID_SERVER_RESPONSE) << reply;
+    EXPECT_EQ(value, -1) << reply;
+  }
+  p.link->SetAnswer(" 12\r\n");
+  EXPECT_EQ(p.client->GetFocus(value), 0);
+  EXPECT_EQ(value, 12);
   p.link->SetAnswer("");
   EXPECT_EQ(p.client->GetBacklight(value), kvx::KVX_INVALID_SERVER_RESPONSE);
   p.link->SetAnswer("2", kvx::KVX_FAILURE);
   EXPECT_EQ(p.client->GetCameraType(value), kvx::KVX_FAILURE);
   EXPECT_EQ(value, -1);
-  EXPECT_EQ(p.link->GetLines(), (std::vector<std::string>{"9", "9", "12", "3"}));
+  EXPECT_EQ(p.link->GetLines(),
+            (std::vector<std::string>{"9", "9", "9", "9", "9", "9", "9", "12", "3"}));
 }
 
 TEST(CanonPTZClient, APositionReplyHoldsFourShortCommaEndedFields)
@@ -101,6 +113,8 @@ TEST(CanonPTZClient, APositionReplyHoldsFourShortCommaEndedFields)
       {"1,,3,4,", kvx::KVX_INVALID_SERVER_RESPONSE, {}},
       {"1,2,x,4,", kvx::KVX_INVALID_SERVER_RESPONSE, {}},
       {"1,2,3,1234567890123456,", kvx::KVX_INVALID_SERVER_RESPONSE, {}},
+      {"1,2,3,99999999999,", kvx::KVX_INVALID_SERVER_RESPONSE, {}},
+      {"4x,2,3,4,", kvx::KVX_INVALID_SERVER_RESPONSE, {}},
       {"", kvx::KVX_INVALID_SERVER_RESPONSE, {}},
   };
   for (Case const &c : cases)

@@ -252,6 +252,35 @@ TEST(RawImageReader16bit, FailuresAreReportedAndKeepThePreviousPicture)
   EXPECT_EQ(SamplesOf(reader->GetOutput()), before);
 }
 
+TEST(RawDecoder, AMakerTextOfNoCharactersIsNoMaker)
+{
+  kvx::testing::ScratchDir dir;
+  std::string head = RawHead("Canon", true, true);
+  // The count of IFD0's first entry, the maker text.
+  head[14] = head[15] = head[16] = head[17] = '\0';
+  kvx::testing::WriteFile(dir.File("a.cr2"), head);
+  int w = 0, h = 0;
+  EXPECT_FALSE(kvx::raw::ReadRecordedPictureSize(dir.File("a.cr2").c_str(), w, h));
+  EXPECT_EQ(w, 0);
+}
+
+TEST(RawImageReader16bit, PicturesAboveThePixelLimitAreRefused)
+{
+  kvx::testing::ScratchDir dir;
+  std::string const file = dir.File("p.cr2");
+  kvx::testing::WriteFile(file, "x");
+  FakeDecoderScope fake(3000, 2000);
+  kvx::testing::ScopedSettings settings("MaximumPicturePixels = 5999999\n");
+  kvx::testing::LogCapture log;
+  auto reader = kvx::MakeNew<kvx::RawImageReader16bit>();
+  reader->SetFileName(file.c_str());
+  int const result = reader->Update();
+  EXPECT_EQ(kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(result),
+            kvx::KVX_FAILED_TO_READ_IMAGE);
+  EXPECT_TRUE(log.Contains("3000 x 2000 pixels, more than the limit of 5999999"));
+  EXPECT_EQ(reader->GetOutput()->GetDataPointer(), nullptr);
+}
+
 TEST(RawImageReader16bit, TheRealDecoderRefusesWhatIsNotARawPicture)
 {
   kvx::testing::LogCapture log;

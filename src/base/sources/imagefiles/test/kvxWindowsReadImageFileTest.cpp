@@ -175,3 +175,212 @@ TEST(WindowsReadImageFile, PrintSelfNamesTheFile)
   EXPECT_NE(os.str().find("Output Not Null"), std::string::npos);
   EXPECT_STREQ(reader->GetClassName(), "WindowsReadImageFile");
 }
+
+namespace
+{
+void Put16BE(std::string &s, size_t at, unsigned v)
+{
+  s[at] = char(v >> 8);
+  s[at + 1] = char(v & 0xFF);
+}
+
+void Append32BE(std::string &s, uint32_t v)
+{
+  for (int shift = 24; shift >= 0; shift -= 8)
+  {
+    s.push_back(char((v >> shift) & 0xFF));
+  }
+}
+
+uint32_t Crc32(std::string const &bytes)
+{
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char c : bytes)
+  {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k)
+    {
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+  }
+  return ~crc;
+}
+
+void AppendPngChunk(std::string &png, std::string const &type, std::string const &data)
+{
+  Append32BE(png, uint32_t(data.size()));
+  png += type + data;
+  Append32BE(png, Crc32(type + data));
+}
+
+// A grey 8-bit PNG whose header claims width × height, with one empty
+// stored deflate block as its data (68 bytes in all).
+std::string ClaimingPng(uint32_t width, uint32_t height)
+{
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  std::string header;
+  Append32BE(header, width);
+  Append32BE(header, height);
+  header += std::string("\x08\x00\x00\x00\x00", 5);
+  AppendPngChunk(png, "IHDR", header);
+  AppendPngChunk(png, "IDAT", std::string("\x78\x01\x01\x00\x00\xff\xff\x00\x00\x00\x01", 11));
+  AppendPngChunk(png, "IEND", "");
+  return png;
+}
+
+void Put16LE(std::string &s, uint16_t v)
+{
+  s.push_back(char(v & 0xFF));
+  s.push_back(char(v >> 8));
+}
+
+void Put32LE(std::string &s, uint32_t v)
+{
+  for (int i = 0; i < 4; ++i)
+  {
+    s.push_back(char((v >> (8 * i)) & 0xFF));
+  }
+}
+
+// An uncompressed (1) or LZW (5) grey TIFF whose header claims width ×
+// height, with a single strip of 8 bytes.
+std::string ClaimingTiff(uint32_t width, uint32_t height, uint16_t compression)
+{
+  std::string t("II*\0", 4);
+  Put32LE(t, 8);
+  struct Field
+  {
+    uint16_t tag, type;
+    uint32_t value;
+  };
+  uint32_t const stripAt = 8 + 2 + 9 * 12 + 4;
+  Field const fields[] = {{256, 4, width},       {257, 4, height}, {258, 3, 8},
+                          {259, 3, compression}, {262, 3, 1},      {273, 4, stripAt},
+                          {277, 3, 1},           {278, 4, height}, {279, 4, 8}};
+  Put16LE(t, 9);
+  for (Field const &f : fields)
+  {
+    Put16LE(t, f.tag);
+    Put16LE(t, f.type);
+    Put32LE(t, 1);
+    Put32LE(t, f.value);
+  }
+  Put32LE(t, 0);
+  t += std::string(8, '\x80');
+  return t;
+}
+
+// The fixture JPEG with its frame claiming width × height.
+std::string ClaimingJpeg(unsigned width, unsigned height)
+{
+  std::string jpeg = kvx::testing::ReadFile(DataFile("plain.jpg"));
+  size_t const frame = jpeg.find("\xff\xc0");
+  Put16BE(jpeg, frame + 5, height);
+  Put16BE(jpeg, frame + 7, width);
+  return jpeg;
+}
+
+struct Claim
+{
+  std::string name;
+  std::string bytes;
+  char const *size;
+};
+
+std::vector<Claim> Claims()
+{
+  return {{"claims.tif", ClaimingTiff(40000, 40000, 1), "40000 x 40000 pixels"},
+          {"claims-lzw.tif", ClaimingTiff(40000, 40000, 5), "40000 x 40000 pixels"},
+          {"claims.png", ClaimingPng(36000, 36000), "36000 x 36000 pixels"},
+          {"claims.jpg", ClaimingJpeg(36000, 36000), "36000 x 36000 pixels"}};
+}
+
+// A claim is refused before the output is sized.
+void ExpectRefused(std::string const &file, char const *inLog, bool sized = false)
+{
+  kvx::testing::LogCapture log;
+  auto reader = kvx::MakeNew<kvx::WindowsReadImageFile>();
+  int const result = Read(file, reader.Get());
+  EXPECT_EQ(kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(result),
+            kvx::KVX_FAILED_TO_READ_IMAGE)
+      << file;
+  EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(result),
+               ("Could not decode image file: " + file).c_str());
+  EXPECT_TRUE(log.Contains("Could not decode image file: " + file)) << file;
+  EXPECT_TRUE(log.Contains(inLog)) << file << " should log " << inLog;
+  if (!sized)
+  {
+    EXPECT_EQ(reader->GetOutput()->GetDataPointer(), nullptr) << file;
+  }
+}
+} // namespace
+
+TEST(WindowsReadImageFile, PicturesAboveThePixelLimitAreRefusedBeforeAllocating)
+{
+  kvx::testing::ScratchDir dir;
+  for (Claim const &c : Claims())
+  {
+    kvx::testing::WriteFile(dir.File(c.name), c.bytes);
+    ExpectRefused(dir.File(c.name),
+                  (std::string(c.size) + ", more than the limit of 250000000").c_str());
+  }
+  // The limit is a setting.
+  auto picture = MakePicture<Colour>(40, 30);
+  ASSERT_EQ(kvx::ImageWriter::Write(dir.File("p.png").c_str(), picture.Get()), 0);
+  {
+    kvx::testing::ScopedSettings settings("MaximumPicturePixels = 1199\n");
+    ExpectRefused(dir.File("p.png"), "40 x 30 pixels, more than the limit of 1199");
+  }
+  kvx::testing::ScopedSettings settings("MaximumPicturePixels = 1200\n");
+  auto reader = kvx::MakeNew<kvx::WindowsReadImageFile>();
+  EXPECT_EQ(Read(dir.File("p.png"), reader.Get()), 0);
+}
+
+TEST(WindowsReadImageFile, PicturesTheirFileCannotHoldAreRefusedBeforeAllocating)
+{
+  kvx::testing::ScratchDir dir;
+  kvx::testing::ScopedSettings settings("MaximumPicturePixels = 2000000000\n");
+  std::vector<Claim> claims = Claims();
+  claims.push_back({"small.tif", ClaimingTiff(3000, 2000, 5), "3000 x 2000 pixels"});
+  claims.push_back({"small.png", ClaimingPng(3000, 2000), "3000 x 2000 pixels"});
+  claims.push_back({"small.jpg", ClaimingJpeg(3000, 2000), "3000 x 2000 pixels"});
+  for (Claim const &c : claims)
+  {
+    kvx::testing::WriteFile(dir.File(c.name), c.bytes);
+    ExpectRefused(dir.File(c.name), ("cannot hold " + std::string(c.size)).c_str());
+  }
+}
+
+TEST(WindowsReadImageFile, ACameraJpegDamagedInsideItsScanIsRefusedWithTheWarning)
+{
+  kvx::testing::ScratchDir dir;
+  std::string const clean = kvx::testing::ReadFile(DataFile("canon_xsi_18mm.jpg"));
+  size_t const scan = clean.find("\xff\xda");
+  ASSERT_NE(scan, std::string::npos);
+  size_t const data =
+      scan + 2 + ((unsigned char)clean[scan + 2] << 8 | (unsigned char)clean[scan + 3]);
+  size_t const end = clean.size() - 2; // the end marker
+  ASSERT_LT(data + 8, end);
+  struct Case
+  {
+    char const *name;
+    std::string bytes;
+    char const *warning;
+  };
+  Case const cases[] = {
+      {"marker.jpg", clean.substr(0, data + 4) + "\xff\xd3" + clean.substr(data + 4),
+       "Corrupt JPEG data"},
+      {"extraneous.jpg", clean.substr(0, end) + std::string(16, '\x12') + clean.substr(end),
+       "extraneous bytes before marker 0xd9"},
+      {"cut.jpg", clean.substr(0, data + 6), "Premature end of JPEG file"},
+  };
+  for (Case const &c : cases)
+  {
+    kvx::testing::WriteFile(dir.File(c.name), c.bytes);
+    ExpectRefused(dir.File(c.name), c.warning, true);
+  }
+  // The undamaged picture still reads, with its lens.
+  auto reader = kvx::MakeNew<kvx::WindowsReadImageFile>();
+  ASSERT_EQ(Read(DataFile("canon_xsi_18mm.jpg"), reader.Get()), 0);
+  EXPECT_FLOAT_EQ(reader->GetFocalLengthInPixels(), 3731.4f);
+}

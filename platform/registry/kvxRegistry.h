@@ -1,0 +1,76 @@
+// Stands in for the Windows registry: a store of keys holding named values
+// (string, 32-bit number, binary) shared by every process of the system.
+//  - One text file per hive (HKEY_CURRENT_USER -> "HKCU.reg") in
+//    $KVX_REGISTRY_DIR, else $XDG_CONFIG_HOME/kvx/registry, else
+//    ~/.config/kvx/registry: a "[key path]" line, then "name"=type:value
+//    lines (sz, dword, hex).
+//  - Key paths use '\' between levels; key and value names compare without
+//    regard to case ("SOFTWARE\Vyr" is "Software\Vyr").
+//  - Every change is a read-modify-write under an fcntl(F_OFD_SETLKW) lock
+//    on a ".lock" file beside the hive, written by temporary file and rename,
+//    so two processes writing at once lose nothing and a reader never sees
+//    half a file.
+//  - A read of a missing key or value returns false and leaves the target
+//    unchanged.
+// Tests point KVX_REGISTRY_DIR at a fresh folder.
+//
+//   uint32_t v = 0;
+//   if (kvx::platform::Registry::ReadDword(kvx::platform::Hive::CurrentUser,
+//                                          "Software\\Vyr", "DesiredPixelX", v)) ...
+#ifndef kvxRegistry_h
+#define kvxRegistry_h
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kvx
+{
+namespace platform
+{
+enum class Hive
+{
+  CurrentUser,
+  LocalMachine
+};
+
+class Registry
+{
+public:
+  // The folder of the hive files, ending in '/'.
+  static std::string Folder();
+  // The hive's file.
+  static std::string HiveFile(Hive hive);
+
+  // Whether the key exists (opening it for reading).
+  static bool OpenKey(Hive hive, std::string const &key);
+  // Creates the key (and nothing else) when missing; false when the hive
+  // cannot be written.
+  static bool CreateKey(Hive hive, std::string const &key);
+
+  // The value, when the key holds one of that name and type.
+  static bool ReadString(Hive hive, std::string const &key, std::string const &name,
+                         std::string &value);
+  static bool ReadDword(Hive hive, std::string const &key, std::string const &name,
+                        uint32_t &value);
+  static bool ReadBinary(Hive hive, std::string const &key, std::string const &name,
+                         std::vector<uint8_t> &value);
+
+  // Writes the value (creating the key); false when the hive cannot be
+  // written.
+  static bool WriteString(Hive hive, std::string const &key, std::string const &name,
+                          std::string const &value);
+  static bool WriteDword(Hive hive, std::string const &key, std::string const &name,
+                         uint32_t value);
+  static bool WriteBinary(Hive hive, std::string const &key, std::string const &name,
+                          std::vector<uint8_t> const &value);
+
+  // True when the value (or the key with everything below it) was there
+  // and is gone.
+  static bool DeleteValue(Hive hive, std::string const &key, std::string const &name);
+  static bool DeleteKey(Hive hive, std::string const &key);
+};
+} // namespace platform
+} // namespace kvx
+
+#endif

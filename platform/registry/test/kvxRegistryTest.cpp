@@ -1,0 +1,186 @@
+#include "kvxRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using kvx::platform::Hive;
+using kvx::platform::Registry;
+
+namespace
+{
+char const *const Key = "Software\\Vyr Projector Toolchest\\Tandemtrim";
+
+// A fresh registry folder for each test.
+class RegistryTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    char pattern[] = "/tmp/kvx-registry-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_Dir = pattern;
+    setenv("KVX_REGISTRY_DIR", m_Dir.c_str(), 1);
+  }
+  void TearDown() override
+  {
+    unsetenv("KVX_REGISTRY_DIR");
+    std::string const command = "rm -rf '" + m_Dir + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+  std::string m_Dir;
+};
+
+// Runs fn in a child process and waits for it; true when it exited 0.
+template <class Fn> pid_t Spawn(Fn fn)
+{
+  pid_t const pid = fork();
+  if (pid == 0)
+  {
+    _exit(fn() ? 0 : 1);
+  }
+  return pid;
+}
+
+bool Waited(pid_t pid)
+{
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+} // namespace
+
+TEST_F(RegistryTest, ValuesOfEachTypeRoundTripWithoutRegardToCase)
+{
+  EXPECT_TRUE(Registry::WriteString(Hive::CurrentUser, Key, "DesiredSpotSpacing", "1.75"));
+  EXPECT_TRUE(Registry::WriteDword(Hive::CurrentUser, Key, "DesiredPixelX", 20));
+  std::vector<uint8_t> const bytes = {0, 1, 0xfe, 0xff};
+  EXPECT_TRUE(Registry::WriteBinary(Hive::CurrentUser, Key, "Blob", bytes));
+  EXPECT_TRUE(Registry::WriteString(Hive::CurrentUser, Key, "Odd", "a \"quoted\"\\ line\nnext"));
+
+  char const *const upper = "SOFTWARE\\VYR PROJECTOR TOOLCHEST\\TANDEMTRIM";
+  EXPECT_TRUE(Registry::OpenKey(Hive::CurrentUser, upper));
+  std::string s;
+  EXPECT_TRUE(Registry::ReadString(Hive::CurrentUser, upper, "desiredspotspacing", s));
+  EXPECT_EQ(s, "1.75");
+  uint32_t n = 0;
+  EXPECT_TRUE(Registry::ReadDword(Hive::CurrentUser, upper, "DESIREDPIXELX", n));
+  EXPECT_EQ(n, 20u);
+  std::vector<uint8_t> b;
+  EXPECT_TRUE(Registry::ReadBinary(Hive::CurrentUser, Key, "blob", b));
+  EXPECT_EQ(b, bytes);
+  EXPECT_TRUE(Registry::ReadString(Hive::CurrentUser, Key, "Odd", s));
+  EXPECT_EQ(s, "a \"quoted\"\\ line\nnext");
+
+  // Rewriting under another spelling changes the one value.
+  EXPECT_TRUE(Registry::WriteDword(Hive::CurrentUser, upper, "desiredpixelx", 30));
+  EXPECT_TRUE(Registry::ReadDword(Hive::CurrentUser, Key, "DesiredPixelX", n));
+  EXPECT_EQ(n, 30u);
+  std::ifstream in(Registry::HiveFile(Hive::CurrentUser));
+  std::string const text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("[Software\\Vyr Projector Toolchest\\Tandemtrim]\n"), std::string::npos);
+  EXPECT_NE(text.find("\"DesiredPixelX\"=dword:0000001e\n"), std::string::npos);
+  EXPECT_EQ(text.find("desiredpixelx"), std::string::npos);
+}
+
+TEST_F(RegistryTest, MissingKeysValuesAndTypesLeaveTheTargetUnchanged)
+{
+  uint32_t n = 7;
+  std::string s = "kept";
+  EXPECT_FALSE(Registry::OpenKey(Hive::CurrentUser, Key));
+  EXPECT_FALSE(Registry::ReadDword(Hive::CurrentUser, Key, "DesiredPixelX", n));
+  ASSERT_TRUE(Registry::WriteString(Hive::CurrentUser, Key, "DesiredPixelX", "12"));
+  // A string is not a 32-bit value.
+  EXPECT_FALSE(Registry::ReadDword(Hive::CurrentUser, Key, "DesiredPixelX", n));
+  EXPECT_FALSE(Registry::ReadString(Hive::CurrentUser, Key, "Other", s));
+  EXPECT_FALSE(Registry::ReadString(Hive::LocalMachine, Key, "DesiredPixelX", s));
+  EXPECT_EQ(n, 7u);
+  EXPECT_EQ(s, "kept");
+}
+
+TEST_F(RegistryTest, DeletesValuesAndKeysWithWhatLiesBelow)
+{
+  ASSERT_TRUE(Registry::WriteDword(Hive::CurrentUser, Key, "A", 1));
+  ASSERT_TRUE(Registry::WriteDword(Hive::CurrentUser, Key, "B", 2));
+  ASSERT_TRUE(Registry::WriteDword(Hive::CurrentUser, "Software\\Vyr Projector Toolchest", "C", 3));
+  ASSERT_TRUE(Registry::WriteDword(Hive::CurrentUser, "Software\\Vyr Projector", "D", 4));
+  EXPECT_TRUE(Registry::DeleteValue(Hive::CurrentUser, Key, "a"));
+  EXPECT_FALSE(Registry::DeleteValue(Hive::CurrentUser, Key, "a"));
+  uint32_t n = 0;
+  EXPECT_FALSE(Registry::ReadDword(Hive::CurrentUser, Key, "A", n));
+  EXPECT_TRUE(Registry::ReadDword(Hive::CurrentUser, Key, "B", n));
+  EXPECT_TRUE(Registry::DeleteKey(Hive::CurrentUser, "software\\vyr projector toolchest"));
+  EXPECT_FALSE(Registry::OpenKey(Hive::CurrentUser, Key));
+  EXPECT_FALSE(Registry::OpenKey(Hive::CurrentUser, "Software\\Vyr Projector Toolchest"));
+  // A key whose name only begins the same stays.
+  EXPECT_TRUE(Registry::ReadDword(Hive::CurrentUser, "Software\\Vyr Projector", "D", n));
+  EXPECT_EQ(n, 4u);
+}
+
+TEST_F(RegistryTest, DamagedLinesAreSkippedAndCrLfIsRead)
+{
+  {
+    std::ofstream out(m_Dir + "/HKCU.reg", std::ios::binary);
+    out << "\"orphan\"=dword:00000001\r\n[Software\\Vyr]\r\n\"Good\"=dword:0000000a\r\n"
+           "\"Bad\"=dword:zz\r\n\"Unclosed=sz:\"x\"\r\n\"Hex\"=hex:0a,0\r\n\"S\"=sz:\"ok\"\r\n";
+  }
+  uint32_t n = 0;
+  EXPECT_TRUE(Registry::ReadDword(Hive::CurrentUser, "Software\\Vyr", "Good", n));
+  EXPECT_EQ(n, 10u);
+  EXPECT_FALSE(Registry::ReadDword(Hive::CurrentUser, "Software\\Vyr", "Bad", n));
+  std::vector<uint8_t> b;
+  EXPECT_FALSE(Registry::ReadBinary(Hive::CurrentUser, "Software\\Vyr", "Hex", b));
+  std::string s;
+  EXPECT_TRUE(Registry::ReadString(Hive::CurrentUser, "Software\\Vyr", "S", s));
+  EXPECT_EQ(s, "ok");
+}
+
+TEST_F(RegistryTest, AValueWrittenByOneProcessIsReadByAnother)
+{
+  ASSERT_TRUE(Waited(Spawn([] { return Registry::WriteDword(Hive::CurrentUser, Key, "X", 40); })));
+  uint32_t n = 0;
+  EXPECT_TRUE(Registry::ReadDword(Hive::CurrentUser, Key, "X", n));
+  EXPECT_EQ(n, 40u);
+  ASSERT_TRUE(Registry::WriteDword(Hive::CurrentUser, Key, "Y", 41));
+  EXPECT_TRUE(Waited(Spawn(
+      []
+      {
+        uint32_t v = 0;
+        return Registry::ReadDword(Hive::CurrentUser, Key, "Y", v) && v == 41;
+      })));
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNoValue)
+{
+  int const perProcess = 40;
+  auto writer = [&](char tag)
+  {
+    return [tag, perProcess]
+    {
+      bool ok = true;
+      for (int i = 0; i < perProcess; ++i)
+      {
+        ok = Registry::WriteDword(Hive::CurrentUser, Key, std::string(1, tag) + std::to_string(i),
+                                  uint32_t(i)) &&
+             ok;
+      }
+      return ok;
+    };
+  };
+  pid_t const a = Spawn(writer('a'));
+  pid_t const b = Spawn(writer('b'));
+  EXPECT_TRUE(Waited(a));
+  EXPECT_TRUE(Waited(b));
+  for (char tag : {'a', 'b'})
+  {
+    for (int i = 0; i < perProcess; ++i)
+    {
+      uint32_t n = 999;
+      EXPECT_TRUE(Registry::ReadDword(Hive::CurrentUser, Key, std::string(1, tag) + std::to_string(i), n));
+      EXPECT_EQ(n, uint32_t(i));
+    }
+  }
+}

@@ -1,0 +1,456 @@
+#include "kvxSimulatorEngine.h"
+
+#include "kvxMatrix3x3.h"
+#include "kvxTriangle.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvx
+{
+float SimulatorEngine::m_Epsilon = 1e-5f;
+
+unsigned char const SimulatorEngine::Palette[6][3] = {{255, 128, 128}, {255, 255, 128},
+                                                      {128, 255, 128}, {128, 255, 255},
+                                                      {128, 128, 255}, {255, 128, 255}};
+
+namespace
+{
+bool IsUnseen(Vector2 const &p)
+{
+  return p.Getx() == -5.0f && p.Gety() == -5.0f;
+}
+
+template <class T> void ReleaseAll(VarArray<T *> &list)
+{
+  for (int i = 0; i < list.GetNumElements(); ++i)
+  {
+    if (list[i])
+    {
+      list[i]->UnRegister();
+    }
+  }
+  list.Clear();
+}
+} // namespace
+
+SimulatorEngine::~SimulatorEngine()
+{
+  ReleaseCountedObject(m_Screen);
+  ReleaseAll(m_ProjectorPixelCaches);
+  ReleaseAll(m_CameraPixelCaches);
+  ReleaseAll(m_SimProjectors);
+  ReleaseAll(m_SimCameras);
+  ReleaseAll(m_ScreenPointSets);
+}
+
+void SimulatorEngine::AddAndCacheProjector(SimulatorOpticalObject *projector)
+{
+  if (!projector)
+  {
+    kvxErrorMacro(<< "No projector to add");
+    return;
+  }
+  if (m_SimProjectors.TryAppend(projector))
+  {
+    kvxErrorMacro(<< "Unable to add the projector");
+    return;
+  }
+  projector->Register();
+  CacheOpticalObjectPoints(*projector, m_ProjectorPixelCaches);
+}
+
+void SimulatorEngine::AddAndCacheCamera(SimulatorOpticalObject *camera)
+{
+  if (!camera)
+  {
+    kvxErrorMacro(<< "No camera to add");
+    return;
+  }
+  if (m_SimCameras.TryAppend(camera))
+  {
+    kvxErrorMacro(<< "Unable to add the camera");
+    return;
+  }
+  camera->Register();
+  CacheOpticalObjectPoints(*camera, m_CameraPixelCaches);
+}
+
+void SimulatorEngine::AddScreenPoints(DataArray<Vector3> *points)
+{
+  if (!points || m_ScreenPointSets.TryAppend(points))
+  {
+    kvxErrorMacro(<< "No point set to add");
+    return;
+  }
+  points->Register();
+}
+
+SimulatorOpticalObject *SimulatorEngine::GetCamera(int const &i) const
+{
+  return i >= 0 && i < m_SimCameras.GetNumElements() ? m_SimCameras[i] : nullptr;
+}
+
+Data2D<unsigned char, 3> *SimulatorEngine::GetCameraImage(int const &i) const
+{
+  SimulatorOpticalObject const *c = GetCamera(i);
+  return c ? c->m_Picture : nullptr;
+}
+
+Data2D<unsigned char, 3> *SimulatorEngine::GetProjectorImage(int const &i) const
+{
+  return i >= 0 && i < m_SimProjectors.GetNumElements() ? m_SimProjectors[i]->m_Picture : nullptr;
+}
+
+void SimulatorEngine::InsertCachedOpticalObjectPixels(DataArray<Vector2> &cache, int const &index,
+                                                      int const &stride, Vector2 const *pixels,
+                                                      int const &count)
+{
+  for (int k = 0; k < count; ++k)
+  {
+    cache[static_cast<size_t>(index + k * stride)] = pixels[k];
+  }
+}
+
+void SimulatorEngine::CacheOpticalObjectPoints(ModeledOpticalObject const &object,
+                                               VarArray<DataArray<Vector2> *> &list)
+{
+  // The cache always joins the list, so that index i of a cache list stays
+  // object i; without a screen mesh it is empty and sees nothing.
+  DataArray<Vector2> *cache = DataArray<Vector2>::New();
+  TriangleMesh const *mesh = m_Screen ? m_Screen->m_Mesh : nullptr;
+  PinHoleProjection const *projection = object.m_Projection;
+  if (!mesh)
+  {
+    kvxErrorMacro(<< "No screen mesh: the object sees nothing of the screen");
+  }
+  else if (!projection || !projection->IsInitialized())
+  {
+    kvxErrorMacro(<< "The object has no pose: it sees nothing of the screen");
+  }
+  else
+  {
+    cache->SetNumElements(static_cast<unsigned int>(mesh->GetNumPoints()));
+    if (cache->Allocate())
+    {
+      kvxErrorMacro(<< "Unable to allocate the pixel cache");
+      cache->SetNumElements(0);
+    }
+    else
+    {
+      Vector3 const eye = projection->GetPinHole();
+      for (int i = 0; i < mesh->GetNumPoints(); ++i)
+      {
+        Vector2 const &coordinate = mesh->GetPoint(i);
+        Vector3 const x = m_Screen->ScreenCoordinatesTo3D(coordinate);
+        double u = 0;
+        double v = 0;
+        Vector2 pixel;
+        if (projection->GetPixel(x, u, v) && !m_Screen->IsOccluded(coordinate, x, eye))
+        {
+          pixel = Vector2(static_cast<float>(u), static_cast<float>(v));
+        }
+        InsertCachedOpticalObjectPixels(*cache, i, 1, &pixel, 1);
+      }
+    }
+  }
+  if (list.TryAppend(cache))
+  {
+    kvxErrorMacro(<< "Unable to keep the pixel cache");
+    cache->UnRegister();
+  }
+}
+
+bool SimulatorEngine::HasCameraPicture(int i) const
+{
+  SimulatorOpticalObject const *c = m_SimCameras[i];
+  Data2D<unsigned char, 3> const *p = c->m_Picture;
+  return p && p->GetDataPointer() && p->GetWidth() > 0 && p->GetHeight() > 0 &&
+         static_cast<int64_t>(p->GetNumTuple()) ==
+             static_cast<int64_t>(p->GetWidth()) * p->GetHeight();
+}
+
+void SimulatorEngine::CollectPictureOfRoomBackground()
+{
+  for (int i = 0; i < m_SimCameras.GetNumElements(); ++i)
+  {
+    if (HasCameraPicture(i))
+    {
+      Data2D<unsigned char, 3> *p = m_SimCameras[i]->m_Picture;
+      std::fill_n(p->GetDataPointer(), static_cast<size_t>(p->GetNumTuple()) * 3, 50);
+    }
+  }
+}
+
+void SimulatorEngine::FindPointsInside(Data2D<unsigned char, 3> const &picture, Vector2 const &min,
+                                       Vector2 const &max, int &x0, int &y0, int &x1, int &y1,
+                                       float const &tolerance)
+{
+  // Clamped in float first: a far-off corner would overflow an int.
+  auto const cut = [](float v, float lo, float hi)
+  { return static_cast<int>(v >= lo ? (v <= hi ? v : hi) : lo); };
+  float const w = static_cast<float>(picture.GetWidth());
+  float const h = static_cast<float>(picture.GetHeight());
+  x0 = cut(std::ceil(min.Getx() - tolerance), 0.0f, w);
+  y0 = cut(std::ceil(min.Gety() - tolerance), 0.0f, h);
+  x1 = cut(std::floor(max.Getx() + tolerance), -1.0f, w - 1.0f);
+  y1 = cut(std::floor(max.Gety() + tolerance), -1.0f, h - 1.0f);
+}
+
+void SimulatorEngine::Sample(Data2D<unsigned char, 3> const &picture, float x, float y,
+                             float const &fallback, float *out)
+{
+  int const w = picture.GetWidth();
+  int const h = picture.GetHeight();
+  if (!(x >= 0.0f) || !(y >= 0.0f) || x > static_cast<float>(w - 1) ||
+      y > static_cast<float>(h - 1))
+  {
+    out[0] = out[1] = out[2] = fallback;
+    return;
+  }
+  int const i = static_cast<int>(x);
+  int const j = static_cast<int>(y);
+  float const fx = x - static_cast<float>(i);
+  float const fy = y - static_cast<float>(j);
+  unsigned char const *data = picture.GetDataPointer();
+  size_t const here = (static_cast<size_t>(j) * w + i) * 3;
+  size_t const right = here + (i < w - 1 ? 3 : 0);
+  size_t const down = j < h - 1 ? static_cast<size_t>(w) * 3 : 0;
+  for (int c = 0; c < 3; ++c)
+  {
+    float const p00 = data[here + c];
+    float const p10 = data[right + c];
+    float const p01 = data[here + down + c];
+    float const p11 = data[right + down + c];
+    float const top = p00 + (p10 - p00) * fx;
+    float const bottom = p01 + (p11 - p01) * fx;
+    out[c] = top + (bottom - top) * fy;
+  }
+}
+
+void SimulatorEngine::ClampedInPlaceAdd(unsigned char *pixel, float const *values)
+{
+  for (int c = 0; c < 3; ++c)
+  {
+    float const sum = static_cast<float>(pixel[c]) + values[c];
+    pixel[c] = sum > 255.0f ? 255 : static_cast<unsigned char>(std::floor(sum + 0.5f));
+  }
+}
+
+void SimulatorEngine::FindProjectorContributionsToCameraPixel(int const *vertices,
+                                                              float const *weights,
+                                                              int const &camera,
+                                                              Vector2 const &pixel,
+                                                              unsigned char *out)
+{
+  CameraModulation(camera, pixel, nullptr);
+  for (int k = 0; k < m_SimProjectors.GetNumElements(); ++k)
+  {
+    Data2D<unsigned char, 3> const *picture = m_SimProjectors[k]->m_Picture;
+    DataArray<Vector2> const *cache = m_ProjectorPixelCaches[k];
+    if (!picture || !picture->GetDataPointer() || !cache || cache->GetNumElements() == 0)
+    {
+      continue;
+    }
+    Vector2 const &qa = (*cache)[vertices[0]];
+    Vector2 const &qb = (*cache)[vertices[1]];
+    Vector2 const &qc = (*cache)[vertices[2]];
+    if (IsUnseen(qa) || IsUnseen(qb) || IsUnseen(qc))
+    {
+      continue;
+    }
+    float const px = weights[0] * qa.Getx() + weights[1] * qb.Getx() + weights[2] * qc.Getx();
+    float const py = weights[0] * qa.Gety() + weights[1] * qb.Gety() + weights[2] * qc.Gety();
+    float light[3];
+    Sample(*picture, px, py, 0.0f, light);
+    ProjectorModulation(k, Vector2(px, py), light);
+    ClampedInPlaceAdd(out, light);
+  }
+}
+
+void SimulatorEngine::TakePicture()
+{
+  TriangleMesh const *mesh = m_Screen ? m_Screen->m_Mesh : nullptr;
+  if (!mesh)
+  {
+    kvxErrorMacro(<< "No screen mesh: nothing to take a picture of");
+    return;
+  }
+  CollectPictureOfRoomBackground();
+  kvxErrorAtLineMacro(209, << "Not doing per color stuff");
+
+  unsigned int const numPoints = static_cast<unsigned int>(mesh->GetNumPoints());
+  int const numCameras = m_SimCameras.GetNumElements();
+  for (int i = 0; i < numCameras; ++i)
+  {
+    if (!HasCameraPicture(i))
+    {
+      kvxErrorMacro(<< "Camera " << i << " has no picture of its size: not drawn");
+    }
+  }
+  Vector2 const *base = mesh->GetPoints();
+  for (int t = 0; t < mesh->GetNumTriangles(); ++t)
+  {
+    int vertices[3];
+    mesh->GetTriangle(t).GetVertexNumInArray(base, vertices);
+    for (int i = 0; i < numCameras; ++i)
+    {
+      DataArray<Vector2> const *cache = m_CameraPixelCaches[i];
+      if (!cache || cache->GetNumElements() != numPoints || !HasCameraPicture(i))
+      {
+        continue;
+      }
+      Vector2 corners[3] = {(*cache)[vertices[0]], (*cache)[vertices[1]], (*cache)[vertices[2]]};
+      if (IsUnseen(corners[0]) || IsUnseen(corners[1]) || IsUnseen(corners[2]))
+      {
+        continue;
+      }
+      Triangle const triangle(&corners[0], &corners[1], &corners[2]);
+      Vector2 lo;
+      Vector2 hi;
+      triangle.GetBoundingBox(lo, hi);
+      Data2D<unsigned char, 3> &picture = *m_SimCameras[i]->m_Picture;
+      int x0 = 0;
+      int y0 = 0;
+      int x1 = -1;
+      int y1 = -1;
+      FindPointsInside(picture, lo, hi, x0, y0, x1, y1, m_Epsilon);
+      Triangle::InsideTest const inside(triangle);
+      unsigned char *data = picture.GetDataPointer();
+      int const width = picture.GetWidth();
+      for (int y = y0; y <= y1; ++y)
+      {
+        for (int x = x0; x <= x1; ++x)
+        {
+          Vector2 const pixel(static_cast<float>(x), static_cast<float>(y));
+          float weights[3];
+          if (!inside.Test(pixel, m_Epsilon, weights))
+          {
+            continue;
+          }
+          unsigned char *out = data + (static_cast<size_t>(y) * width + x) * 3;
+          out[0] = out[1] = out[2] = 0;
+          FindProjectorContributionsToCameraPixel(vertices, weights, i, pixel, out);
+        }
+      }
+    }
+  }
+  ShowPointsOnTheScreen();
+  if (m_ShowOpticalObjects)
+  {
+    ShowOpticalObjects();
+  }
+}
+
+void SimulatorEngine::ShowPointsOnTheScreen()
+{
+  for (int i = 0; i < m_SimCameras.GetNumElements(); ++i)
+  {
+    PinHoleProjection const *projection = m_SimCameras[i]->m_Projection;
+    if (!HasCameraPicture(i) || !projection || !projection->IsInitialized())
+    {
+      continue;
+    }
+    Data2D<unsigned char, 3> &picture = *m_SimCameras[i]->m_Picture;
+    double const w = picture.GetWidth();
+    double const h = picture.GetHeight();
+    for (int j = 0; j < m_ScreenPointSets.GetNumElements(); ++j)
+    {
+      DataArray<Vector3> const &set = *m_ScreenPointSets[j];
+      for (unsigned int p = 0; p < set.GetNumElements(); ++p)
+      {
+        double u = 0;
+        double v = 0;
+        projection->GetPixel(set[p], u, v);
+        if (u >= 0 && u < w - 0.5 && v >= 0 && v < h - 0.5)
+        {
+          unsigned char *out = picture.GetPixel(static_cast<int>(std::floor(u + 0.5)),
+                                                static_cast<int>(std::floor(v + 0.5)));
+          std::copy_n(Palette[j % 6], 3, out);
+        }
+      }
+    }
+  }
+}
+
+void SimulatorEngine::ShowOpticalObjects()
+{
+  for (int i = 0; i < m_SimCameras.GetNumElements(); ++i)
+  {
+    unsigned char own[3];
+    std::copy_n(Palette[i % 6], 3, own);
+    for (int j = 0; j < m_SimCameras.GetNumElements(); ++j)
+    {
+      if (j != i)
+      {
+        CameraCollectOpticalObjectPic(i, m_SimCameras[j], own);
+      }
+    }
+    for (int k = 0; k < m_SimProjectors.GetNumElements(); ++k)
+    {
+      unsigned char colour[3];
+      std::copy_n(Palette[k % 6], 3, colour);
+      CameraCollectOpticalObjectPic(i, m_SimProjectors[k], colour);
+    }
+  }
+}
+
+void SimulatorEngine::CameraCollectOpticalObjectPic(int const &camera, ModeledOpticalObject *object,
+                                                    unsigned char *colour)
+{
+  if (camera < 0 || camera >= m_SimCameras.GetNumElements() || !HasCameraPicture(camera) ||
+      !object || !object->m_Projection || !object->m_Projection->IsInitialized() ||
+      !object->m_Projection->GetRotationMatrix())
+  {
+    return;
+  }
+  PinHoleProjection const *view = m_SimCameras[camera]->m_Projection;
+  if (!view || !view->IsInitialized())
+  {
+    return;
+  }
+  Data2D<unsigned char, 3> &picture = *m_SimCameras[camera]->m_Picture;
+  double const w = picture.GetWidth();
+  double const h = picture.GetHeight();
+  auto const strictlyInside = [&](double u, double v)
+  { return u > 0 && u < w - 1 && v > 0 && v < h - 1; };
+  Vector3 const eye = object->m_Projection->GetPinHole();
+  double ue = 0;
+  double ve = 0;
+  if (!view->GetPixel(eye, ue, ve) || !strictlyInside(ue, ve))
+  {
+    return;
+  }
+  Matrix3x3 const *r = object->m_Projection->GetRotationMatrix();
+  Vector3 c[3];
+  for (int k = 0; k < 3; ++k)
+  {
+    r->GetColumn(k, c[k]);
+  }
+  double const f = object->m_Projection->GetFocalLengthInPixels();
+  Vector3 const corners[5] = {eye + (c[0] + c[1]) * 0.1, eye + (c[0] - c[1]) * 0.1,
+                              eye - (c[0] - c[1]) * 0.1, eye - (c[0] + c[1]) * 0.1,
+                              eye + c[2] * (0.001 * f)};
+  int px[5];
+  int py[5];
+  for (int k = 0; k < 5; ++k)
+  {
+    double u = 0;
+    double v = 0;
+    if (!view->GetPixel(corners[k], u, v) || !strictlyInside(u, v))
+    {
+      u = ue;
+      v = ve;
+    }
+    px[k] = static_cast<int>(std::floor(u + 0.5));
+    py[k] = static_cast<int>(std::floor(v + 0.5));
+  }
+  int const ex = static_cast<int>(std::floor(ue + 0.5));
+  int const ey = static_cast<int>(std::floor(ve + 0.5));
+  picture.DrawLine(colour, px[0], py[0], px[1], py[1]);
+  picture.DrawLine(colour, px[2], py[2], px[3], py[3]);
+  picture.DrawLine(colour, px[0], py[0], px[2], py[2]);
+  picture.DrawLine(colour, px[1], py[1], px[3], py[3]);
+  picture.DrawLine(colour, ex, ey, px[4], py[4]);
+}
+} // namespace kvx

@@ -1,0 +1,105 @@
+// kvx::SimulatorEngine renders what simulated cameras see of a modelled
+// screen lit by simulated projectors: every projector's picture is carried
+// through the screen mesh into every camera and the light of overlapping
+// projectors is added; the room outside the screen stays grey (50). Given 3-D
+// points and glyphs of the optical objects can be marked on top.
+//
+//   auto *sim = kvx::SimulatorEngine::New();
+//   sim->SetScreen(scene->m_Screen);          // with its mesh
+//   sim->AddAndCacheProjector(projector);     // poses are read here, once
+//   sim->AddAndCacheCamera(camera);           // camera->m_Picture allocated
+//   sim->TakePicture();
+#ifndef kvxSimulatorEngine_h
+#define kvxSimulatorEngine_h
+
+#include "kvxDataArray.h"
+#include "kvxModeledScreen.h"
+#include "kvxObject.h"
+#include "kvxSimulatorOpticalObject.h"
+#include "kvxVarArray.h"
+#include "kvxVector2.h"
+#include "kvxVector3.h"
+
+namespace kvx
+{
+class SimulatorEngine : public Object
+{
+public:
+  kvxTypeMacro(SimulatorEngine, Object);
+  kvxNewMacro(SimulatorEngine);
+
+  void SetScreen(ModeledScreen *screen) { SetCountedObject(m_Screen, screen); }
+  ModeledScreen *GetScreen() const { return m_Screen; }
+
+  // Appends the object and the pixels of every screen-mesh point in it.
+  void AddAndCacheProjector(SimulatorOpticalObject *projector);
+  void AddAndCacheCamera(SimulatorOpticalObject *camera);
+  // A set of 3-D points marked in every picture.
+  void AddScreenPoints(DataArray<Vector3> *points);
+
+  void SetShowOpticalObjects(bool const &show) { m_ShowOpticalObjects = show; }
+  bool GetShowOpticalObjects() const { return m_ShowOpticalObjects; }
+
+  // Renders every camera's picture.
+  void TakePicture();
+
+  SimulatorOpticalObject *GetCamera(int const &i) const;
+  int GetNumCameras() const { return m_SimCameras.GetNumElements(); }
+  int GetNumProjectors() const { return m_SimProjectors.GetNumElements(); }
+
+  // The tolerance of the triangle tests.
+  static float m_Epsilon;
+
+  static unsigned char const Palette[6][3];
+
+protected:
+  SimulatorEngine() = default;
+  ~SimulatorEngine() override;
+
+  Data2D<unsigned char, 3> *GetCameraImage(int const &i) const;
+  Data2D<unsigned char, 3> *GetProjectorImage(int const &i) const;
+
+  void CacheOpticalObjectPoints(ModeledOpticalObject const &object,
+                                VarArray<DataArray<Vector2> *> &list);
+  void CollectPictureOfRoomBackground();
+  void FindProjectorContributionsToCameraPixel(int const *vertices, float const *weights,
+                                               int const &camera, Vector2 const &pixel,
+                                               unsigned char *out);
+  void ClampedInPlaceAdd(unsigned char *pixel, float const *values);
+  void ShowPointsOnTheScreen();
+  void ShowOpticalObjects();
+  void CameraCollectOpticalObjectPic(int const &camera, ModeledOpticalObject *object,
+                                     unsigned char *colour);
+  // The pixel range of a bounding box widened by the tolerance, cut to the
+  // picture.
+  static void FindPointsInside(Data2D<unsigned char, 3> const &picture, Vector2 const &min,
+                               Vector2 const &max, int &x0, int &y0, int &x1, int &y1,
+                               float const &tolerance);
+  static void InsertCachedOpticalObjectPixels(DataArray<Vector2> &cache, int const &index,
+                                              int const &stride, Vector2 const *pixels,
+                                              int const &count);
+  // Hooks for per-pixel modulation; they do nothing.
+  void CameraModulation(int, Vector2, float *) {}
+  void ProjectorModulation(int, Vector2, float *) {}
+
+  // The bilinear sample of an RGB picture; `fallback` outside it.
+  static void Sample(Data2D<unsigned char, 3> const &picture, float x, float y,
+                     float const &fallback, float *out);
+
+  VarArray<DataArray<Vector2> *> m_ProjectorPixelCaches;
+  VarArray<DataArray<Vector2> *> m_CameraPixelCaches;
+  ModeledScreen *m_Screen = nullptr;
+  VarArray<SimulatorOpticalObject *> m_SimProjectors;
+  VarArray<SimulatorOpticalObject *> m_SimCameras;
+  VarArray<DataArray<Vector3> *> m_ScreenPointSets;
+  bool m_ShowOpticalObjects = false;
+
+private:
+  // True when the camera's picture has the camera's size.
+  bool HasCameraPicture(int i) const;
+
+  kvxNoCopyMacro(SimulatorEngine);
+};
+} // namespace kvx
+
+#endif

@@ -1,0 +1,236 @@
+// The simulator: background, projector light through the screen mesh,
+// occlusion, marks and glyphs.
+#include "kvxSimulatorEngine.h"
+#include "kvxCreatePinHoleProjectionFromPosition.h"
+#include "kvxModeledCylinderScreen.h"
+#include "kvxSmartPointer.h"
+#include "kvxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+int const Width = 160;
+int const Height = 120;
+
+// A pin-hole at `position` looking along `view` with up +y, f = 100.
+void Aim(kvx::ModeledOpticalObject &o, kvx::Vector3 const &position, kvx::Vector3 const &view,
+         int width = Width, int height = Height)
+{
+  auto b = kvx::MakeNew<kvx::CreatePinHoleProjectionFromPosition>();
+  b->GetProjection()->SetFocalLengthInPixels(100.0);
+  b->GetProjection()->SetCameraCenterFromCameraSize(width, height);
+  b->SetPosition(position);
+  b->SetViewDirection(view);
+  b->SetUpDirection(kvx::Vector3(0, 1, 0));
+  b->ComputeRotation();
+  b->ComputeTranslation();
+  o.SetProjection(b->GetProjection());
+}
+
+kvx::SmartPointer<kvx::SimulatorOpticalObject> MakeObject(kvx::Vector3 const &position,
+                                                          kvx::Vector3 const &view,
+                                                          int pictureWidth, int pictureHeight,
+                                                          int fill)
+{
+  auto o = kvx::MakeNew<kvx::SimulatorOpticalObject>();
+  o->m_Width = Width;
+  o->m_Height = Height;
+  Aim(*o, position, view);
+  if (pictureWidth > 0)
+  {
+    auto picture = kvx::MakeNew<kvx::Data2D<unsigned char, 3>>();
+    picture->SetWidth(pictureWidth);
+    picture->SetHeight(pictureHeight);
+    EXPECT_EQ(picture->Allocate(), 0);
+    std::fill_n(picture->GetDataPointer(), pictureWidth * pictureHeight * 3,
+                static_cast<unsigned char>(fill));
+    o->SetPicture(picture);
+  }
+  return o;
+}
+
+kvx::SmartPointer<kvx::SimulatorOpticalObject> MakeCamera(kvx::Vector3 const &position,
+                                                          kvx::Vector3 const &view)
+{
+  return MakeObject(position, view, Width, Height, 7);
+}
+
+kvx::SmartPointer<kvx::ModeledCylinderScreen> MakeCylinder()
+{
+  auto screen = kvx::MakeNew<kvx::ModeledCylinderScreen>();
+  screen->CreateScreenMesh(); // concave, R 6, H 4, 140 degrees
+  return screen;
+}
+
+unsigned char At(kvx::SimulatorOpticalObject const &camera, int x, int y, int c = 0)
+{
+  return camera.m_Picture->GetPixel(x, y)[c];
+}
+
+// A flat screen z = 5 over [-1, 1] x [-1, 1] that reports its corner (1, 1)
+// hidden from everyone.
+class HidingPlane : public kvx::ModeledScreen
+{
+public:
+  kvxTypeMacro(HidingPlane, kvx::ModeledScreen);
+  kvxNewMacro(HidingPlane);
+  void CreateScreenMesh() override { MeshGrid(3, 3, -1, -1, 1, 1); }
+  kvx::Vector3 ScreenCoordinatesTo3D(kvx::Vector2 const &c) const override
+  {
+    return kvx::Vector3(c.Getx(), c.Gety(), 5.0);
+  }
+  bool IsOccluded(kvx::Vector2 const &c, kvx::Vector3 const &, kvx::Vector3 const &) const override
+  {
+    return c.Getx() == 1.0f && c.Gety() == 1.0f;
+  }
+
+protected:
+  HidingPlane() = default;
+};
+
+kvx::Vector3 const Origin(0, 0, 0);
+kvx::Vector3 const Ahead(0, 0, 1);
+} // namespace
+
+TEST(SimulatorEngine, CameraLookingAwaySeesTheRoom)
+{
+  auto sim = kvx::MakeNew<kvx::SimulatorEngine>();
+  sim->SetScreen(MakeCylinder());
+  auto projector = MakeObject(Origin, Ahead, Width, Height, 200);
+  sim->AddAndCacheProjector(projector);
+  auto camera = MakeCamera(Origin, kvx::Vector3(0, 0, -1));
+  sim->AddAndCacheCamera(camera);
+  kvx::testing::LogCapture log;
+  sim->TakePicture();
+  EXPECT_EQ(log.CountContaining("ERROR:.\\kvxSimulatorEngine, 209: Not doing per color stuff"), 1);
+  unsigned char const *data = camera->m_Picture->GetDataPointer();
+  EXPECT_TRUE(
+      std::all_of(data, data + Width * Height * 3, [](unsigned char v) { return v == 50; }));
+}
+
+TEST(SimulatorEngine, LightOnlyWhereAProjectorPictureReaches)
+{
+  auto sim = kvx::MakeNew<kvx::SimulatorEngine>();
+  sim->SetScreen(MakeCylinder());
+  // The projector shares the camera's pin-hole but shows a picture only 80
+  // wide: camera columns past 79 get no light.
+  auto projector = MakeObject(Origin, Ahead, 80, Height, 200);
+  sim->AddAndCacheProjector(projector);
+  auto dark = MakeObject(Origin, Ahead, 0, 0, 0); // no picture: no light
+  sim->AddAndCacheProjector(dark);
+  auto camera = MakeCamera(Origin, Ahead);
+  sim->AddAndCacheCamera(camera);
+  sim->TakePicture();
+  // The screen (height +-2 at about z = 6) covers rows 60 +- 33.
+  EXPECT_EQ(At(*camera, 40, 60), 200);
+  EXPECT_EQ(At(*camera, 40, 60, 2), 200);
+  EXPECT_EQ(At(*camera, 120, 60), 0);
+  EXPECT_EQ(At(*camera, 40, 5), 50);
+  EXPECT_EQ(At(*camera, 120, 115), 50);
+}
+
+TEST(SimulatorEngine, OverlappingLightSaturates)
+{
+  auto sim = kvx::MakeNew<kvx::SimulatorEngine>();
+  sim->SetScreen(MakeCylinder());
+  auto a = MakeObject(Origin, Ahead, Width, Height, 200);
+  auto b = MakeObject(Origin, Ahead, Width, Height, 200);
+  auto c = MakeObject(Origin, Ahead, Width, Height, 30);
+  sim->AddAndCacheProjector(c);
+  auto camera = MakeCamera(Origin, Ahead);
+  sim->AddAndCacheCamera(camera);
+  sim->TakePicture();
+  EXPECT_EQ(At(*camera, 80, 60), 30);
+  sim->AddAndCacheProjector(a);
+  sim->AddAndCacheProjector(b);
+  sim->TakePicture();
+  EXPECT_EQ(At(*camera, 80, 60), 255);
+  // Pictures are read at every picture; poses only when added.
+  std::fill_n(a->m_Picture->GetDataPointer(), Width * Height * 3, 0);
+  std::fill_n(b->m_Picture->GetDataPointer(), Width * Height * 3, 100);
+  Aim(*c, Origin, kvx::Vector3(0, 0, -1));
+  sim->TakePicture();
+  EXPECT_EQ(At(*camera, 80, 60), 130);
+}
+
+TEST(SimulatorEngine, TriangleWithAHiddenCornerIsNotDrawn)
+{
+  auto screen = kvx::MakeNew<HidingPlane>();
+  screen->CreateScreenMesh();
+  auto sim = kvx::MakeNew<kvx::SimulatorEngine>();
+  sim->SetScreen(screen);
+  auto projector = MakeObject(Origin, Ahead, Width, Height, 200);
+  sim->AddAndCacheProjector(projector);
+  auto camera = MakeCamera(Origin, Ahead);
+  sim->AddAndCacheCamera(camera);
+  sim->TakePicture();
+  // The plane spans pixels 79.5 +- 20 by 59.5 +- 20; the cell next to the
+  // hidden corner (x, y in (0, 1)) stays room.
+  EXPECT_EQ(At(*camera, 70, 50), 200);
+  EXPECT_EQ(At(*camera, 90, 50), 200);
+  EXPECT_EQ(At(*camera, 70, 70), 200);
+  EXPECT_EQ(At(*camera, 90, 70), 50);
+}
+
+TEST(SimulatorEngine, MarksAndGlyphs)
+{
+  auto sim = kvx::MakeNew<kvx::SimulatorEngine>();
+  sim->SetScreen(MakeCylinder());
+  auto camera = MakeCamera(Origin, kvx::Vector3(0, 0, -1));
+  sim->AddAndCacheCamera(camera);
+  // A second camera 3 in front of the first: its glyph is drawn; a
+  // projector behind the first camera: not drawn.
+  auto other = MakeCamera(kvx::Vector3(0, 0, -3), kvx::Vector3(0, 0, -1));
+  sim->AddAndCacheCamera(other);
+  auto behind = MakeObject(kvx::Vector3(0, 0, 3), Ahead, 0, 0, 0);
+  sim->AddAndCacheProjector(behind);
+  auto points = kvx::MakeNew<kvx::DataArray<kvx::Vector3>>();
+  points->SetNumElements(2);
+  ASSERT_EQ(points->Allocate(), 0);
+  (*points)[0] = kvx::Vector3(0.5, 0, -10); // in front of camera 0
+  (*points)[1] = kvx::Vector3(100, 0, -10); // outside its picture
+  sim->AddScreenPoints(points);
+  sim->SetShowOpticalObjects(true);
+  sim->TakePicture();
+  auto const count = [&](kvx::SimulatorOpticalObject const &c, unsigned char const *colour)
+  {
+    int n = 0;
+    for (int y = 0; y < Height; ++y)
+    {
+      for (int x = 0; x < Width; ++x)
+      {
+        unsigned char const *p = c.m_Picture->GetPixel(x, y);
+        n += std::equal(p, p + 3, colour);
+      }
+    }
+    return n;
+  };
+  // Camera 0 looks along -z with up +y: world +x is image -x.
+  EXPECT_TRUE(std::equal(camera->m_Picture->GetPixel(75, 60),
+                         camera->m_Picture->GetPixel(75, 60) + 3,
+                         kvx::SimulatorEngine::Palette[0]));
+  // The other camera's glyph: a square of 0.1 at depth 3 (about 3 pixels)
+  // around the centre, in camera 0's colour.
+  EXPECT_GT(count(*camera, kvx::SimulatorEngine::Palette[0]), 4);
+  EXPECT_EQ(count(*camera, kvx::SimulatorEngine::Palette[1]), 0);
+  // In camera 1, camera 0 and the projector stand behind: nothing drawn;
+  // the point is drawn in set 0's colour.
+  EXPECT_EQ(count(*other, kvx::SimulatorEngine::Palette[1]), 0);
+  EXPECT_EQ(count(*other, kvx::SimulatorEngine::Palette[0]), 1);
+}
+
+TEST(SimulatorEngine, WithoutAScreenNothingIsDrawn)
+{
+  kvx::testing::LogCapture log;
+  auto sim = kvx::MakeNew<kvx::SimulatorEngine>();
+  auto camera = MakeCamera(Origin, Ahead);
+  sim->AddAndCacheCamera(camera);
+  sim->TakePicture();
+  EXPECT_TRUE(log.Contains("ERROR:"));
+  EXPECT_EQ(At(*camera, 80, 60), 7);
+  EXPECT_EQ(sim->GetCamera(0), camera.Get());
+  EXPECT_EQ(sim->GetCamera(1), nullptr);
+}
