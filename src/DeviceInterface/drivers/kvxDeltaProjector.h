@@ -62,10 +62,7 @@ public:
   int GetOverallBrightnessRange(int &minimum, int &maximum) override;
   int GetPerColorBrightness(int const &, int &) override { return KVX_NOT_IMPLEMENTED; }
   int SetPerColorBrightness(int const &, int const &) override { return KVX_NOT_IMPLEMENTED; }
-  int GetPerColorBrightnessRange(int const &, int &, int &) override
-  {
-    return KVX_NOT_IMPLEMENTED;
-  }
+  int GetPerColorBrightnessRange(int const &, int &, int &) override { return KVX_NOT_IMPLEMENTED; }
 
   DeprecatedSerialPort *GetSerialPort() const { return m_SerialPort; }
 

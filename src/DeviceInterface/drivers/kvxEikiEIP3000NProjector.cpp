@@ -259,17 +259,17 @@ int EikiEIP3000NProjector::GetPerColorContrast(int const &channel, int &value)
 {
   switch (channel)
   {
-    case ColorRed:
-      value = m_RedContrast + LevelOffset;
-      return KVX_SUCCESS;
-    case ColorGreen:
-      value = LevelOffset;
-      return KVX_SUCCESS;
-    case ColorBlue:
-      value = m_BlueContrast + LevelOffset;
-      return KVX_SUCCESS;
-    default:
-      return KVX_FAILURE;
+  case ColorRed:
+    value = m_RedContrast + LevelOffset;
+    return KVX_SUCCESS;
+  case ColorGreen:
+    value = LevelOffset;
+    return KVX_SUCCESS;
+  case ColorBlue:
+    value = m_BlueContrast + LevelOffset;
+    return KVX_SUCCESS;
+  default:
+    return KVX_FAILURE;
   }
 }
 
@@ -281,16 +281,16 @@ int EikiEIP3000NProjector::SetPerColorContrast(int const &channel, int const &va
   }
   switch (channel)
   {
-    case ColorRed:
-      m_RedContrast = value - LevelOffset;
-      return LevelCommand(MessageSetRedContrast, m_RedContrast);
-    case ColorGreen:
-      return KVX_SUCCESS;
-    case ColorBlue:
-      m_BlueContrast = value - LevelOffset;
-      return LevelCommand(MessageSetBlueContrast, m_BlueContrast);
-    default:
-      return KVX_FAILURE;
+  case ColorRed:
+    m_RedContrast = value - LevelOffset;
+    return LevelCommand(MessageSetRedContrast, m_RedContrast);
+  case ColorGreen:
+    return KVX_SUCCESS;
+  case ColorBlue:
+    m_BlueContrast = value - LevelOffset;
+    return LevelCommand(MessageSetBlueContrast, m_BlueContrast);
+  default:
+    return KVX_FAILURE;
   }
 }
 
@@ -392,22 +392,22 @@ int EikiEIP3000NProjector::StepGain(int const &channel, int const &step, bool in
   int const delta = increase ? step : -step;
   switch (channel)
   {
-    case ColorRed:
-      return MoveLevel(channel, RedContrast, delta, increase);
-    case ColorBlue:
-      return MoveLevel(channel, BlueContrast, delta, increase);
-    case ColorGreen:
-      // Green rises when red and blue fall and the whole picture rises.
-      if (MoveLevel(channel, RedContrast, -delta, !increase) ||
-          MoveLevel(channel, BlueContrast, -delta, !increase))
-      {
-        return KVX_FAILURE;
-      }
-      return MoveLevel(channel, OverallContrast, delta, increase);
-    case AllChannels:
-      return MoveLevel(channel, OverallContrast, delta, increase);
-    default:
-      return KVX_SUCCESS;
+  case ColorRed:
+    return MoveLevel(channel, RedContrast, delta, increase);
+  case ColorBlue:
+    return MoveLevel(channel, BlueContrast, delta, increase);
+  case ColorGreen:
+    // Green rises when red and blue fall and the whole picture rises.
+    if (MoveLevel(channel, RedContrast, -delta, !increase) ||
+        MoveLevel(channel, BlueContrast, -delta, !increase))
+    {
+      return KVX_FAILURE;
+    }
+    return MoveLevel(channel, OverallContrast, delta, increase);
+  case AllChannels:
+    return MoveLevel(channel, OverallContrast, delta, increase);
+  default:
+    return KVX_SUCCESS;
   }
 }
 

@@ -69,10 +69,7 @@ public:
   int GetOverallBrightnessRange(int &minimum, int &maximum) override;
   int GetPerColorBrightness(int const &, int &) override { return KVX_NOT_IMPLEMENTED; }
   int SetPerColorBrightness(int const &, int const &) override { return KVX_NOT_IMPLEMENTED; }
-  int GetPerColorBrightnessRange(int const &, int &, int &) override
-  {
-    return KVX_NOT_IMPLEMENTED;
-  }
+  int GetPerColorBrightnessRange(int const &, int &, int &) override { return KVX_NOT_IMPLEMENTED; }
 
   // Reads what has arrived; unless the port is a Crestron passthrough, pauses
   // 400 ms first. 1 (nothing copied) past `maximum` bytes, else 0.

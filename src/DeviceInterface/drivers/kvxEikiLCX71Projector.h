@@ -68,10 +68,7 @@ public:
   int GetOverallBrightnessRange(int &minimum, int &maximum) override;
   int GetPerColorBrightness(int const &, int &) override { return KVX_NOT_IMPLEMENTED; }
   int SetPerColorBrightness(int const &, int const &) override { return KVX_NOT_IMPLEMENTED; }
-  int GetPerColorBrightnessRange(int const &, int &, int &) override
-  {
-    return KVX_NOT_IMPLEMENTED;
-  }
+  int GetPerColorBrightnessRange(int const &, int &, int &) override { return KVX_NOT_IMPLEMENTED; }
 
   // The shared Sanyo reply read with this model's 500 ms pause.
   int GetResponse(int maximum, char *buffer);

@@ -185,8 +185,8 @@ void ExtensibleRS232Projector::ReadCode(std::istream &in, ProjectorCode &code)
   std::string scan;
   if (code.ValueCount > MaxValues)
   {
-    kvxErrorMacro(<< "File format incorrect: more than " << MaxValues << " values: "
-                  << code.ValueCount);
+    kvxErrorMacro(<< "File format incorrect: more than " << MaxValues
+                  << " values: " << code.ValueCount);
     in.setstate(std::ios::failbit);
   }
   else if (code.Width != 1 && code.Width != 2)
@@ -231,8 +231,7 @@ int ExtensibleRS232Projector::ReadCommandConfig(std::istream &in, ProjectorComma
   }
   if (word != "CommandConfig")
   {
-    kvxErrorMacro(<< "File format incorrect: Projector Command Config Parameter Invalid:"
-                  << word);
+    kvxErrorMacro(<< "File format incorrect: Projector Command Config Parameter Invalid:" << word);
     return KVX_BAD_PARSE;
   }
   config.Present = 1;
@@ -304,8 +303,8 @@ int ExtensibleRS232Projector::ReadCommand(std::istream &in, ProjectorCommand &co
     command.AddByte = !add.empty() && add[0] != '0' ? 1 : 0;
     if (byte.size() != 4)
     {
-      kvxErrorMacro(<< "File format incorrect: reading appendbyte not 4 character hex value"
-                    << name << " " << byte);
+      kvxErrorMacro(<< "File format incorrect: reading appendbyte not 4 character hex value" << name
+                    << " " << byte);
       return KVX_FILE_NOT_FORMATTED_PROPERLY;
     }
     if (byte[0] != '\\' || byte[1] != 'x' || HexDigit(byte[2]) < 0 || HexDigit(byte[3]) < 0)
@@ -578,7 +577,8 @@ int ExtensibleRS232Projector::ExecuteText(ProjectorCommand &command)
       {
         break;
       }
-      void const *next = std::memchr(received + p, reply.Separator, static_cast<size_t>(BufferSize - p));
+      void const *next =
+          std::memchr(received + p, reply.Separator, static_cast<size_t>(BufferSize - p));
       if (!next)
       {
         return KVX_FAILURE;
@@ -604,7 +604,8 @@ int ExtensibleRS232Projector::ExecuteBytes(ProjectorCommand &command)
     kvxErrorMacro(<< "File format incorrect Command Code Length too long: ");
     return KVX_FILE_NOT_FORMATTED_PROPERLY;
   }
-  auto outside = [&command]() {
+  auto outside = [&command]()
+  {
     kvxErrorMacro(<< "File format incorrect: " << command.Name
                   << ": a byte lies outside the command");
     return KVX_FILE_NOT_FORMATTED_PROPERLY;
@@ -699,7 +700,8 @@ int ExtensibleRS232Projector::ExecuteBytes(ProjectorCommand &command)
     Clock::SleepFor(reply.Wait);
     std::memset(received, 0, sizeof received);
     int const got = m_SerialPort->ReadData(received, BufferSize);
-    if (got >= reply.Length && std::memcmp(received, reply.Text, static_cast<size_t>(reply.Length)) == 0)
+    if (got >= reply.Length &&
+        std::memcmp(received, reply.Text, static_cast<size_t>(reply.Length)) == 0)
     {
       break;
     }
@@ -977,7 +979,8 @@ int ExtensibleRS232Projector::SetColorLevel(Level *levels, bool contrast, int co
     }
     if (int const r = ExecuteCommand(level.Get))
     {
-      kvxErrorMacro(<< (contrast ? "Failed to get color contrasts" : "Failed to get color brightness"));
+      kvxErrorMacro(<< (contrast ? "Failed to get color contrasts"
+                                 : "Failed to get color brightness"));
       return r;
     }
     for (int i = 0; i < code.ValueCount && i < MaxValues; ++i)

@@ -44,7 +44,7 @@ int CheckError(char const *reply)
     return KVX_FAILURE;
   }
   return std::strncmp(reply, "000", 3) == 0 || std::strncmp(reply, "101", 3) == 0 ? KVX_SUCCESS
-                                                                                   : KVX_FAILURE;
+                                                                                  : KVX_FAILURE;
 }
 
 int InterpretQueryResponse(char *reply, int &value)

@@ -1,7 +1,7 @@
 #include "kvxDeltaProjector.h"
 #include "kvxDriverTestSupport.h"
-#include "kvxSerialPortCommunication.h"
 #include "kvxFakeClock.h"
+#include "kvxSerialPortCommunication.h"
 #include "kvxSimulatedSerialDevice.h"
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"
@@ -48,23 +48,24 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(m_Device.IsValid());
-    m_Device.SetHandler([this](std::string &pending) {
-      std::string answer;
-      for (std::string line = TakeLine(pending); !line.empty(); line = TakeLine(pending))
-      {
-        if (line == "~qP\r")
+    m_Device.SetHandler(
+        [this](std::string &pending)
         {
-          answer += m_LampReply;
-        }
-      }
-      return answer;
-    });
+          std::string answer;
+          for (std::string line = TakeLine(pending); !line.empty(); line = TakeLine(pending))
+          {
+            if (line == "~qP\r")
+            {
+              answer += m_LampReply;
+            }
+          }
+          return answer;
+        });
     m_Device.Attach(*m_Clock);
   }
   void Initialize()
   {
-    ASSERT_EQ(m_Delta->InitializeProjector(m_Device.PortName(), kvx::testing::LocalPortFactory),
-              0);
+    ASSERT_EQ(m_Delta->InitializeProjector(m_Device.PortName(), kvx::testing::LocalPortFactory), 0);
     m_Device.ClearReceived();
   }
 
@@ -107,8 +108,8 @@ TEST_F(DeltaProjectorTest, LampReplies)
     int Result;
     int On; // -1: left as it was
   } const cases[] = {
-      {"ON\r", 0, 1},  {"xON\r", 0, 1}, {"OFF\r", 0, 0},   {"ON", 0, 1},
-      {"xOFF\r", 1, -1}, {"ONX\r", 1, -1}, {"", 1, -1}, {std::string(101, 'A'), 1, -1},
+      {"ON\r", 0, 1},    {"xON\r", 0, 1},  {"OFF\r", 0, 0}, {"ON", 0, 1},
+      {"xOFF\r", 1, -1}, {"ONX\r", 1, -1}, {"", 1, -1},     {std::string(101, 'A'), 1, -1},
   };
   for (Case const &c : cases)
   {
@@ -168,11 +169,14 @@ TEST_F(DeltaProjectorTest, DefaultsResetTheMenuAndTheRecord)
   Initialize();
   ASSERT_EQ(m_Delta->SetDefaults(), 0);
   std::string const expected =
-      "~PN ~sT3 "                                                  // lamp, user colour
-      "M R R D " + Repeat("D", 5) + " R U U M L L M ~sT3 "          // reset colour
-      "M " + Repeat("D", 7) + " R " + Repeat("U", 6) + " M M " +   // reset contrast, brightness
+      "~PN ~sT3 " // lamp, user colour
+      "M R R D " +
+      Repeat("D", 5) +
+      " R U U M L L M ~sT3 " // reset colour
+      "M " +
+      Repeat("D", 7) + " R " + Repeat("U", 6) + " M M " + // reset contrast, brightness
       "M R R D D U M L L M M R R D D D U U M L L M M R R D D D D U U U M L L M " +
-      "M D D D U U M M";                                            // every value already set
+      "M D D D U U M M"; // every value already set
   EXPECT_EQ(Keys(m_Device.Received()), expected);
   int value = 0;
   for (int c = 0; c < 3; ++c)

@@ -1,5 +1,5 @@
-#include "kvxDriverTestSupport.h"
 #include "kvxEikiEIP3000NProjector.h"
+#include "kvxDriverTestSupport.h"
 #include "kvxFakeClock.h"
 #include "kvxSimulatedSerialDevice.h"
 #include "kvxSmartPointer.h"
@@ -22,15 +22,17 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(m_Device.IsValid());
-    m_Device.SetHandler([this](std::string &pending) {
-      std::string answer;
-      for (std::string line = TakeLine(pending); !line.empty(); line = TakeLine(pending))
-      {
-        auto const found = m_Replies.find(line);
-        answer += found != m_Replies.end() ? found->second : "OK\r";
-      }
-      return answer;
-    });
+    m_Device.SetHandler(
+        [this](std::string &pending)
+        {
+          std::string answer;
+          for (std::string line = TakeLine(pending); !line.empty(); line = TakeLine(pending))
+          {
+            auto const found = m_Replies.find(line);
+            answer += found != m_Replies.end() ? found->second : "OK\r";
+          }
+          return answer;
+        });
     m_Device.Attach(*m_Clock);
   }
   void Initialize()
@@ -109,7 +111,7 @@ TEST_F(EikiEIP3000NTest, RepliesAreChecked)
   } const cases[] = {
       {"OK\r", 0, 0}, // no fourth character
       {" xx1\r", 0, 1}, {" xx0\r", 0, 0}, {"ERR\r", 1, -1}, {"ERR", 1, -1},
-      {"OK1\r", 1, -1}, {"X\r", 1, -1},  {"", 1, -1},
+      {"OK1\r", 1, -1}, {"X\r", 1, -1},   {"", 1, -1},
   };
   for (Case const &c : cases)
   {

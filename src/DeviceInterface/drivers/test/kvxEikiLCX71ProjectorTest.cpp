@@ -1,5 +1,5 @@
-#include "kvxDriverTestSupport.h"
 #include "kvxEikiLCX71Projector.h"
+#include "kvxDriverTestSupport.h"
 #include "kvxFakeClock.h"
 #include "kvxSanyoReplyRoutines.h"
 #include "kvxSimulatedSerialDevice.h"
@@ -28,9 +28,8 @@ TEST(SanyoReplyRoutines, ChecksAndQueries)
     int Result;
     int Value; // -1: left as it was
   } const cases[] = {
-      {"000 045\r", 0, 45}, {"001 045\r", 1, -1}, {"000 045", 1, -1},
-      {"000 045 \r", 1, -1}, {"000  45\r", 0, 45}, {"000 xyz\r", 1, -1},
-      {"", 1, -1},
+      {"000 045\r", 0, 45}, {"001 045\r", 1, -1}, {"000 045", 1, -1}, {"000 045 \r", 1, -1},
+      {"000  45\r", 0, 45}, {"000 xyz\r", 1, -1}, {"", 1, -1},
   };
   for (Case const &c : cases)
   {
@@ -62,15 +61,17 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(m_Device.IsValid());
-    m_Device.SetHandler([this](std::string &pending) {
-      std::string answer;
-      for (std::string line = TakeLine(pending); !line.empty(); line = TakeLine(pending))
-      {
-        auto const found = m_Replies.find(line);
-        answer += found != m_Replies.end() ? found->second : "000\r";
-      }
-      return answer;
-    });
+    m_Device.SetHandler(
+        [this](std::string &pending)
+        {
+          std::string answer;
+          for (std::string line = TakeLine(pending); !line.empty(); line = TakeLine(pending))
+          {
+            auto const found = m_Replies.find(line);
+            answer += found != m_Replies.end() ? found->second : "000\r";
+          }
+          return answer;
+        });
     m_Device.Attach(*m_Clock);
   }
   void Initialize()
@@ -139,8 +140,7 @@ TEST_F(EikiLCX71Test, LampStates)
     int Result;
     int On;
   } const cases[] = {
-      {"000 1I\r", 0, 1}, {"000 1O\r", 0, 0}, {"001 1I\r", 1, 1},
-      {"000 2I\r", 1, -1}, {"", 1, -1},
+      {"000 1I\r", 0, 1}, {"000 1O\r", 0, 0}, {"001 1I\r", 1, 1}, {"000 2I\r", 1, -1}, {"", 1, -1},
   };
   for (Case const &c : cases)
   {

@@ -1,6 +1,6 @@
+#include "kvxExtensibleRS232Projector.h"
 #include "kvxClassInitializer.h"
 #include "kvxDriverTestSupport.h"
-#include "kvxExtensibleRS232Projector.h"
 #include "kvxFakeClock.h"
 #include "kvxSimulatedSerialDevice.h"
 #include "kvxSmartPointer.h"
@@ -212,7 +212,8 @@ TEST(ProjectorCommandFile, FramingRecords)
   EXPECT_TRUE(log.Contains("Unknown Checksum type : XOR"));
   std::istringstream d("Config ");
   EXPECT_EQ(p->ReadCommandConfig(d, config), 161);
-  EXPECT_TRUE(log.Contains("File format incorrect: Projector Command Config Parameter Invalid:Config"));
+  EXPECT_TRUE(
+      log.Contains("File format incorrect: Projector Command Config Parameter Invalid:Config"));
 }
 
 TEST(ProjectorCommandFile, CommandRecords)
@@ -304,7 +305,8 @@ TEST_F(ExtensibleTest, BadFilesAreRefused)
       {"framing", [](FileText &f) { f.Framing = "SomeConfig"; }, 161},
       {"default label", [](FileText &f) { f.Defaults = "Defaults 0"; }, 1},
       {"string format",
-       [](FileText &f) {
+       [](FileText &f)
+       {
          f.Brightness = "OverallBrightness 0 63 SetBr Ascii s 1 ~SBR 10 1 %s -1 0 1 OK 0 0\n"
                         " GetBr NotAvailable";
        },
