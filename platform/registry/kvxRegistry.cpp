@@ -50,7 +50,10 @@ std::string Lower(std::string s)
   return s;
 }
 
-bool Same(std::string const &a, std::string const &b) { return Lower(a) == Lower(b); }
+bool Same(std::string const &a, std::string const &b)
+{
+  return Lower(a) == Lower(b);
+}
 
 // "a\\b\" and "/a/b" are both "a\b".
 std::string Normalise(std::string const &path)

@@ -179,7 +179,8 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNoValue)
     for (int i = 0; i < perProcess; ++i)
     {
       uint32_t n = 999;
-      EXPECT_TRUE(Registry::ReadDword(Hive::CurrentUser, Key, std::string(1, tag) + std::to_string(i), n));
+      EXPECT_TRUE(
+          Registry::ReadDword(Hive::CurrentUser, Key, std::string(1, tag) + std::to_string(i), n));
       EXPECT_EQ(n, uint32_t(i));
     }
   }
