@@ -98,7 +98,7 @@ ModeledScene *FindCylinderScene::CreateSceneWithScreen(ModeledSceneSolver *)
 
 int FindCylinderScene::SetupOutputs(ModeledSceneSolver *solver)
 {
-  if (m_NumProjector > 0 && m_NumCamera > 0 && m_CameraMeasurements[0])
+  if (!m_CameraMeasurements.empty() && m_CameraMeasurements[0])
   {
     if (int const err = solver->FixCylinder())
     {

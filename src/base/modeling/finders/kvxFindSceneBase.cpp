@@ -105,13 +105,15 @@ void FindSceneBase::SetProjectorInputSpaceGrid(int const &projector, Rectilinear
 void FindSceneBase::SetCameraMeasurements(int const &projector, int const &camera,
                                           DataArray<Vector2> *measurements)
 {
-  if (projector < 0 || projector >= m_NumProjector || camera < 0 || camera >= m_NumCamera)
+  size_t const index = static_cast<size_t>(camera) * m_NumProjector + projector;
+  // The table was sized by SetDisplay with the camera count known then.
+  if (projector < 0 || projector >= m_NumProjector || camera < 0 || camera >= m_NumCamera ||
+      index >= m_CameraMeasurements.size())
   {
     kvxErrorMacro(<< "No projector " << projector << " or camera " << camera);
     return;
   }
-  SetCountedObject(m_CameraMeasurements[static_cast<size_t>(camera) * m_NumProjector + projector],
-                   measurements);
+  SetCountedObject(m_CameraMeasurements[index], measurements);
 }
 
 void FindSceneBase::Set3DCameraSpaceCorrespondences(int const &camera,
@@ -183,7 +185,9 @@ void FindSceneBase::SetupProjectorCameraCorrespondences(ModeledSceneSolver *solv
   {
     for (int i = 0; i < m_NumCamera; ++i)
     {
-      DataArray<Vector2> *m = m_CameraMeasurements[static_cast<size_t>(i) * m_NumProjector + j];
+      size_t const index = static_cast<size_t>(i) * m_NumProjector + j;
+      DataArray<Vector2> *m =
+          index < m_CameraMeasurements.size() ? m_CameraMeasurements[index] : nullptr;
       if (m)
       {
         solver->SetCorrespondences(j, i, m);

@@ -326,3 +326,23 @@ TEST(ModeledSceneSolver, PicturesOnlyWhenAskedFor)
                              "MaxIterations is zero. Check for uninitialized projectors and also "
                              "check 3D points"));
 }
+
+TEST(ModeledSceneSolver, CamerasWithoutProjectorsArePosed)
+{
+  kvx::testing::ScopedTempDirectory temp;
+  SyntheticCylinderScene truth;
+  auto scene = kvx::MakeNew<kvx::ModeledCylinderScene1>();
+  kvx::ModeledOpticalObject *camera = kvx::ModeledOpticalObject::New();
+  camera->m_Width = SyntheticCylinderScene::CameraWidth;
+  camera->m_Height = SyntheticCylinderScene::CameraHeight;
+  camera->m_Projection->SetCameraCenterFromCameraSize(camera->m_Width, camera->m_Height);
+  camera->m_Projection->SetFocalLengthInPixels(SyntheticCylinderScene::CameraFocal);
+  scene->m_Cameras.Push(camera);
+  auto solver = kvx::MakeNew<kvx::ModeledSceneSolver>();
+  solver->SetScreenRegion(truth.m_Region);
+  solver->SetModeledScene(scene);
+  solver->Set3DCorrespondences(0, truth.m_Points, truth.m_Pixels);
+  EXPECT_EQ(solver->Update(), 0);
+  EXPECT_LT(RotationError(*truth.m_Camera->m_Projection, *camera->m_Projection), 1e-3);
+  EXPECT_LT(EyeDistance(*truth.m_Camera->m_Projection, *camera->m_Projection), 6e-3);
+}

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <sstream>
 
 namespace
 {
@@ -255,19 +256,22 @@ TEST(FindEllipsoidScene, PoleRule)
   }
 }
 
-TEST(FindCylinderScene, FindsASyntheticInstallation)
+namespace
 {
-  kvx::testing::ScopedTempDirectory temp;
-  kvx::testing::LogCapture log;
-  kvx::testing::SyntheticCylinderScene truth;
+// A cylinder finder fed with the synthetic installation; `garbage` gives it
+// control-point pixels that fit no camera.
+kvx::SmartPointer<kvx::FindCylinderScene>
+FeedSynthetic(kvx::testing::SyntheticCylinderScene const &truth,
+              kvx::SmartPointer<kvx::Data2D<kvx::Vector2, 1>> &control, bool garbage)
+{
   auto finder = kvx::MakeNew<kvx::FindCylinderScene>();
   finder->SetScreenRegion(truth.m_Region);
   finder->SetNumCamera(1);
   // A 4 x 2 control grid over the whole screen as the camera sees it.
-  auto control = kvx::MakeNew<kvx::Data2D<kvx::Vector2, 1>>();
+  control = kvx::MakeNew<kvx::Data2D<kvx::Vector2, 1>>();
   control->SetWidth(4);
   control->SetHeight(2);
-  ASSERT_EQ(control->Allocate(), 0);
+  control->Allocate();
   double const a = 140 * Degree;
   for (int r = 0; r < 2; ++r)
   {
@@ -277,7 +281,8 @@ TEST(FindCylinderScene, FindsASyntheticInstallation)
       double u = 0;
       double v = 0;
       truth.m_Camera->m_Projection->GetPixel(x, u, v);
-      (*control)[r * 4 + c] = kvx::Vector2(static_cast<float>(u), static_cast<float>(v));
+      (*control)[r * 4 + c] = garbage ? kvx::Vector2(1.0f + c, 1.0f)
+                                      : kvx::Vector2(static_cast<float>(u), static_cast<float>(v));
     }
   }
   finder->Set3DCameraCorrespondencesFromControlPoints(0, control);
@@ -294,6 +299,30 @@ TEST(FindCylinderScene, FindsASyntheticInstallation)
     finder->SetProjectorInputSpaceGrid(p, global);
     finder->SetCameraMeasurements(p, 0, truth.m_Seen[p]);
   }
+  return finder;
+}
+
+double EyeError(kvx::FindCylinderScene const &finder,
+                kvx::testing::SyntheticCylinderScene const &truth)
+{
+  kvx::CameraToCylinderWarp const *warp = finder.GetWarp(0);
+  if (!warp || !warp->GetPinHoleProjection())
+  {
+    return 1e9;
+  }
+  kvx::Vector3 const d =
+      warp->GetPinHoleProjection()->GetPinHole() - truth.m_Camera->m_Projection->GetPinHole();
+  return std::sqrt(d.MagnitudeSquared());
+}
+} // namespace
+
+TEST(FindCylinderScene, FindsASyntheticInstallation)
+{
+  kvx::testing::ScopedTempDirectory temp;
+  kvx::testing::LogCapture log;
+  kvx::testing::SyntheticCylinderScene truth;
+  kvx::SmartPointer<kvx::Data2D<kvx::Vector2, 1>> control;
+  auto finder = FeedSynthetic(truth, control, false);
   ASSERT_EQ(finder->Update(), 0);
   EXPECT_TRUE(log.Contains("Message:.\\kvxFindSceneBase, 142: "));
   kvx::CameraToCylinderWarp *warp = finder->GetWarp(0);
@@ -301,10 +330,10 @@ TEST(FindCylinderScene, FindsASyntheticInstallation)
   EXPECT_EQ(finder->GetWarp(1), nullptr);
   kvx::PinHoleProjection const *pin = warp->GetPinHoleProjection();
   ASSERT_NE(pin, nullptr);
-  kvx::Vector3 const d = pin->GetPinHole() - truth.m_Camera->m_Projection->GetPinHole();
-  EXPECT_LT(std::sqrt(d.MagnitudeSquared()), 6e-3);
+  EXPECT_LT(EyeError(*finder, truth), 6e-3);
   EXPECT_DOUBLE_EQ(warp->GetRadius(), 6.0);
   // Each control point maps back onto its camera pixel.
+  double const a = 140 * Degree;
   for (int i = 0; i < 8; ++i)
   {
     kvx::Vector3 const x = finder->RealScreenCoordinatesTo3D((i % 4) / 3.0 * a, (i / 4) * 4.0);
@@ -314,4 +343,81 @@ TEST(FindCylinderScene, FindsASyntheticInstallation)
     EXPECT_NEAR(u, (*control)[i].Getx(), 0.05) << i;
     EXPECT_NEAR(v, (*control)[i].Gety(), 0.05) << i;
   }
+}
+
+TEST(FindCylinderScene, CorrespondenceFilesReplaceTheControlPoints)
+{
+  kvx::testing::ScopedTempDirectory temp;
+  std::string const binary = kvx::DirectoryInitializer::GetBinaryDirectoryName();
+  kvx::testing::ScratchDir install;
+  std::filesystem::create_directories(install.File("bin"));
+  kvx::ClassInitializer::InitializeFromDirectory(install.File("bin/").c_str());
+  std::string const config = kvx::DirectoryInitializer::GetConfigDirectoryName();
+  std::filesystem::create_directories(config);
+  kvx::testing::SyntheticCylinderScene truth;
+  // The known points as 3-D and as screen-space (degrees from the starting
+  // edge, height from the bottom) correspondences.
+  std::ostringstream good3d;
+  std::ostringstream goodScreen;
+  std::ostringstream bad3d;
+  good3d.precision(17);
+  goodScreen.precision(17);
+  good3d << 40 << "\n";
+  goodScreen << 32 << "\n";
+  bad3d << 40 << "\n";
+  for (int i = 0; i < 8; ++i)
+  {
+    kvx::Vector3 const x = (*truth.m_Points)[i];
+    kvx::Vector2 const m = (*truth.m_Pixels)[i];
+    good3d << x.Getx() << " " << x.Gety() << " " << x.Getz() << " " << m.Getx() << " " << m.Gety()
+           << "\n";
+    double const degrees = std::atan2(x.Getx(), x.Getz()) / Degree + 70.0;
+    goodScreen << degrees << " " << x.Gety() + 2.0 << " " << m.Getx() << " " << m.Gety() << "\n";
+    bad3d << x.Getx() << " " << x.Gety() << " " << x.Getz() << " " << 3 + i << " 3\n";
+  }
+  struct Case
+  {
+    std::string threeD;
+    std::string screen;
+  } const cases[] = {{good3d.str(), ""}, {bad3d.str(), goodScreen.str()}};
+  for (Case const &c : cases)
+  {
+    Write(config + "Camera3DCorrespondences0", c.threeD);
+    std::filesystem::remove(config + "CameraScreenSpaceCorrespondences0");
+    if (!c.screen.empty())
+    {
+      Write(config + "CameraScreenSpaceCorrespondences0", c.screen);
+    }
+    kvx::SmartPointer<kvx::Data2D<kvx::Vector2, 1>> control;
+    auto finder = FeedSynthetic(truth, control, true);
+    ASSERT_EQ(finder->Update(), 0) << c.screen.empty();
+    EXPECT_LT(EyeError(*finder, truth), 6e-3) << c.screen.empty();
+  }
+  // Without reading the files the garbage control points are all there is.
+  kvx::SmartPointer<kvx::Data2D<kvx::Vector2, 1>> control;
+  auto finder = FeedSynthetic(truth, control, true);
+  finder->SetAutomaticallyReadStandardFiles(false);
+  finder->Update();
+  EXPECT_GT(EyeError(*finder, truth), 0.1);
+  kvx::ClassInitializer::InitializeFromDirectory(binary.c_str());
+}
+
+TEST(FindSceneBase, CallsOutOfOrderAreRefused)
+{
+  kvx::testing::LogCapture log;
+  auto finder = kvx::MakeNew<kvx::FindCylinderScene>();
+  finder->SetScreenRegion(Cylinder(140, 4, 6));
+  // The display before the cameras: its table has no room for camera 0.
+  finder->SetDisplay(Monitors(2));
+  finder->SetNumCamera(1);
+  auto seen = kvx::MakeNew<kvx::DataArray<kvx::Vector2>>();
+  finder->SetCameraMeasurements(0, 0, seen);
+  finder->SetCameraMeasurements(5, 0, seen);
+  finder->SetProjectorInputSpaceGrid(-1, nullptr);
+  finder->SetCameraSize(3, 10, 10);
+  EXPECT_EQ(log.CountContaining("ERROR:"), 4);
+  EXPECT_EQ(seen->GetReferenceCount(), 1);
+  // Update then fails in the solver's checks, and no warp appears.
+  EXPECT_NE(finder->Update(), 0);
+  EXPECT_EQ(finder->GetWarp(0), nullptr);
 }
