@@ -257,3 +257,20 @@ TEST_F(BarcoTest, DefaultsAndWhiteBalanceGoThroughTheDynaColorTable)
   EXPECT_TRUE(m_State.Frames.empty());
 }
 } // namespace
+
+namespace
+{
+TEST_F(BarcoTest, AFailedExchangeKeepsTheConnectionForTheNextCommand)
+{
+  auto barco = Ready();
+  int const before = m_Device.GetConnectionCount();
+  m_State.Replace = [](std::string const &) { return Bytes({0xFE, 0x02}) + Confirmed; };
+  EXPECT_EQ(kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(barco->LightBulbOff()), 137);
+  m_State.Replace = {};
+  ASSERT_EQ(barco->LightBulbOff(), 0);
+  // The second command found the connection open and closed it afterwards.
+  EXPECT_EQ(m_Device.GetConnectionCount(), before + 1);
+  ASSERT_EQ(barco->LightBulbOff(), 0);
+  EXPECT_EQ(m_Device.GetConnectionCount(), before + 2);
+}
+} // namespace
