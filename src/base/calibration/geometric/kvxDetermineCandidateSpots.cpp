@@ -23,8 +23,8 @@ namespace
 void LogLine(bool error, int line, std::string const &text)
 {
   std::ostringstream s;
-  s << (error ? "ERROR:" : "Message:") << "src\\base\\filters\\kvxDetermineCandidateSpots, "
-    << line << ": " << text << "\n";
+  s << (error ? "ERROR:" : "Message:") << "src\\base\\filters\\kvxDetermineCandidateSpots, " << line
+    << ": " << text << "\n";
   if (error)
   {
     OutputWindowError(s.str().c_str());
@@ -57,7 +57,10 @@ void ForEachRun(RunLengthEncodedImage<unsigned char> const *bright, int64_t n, F
   }
 }
 
-inline int Intensity(unsigned char const *p) { return int(p[0]) + int(p[1]) + int(p[2]); }
+inline int Intensity(unsigned char const *p)
+{
+  return int(p[0]) + int(p[1]) + int(p[2]);
+}
 } // namespace
 
 template <class TInput> DetermineCandidateSpots<TInput>::~DetermineCandidateSpots()
@@ -82,8 +85,7 @@ template <class TInput> int DetermineCandidateSpots<TInput>::Prepare(bool needBr
   if (needBright && (!m_BrightImage || m_BrightImage->GetWidth() != width ||
                      m_BrightImage->GetHeight() != height))
   {
-    kvxErrorMacro(<< "The bright image does not match the picture of " << width << " x "
-                  << height);
+    kvxErrorMacro(<< "The bright image does not match the picture of " << width << " x " << height);
     return KVX_INVALID_PARAMETERS;
   }
   return 0;
@@ -137,13 +139,18 @@ template <class TInput> int DetermineCandidateSpots<TInput>::Update()
                    return;
                  }
                  unsigned char const *p = pixels + 3 * from;
+                 if (byIntensity)
+                 {
+                   for (int64_t i = from; i < to; ++i, p += 3)
+                   {
+                     l[i] = Intensity(p) < low ? ExcludedLabel : 0;
+                   }
+                   return;
+                 }
                  for (int64_t i = from; i < to; ++i, p += 3)
                  {
-                   bool out = Intensity(p) < low;
-                   if (!byIntensity)
-                   {
-                     out = out || (p[0] < ct[0] && p[1] < ct[1] && p[2] < ct[2]);
-                   }
+                   bool const out =
+                       Intensity(p) < low || (p[0] < ct[0] && p[1] < ct[1] && p[2] < ct[2]);
                    l[i] = out ? ExcludedLabel : 0;
                  }
                });
@@ -169,7 +176,8 @@ template <class TInput> int DetermineCandidateSpots<TInput>::OverrideUpdate()
   unsigned char const *pixels = picture->GetDataPointer();
   auto outside = [&](unsigned short *l)
   {
-    ForEachRun(m_BrightImage, n, [&](int64_t from, int64_t to, bool inside)
+    ForEachRun(m_BrightImage, n,
+               [&](int64_t from, int64_t to, bool inside)
                { std::fill(l + from, l + to, inside ? 0 : ExcludedLabel); });
   };
 
@@ -204,19 +212,19 @@ template <class TInput> int DetermineCandidateSpots<TInput>::OverrideUpdate()
     }
     int const t = int(f * float(largest));
     // Any two lit neighbours join.
-    return Connect<PixelIntensityCompare<unsigned char, 3>>(
-        largest,
-        [&](unsigned short *l)
-        {
-          outside(l);
-          for (int64_t i = 0; i < n; ++i)
-          {
-            if (l[i] == 0 && Intensity(pixels + 3 * i) < t)
-            {
-              l[i] = ExcludedLabel;
-            }
-          }
-        });
+    return Connect<PixelIntensityCompare<unsigned char, 3>>(largest,
+                                                            [&](unsigned short *l)
+                                                            {
+                                                              outside(l);
+                                                              for (int64_t i = 0; i < n; ++i)
+                                                              {
+                                                                if (l[i] == 0 &&
+                                                                    Intensity(pixels + 3 * i) < t)
+                                                                {
+                                                                  l[i] = ExcludedLabel;
+                                                                }
+                                                              }
+                                                            });
   }
   int largest = 0;
   for (int64_t i = 0; i < n; ++i)
@@ -227,7 +235,8 @@ template <class TInput> int DetermineCandidateSpots<TInput>::OverrideUpdate()
       largest = std::max({largest, int(p[0]), int(p[1]), int(p[2])});
     }
   }
-  unsigned char const t = (unsigned char)std::clamp(std::floor(f * float(largest) + 0.5f), 0.0f, 255.0f);
+  unsigned char const t =
+      (unsigned char)std::clamp(std::floor(f * float(largest) + 0.5f), 0.0f, 255.0f);
   return Connect<PixelIntensityCompare<unsigned char, 3>>(
       765,
       [&](unsigned short *l)
@@ -261,16 +270,17 @@ int DetermineCandidateSpots<TInput>::UpdateForBackCamera(int const &lowIntensity
   int64_t const n = int64_t(picture->GetWidth()) * picture->GetHeight();
   unsigned char const *pixels = picture->GetDataPointer();
   int64_t const square = int64_t(h.IntensityHalfWidth) * h.IntensityHalfWidth;
-  return Connect<PixelCompare<unsigned char, 3>>(
-      int(std::min<int64_t>(square, INT_MAX)),
-      [&](unsigned short *l)
-      {
-        unsigned char const *p = pixels;
-        for (int64_t i = 0; i < n; ++i, p += 3)
-        {
-          l[i] = Intensity(p) < lowIntensityThreshold ? ExcludedLabel : 0;
-        }
-      });
+  return Connect<PixelCompare<unsigned char, 3>>(int(std::min<int64_t>(square, INT_MAX)),
+                                                 [&](unsigned short *l)
+                                                 {
+                                                   unsigned char const *p = pixels;
+                                                   for (int64_t i = 0; i < n; ++i, p += 3)
+                                                   {
+                                                     l[i] = Intensity(p) < lowIntensityThreshold
+                                                                ? ExcludedLabel
+                                                                : 0;
+                                                   }
+                                                 });
 }
 
 template <class TInput>

@@ -35,7 +35,10 @@ public:
 
   // The projector's bright region in this camera (counted); needed by the
   // main and the override update.
-  void SetBrightImage(RunLengthEncodedImage<unsigned char> *b) { SetCountedObject(m_BrightImage, b); }
+  void SetBrightImage(RunLengthEncodedImage<unsigned char> *b)
+  {
+    SetCountedObject(m_BrightImage, b);
+  }
   RunLengthEncodedImage<unsigned char> *GetBrightImage() const { return m_BrightImage; }
   // The candidates of the last update; owned by the filter.
   Stack<ConnectedRegion> *GetRegions() const { return m_Regions; }

@@ -92,7 +92,10 @@ FindGridFromImage::~FindGridFromImage()
   ReleaseCountedObject(m_BrightImage);
 }
 
-void FindGridFromImage::SetGridDetector(DetectGridRPTV *d) { SetCountedObject(m_GridDetector, d); }
+void FindGridFromImage::SetGridDetector(DetectGridRPTV *d)
+{
+  SetCountedObject(m_GridDetector, d);
+}
 
 void FindGridFromImage::SetDetectAllSpots(int const &numx, int const &numy, int const &orientation,
                                           bool const &partialPattern)
@@ -178,10 +181,9 @@ int FindGridFromImage::FindGrid(Data2D<unsigned char, 3> *image, unsigned const 
   }
   std::unique_ptr<Stack<ConnectedRegion>> selected;
   {
-    auto candidates =
-        MakeCandidates(image, m_BrightImage, m_LowIntensityThresholdMultiplier,
-                       m_OverrideLowIntensityThresholdMultiplier, m_IgnoreEdgeSpots,
-                       m_ColorChannelUsed);
+    auto candidates = MakeCandidates(image, m_BrightImage, m_LowIntensityThresholdMultiplier,
+                                     m_OverrideLowIntensityThresholdMultiplier, m_IgnoreEdgeSpots,
+                                     m_ColorChannelUsed);
     if (!candidates)
     {
       return KVX_FAILED_TO_ALLOCATE_MEMORY;
@@ -257,10 +259,9 @@ int FindGridFromImage::FindBackCameraGrid(Data2D<unsigned char, 3> *image, unsig
   }
   std::unique_ptr<Stack<ConnectedRegion>> selected;
   {
-    auto candidates =
-        MakeCandidates(image, m_BrightImage, m_LowIntensityThresholdMultiplier,
-                       m_OverrideLowIntensityThresholdMultiplier, m_IgnoreEdgeSpots,
-                       m_ColorChannelUsed);
+    auto candidates = MakeCandidates(image, m_BrightImage, m_LowIntensityThresholdMultiplier,
+                                     m_OverrideLowIntensityThresholdMultiplier, m_IgnoreEdgeSpots,
+                                     m_ColorChannelUsed);
     if (!candidates)
     {
       return KVX_FAILED_TO_ALLOCATE_MEMORY;
@@ -297,8 +298,7 @@ int FindGridFromImage::FindBackCameraGrid(Data2D<unsigned char, 3> *image, unsig
 }
 
 Stack<ConnectedRegion> *FindGridFromImage::SelectBackCameraSpots(Stack<ConnectedRegion> *regions,
-                                                                 Rectangle &range,
-                                                                 int const &count)
+                                                                 Rectangle &range, int const &count)
 {
   int const n = regions ? regions->GetNumElements() : 0;
   auto *inside = new Stack<ConnectedRegion>(std::max(n, 1));
@@ -312,8 +312,9 @@ Stack<ConnectedRegion> *FindGridFromImage::SelectBackCameraSpots(Stack<Connected
   }
   if (count >= 1 && inside->GetNumElements() >= count)
   {
-    inside->Sort([](ConnectedRegion const *a, ConnectedRegion const *b)
-                 { return a->NumPixels < b->NumPixels ? -1 : (a->NumPixels > b->NumPixels ? 1 : 0); });
+    inside->Sort(
+        [](ConnectedRegion const *a, ConnectedRegion const *b)
+        { return a->NumPixels < b->NumPixels ? -1 : (a->NumPixels > b->NumPixels ? 1 : 0); });
     auto *largest = new Stack<ConnectedRegion>(count);
     for (int i = inside->GetNumElements() - 1; i >= inside->GetNumElements() - count; --i)
     {
@@ -336,8 +337,7 @@ void FindGridFromImage::WorkExtraHardOnEdgeSpots(DetectGridRPTV *detector,
   int const numx = detector->GetNumx();
   int const numy = detector->GetNumy();
   int const count = regions.GetNumElements();
-  auto id = [&](int x, int y) -> int &
-  { return c->GetGridSpotId(c->GetGridSpot(x, y)); };
+  auto id = [&](int x, int y) -> int & { return c->GetGridSpotId(c->GetGridSpot(x, y)); };
   auto present = [&](int x, int y)
   {
     if (x < 0 || y < 0 || x >= numx || y >= numy)
@@ -433,10 +433,8 @@ void FindGridFromImage::WorkExtraHardOnEdgeSpotsB(DetectGridRPTV *detector,
   }
   int const numx = detector->GetNumx();
   int const numy = detector->GetNumy();
-  auto found = [&](int x, int y)
-  {
-    return x >= 0 && y >= 0 && x < numx && y < numy &&
-           c->GetGridSpotId(c->GetGridSpot(x, y)) >= 0;
+  auto found = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < numx && y < numy && c->GetGridSpotId(c->GetGridSpot(x, y)) >= 0;
   };
   for (int y = 0; y < numy; ++y)
   {
@@ -446,8 +444,8 @@ void FindGridFromImage::WorkExtraHardOnEdgeSpotsB(DetectGridRPTV *detector,
       {
         continue;
       }
-      bool const alone = (!found(x - 1, y) && !found(x + 1, y)) ||
-                         (!found(x, y - 1) && !found(x, y + 1));
+      bool const alone =
+          (!found(x - 1, y) && !found(x + 1, y)) || (!found(x, y - 1) && !found(x, y + 1));
       if (alone)
       {
         c->GetGridSpotId(c->GetGridSpot(x, y)) = IgnoredEdgeSpot;
@@ -534,10 +532,9 @@ int FindGridFromImage::TryToFitPartialPattern(Stack<ConnectedRegion> const *regi
                   << (regions ? regions->GetNumElements() : 0));
     return KVX_UNABLE_TO_DETECT_GRID_FROM_SPOTS;
   }
-  static int const orders[10][5] = {{0, 1, 2, 3, 4}, {0, 2, 3, 4, 1}, {0, 3, 4, 1, 2},
-                                    {0, 4, 1, 2, 3}, {1, 2, 3, 4, 0}, {1, 3, 4, 0, 2},
-                                    {1, 4, 0, 2, 3}, {2, 3, 4, 0, 1}, {2, 4, 0, 1, 3},
-                                    {3, 4, 0, 1, 2}};
+  static int const orders[10][5] = {
+      {0, 1, 2, 3, 4}, {0, 2, 3, 4, 1}, {0, 3, 4, 1, 2}, {0, 4, 1, 2, 3}, {1, 2, 3, 4, 0},
+      {1, 3, 4, 0, 2}, {1, 4, 0, 2, 3}, {2, 3, 4, 0, 1}, {2, 4, 0, 1, 3}, {3, 4, 0, 1, 2}};
   float best = FLT_MAX;
   int bestChosen[5] = {0, 1, 2, 3, 4};
   for (auto const &q : orders)
@@ -545,8 +542,8 @@ int FindGridFromImage::TryToFitPartialPattern(Stack<ConnectedRegion> const *regi
     int candidate[5] = {0, 0, 0, 0, 0};
     bool flipped = false;
     float const score = BestFitFiver(regions, q, candidate, best, flipped);
-    bool const allowed = flippedState == 0 || (flippedState == 1 && !flipped) ||
-                         (flippedState == 2 && flipped);
+    bool const allowed =
+        flippedState == 0 || (flippedState == 1 && !flipped) || (flippedState == 2 && flipped);
     if (score < best && allowed)
     {
       best = score;
@@ -566,8 +563,7 @@ int FindGridFromImage::TryToFitPartialPattern(Stack<ConnectedRegion> const *regi
 }
 
 void FindGridFromImage::WriteDebugImages1(Data2D<unsigned char, 3> const *image,
-                                          Stack<ConnectedRegion> const *regions,
-                                          int const &maxSize)
+                                          Stack<ConnectedRegion> const *regions, int const &maxSize)
 {
   if (!image)
   {
@@ -631,8 +627,9 @@ void FindGridFromImage::PrintSelf(std::ostream &os, Indent indent) const
 {
   Superclass::PrintSelf(os, indent);
   os << indent << "LowIntensityThresholdMultiplier: " << m_LowIntensityThresholdMultiplier << "\n";
-  os << indent << "OverrideLowIntensityThresholdMultiplier: "
-     << m_OverrideLowIntensityThresholdMultiplier << "\n";
+  os << indent
+     << "OverrideLowIntensityThresholdMultiplier: " << m_OverrideLowIntensityThresholdMultiplier
+     << "\n";
   os << indent << "StepX: " << m_StepX << "\n";
   os << indent << "StepY: " << m_StepY << "\n";
   os << indent << "BrightAverageIntensity: " << m_BrightAverageIntensity << "\n";

@@ -64,7 +64,10 @@ public:
   void SetBrightAverageIntensity(int const &v) { m_BrightAverageIntensity = v; }
   // The back-camera variant's fixed threshold (R + G + B).
   void SetLowIntensityThreshold(int const &v) { m_LowIntensityThreshold = v; }
-  void SetBrightImage(RunLengthEncodedImage<unsigned char> *b) { SetCountedObject(m_BrightImage, b); }
+  void SetBrightImage(RunLengthEncodedImage<unsigned char> *b)
+  {
+    SetCountedObject(m_BrightImage, b);
+  }
   RunLengthEncodedImage<unsigned char> *GetBrightImage() const { return m_BrightImage; }
   void SetGridDetector(DetectGridRPTV *d);
   DetectGridRPTV *GetGridDetector() const { return m_GridDetector; }

@@ -33,7 +33,10 @@ char const *const ProjectorCalibrationBase::FrontEndKey =
 
 namespace
 {
-ProjectorCalibrationBase *Self(void *object) { return static_cast<ProjectorCalibrationBase *>(object); }
+ProjectorCalibrationBase *Self(void *object)
+{
+  return static_cast<ProjectorCalibrationBase *>(object);
+}
 
 // The general key, then the key with the projector number, with the general
 // value as the default of the second.
@@ -60,7 +63,10 @@ bool FileExists(std::string const &name)
   return stat(name.c_str(), &s) == 0;
 }
 
-int Truncated(double v) { return !(v == v) ? 0 : int(std::clamp(v, -2147483647.0, 2147483647.0)); }
+int Truncated(double v)
+{
+  return !(v == v) ? 0 : int(std::clamp(v, -2147483647.0, 2147483647.0));
+}
 } // namespace
 
 ProjectorCalibrationBase::ProjectorCalibrationBase()
@@ -78,7 +84,10 @@ ProjectorCalibrationBase::~ProjectorCalibrationBase()
   ReleaseCountedObject(m_ProjectorInputSpaceGrid);
 }
 
-int ProjectorCalibrationBase::SolidColorProjection(void *object) { return Self(object)->SolidColorProjection(); }
+int ProjectorCalibrationBase::SolidColorProjection(void *object)
+{
+  return Self(object)->SolidColorProjection();
+}
 int ProjectorCalibrationBase::SolidColorCaptureProjection(void *object)
 {
   return Self(object)->SolidColorCaptureProjection();
@@ -87,14 +96,23 @@ int ProjectorCalibrationBase::TestSolidColorProjection(void *object)
 {
   return Self(object)->TestSolidColorProjection();
 }
-int ProjectorCalibrationBase::GridOfSpotsProjection(void *object) { return Self(object)->GridOfSpotsProjection(); }
+int ProjectorCalibrationBase::GridOfSpotsProjection(void *object)
+{
+  return Self(object)->GridOfSpotsProjection();
+}
 int ProjectorCalibrationBase::GridOfSpotsCaptureProjection(void *object)
 {
   return Self(object)->GridOfSpotsCaptureProjection();
 }
 
-void ProjectorCalibrationBase::SetCameraGroup(CameraGroup *g) { SetCountedObject(m_CameraGroup, g); }
-void ProjectorCalibrationBase::SetCameraUseArray(DataArray<bool> *a) { SetCountedObject(m_CameraUseArray, a); }
+void ProjectorCalibrationBase::SetCameraGroup(CameraGroup *g)
+{
+  SetCountedObject(m_CameraGroup, g);
+}
+void ProjectorCalibrationBase::SetCameraUseArray(DataArray<bool> *a)
+{
+  SetCountedObject(m_CameraUseArray, a);
+}
 void ProjectorCalibrationBase::SetCameraDeterminedInfo(DataArray<CameraCollectedInfo> *a)
 {
   SetCountedObject(m_CameraDeterminedInfo, a);
@@ -104,9 +122,11 @@ void ProjectorCalibrationBase::SetProjectorInputSpaceGrid(RectilinearGrid *g)
   SetCountedObject(m_ProjectorInputSpaceGrid, g);
 }
 
-RunLengthEncodedImage<unsigned char> *ProjectorCalibrationBase::GetBrightImage(int const &camera) const
+RunLengthEncodedImage<unsigned char> *
+ProjectorCalibrationBase::GetBrightImage(int const &camera) const
 {
-  if (!m_CameraDeterminedInfo || camera < 0 || unsigned(camera) >= m_CameraDeterminedInfo->GetNumElements())
+  if (!m_CameraDeterminedInfo || camera < 0 ||
+      unsigned(camera) >= m_CameraDeterminedInfo->GetNumElements())
   {
     return nullptr;
   }
@@ -154,8 +174,10 @@ void ProjectorCalibrationBase::ClassInitialize()
 {
   SetDisplayOrientation(0);
   int const p = GetProjectorNum();
-  ReadTwice("BrightRegionFractionalThreshold", p, m_BrightRegionFractionalThreshold, 0.6f, 0.0f, 1.0f);
-  ReadTwice("VeryConservativeBrightRegionLowThreshold", p, m_VeryConservativeBrightRegionLowThreshold, 0, 0, 1);
+  ReadTwice("BrightRegionFractionalThreshold", p, m_BrightRegionFractionalThreshold, 0.6f, 0.0f,
+            1.0f);
+  ReadTwice("VeryConservativeBrightRegionLowThreshold", p,
+            m_VeryConservativeBrightRegionLowThreshold, 0, 0, 1);
   ReadTwice("DesiredPixelX", p, m_DesiredPixelX, 12, 1, 1000);
   ReadTwice("DesiredPixelY", p, m_DesiredPixelY, 12, 1, 1000);
   ReadTwice("DesiredSpotSpacing", p, m_DesiredSpotSpacing, 1.4f, 0.0f, 1000.0f);
@@ -169,9 +191,11 @@ void ProjectorCalibrationBase::ClassInitialize()
             0.001f, 0.99999f);
   ReadTwice("ProjectedHighSizeFractionalThreshold", p, m_ProjectedHighSizeFractionalThreshold, 2.0f,
             1.00001f, 1000.0f);
-  ReadTwice("GridDetectorMaxAngleThreshold", p, m_GridDetectorMaxAngleThreshold, 0.2617994f, 0.0f, 90.0f);
+  ReadTwice("GridDetectorMaxAngleThreshold", p, m_GridDetectorMaxAngleThreshold, 0.2617994f, 0.0f,
+            90.0f);
   ReadTwice("ImageStrength", p, m_ImageStrength, 100.0f, 0.0f, 1e10f);
-  ReadTwice("LowIntensityThresholdMultiplier", p, m_LowIntensityThresholdMultiplier, 1.0f, 0.0f, 1000.0f);
+  ReadTwice("LowIntensityThresholdMultiplier", p, m_LowIntensityThresholdMultiplier, 1.0f, 0.0f,
+            1000.0f);
   ReadTwice("OverrideLowIntensityThresholdMultiplier", p, m_OverrideLowIntensityThresholdMultiplier,
             -1.0f, -1000000.0f, 1.0f);
   ReadTwice("DoBrightLowThresholdByColor", p, m_DoBrightLowThresholdByColor, 1, 0, 1);
@@ -180,7 +204,8 @@ void ProjectorCalibrationBase::ClassInitialize()
   {
     ReadTwice("CacheNormalizeImagesToDisk", p, m_CacheNormalizeImagesToDisk, 0, 0, 1);
   }
-  ReadTwice("CheckBrightRegionTouchesEdgeOfCamera", p, m_CheckBrightRegionTouchesEdgeOfCamera, 1, 0, 1);
+  ReadTwice("CheckBrightRegionTouchesEdgeOfCamera", p, m_CheckBrightRegionTouchesEdgeOfCamera, 1, 0,
+            1);
   ReadTwice("PartialPatternForOrientation", p, m_PartialPatternForOrientation, false, false, true);
   ReadTwice("StopLightLeakage", p, m_StopLightLeakage, 0, 0, 1);
   ReadTwice("ColorChannelToShow", p, m_ColorChannelToShow, -1, -1, 2);
@@ -222,7 +247,8 @@ void ProjectorCalibrationBase::ClassInitialize()
   raise("MaxNumSpotsInSpotPatternY", m_MaxNumSpotsInSpotPatternY, 4);
   if (!(m_DesiredSpotSpacing >= 0.0f))
   {
-    kvxWarningMacro(<< "Registry value DesiredSpotSpacing of " << m_DesiredSpotSpacing << " raised to 0");
+    kvxWarningMacro(<< "Registry value DesiredSpotSpacing of " << m_DesiredSpotSpacing
+                    << " raised to 0");
     m_DesiredSpotSpacing = 0.0f;
   }
   if (m_NormalizeByBrightRegion == 1)
@@ -326,7 +352,8 @@ int ProjectorCalibrationBase::TestSolidColorProjection() const
       if (px[0] != want[0] || px[1] != want[1] || px[2] != want[2])
       {
         wrong = true;
-        kvxErrorMacro(<< "Failed to project correct byte: i,j " << x << " " << y << " " << char(px[0]));
+        kvxErrorMacro(<< "Failed to project correct byte: i,j " << x << " " << y << " "
+                      << char(px[0]));
       }
     }
   }
@@ -343,7 +370,8 @@ void ProjectorCalibrationBase::ChooseCameras(DataArray<bool> &use) const
   unsigned const n = m_CameraGroup ? m_CameraGroup->GetNumCameras() : 0;
   use.SetNumElements(n);
   use.Allocate();
-  if (m_CameraUseArray && m_CameraUseArray->GetNumElements() == n && m_CameraUseArray->GetDataPointer())
+  if (m_CameraUseArray && m_CameraUseArray->GetNumElements() == n &&
+      m_CameraUseArray->GetDataPointer())
   {
     for (unsigned i = 0; i < n; ++i)
     {
@@ -383,7 +411,8 @@ int ProjectorCalibrationBase::GetProcessedCameraImage()
   m_CameraGroup->MaskOutput(*use);
   if (m_NormalizeByBrightRegion && m_CameraDeterminedInfo)
   {
-    for (unsigned i = 0; i < m_CameraDeterminedInfo->GetNumElements() && i < m_CameraGroup->GetNumCameras(); ++i)
+    for (unsigned i = 0;
+         i < m_CameraDeterminedInfo->GetNumElements() && i < m_CameraGroup->GetNumCameras(); ++i)
     {
       CameraCollectedInfo &info = m_CameraDeterminedInfo->GetDataPointer()[i];
       if (!info.GetNormalizeImage())
@@ -412,8 +441,9 @@ int ProjectorCalibrationBase::GetProcessedCameraImage()
   return 0;
 }
 
-int ProjectorCalibrationBase::SolidColorCaptureACamera(ImageContainer *picture, CameraCollectedInfo &info,
-                                                       int &width, int &height) const
+int ProjectorCalibrationBase::SolidColorCaptureACamera(ImageContainer *picture,
+                                                       CameraCollectedInfo &info, int &width,
+                                                       int &height) const
 {
   Data2D<unsigned char, 3> *pixels = picture ? picture->GetTriColor8bitImageData() : nullptr;
   if (!pixels)
@@ -483,9 +513,11 @@ int ProjectorCalibrationBase::SolidColorCaptureProjection()
     Initialize();
   }
   m_CameraGroup->SetDesired16bit(0);
-  int const cameras = int(std::min<unsigned>(m_CameraGroup->GetNumCameras(), m_CameraDeterminedInfo->GetNumElements()));
-  bool const useArray = m_CameraUseArray && m_CameraUseArray->GetDataPointer() &&
-                        m_CameraUseArray->GetNumElements() == unsigned(m_CameraGroup->GetNumCameras());
+  int const cameras = int(
+      std::min<unsigned>(m_CameraGroup->GetNumCameras(), m_CameraDeterminedInfo->GetNumElements()));
+  bool const useArray =
+      m_CameraUseArray && m_CameraUseArray->GetDataPointer() &&
+      m_CameraUseArray->GetNumElements() == unsigned(m_CameraGroup->GetNumCameras());
   int width = INT_MAX;
   int height = INT_MAX;
   bool succeeded = false;
@@ -506,7 +538,8 @@ int ProjectorCalibrationBase::SolidColorCaptureProjection()
       Camera *camera = m_CameraGroup->GetCamera(j);
       int w = 0;
       int h = 0;
-      int err = SolidColorCaptureACamera(camera ? camera->GetOutputImageContainer() : nullptr, info, w, h);
+      int err = SolidColorCaptureACamera(camera ? camera->GetOutputImageContainer() : nullptr, info,
+                                         w, h);
       if (err == 0 && m_CacheNormalizeImagesToDisk)
       {
         err = CacheNormalizeImageToDisk(info, j, GetProjectorNum());
@@ -529,8 +562,9 @@ int ProjectorCalibrationBase::SolidColorCaptureProjection()
   {
     return last;
   }
-  kvxErrorMacro(<< " assuming the smallest bright region is the one -- causes problems with expected "
-                   "size of spots!");
+  kvxErrorMacro(
+      << " assuming the smallest bright region is the one -- causes problems with expected "
+         "size of spots!");
   char key[64];
   std::snprintf(key, sizeof(key), "BrightOverrideX%d", GetProjectorNum());
   int const foundWidth = width;
@@ -538,7 +572,8 @@ int ProjectorCalibrationBase::SolidColorCaptureProjection()
   std::snprintf(key, sizeof(key), "BrightOverrideY%d", GetProjectorNum());
   int const foundHeight = height;
   ClassInitializer::Get(key, height, foundHeight, 0, 100000);
-  kvxMessageMacro(<< "Final Bright Size for proj:" << GetProjectorNum() << ":" << width << " " << height);
+  kvxMessageMacro(<< "Final Bright Size for proj:" << GetProjectorNum() << ":" << width << " "
+                  << height);
 
   // A zero override, or a projector so small against its bright region that
   // a spot or a gap would be under one pixel, would size no usable grid
@@ -563,10 +598,11 @@ int ProjectorCalibrationBase::SolidColorCaptureProjection()
   if (sx < 1 || sy < 1 || spaceX < 1 || spaceY < 1)
   {
     char text[ErrorHelper::CustomErrorMessageSize];
-    std::snprintf(text, sizeof(text),
-                  "The bright region of %d by %d camera pixels gives spots of %d by %d and a spacing "
-                  "of %d by %d projector pixels for projector %d; a spot pattern needs at least one.",
-                  width, height, sx, sy, spaceX, spaceY, GetProjectorNum() + 1);
+    std::snprintf(
+        text, sizeof(text),
+        "The bright region of %d by %d camera pixels gives spots of %d by %d and a spacing "
+        "of %d by %d projector pixels for projector %d; a spot pattern needs at least one.",
+        width, height, sx, sy, spaceX, spaceY, GetProjectorNum() + 1);
     kvxErrorMacro(<< text);
     return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, text);
   }
@@ -574,7 +610,8 @@ int ProjectorCalibrationBase::SolidColorCaptureProjection()
   return 0;
 }
 
-int ProjectorCalibrationBase::CacheNormalizeImageToDisk(CameraCollectedInfo &info, int camera, int projector)
+int ProjectorCalibrationBase::CacheNormalizeImageToDisk(CameraCollectedInfo &info, int camera,
+                                                        int projector)
 {
   Data2D<float, 1> *image = info.GetNormalizeImage();
   if (!image)
@@ -598,7 +635,8 @@ int ProjectorCalibrationBase::CacheNormalizeImageToDisk(CameraCollectedInfo &inf
     return ErrorHelper::ErrorWithCustomMessage(KVX_UNABLE_TO_OPEN_FILE_FOR_WRITING, text);
   }
   size_t const n = image->GetNumElements();
-  size_t const written = image->GetDataPointer() ? std::fwrite(image->GetDataPointer(), sizeof(float), n, f) : 0;
+  size_t const written =
+      image->GetDataPointer() ? std::fwrite(image->GetDataPointer(), sizeof(float), n, f) : 0;
   bool const ok = std::fclose(f) == 0 && written == n;
   if (!ok)
   {
@@ -613,7 +651,8 @@ int ProjectorCalibrationBase::CacheNormalizeImageToDisk(CameraCollectedInfo &inf
   return 0;
 }
 
-int ProjectorCalibrationBase::ReadNormalizeImageFromCache(CameraCollectedInfo &info, int camera, int projector)
+int ProjectorCalibrationBase::ReadNormalizeImageFromCache(CameraCollectedInfo &info, int camera,
+                                                          int projector)
 {
   Data2D<float, 1> *image = info.GetNormalizeImage();
   if (!image)
@@ -731,13 +770,17 @@ void ProjectorCalibrationBase::CreateGridOfSpotsFromBrightImageSize(int const &b
     float const by = float(info.GetBrightImageY());
     if (swapped)
     {
-      info.SetExpectedSpotSizeX(Truncated(double(factorX * (by / float(bh) * float(m_DesiredPixelX)))));
-      info.SetExpectedSpotSizeY(Truncated(double((bx / float(bw)) * float(m_DesiredPixelY) * factorY)));
+      info.SetExpectedSpotSizeX(
+          Truncated(double(factorX * (by / float(bh) * float(m_DesiredPixelX)))));
+      info.SetExpectedSpotSizeY(
+          Truncated(double((bx / float(bw)) * float(m_DesiredPixelY) * factorY)));
     }
     else
     {
-      info.SetExpectedSpotSizeX(Truncated(double(factorX * (bx / float(bw) * float(m_DesiredPixelX)))));
-      info.SetExpectedSpotSizeY(Truncated(double((by / float(bh)) * float(m_DesiredPixelY) * factorY)));
+      info.SetExpectedSpotSizeX(
+          Truncated(double(factorX * (bx / float(bw) * float(m_DesiredPixelX)))));
+      info.SetExpectedSpotSizeY(
+          Truncated(double((by / float(bh)) * float(m_DesiredPixelY) * factorY)));
     }
   }
 }
@@ -858,10 +901,13 @@ int ProjectorCalibrationBase::GridOfSpotsProjectionWithOffsets(int const &column
   return ShowGrid();
 }
 
-int ProjectorCalibrationBase::GridOfSpotsProjection() { return GridOfSpotsProjectionWithOffsets(0, 0); }
+int ProjectorCalibrationBase::GridOfSpotsProjection()
+{
+  return GridOfSpotsProjectionWithOffsets(0, 0);
+}
 
-int ProjectorCalibrationBase::ShowPartialGridRegion(int const &x0, int const &y0, int const &nx, int const &ny,
-                                                    bool const &drawLast)
+int ProjectorCalibrationBase::ShowPartialGridRegion(int const &x0, int const &y0, int const &nx,
+                                                    int const &ny, bool const &drawLast)
 {
   if (!m_GridOfSpots)
   {
@@ -896,14 +942,16 @@ int ProjectorCalibrationBase::ShowCentralGridRegion(int &x0, int &y0, int const 
   return ShowPartialGridRegion(x0, y0, nx, ny, true);
 }
 
-int ProjectorCalibrationBase::SearchCamera(int const &camera, unsigned const &minimum, unsigned const &expected,
-                                           unsigned const &maximum, Vector2 *out, int const &projectorNum,
+int ProjectorCalibrationBase::SearchCamera(int const &camera, unsigned const &minimum,
+                                           unsigned const &expected, unsigned const &maximum,
+                                           Vector2 *out, int const &projectorNum,
                                            int const &cameraNum)
 {
   Camera *c = m_CameraGroup->GetCamera(camera);
   ImageContainer *picture = c ? c->GetOutputImageContainer() : nullptr;
   Data2D<unsigned char, 3> *pixels = picture ? picture->GetTriColor8bitImageData() : nullptr;
-  int const err = pixels ? m_GridFinder->FindGrid(pixels, minimum, expected, maximum, out, projectorNum, cameraNum)
+  int const err = pixels ? m_GridFinder->FindGrid(pixels, minimum, expected, maximum, out,
+                                                  projectorNum, cameraNum)
                          : KVX_INVALID_PARAMETERS;
   m_GridFinder->CleanUp();
   return err;
@@ -919,7 +967,8 @@ int ProjectorCalibrationBase::GridOfSpotsCaptureProjection()
   int const numx = m_ProjectorInputSpaceGrid->GetNumx();
   int const numy = m_ProjectorInputSpaceGrid->GetNumy();
   unsigned const n = unsigned(std::max(numx, 0)) * unsigned(std::max(numy, 0));
-  int const cameras = int(std::min<unsigned>(m_CameraGroup->GetNumCameras(), m_CameraDeterminedInfo->GetNumElements()));
+  int const cameras = int(
+      std::min<unsigned>(m_CameraGroup->GetNumCameras(), m_CameraDeterminedInfo->GetNumElements()));
   int failure = 0;
   for (int attempt = 0; attempt < 3; ++attempt)
   {
@@ -942,8 +991,10 @@ int ProjectorCalibrationBase::GridOfSpotsCaptureProjection()
       info.IfNecessaryAllocateMeasurementAndConfidences(int(n));
       m_GridFinder->SetDetectAllSpots(numx, numy, GetDisplayOrientation(), false);
       SetFindGridParameters(m_GridFinder, j);
-      Vector2 *out = info.GetGridMeasurements() ? info.GetGridMeasurements()->GetDataPointer() : nullptr;
-      int const err = out ? SearchCamera(j, n, n, n, out, GetProjectorNum(), j) : KVX_FAILED_TO_ALLOCATE_MEMORY;
+      Vector2 *out =
+          info.GetGridMeasurements() ? info.GetGridMeasurements()->GetDataPointer() : nullptr;
+      int const err =
+          out ? SearchCamera(j, n, n, n, out, GetProjectorNum(), j) : KVX_FAILED_TO_ALLOCATE_MEMORY;
       if (err)
       {
         failure = err;
@@ -976,7 +1027,8 @@ int ProjectorCalibrationBase::CaptureCentralGridRegion(int const &nx, int const 
   int const rows = m_PartialPatternForOrientation ? ny - 1 : ny;
   int const k = m_PartialPatternForOrientation ? nx * (ny - 1) - 1 : nx * ny;
   unsigned const count = unsigned(std::max(k, 0));
-  int const cameras = int(std::min<unsigned>(m_CameraGroup->GetNumCameras(), m_CameraDeterminedInfo->GetNumElements()));
+  int const cameras = int(
+      std::min<unsigned>(m_CameraGroup->GetNumCameras(), m_CameraDeterminedInfo->GetNumElements()));
   int failure = 0;
   for (int attempt = 0; attempt < 3; ++attempt)
   {
@@ -993,12 +1045,14 @@ int ProjectorCalibrationBase::CaptureCentralGridRegion(int const &nx, int const 
         continue;
       }
       info.AllocateKnownCentralSpotsIfNecessary(nx, rows);
-      m_GridFinder->SetDetectAllSpots(nx, rows, GetDisplayOrientation(), m_PartialPatternForOrientation);
+      m_GridFinder->SetDetectAllSpots(nx, rows, GetDisplayOrientation(),
+                                      m_PartialPatternForOrientation);
       SetFindGridParameters(m_GridFinder, j);
       m_GridFinder->SetTryReallyHardToGetAllSpots(true);
       m_GridFinder->SetColorChannelUsed(m_ColorChannelToShow);
       Vector2 *out = info.GetKnownCentralSpots();
-      int const err = out ? SearchCamera(j, count, count, count, out, -1, -1) : KVX_FAILED_TO_ALLOCATE_MEMORY;
+      int const err =
+          out ? SearchCamera(j, count, count, count, out, -1, -1) : KVX_FAILED_TO_ALLOCATE_MEMORY;
       if (err)
       {
         failure = err;
@@ -1012,8 +1066,9 @@ int ProjectorCalibrationBase::CaptureCentralGridRegion(int const &nx, int const 
   return failure;
 }
 
-int ProjectorCalibrationBase::CaptureCentralGridExtension(int const &x0, int const &y0, int const &nx,
-                                                          int const &ny, float const &minFraction,
+int ProjectorCalibrationBase::CaptureCentralGridExtension(int const &x0, int const &y0,
+                                                          int const &nx, int const &ny,
+                                                          float const &minFraction,
                                                           float const &maxFraction)
 {
   if (!m_CameraGroup || !m_CameraDeterminedInfo || !m_GridOfSpots)
@@ -1026,7 +1081,8 @@ int ProjectorCalibrationBase::CaptureCentralGridExtension(int const &x0, int con
   int const gx = (m_GridOfSpots->GetNumx() - 1) / sx + 1;
   int const gy = (m_GridOfSpots->GetNumy() - 1) / sy + 1;
   int const total = std::max(gx, 0) * std::max(gy, 0);
-  int const cameras = int(std::min<unsigned>(m_CameraGroup->GetNumCameras(), m_CameraDeterminedInfo->GetNumElements()));
+  int const cameras = int(
+      std::min<unsigned>(m_CameraGroup->GetNumCameras(), m_CameraDeterminedInfo->GetNumElements()));
   int failure = 0;
   for (int attempt = 0; attempt < 3; ++attempt)
   {
@@ -1056,8 +1112,9 @@ int ProjectorCalibrationBase::CaptureCentralGridExtension(int const &x0, int con
       unsigned const maximum = unsigned(std::max(Truncated(double(float(total) * maxFraction)), 0));
       DataArray<Vector2> *extended = info.GetExtendedCentralSpots();
       Vector2 *out = extended ? extended->GetDataPointer() : nullptr;
-      int const err = out ? SearchCamera(j, minimum, unsigned(total), maximum, out, GetProjectorNum(), j)
-                          : KVX_FAILED_TO_ALLOCATE_MEMORY;
+      int const err =
+          out ? SearchCamera(j, minimum, unsigned(total), maximum, out, GetProjectorNum(), j)
+              : KVX_FAILED_TO_ALLOCATE_MEMORY;
       if (err)
       {
         failure = err;
@@ -1101,7 +1158,8 @@ void ProjectorCalibrationBase::PrintSelf(std::ostream &os, Indent indent) const
   {
     m_GridOfSpots->PrintSelf(os, indent.GetNextIndent());
   }
-  os << indent << "ProjectorInputSpaceGrid: " << (m_ProjectorInputSpaceGrid ? " Not Null" : " NULL") << "\n";
+  os << indent << "ProjectorInputSpaceGrid: " << (m_ProjectorInputSpaceGrid ? " Not Null" : " NULL")
+     << "\n";
   if (m_ProjectorInputSpaceGrid)
   {
     m_ProjectorInputSpaceGrid->PrintSelf(os, indent.GetNextIndent());

@@ -72,7 +72,10 @@ public:
   FindGridFromImage *GetGridFinder() const { return m_GridFinder; }
 
   RunLengthEncodedImage<unsigned char> *GetBrightImage(int const &camera) const;
-  RunLengthEncodedImage<unsigned char> *GetDeprecatedBrightImage() const { return GetBrightImage(0); }
+  RunLengthEncodedImage<unsigned char> *GetDeprecatedBrightImage() const
+  {
+    return GetBrightImage(0);
+  }
   bool HasCameraCollectedInfo(int const &camera) const;
 
   void SetBrightRegionFractionalThreshold(float const &v) { m_BrightRegionFractionalThreshold = v; }

@@ -369,27 +369,43 @@ int DetermineBrightRegion<TInput>::FindHistogramThresholds(
     kvxErrorMacro(<< "Picture of " << width << " x " << height << " holds no pixels");
     return KVX_INVALID_PARAMETERS;
   }
-  if (mask && (mask->GetWidth() != width || mask->GetHeight() != height ||
-               mask->GetNumElements() != n))
+  if (mask &&
+      (mask->GetWidth() != width || mask->GetHeight() != height || mask->GetNumElements() != n))
   {
     kvxErrorMacro(<< "Mask of " << mask->GetWidth() << " x " << mask->GetHeight()
                   << " does not match the picture of " << width << " x " << height);
     return KVX_INVALID_PARAMETERS;
   }
 
-  // One pass: the counts of every sum and channel value inside the mask.
-  std::vector<uint32_t> sums(766, 0);
-  std::vector<uint32_t> channels(3 * 256, 0);
+  // One pass: the counts of every sum and channel value inside the mask,
+  // two pixels a step into two sets of counts (neighbouring pixels of a flat
+  // region hit the same counters; two sets halve the dependent chains).
+  constexpr size_t SetSize = 766 + 3 * 256;
+  std::vector<uint32_t> counts(2 * SetSize, 0);
+  uint32_t *const a = counts.data();
+  uint32_t *const b = a + SetSize;
   unsigned char const *pixels = picture->GetDataPointer();
   auto count = [&](uint64_t from, uint64_t to)
   {
     unsigned char const *p = pixels + 3 * from;
-    for (uint64_t i = from; i < to; ++i, p += 3)
+    uint64_t i = from;
+    for (; i + 1 < to; i += 2, p += 6)
     {
-      ++sums[unsigned(p[0]) + p[1] + p[2]];
-      ++channels[p[0]];
-      ++channels[256 + p[1]];
-      ++channels[512 + p[2]];
+      ++a[unsigned(p[0]) + p[1] + p[2]];
+      ++a[766 + p[0]];
+      ++a[766 + 256 + p[1]];
+      ++a[766 + 512 + p[2]];
+      ++b[unsigned(p[3]) + p[4] + p[5]];
+      ++b[766 + p[3]];
+      ++b[766 + 256 + p[4]];
+      ++b[766 + 512 + p[5]];
+    }
+    if (i < to)
+    {
+      ++a[unsigned(p[0]) + p[1] + p[2]];
+      ++a[766 + p[0]];
+      ++a[766 + 256 + p[1]];
+      ++a[766 + 512 + p[2]];
     }
   };
   if (!mask)
@@ -411,6 +427,12 @@ int DetermineBrightRegion<TInput>::FindHistogramThresholds(
       at = end;
     }
   }
+  for (size_t k = 0; k < SetSize; ++k)
+  {
+    a[k] += b[k];
+  }
+  uint32_t *const sums = a;
+  uint32_t *const channels = a + 766;
   auto highest = [](uint32_t const *c, int size)
   {
     for (int v = size; v-- > 0;)
@@ -424,9 +446,9 @@ int DetermineBrightRegion<TInput>::FindHistogramThresholds(
   };
   for (int c = 0; c < 3; ++c)
   {
-    out.MaxColors[c] = highest(channels.data() + 256 * c, 256);
+    out.MaxColors[c] = highest(channels + 256 * c, 256);
   }
-  out.MaxIntensity = highest(sums.data(), 766);
+  out.MaxIntensity = highest(sums, 766);
   kvxMessageMacro(<< "Max Colors: " << out.MaxColors[0] << " " << out.MaxColors[1] << " "
                   << out.MaxColors[2]);
   kvxMessageMacro(<< "MaxIntensity " << out.MaxIntensity);
@@ -454,7 +476,7 @@ int DetermineBrightRegion<TInput>::FindHistogramThresholds(
   }
 
   auto brightness = MakeNew<detail::CountedHistogram>();
-  brightness->Fill(sums.data(), sums.size(), NumBins, out.MaxIntensity / NumBins + 1);
+  brightness->Fill(sums, 766, NumBins, out.MaxIntensity / NumBins + 1);
   int error = 0;
   out.LowIntensityThreshold = HistogramPeakDetector::FindDoublePeakThreshold(
       brightness.Get(), error, 2, useValley, out.IntensityHalfWidth);
@@ -467,7 +489,7 @@ int DetermineBrightRegion<TInput>::FindHistogramThresholds(
     for (int c = 0; c < 3; ++c)
     {
       auto channel = MakeNew<detail::CountedHistogram>();
-      channel->Fill(channels.data() + 256 * c, 256, NumBins, out.MaxColors[c] / NumBins + 1);
+      channel->Fill(channels + 256 * c, 256, NumBins, out.MaxColors[c] / NumBins + 1);
       int channelError = 0;
       int channelHalf = 0;
       HistogramPeakDetector::FindDoublePeakThreshold(channel.Get(), channelError, 2, useValley,

@@ -25,7 +25,10 @@ kvx::SmartPointer<Candidates> MakeFilter(kvx::testing::Picture *p,
   return f;
 }
 
-int Code(int err) { return kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(err); }
+int Code(int err)
+{
+  return kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(err);
+}
 } // namespace
 
 TEST(DetermineCandidateSpots, FindsEverySpotOfAGridWithItsCentre)

@@ -50,9 +50,15 @@ kvx::SmartPointer<Finder> MakeFinder(SpotScene const &scene,
   return f;
 }
 
-std::vector<Vector2> Unset(int n) { return std::vector<Vector2>(size_t(n), Vector2(-5, -5)); }
+std::vector<Vector2> Unset(int n)
+{
+  return std::vector<Vector2>(size_t(n), Vector2(-5, -5));
+}
 
-bool IsUnset(Vector2 const &v) { return v.Getx() == -5.0f && v.Gety() == -5.0f; }
+bool IsUnset(Vector2 const &v)
+{
+  return v.Getx() == -5.0f && v.Gety() == -5.0f;
+}
 
 // A detector whose cells hold the given ids, row by row.
 kvx::SmartPointer<kvx::DetectGridRPTV> Detector(int numx, int numy, std::vector<int> const &ids)
@@ -89,9 +95,8 @@ TEST(FindGridFromImage, FillsTheOutputAsTheOrientationTableSays)
   struct Row
   {
     int inc, rowInc, start;
-  } const table[8] = {{1, n, 0},          {n, -1, n - 1},         {-1, -n, n * n - 1},
-                      {-n, 1, (n - 1) * n}, {-1, n, n - 1},         {n, 1, 0},
-                      {1, -n, (n - 1) * n}, {-n, -1, n * n - 1}};
+  } const table[8] = {{1, n, 0},      {n, -1, n - 1}, {-1, -n, n * n - 1},  {-n, 1, (n - 1) * n},
+                      {-1, n, n - 1}, {n, 1, 0},      {1, -n, (n - 1) * n}, {-n, -1, n * n - 1}};
   for (int o = 0; o < 8; ++o)
   {
     auto f = MakeFinder(scene, bright.Get());
@@ -251,8 +256,11 @@ TEST(FindGridFromImage, FiveSpotPatternAndItsMirror)
     int code;
     bool exact;
   } const cases[] = {
-      {10, 1, 10, 0, true},   {-10, 0, 10, 0, true},  {-10, 2, 10, 0, true},
-      {-10, 1, 10, 0, false}, {-10, 1, 1, kvx::KVX_UNABLE_TO_DETECT_GRID_FROM_SPOTS, false},
+      {10, 1, 10, 0, true},
+      {-10, 0, 10, 0, true},
+      {-10, 2, 10, 0, true},
+      {-10, 1, 10, 0, false},
+      {-10, 1, 1, kvx::KVX_UNABLE_TO_DETECT_GRID_FROM_SPOTS, false},
       {10, 2, 10, 0, false},
   };
   for (Case const &c : cases)
@@ -264,8 +272,8 @@ TEST(FindGridFromImage, FiveSpotPatternAndItsMirror)
     auto out = Unset(6);
     EXPECT_EQ(f->TryToFitPartialPattern(&s, c.pitch, out.data()), c.code)
         << c.side << " " << c.state << " " << c.pitch;
-    Vector2 const want[5] = {{100, 100}, {110, 100}, {120, 100}, {100, 100 + c.side},
-                             {110, 100 + c.side}};
+    Vector2 const want[5] = {
+        {100, 100}, {110, 100}, {120, 100}, {100, 100 + c.side}, {110, 100 + c.side}};
     bool exact = true;
     for (int k = 0; k < 5; ++k)
     {

@@ -74,14 +74,16 @@ kvx::SmartPointer<kvx::testing::Picture> LitRectangle(int w, int h)
     w -= 1;
     h -= 1;
     int const white[3] = {220, 220, 220};
-    kvx::testing::FillConvex(p.Get(), {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, white, 4, 9);
+    kvx::testing::FillConvex(p.Get(), {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, white, 4,
+                             9);
   }
   return p;
 }
 
 struct Rig
 {
-  kvx::SmartPointer<kvx::testing::MemoryDisplay> Display = kvx::MakeNew<kvx::testing::MemoryDisplay>();
+  kvx::SmartPointer<kvx::testing::MemoryDisplay> Display =
+      kvx::MakeNew<kvx::testing::MemoryDisplay>();
   kvx::SmartPointer<kvx::CameraGroup> Group = kvx::MakeNew<kvx::CameraGroup>();
   std::vector<kvx::SmartPointer<PictureCamera>> Cameras;
   std::vector<kvx::SmartPointer<kvx::testing::Picture>> Pictures;
@@ -133,12 +135,16 @@ private:
   kvx::testing::ScratchDir m_Dir;
 };
 
-int Code(int err) { return kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(err); }
+int Code(int err)
+{
+  return kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(err);
+}
 } // namespace
 
 TEST(ProjectorCalibrationBase, PerProjectorSettingsOverrideTheGeneralOnes)
 {
-  kvx::testing::ScopedSettings settings("DesiredPixelX = 20\nDesiredPixelX2 = 30\nDesiredPixelY = 5000\n");
+  kvx::testing::ScopedSettings settings(
+      "DesiredPixelX = 20\nDesiredPixelX2 = 30\nDesiredPixelY = 5000\n");
   Rig rig({});
   for (int p : {0, 1, 2, 3})
   {
@@ -258,7 +264,8 @@ TEST(ProjectorCalibrationBase, AZeroBrightOverrideEndsTheCaptureWithACode)
 
 TEST(ProjectorCalibrationBase, SpotPatternFitsWholeSpotsAndShrinksToTheMaximum)
 {
-  kvx::testing::ScopedSettings settings("DesiredSpotSpacing = 1.4\nMaxNumSpotsInSpotPatternX = 30\n");
+  kvx::testing::ScopedSettings settings(
+      "DesiredSpotSpacing = 1.4\nMaxNumSpotsInSpotPatternX = 30\n");
   {
     auto g = kvx::MakeNew<ProjectorCalibrationBase::SpotPattern>();
     g->GetOutput()->SetWidth(1024);
@@ -310,7 +317,8 @@ TEST(ProjectorCalibrationBase, OrientationThreeSwapsTheBrightSizes)
 
 TEST(ProjectorCalibrationBase, PartialPatternShowsFiveSpotsOfTheCentralBlock)
 {
-  kvx::testing::ScopedSettings settings("PartialPatternForOrientation = 1\nDesiredSpotSpacing = 1\n");
+  kvx::testing::ScopedSettings settings(
+      "PartialPatternForOrientation = 1\nDesiredSpotSpacing = 1\n");
   Rig rig({});
   auto p = rig.Projector(0);
   float fx = 1.0f, fy = 1.0f;
@@ -359,7 +367,8 @@ TEST(ProjectorCalibrationBase, NormaliseCacheRoundTripsAndReportsItsFailures)
   ASSERT_NE(image->GetDataPointer(), nullptr);
   EXPECT_FLOAT_EQ(image->GetDataPointer()[11], 11.5f);
 
-  EXPECT_EQ(Code(p->ReadNormalizeImageFromCache(info, 2, 3)), kvx::KVX_UNABLE_TO_OPEN_FILE_FOR_READING);
+  EXPECT_EQ(Code(p->ReadNormalizeImageFromCache(info, 2, 3)),
+            kvx::KVX_UNABLE_TO_OPEN_FILE_FOR_READING);
   // A folder of the cache file's name can be neither removed as a file nor
   // written.
   ASSERT_EQ(system(("mkdir -p '" + temp.File("normalizecache0-3") + "/x'").c_str()), 0);
@@ -367,9 +376,11 @@ TEST(ProjectorCalibrationBase, NormaliseCacheRoundTripsAndReportsItsFailures)
   ASSERT_EQ(system(("rm -rf '" + temp.File("normalizecache0-3") + "'").c_str()), 0);
   // A link into a missing folder: nothing to remove, nothing can be opened.
   ASSERT_EQ(symlink(temp.File("missing/file").c_str(), temp.File("normalizecache0-3").c_str()), 0);
-  EXPECT_EQ(Code(p->CacheNormalizeImageToDisk(info, 0, 3)), kvx::KVX_UNABLE_TO_OPEN_FILE_FOR_WRITING);
+  EXPECT_EQ(Code(p->CacheNormalizeImageToDisk(info, 0, 3)),
+            kvx::KVX_UNABLE_TO_OPEN_FILE_FOR_WRITING);
   // A short cache file is refused.
   ASSERT_EQ(unlink(temp.File("normalizecache0-3").c_str()), 0);
   kvx::testing::WriteFile(temp.File("normalizecache0-3"), "abcd");
-  EXPECT_EQ(Code(p->ReadNormalizeImageFromCache(info, 0, 3)), kvx::KVX_UNABLE_TO_OPEN_FILE_FOR_READING);
+  EXPECT_EQ(Code(p->ReadNormalizeImageFromCache(info, 0, 3)),
+            kvx::KVX_UNABLE_TO_OPEN_FILE_FOR_READING);
 }

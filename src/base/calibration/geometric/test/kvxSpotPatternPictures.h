@@ -37,8 +37,11 @@ struct SpotScene
   {
     auto p = MakePicture(Width, Height, 8, 3, seed);
     int const black[3] = {Black, Black, Black};
-    FillConvex(p.Get(), {{double(X0), double(Y0)}, {double(X1), double(Y0)},
-                         {double(X1), double(Y1)}, {double(X0), double(Y1)}},
+    FillConvex(p.Get(),
+               {{double(X0), double(Y0)},
+                {double(X1), double(Y0)},
+                {double(X1), double(Y1)},
+                {double(X0), double(Y1)}},
                black, 3, seed + 1);
     for (int j = 0; j < Numy; ++j)
     {

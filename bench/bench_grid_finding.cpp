@@ -1,0 +1,335 @@
+// Spot-grid finding of one camera picture: FindGrid on a 24 MP picture of a
+// 40 x 25 spot grid inside the projector's bright region, against the plain
+// pass over the same picture (lit pixels labelled by a fixed threshold,
+// regions selected, grid detected) that the spot benchmarks time.
+#include "kvxBrightRegionSelector.h"
+#include "kvxDetectGridRPTV.h"
+#include "kvxDetermineCandidateSpots.h"
+#include "kvxDisplayOrientation.h"
+#include "kvxFindGridFromImage.h"
+#include "kvxImageConnectivity.h"
+#include "kvxRegionSelector.h"
+#include "kvxRunLengthEncodedImage.h"
+#include "kvxSmartPointer.h"
+#include "kvxVector2.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Picture = kvx::Data2D<unsigned char, 3>;
+using Mask = kvx::Data2D<unsigned char, 1>;
+using Regions = kvx::Stack<kvx::ConnectedRegion>;
+using Labelling = kvx::ImageConnectivity<Mask, kvx::PixelCompare<unsigned char, 1>>;
+
+constexpr int Width = 6000;
+constexpr int Height = 4000;
+constexpr int GridX = 40;
+constexpr int GridY = 25;
+
+uint32_t Lcg(uint32_t &state)
+{
+  state = state * 214013u + 2531011u;
+  return (state >> 16) & 0x7FFF;
+}
+
+kvx::SmartPointer<Picture> Dark(uint32_t seed)
+{
+  auto p = kvx::MakeNew<Picture>();
+  p->SetWidth(Width);
+  p->SetHeight(Height);
+  p->Allocate();
+  unsigned char *d = p->GetDataPointer();
+  for (int64_t i = 0; i < int64_t(Width) * Height * 3; ++i)
+  {
+    d[i] = (unsigned char)(10 + Lcg(seed) % 9);
+  }
+  return p;
+}
+
+// Camera position of grid point (u, v) in [0, 1]^2: a projector seen at an
+// angle, with a little barrel distortion.
+void Place(double u, double v, double &x, double &y)
+{
+  double const a = 2.0 * u - 1.0;
+  double const b = 2.0 * v - 1.0;
+  double const s = 1.0 - 0.04 * (a * a + b * b);
+  double const w = 1.0 + 0.08 * a * s;
+  x = 3000.0 + 2500.0 * a * s / w;
+  y = 2000.0 + 1600.0 * b * s / w + 60.0 * a;
+}
+
+bool InProjector(int x, int y)
+{
+  double const u = (x - 400.0) / 5200.0;
+  double const v = (y - 300.0 - 0.02 * (x - 400.0)) / 3300.0;
+  return u >= 0.0 && u <= 1.0 && v >= 0.0 && v <= 1.0;
+}
+
+// The projector showing white: its lit quadrilateral.
+kvx::SmartPointer<Picture> LitProjector()
+{
+  auto p = Dark(1);
+  uint32_t seed = 7;
+  for (int y = 0; y < Height; ++y)
+  {
+    for (int x = 0; x < Width; ++x)
+    {
+      if (InProjector(x, y))
+      {
+        unsigned char *px = p->GetPixel(x, y);
+        px[0] = px[1] = px[2] = (unsigned char)(210 + Lcg(seed) % 7);
+      }
+    }
+  }
+  return p;
+}
+
+// The spot grid on the projector's black level; spots of about 700 pixels.
+kvx::SmartPointer<Picture> SpotGrid()
+{
+  auto p = Dark(3);
+  uint32_t seed = 11;
+  for (int y = 0; y < Height; ++y)
+  {
+    for (int x = 0; x < Width; ++x)
+    {
+      if (InProjector(x, y))
+      {
+        unsigned char *px = p->GetPixel(x, y);
+        px[0] = px[1] = px[2] = (unsigned char)(30 + Lcg(seed) % 5);
+      }
+    }
+  }
+  for (int j = 0; j < GridY; ++j)
+  {
+    for (int i = 0; i < GridX; ++i)
+    {
+      double cx = 0.0, cy = 0.0;
+      Place(i / double(GridX - 1), j / double(GridY - 1), cx, cy);
+      double const r = 15.0;
+      for (int y = int(cy - r); y <= int(cy + r); ++y)
+      {
+        for (int x = int(cx - r); x <= int(cx + r); ++x)
+        {
+          double const d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+          if (d2 <= r * r)
+          {
+            unsigned char *px = p->GetPixel(x, y);
+            int const level = 180 + int(60.0 * (1.0 - d2 / (r * r))) + int(Lcg(seed) % 5);
+            px[0] = px[1] = px[2] = (unsigned char)level;
+          }
+        }
+      }
+    }
+  }
+  return p;
+}
+
+struct Scene
+{
+  kvx::SmartPointer<Picture> spots = SpotGrid();
+  kvx::SmartPointer<kvx::RunLengthEncodedImage<unsigned char>> bright;
+  unsigned intensity = 0;
+
+  Scene()
+  {
+    auto lit = LitProjector();
+    auto selector = kvx::MakeNew<kvx::BrightRegionSelector>();
+    selector->GetBrightFilter()->SetInput(lit.Get());
+    selector->GetBrightFilter()->SetOutputImageSizeToInputImageSize();
+    selector->GetBrightFilter()->SetColorChannelShown(-1);
+    selector->SetInitialHighThreshold(0.5f);
+    selector->SetMaxSkew(3.0f);
+    selector->SetMinRegionSizeX(100);
+    selector->SetMinRegionSizeY(100);
+    if (selector->Update() == 0)
+    {
+      bright = kvx::MakeNew<kvx::RunLengthEncodedImage<unsigned char>>();
+      bright->Compress(*selector->GetBrightFilter()->GetOutput(), 1000);
+      intensity = selector->GetBrightFilter()->GetAverageIntensity();
+    }
+  }
+};
+
+Scene const &Get()
+{
+  static Scene const scene;
+  return scene;
+}
+
+void BM_FindGrid(benchmark::State &state)
+{
+  // The diagnostic picture goes to a scratch folder of the run.
+  setenv("KVX_TEMP_DIR", "/tmp/kvx-bench-grid-%p", 0);
+  Scene const &s = Get();
+  if (!s.bright)
+  {
+    state.SkipWithError("bright region not found");
+    return;
+  }
+  auto finder = kvx::MakeNew<kvx::FindGridFromImage>();
+  std::vector<kvx::Vector2> out(size_t(GridX * GridY));
+  int found = 0;
+  for (auto _ : state)
+  {
+    finder->SetDetectAllSpots(GridX, GridY, 0, false);
+    finder->SetBrightImage(s.bright.Get());
+    finder->SetBrightAverageIntensity(int(s.intensity));
+    finder->SetLowIntensityThresholdMultiplier(1.0f);
+    finder->SetColorChannelUsed(-1);
+    finder->SetBrightColorChannelUsed(-1);
+    finder->SetIgnoreEdgeSpots(0);
+    finder->SetStepX(1);
+    finder->SetStepY(1);
+    finder->SetExpectedPixelX(26);
+    finder->SetExpectedPixelY(26);
+    finder->SetDesiredSpotSpacing(3.9f);
+    finder->SetLowSizeFractionalThreshold(0.5f);
+    finder->SetHighSizeFractionalThreshold(2.0f);
+    finder->SetGridDetectorMaxAngleThreshold(0.5f);
+    int const n = GridX * GridY;
+    if (int const err = finder->FindGrid(s.spots.Get(), n, n, n, out.data(), 0, 0))
+    {
+      state.SkipWithError(("FindGrid failed: " + std::to_string(err)).c_str());
+      break;
+    }
+    finder->CleanUp();
+    found = 0;
+    for (kvx::Vector2 const &v : out)
+    {
+      found += v.Getx() != -5.0f ? 1 : 0;
+    }
+  }
+  state.counters["spots"] = found;
+}
+BENCHMARK(BM_FindGrid)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The steps of FindGrid without its diagnostic picture (a 24 MP TIFF,
+// which takes most of FindGrid's time): candidates, selection, grid,
+// edge-spot passes, output.
+class Steps : public kvx::FindGridFromImage
+{
+public:
+  static Steps *New() { return new Steps; }
+  using kvx::FindGridFromImage::WorkExtraHardOnEdgeSpots;
+  using kvx::FindGridFromImage::WorkExtraHardOnEdgeSpotsB;
+};
+
+void BM_FindGridWithoutDiagnosticPicture(benchmark::State &state)
+{
+  Scene const &s = Get();
+  if (!s.bright)
+  {
+    state.SkipWithError("bright region not found");
+    return;
+  }
+  using Candidates = kvx::DetermineCandidateSpots<Picture>;
+  auto steps = kvx::SmartPointer<Steps>::Take(Steps::New());
+  std::vector<kvx::Vector2> out(size_t(GridX * GridY));
+  int const n = GridX * GridY;
+  for (auto _ : state)
+  {
+    auto c = kvx::SmartPointer<Candidates>::Take(new Candidates);
+    c->SetInput(s.spots.Get());
+    c->SetBrightImage(s.bright.Get());
+    c->SetColorChannelUsed(-1);
+    if (c->Update() != 0)
+    {
+      state.SkipWithError("no candidates");
+      break;
+    }
+    auto selector = kvx::MakeNew<kvx::RegionSelector>();
+    selector->SetExpectedNumber(n);
+    selector->SetExpectedSize(26 * 26);
+    selector->SetExpectedBrightness(int(s.intensity));
+    selector->SetBrightnessLowThresh(0.6f);
+    selector->SetSizeLowThresh(0.6f);
+    selector->SetSizeHighThresh(3.0f);
+    std::unique_ptr<Regions> spots(selector->Select(c->GetRegions()));
+    if (kvx::FindGridFromImage::CheckForGettingGoodNumberOfSpots(unsigned(spots->GetNumElements()),
+                                                                 n, n, n) != 0)
+    {
+      state.SkipWithError("wrong count");
+      break;
+    }
+    auto grid = kvx::MakeNew<kvx::DetectGridRPTV>();
+    grid->SetGridSize(GridX, GridY);
+    grid->GetGridContainer()->SetDetectEntireGrid();
+    grid->SetRegions(spots.get());
+    grid->SetProjectionThreshold(26.0f * 4.9f / 3.0f);
+    grid->SetFailureThreshold(0.25f);
+    grid->SetLowSizeFractionalThreshold(0.5f);
+    grid->SetHighSizeFractionalThreshold(2.0f);
+    grid->SetMaxAngleThreshold(0.5f);
+    if (grid->Update() != 0)
+    {
+      state.SkipWithError("no grid");
+      break;
+    }
+    steps->WorkExtraHardOnEdgeSpots(grid.Get(), *spots);
+    steps->WorkExtraHardOnEdgeSpotsB(grid.Get(), *spots);
+    kvx::DisplayOrientation::SetRectGridData(0, grid.Get(), *spots, out.data());
+    grid->SetRegions(nullptr);
+  }
+}
+BENCHMARK(BM_FindGridWithoutDiagnosticPicture)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The plain pass: lit pixels by a fixed threshold, labelled, selected and
+// ordered into the grid.
+void BM_PlainSpotPass(benchmark::State &state)
+{
+  Scene const &s = Get();
+  auto gray = kvx::MakeNew<Mask>();
+  gray->SetWidth(Width);
+  gray->SetHeight(Height);
+  gray->Allocate();
+  auto labelling = kvx::MakeNew<Labelling>();
+  labelling->SetInput(gray.Get());
+  labelling->SetOutputImageSizeToInputImageSize();
+  labelling->SetInitialize(false);
+  labelling->SetThreshold(1 << 30);
+  for (auto _ : state)
+  {
+    unsigned char const *c = s.spots->GetDataPointer();
+    unsigned char *g = gray->GetDataPointer();
+    unsigned short *l = labelling->GetOutput()->GetDataPointer();
+    for (int64_t i = 0; i < int64_t(Width) * Height; ++i, c += 3)
+    {
+      int const sum = c[0] + c[1] + c[2];
+      g[i] = sum >= 300 ? (unsigned char)(sum / 3) : 0;
+      l[i] = g[i] ? 0 : 65535;
+    }
+    labelling->Update();
+    Regions const *found = labelling->GetRegions();
+    Regions regions(found->GetNumElements());
+    for (int i = 0; i < found->GetNumElements(); ++i)
+    {
+      regions.Push((*found)[i]);
+    }
+    auto selector = kvx::MakeNew<kvx::RegionSelector>();
+    selector->SetExpectedNumber(GridX * GridY);
+    selector->SetExpectedSize(700);
+    selector->SetExpectedBrightness(200);
+    std::unique_ptr<Regions> spots(selector->Select(&regions));
+    auto grid = kvx::MakeNew<kvx::DetectGridRPTV>();
+    grid->SetGridSize(GridX, GridY);
+    grid->SetRegions(spots.get());
+    grid->SetProjectionThreshold(4.0f);
+    grid->SetFailureThreshold(0.25f);
+    grid->SetLowSizeFractionalThreshold(0.5f);
+    grid->SetHighSizeFractionalThreshold(2.0f);
+    grid->SetMaxAngleThreshold(0.5f);
+    grid->GetGridContainer()->SetDetectEntireGrid();
+    benchmark::DoNotOptimize(grid->Update());
+  }
+}
+BENCHMARK(BM_PlainSpotPass)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+} // namespace
