@@ -14,12 +14,12 @@
 #define kvxSpatialConnectivityManager_h
 
 #include "kvxObject.h"
+#include "kvxScreenRegion.h"
 
 #include <string>
 
 namespace kvx
 {
-class ScreenRegion;
 class SpatialConnectivity;
 
 class SpatialConnectivityManager : public Object
