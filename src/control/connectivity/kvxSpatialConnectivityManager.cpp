@@ -1,6 +1,7 @@
 #include "kvxSpatialConnectivityManager.h"
 
 #include "kvxClassInitializer.h"
+#include "kvxCreateSpatialConnectivityFromGeometry.h"
 #include "kvxErrorHelper.h"
 #include "kvxScreenRegion.h"
 #include "kvxSpatialConnectivity.h"
@@ -148,6 +149,34 @@ int SpatialConnectivityManager::CreateDefaultConnectivityIfNecessary()
   {
     m_CurrentConnectivity->CopyFrom(m_DefaultConnectivity);
   }
+  return code;
+}
+
+int SpatialConnectivityManager::FormFromGeometry(GeometryCalibrationManager *geometry)
+{
+  if (m_NumSectorPerLayer < 1)
+  {
+    bool const cave = m_ScreenRegion && m_ScreenRegion->GetScreenType() == ScreenRegion::Cave;
+    m_NumSectorPerLayer = cave ? 4 : 1;
+  }
+  CreateSpatialConnectivityFromGeometry *former = CreateSpatialConnectivityFromGeometry::New();
+  if (!former)
+  {
+    return KVX_FAILED_TO_ALLOCATE_MEMORY;
+  }
+  former->SetGeometry(geometry);
+  former->SetNumProjector(m_NumberOfProjectors);
+  former->SetGlobalMxN(m_UseGlobalMxNConnectivity);
+  former->SetLocalRectilinearConnectivity(m_UseLocalRectilinearConnectivity);
+  former->SetMxNGridOrdering(m_UseColumnMajorOrder ? SpatialConnectivity::COLUMN_MAJOR
+                                                   : SpatialConnectivity::ROW_MAJOR);
+  former->SetNumLayer(m_NumLayer, m_NumSectorPerLayer);
+  int const code = former->Update();
+  if (code == KVX_SUCCESS)
+  {
+    SetCountedObject(m_CurrentConnectivity, former->GetOutputConnectivity());
+  }
+  former->Release();
   return code;
 }
 

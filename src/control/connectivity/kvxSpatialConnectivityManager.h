@@ -20,6 +20,7 @@
 
 namespace kvx
 {
+class GeometryCalibrationManager;
 class SpatialConnectivity;
 
 class SpatialConnectivityManager : public Object
@@ -42,6 +43,9 @@ public:
   // Makes the default from the layout unless one is there, and the current
   // one from it when there is none. 0, or the code of the default's failure.
   int CreateDefaultConnectivityIfNecessary();
+  // The connectivity the measured geometry gives becomes the current one;
+  // on failure its code, the current connectivity kept.
+  int FormFromGeometry(GeometryCalibrationManager *geometry);
   // The connectivity file into the current (or default) connectivity.
   int ReadConnectivity();
   int ReadDefaultConnectivity();

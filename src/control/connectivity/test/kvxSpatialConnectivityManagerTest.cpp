@@ -3,6 +3,7 @@
 #include "kvxClassInitializer.h"
 #include "kvxDataArray.h"
 #include "kvxErrorHelper.h"
+#include "kvxGeometryCalibrationManager.h"
 #include "kvxScreenRegion.h"
 #include "kvxSmartPointer.h"
 #include "kvxSpatialConnectivity.h"
@@ -283,6 +284,28 @@ TEST_F(SpatialConnectivityManagerTest, MissingFileAndMissingConnectivity)
   EXPECT_TRUE(ErrorHelper::AreErrorsTheSame(write, 176));
   EXPECT_STREQ(ErrorHelper::GetErrorMessage(write),
                "Failed to write connectivity, object was null");
+}
+
+TEST_F(SpatialConnectivityManagerTest, FailedFormingKeepsTheCurrentConnectivity)
+{
+  struct Case
+  {
+    int ScreenType;
+    int Sectors;
+  } const cases[] = {{ScreenRegion::Flat, 1}, {ScreenRegion::Cave, 4}};
+  for (Case const &c : cases)
+  {
+    auto manager = Manager(ScreenRegion::Flat, 4);
+    ASSERT_EQ(manager->CreateDefaultConnectivityIfNecessary(), 0);
+    SpatialConnectivity const *before = manager->GetCurrentConnectivity();
+    m_Region->SetScreenType(c.ScreenType);
+    // Nothing measured: the forming fails and its code comes back.
+    auto geometry = MakeNew<GeometryCalibrationManager>();
+    int const code = manager->FormFromGeometry(geometry.Get());
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(manager->GetCurrentConnectivity(), before);
+    EXPECT_EQ(manager->GetNumSectorPerLayer(), c.Sectors);
+  }
 }
 
 TEST_F(SpatialConnectivityManagerTest, OptionsAndTheirRanges)
