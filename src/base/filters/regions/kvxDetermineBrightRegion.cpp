@@ -281,6 +281,12 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
                   { return a->NumPixels > b->NumPixels ? 1 : -1; });
   }
 
+  int const count = regions ? regions->GetNumElements() : 0;
+  if (m_RegionSetting == -1)
+  {
+    return KeepEveryRegion(regions, count, l, n, mask->GetDataPointer());
+  }
+
   // The choice: the largest region brighter than T, T lowered per attempt.
   // T is computed in 64 bits and used as an unsigned 32-bit value; the
   // conversion is modular (defined), so a negative fraction gives a huge T
@@ -292,7 +298,6 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
                                              : int64_t(product);
   uint32_t threshold = uint32_t(wide);
   int chosen = -1;
-  int const count = regions ? regions->GetNumElements() : 0;
   for (int attempt = 0; attempt < 10 && chosen < 0; ++attempt)
   {
     for (int i = count - 1; i >= 0; --i)
@@ -337,6 +342,45 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
     out[i] = l[i] == label ? RegionValue : 0;
   }
   m_AverageIntensity = region.AverageIntensity;
+  return 0;
+}
+
+template <class TInput>
+int DetermineBrightRegion<TInput>::KeepEveryRegion(Stack<ConnectedRegion> *regions,
+                                                   int const &count, unsigned short const *labels,
+                                                   int64_t const &n, unsigned char *out)
+{
+  uint64_t largest = 0;
+  for (int i = 0; i < count; ++i)
+  {
+    largest = std::max<uint64_t>(largest, (*regions)[i].NumPixels);
+  }
+  double const relative = m_RelativeSize > 0.0f ? double(m_RelativeSize) * double(largest) : 0.0;
+  std::vector<unsigned char> keep(size_t(USHRT_MAX) + 1, 0);
+  uint64_t kept = 0;
+  double weighted = 0.0;
+  for (int i = 0; i < count; ++i)
+  {
+    ConnectedRegion const &r = (*regions)[i];
+    if (int64_t(r.NumPixels) >= m_MinimumBrightRegionSize && double(r.NumPixels) >= relative &&
+        r.Label != Excluded)
+    {
+      keep[r.Label] = RegionValue;
+      kept += uint64_t(r.NumPixels);
+      weighted += double(r.AverageIntensity) * double(r.NumPixels);
+    }
+  }
+  if (kept == 0)
+  {
+    kvxErrorAtLineMacro(371, << "Did not find any bright regions!");
+    m_NotFound = 1;
+    return KVX_COULD_NOT_FIND_BRIGHT_REGION;
+  }
+  for (int64_t i = 0; i < n; ++i)
+  {
+    out[i] = keep[labels[i]];
+  }
+  m_AverageIntensity = unsigned(weighted / double(kept));
   return 0;
 }
 

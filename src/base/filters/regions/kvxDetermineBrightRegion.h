@@ -57,6 +57,14 @@ public:
   void SetHighThresholdStepMultiplier(float const &v) { m_HighThresholdStepMultiplier = v; }
   int GetMinimumBrightRegionSize() const { return m_MinimumBrightRegionSize; }
   void SetMinimumBrightRegionSize(int const &v) { m_MinimumBrightRegionSize = v; }
+  // 0: the one lit region; -1: every lit region of at least the minimum
+  // size (a bezel lit in pieces), all of them in the mask.
+  int GetRegionSetting() const { return m_RegionSetting; }
+  void SetRegionSetting(int const &v) { m_RegionSetting = v; }
+  // With every region kept: a region must also hold this fraction of the
+  // largest region's pixels (0: no such bound).
+  float GetRelativeSize() const { return m_RelativeSize; }
+  void SetRelativeSize(float const &v) { m_RelativeSize = v; }
   // Optional run-length copy of the mask, kept and released here; the
   // calibration library attaches and fills it after a successful run.
   void SetCompressedOutput(RunLengthEncodedImage<unsigned char> *const c)
@@ -66,7 +74,8 @@ public:
   RunLengthEncodedImage<unsigned char> *GetCompressedOutput() const { return m_CompressedOutput; }
 
   // 0; 18 (custom) too dark; 16 no background peak; 12 (custom) the lit
-  // region does not differ from the background; 12 no region chosen;
+  // region does not differ from the background; 12 no region chosen (with
+  // every region kept: none big enough);
   // KVX_INVALID_PARAMETERS when the output is not sized to the input.
   int Update();
 
@@ -112,6 +121,8 @@ private:
   float m_InitialHighThreshold = -1.0f;
   float m_HighThresholdStepMultiplier = 0.7f;
   int m_MinimumBrightRegionSize = 100;
+  int m_RegionSetting = 0;
+  float m_RelativeSize = 0.0f;
 
   // Kept between runs so that pictures of one size are labelled without
   // allocating a new label image each time.
@@ -122,6 +133,10 @@ private:
   std::array<std::array<uint32_t, 256>, 3> m_ChannelCounts{};
   // The second set of the counting pass (sums, then the three channels).
   std::array<uint32_t, 766 + 3 * 256> m_SecondCounts{};
+
+  // The mask of every region big enough; 12 when there is none.
+  int KeepEveryRegion(Stack<ConnectedRegion> *regions, int const &count,
+                      unsigned short const *labels, int64_t const &n, unsigned char *out);
 
   kvxNoCopyMacro(DetermineBrightRegion);
 };
