@@ -6,6 +6,7 @@
 #include "kvxCameraGroup.h"
 #include "kvxClassInitializer.h"
 #include "kvxCreateRawData.h"
+#include "kvxDetermineBrightRegion.h"
 #include "kvxDirectoryInitializer.h"
 #include "kvxDisplay.h"
 #include "kvxErrorCode.h"
@@ -55,6 +56,11 @@ ProjectorCalibrationBackCamera::~ProjectorCalibrationBackCamera()
 int ProjectorCalibrationBackCamera::IlluminateBezel(void *object)
 {
   return static_cast<ProjectorCalibrationBackCamera *>(object)->IlluminateBezel();
+}
+
+int ProjectorCalibrationBackCamera::CaptureBezel(void *object)
+{
+  return static_cast<ProjectorCalibrationBackCamera *>(object)->CaptureBezel();
 }
 
 int ProjectorCalibrationBackCamera::BackCameraWrite(void *object)
@@ -226,6 +232,66 @@ int ProjectorCalibrationBackCamera::IlluminateBezel()
   display->PushBytes(GetProjectorNum(), unsigned(left), unsigned(top), unsigned(right),
                      unsigned(bottom), picture->GetDataPointer());
   return KVX_SUCCESS;
+}
+
+int ProjectorCalibrationBackCamera::CaptureBezel()
+{
+  int failure = KVX_COULD_NOT_FIND_BRIGHT_REGION;
+  for (int attempt = 0; attempt < 3; ++attempt)
+  {
+    if (int const err = GetProcessedCameraImage())
+    {
+      return err;
+    }
+    CameraGroup *group = GetCameraGroup();
+    Camera *camera = group && group->GetNumCameras() > 0 ? group->GetCamera(0) : nullptr;
+    ImageContainer *container = camera ? camera->GetOutputImageContainer() : nullptr;
+    Data2D<unsigned char, 3> *picture =
+        container && container->GetImageType() == ImageContainer::TriColor8bit
+            ? container->GetTriColor8bitImageData()
+            : nullptr;
+    if (!picture)
+    {
+      kvxErrorMacro(<< "No colour picture of the first camera for projector " << GetProjectorNum());
+      return KVX_INVALID_PARAMETERS;
+    }
+    using BrightFilter = DetermineBrightRegion<Data2D<unsigned char, 3>>;
+    auto filter = SmartPointer<BrightFilter>::Take(BrightFilter::New());
+    if (!filter)
+    {
+      return KVX_FAILED_TO_ALLOCATE_MEMORY;
+    }
+    filter->SetInput(picture);
+    if (int const err = filter->SetOutputImageSizeToInputImageSize())
+    {
+      return err;
+    }
+    filter->SetColorChannelShown(-1);
+    filter->SetRelativeSize(0.05f);
+    filter->SetDoLowThresholdByColor(0);
+    filter->SetRegionSetting(-1);
+    filter->SetMinimumBrightRegionSize(m_BezelRegionSizeThreshold);
+    failure = filter->Update();
+    if (failure == KVX_SUCCESS)
+    {
+      Data2D<unsigned char, 1> const *mask = filter->GetOutput();
+      auto bezel = MakeNew<RunLengthEncodedImage<unsigned char>>();
+      if (int const err = bezel->Compress(*mask, 1000))
+      {
+        return err;
+      }
+      SetBezelImage(bezel.Get());
+      int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      mask->GetNonZeroBoundingBox(x0, y0, x1, y1);
+      if (FindGridFromImage *finder = GetGridFinder())
+      {
+        finder->SetSpotLocationRange(Rectangle(float(x0), float(y0), float(x1), float(y1)));
+      }
+      return KVX_SUCCESS;
+    }
+    kvxErrorAtLineMacro(173, << "Failed to find bezel region");
+  }
+  return failure;
 }
 
 int ProjectorCalibrationBackCamera::BackCameraWrite()

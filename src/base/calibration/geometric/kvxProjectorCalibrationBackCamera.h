@@ -8,6 +8,7 @@
 //
 //   p->SetProjectorNum(n); p->ClassInitialize();
 //   kvx::ProjectorCalibrationBackCamera::IlluminateBezel(p);      // 0 or 1
+//   kvx::ProjectorCalibrationBackCamera::CaptureBezel(p);         // 0 or 12
 //   ...spot-grid steps...
 //   kvx::ProjectorCalibrationBackCamera::BackCameraWrite(p);       // calibration
 //   kvx::ProjectorCalibrationBackCamera::CompareToOriginalSpotsAndUpdate(p);  // adjustment
@@ -32,6 +33,7 @@ public:
   kvxNewMacro(ProjectorCalibrationBackCamera);
 
   static int IlluminateBezel(void *object);
+  static int CaptureBezel(void *object);
   static int BackCameraWrite(void *object);
   static int CompareToOriginalSpotsAndUpdate(void *object);
   static int CalculateRadialDistortion(void *object);
@@ -42,6 +44,10 @@ public:
   // projector's keystone-correction file: 0, or 1 without it.
   int BackCameraInitialize();
   int IlluminateBezel();
+  // The lit bezel in the first camera's picture becomes the bezel image and
+  // bounds the spot search: 0, 12 when three pictures show no bezel, or the
+  // picture capture's code.
+  int CaptureBezel();
   // 0, or 1 when the file cannot be made.
   int BackCameraWrite();
   // 0; 23 no file; 1 no "Correspondences" or no count; 24 a count of 0; 100
