@@ -113,19 +113,21 @@ int Framebuffer::DrawText(std::wstring const &text, int x, int y, uint8_t const 
   {
     return 1;
   }
-  font.Draw(text, size, [&](int px, int py, uint8_t coverage)
-  {
-    uint8_t *p = Pixel(x + px, y + py);
-    if (!p || coverage == 0)
-    {
-      return;
-    }
-    for (int c = 0; c < 3; ++c)
-    {
-      p[c] = static_cast<uint8_t>((bgr[c] * coverage + p[c] * (255 - coverage) + 127) / 255);
-    }
-    p[3] = 255;
-  });
+  font.Draw(text, size,
+            [&](int px, int py, uint8_t coverage)
+            {
+              uint8_t *p = Pixel(x + px, y + py);
+              if (!p || coverage == 0)
+              {
+                return;
+              }
+              for (int c = 0; c < 3; ++c)
+              {
+                p[c] =
+                    static_cast<uint8_t>((bgr[c] * coverage + p[c] * (255 - coverage) + 127) / 255);
+              }
+              p[3] = 255;
+            });
   return 0;
 }
 } // namespace platform

@@ -26,7 +26,7 @@ std::unique_ptr<GlfwWindow> GlfwWindow::Create(Rect const &client)
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
   GLFWwindow *window =
-    glfwCreateWindow(client.Width(), client.Height(), "kvx display", nullptr, nullptr);
+      glfwCreateWindow(client.Width(), client.Height(), "kvx display", nullptr, nullptr);
   if (!window)
   {
     return nullptr;
@@ -36,7 +36,7 @@ std::unique_ptr<GlfwWindow> GlfwWindow::Create(Rect const &client)
 }
 
 GlfwWindow::GlfwWindow(GLFWwindow *window, Rect const &client)
-  : m_Window(window), m_Client(client), m_Surface(client.Width(), client.Height())
+    : m_Window(window), m_Client(client), m_Surface(client.Width(), client.Height())
 {
   glfwMakeContextCurrent(m_Window);
   GLuint texture = 0;
@@ -108,8 +108,8 @@ void GlfwWindow::Draw()
   glClear(GL_COLOR_BUFFER_BIT);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glBindTexture(GL_TEXTURE_2D, m_Texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_Surface.GetWidth(), m_Surface.GetHeight(), 0,
-               GL_BGRA, GL_UNSIGNED_BYTE, m_Surface.GetData());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_Surface.GetWidth(), m_Surface.GetHeight(), 0, GL_BGRA,
+               GL_UNSIGNED_BYTE, m_Surface.GetData());
   glEnable(GL_TEXTURE_2D);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -151,7 +151,8 @@ int GlfwWindow::ReadBack(Framebuffer &picture)
   picture.Resize(w, h);
   for (int y = 0; y < h; ++y)
   {
-    std::copy(flipped.Pixel(0, h - 1 - y), flipped.Pixel(0, h - 1 - y) + 4 * w, picture.Pixel(0, y));
+    std::copy(flipped.Pixel(0, h - 1 - y), flipped.Pixel(0, h - 1 - y) + 4 * w,
+              picture.Pixel(0, y));
   }
   glfwSwapBuffers(m_Window);
   glfwPollEvents();

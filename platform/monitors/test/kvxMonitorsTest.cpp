@@ -28,7 +28,7 @@ TEST(Monitors, WithoutADisplayTheSettingNamesThem)
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   kvx::testing::ScopedSettings settings(
-    "DesktopMonitors = 0 0 1280 1024 GPU\\A\\0 1280 0 2560 1024 GPU\\A\\1 7 8\n");
+      "DesktopMonitors = 0 0 1280 1024 GPU\\A\\0 1280 0 2560 1024 GPU\\A\\1 7 8\n");
   std::vector<MonitorInfo> const list = Monitors::List();
   if (display)
   {

@@ -156,8 +156,7 @@ void WindowsDisplay::SetMonitorCoordinates(platform::Rect *area)
     b = std::min(b, area->bottom);
     if (l < r && t < b)
     {
-      kept.push_back(
-        platform::Rect{l - area->left, t - area->top, r - area->left, b - area->top});
+      kept.push_back(platform::Rect{l - area->left, t - area->top, r - area->left, b - area->top});
     }
   }
   this->InitializeForAddingMonitors(this->GetNumMonitorUsed());
@@ -200,16 +199,16 @@ int WindowsDisplay::GetDrawAreaVirtualCoordinates(platform::Rect &area)
 }
 
 void WindowsDisplay::AdjustDrawAreaToVirtualCoordinates(platform::Rect &area,
-                                                        platform::Rect const &w,
-                                                        int const &style, int const &hasMenu)
+                                                        platform::Rect const &w, int const &style,
+                                                        int const &hasMenu)
 {
   int const width = area.Width();
   int const height = area.Height();
-  kvxMessageMacro(<< " width, height, style, iswindowed " << width << " " << height << " "
-                  << style << " " << hasMenu);
+  kvxMessageMacro(<< " width, height, style, iswindowed " << width << " " << height << " " << style
+                  << " " << hasMenu);
   platform::Rect const f = m_WindowHandle ? m_WindowHandle->AdjustWindowRect(area) : area;
-  kvxMessageMacro(<< " Calculated Win bounds: l r t b " << f.left << " " << f.right << " "
-                  << f.top << " " << f.bottom);
+  kvxMessageMacro(<< " Calculated Win bounds: l r t b " << f.left << " " << f.right << " " << f.top
+                  << " " << f.bottom);
   kvxMessageMacro(<< " winbound: l r t b " << w.left << " " << w.right << " " << w.top << " "
                   << w.bottom);
   area.left = w.left - f.left;

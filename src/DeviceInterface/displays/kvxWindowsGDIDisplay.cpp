@@ -115,7 +115,7 @@ int WindowsGDIDisplay::Initialize(WindowHandle const &window)
   try
   {
     m_Bitmap = std::make_unique<platform::Framebuffer>(static_cast<int>(m_Width),
-                                                        static_cast<int>(m_Height));
+                                                       static_cast<int>(m_Height));
   }
   catch (std::bad_alloc const &)
   {
@@ -182,7 +182,7 @@ int WindowsGDIDisplay::PushBytes(unsigned int const &x0, unsigned int const &y0,
   size_t const stride = static_cast<size_t>(x1 - x0) * 3;
   unsigned int const xEnd = std::min<unsigned int>(x1, static_cast<unsigned>(m_Bitmap->GetWidth()));
   unsigned int const yEnd =
-    std::min<unsigned int>(y1, static_cast<unsigned>(m_Bitmap->GetHeight()));
+      std::min<unsigned int>(y1, static_cast<unsigned>(m_Bitmap->GetHeight()));
   unsigned char const *src = static_cast<unsigned char const *>(pixels);
   for (unsigned int y = y0; y < yEnd; ++y)
   {
@@ -214,7 +214,7 @@ int WindowsGDIDisplay::PullBytes(unsigned int const &x0, unsigned int const &y0,
   size_t const stride = static_cast<size_t>(x1 - x0) * 3;
   unsigned int const xEnd = std::min<unsigned int>(x1, static_cast<unsigned>(m_Bitmap->GetWidth()));
   unsigned int const yEnd =
-    std::min<unsigned int>(y1, static_cast<unsigned>(m_Bitmap->GetHeight()));
+      std::min<unsigned int>(y1, static_cast<unsigned>(m_Bitmap->GetHeight()));
   unsigned char *dst = static_cast<unsigned char *>(pixels);
   for (unsigned int y = y0; y < yEnd; ++y)
   {
@@ -256,13 +256,13 @@ int WindowsGDIDisplay::DrawText(wchar_t *text, int const &x, int const &y,
                                 unsigned char *const colour, int const &size)
 {
   return this->WithSurface(
-    [&](platform::Framebuffer &s)
-    {
-      if (text)
+      [&](platform::Framebuffer &s)
       {
-        s.DrawText(text, x, y, colour, size);
-      }
-    });
+        if (text)
+        {
+          s.DrawText(text, x, y, colour, size);
+        }
+      });
 }
 
 void WindowsGDIDisplay::ShowInitialLineImage()
@@ -363,8 +363,8 @@ SmartPointer<DataArray<Vector2>> PixelCoordinates(DataArray<Vector2> const *tuv,
   for (unsigned int k = 0; k < tuv->GetNumElements(); ++k)
   {
     Vector2 const &t = tuv->GetDataPointer()[k];
-    out->GetDataPointer()[k] = Vector2(static_cast<float>(double(t.Getx()) * w),
-                                       static_cast<float>(double(t.Gety()) * h));
+    out->GetDataPointer()[k] =
+        Vector2(static_cast<float>(double(t.Getx()) * w), static_cast<float>(double(t.Gety()) * h));
   }
   return out;
 }

@@ -39,8 +39,7 @@ int WindowsGDITestDisplay::Clear()
 }
 
 int WindowsGDITestDisplay::PushBytes(unsigned int const &x0, unsigned int const &y0,
-                                     unsigned int const &x1, unsigned int const &y1,
-                                     void *pixels)
+                                     unsigned int const &x1, unsigned int const &y1, void *pixels)
 {
   this->PreparePushBytes(x0, y0, x1, y1, pixels);
   return this->DisplayAllBytes();
@@ -65,10 +64,9 @@ int WindowsGDITestDisplay::DisplayAllBytes()
     // No fake monitors yet.
     return KVX_FAILURE;
   }
-  int const result =
-    this->WindowsGDIDisplay::PushBytes(0, 0, static_cast<unsigned>(all->GetWidth()),
-                                       static_cast<unsigned>(all->GetHeight()),
-                                       all->GetDataPointer());
+  int const result = this->WindowsGDIDisplay::PushBytes(
+      0, 0, static_cast<unsigned>(all->GetWidth()), static_cast<unsigned>(all->GetHeight()),
+      all->GetDataPointer());
   all->UnRegister();
   return result;
 }

@@ -58,6 +58,9 @@ public:
   int GetNumBytesReceived() const { return m_NumBytesReceived; }
   unsigned char const *GetReceivedBuffer() const { return m_ReceivedBuffer; }
   int GetReceivedBufferSize() const { return m_ReceivedBufferSize; }
+  // Forgets the bytes held, so the next TryToReceiveMoreBytes holds only
+  // what it receives.
+  void ClearReceivedBytes() { m_NumBytesReceived = 0; }
 
   int SendData(unsigned char const *bytes, int const &count);
   // Receives up to the buffer size, or up to `count` bytes, replacing what

@@ -57,8 +57,8 @@ TEST(WindowsDisplay, MonitorsOfOneCardJoinIntoOneCluster)
 
 TEST(WindowsDisplay, JoinedRectangleIsABoundingBoxEvenWithAGap)
 {
-  ScopedMonitors monitors({Monitor(0, 0, 1280, 1024, "PCI\\A\\0"),
-                           Monitor(2560, 0, 3840, 1024, "PCI\\A\\1")});
+  ScopedMonitors monitors(
+      {Monitor(0, 0, 1280, 1024, "PCI\\A\\0"), Monitor(2560, 0, 3840, 1024, "PCI\\A\\1")});
   auto d = kvx::MakeNew<LayoutDisplay>();
   d->SetJoin(true);
   d->Layout(nullptr);
@@ -70,8 +70,8 @@ TEST(WindowsDisplay, JoinedRectangleIsABoundingBoxEvenWithAGap)
 
 TEST(WindowsDisplay, WindowOverTheWholeDesktopKeepsNegativeCoordinates)
 {
-  ScopedMonitors monitors({Monitor(-1280, 0, 0, 1024, "PCI\\A\\0"),
-                           Monitor(0, 0, 1280, 1024, "PCI\\B\\0")});
+  ScopedMonitors monitors(
+      {Monitor(-1280, 0, 0, 1024, "PCI\\A\\0"), Monitor(0, 0, 1280, 1024, "PCI\\B\\0")});
   MemoryWindow window({-1280, 0, 1280, 1024});
   auto d = kvx::MakeNew<LayoutDisplay>();
   d->SetWindowHandle(&window);
@@ -84,8 +84,8 @@ TEST(WindowsDisplay, WindowOverTheWholeDesktopKeepsNegativeCoordinates)
 
 TEST(WindowsDisplay, WindowOverTheRightMonitorDropsTheLeftOne)
 {
-  ScopedMonitors monitors({Monitor(0, 0, 1280, 1024, "PCI\\A\\0"),
-                           Monitor(1280, 0, 2560, 1024, "PCI\\B\\0")});
+  ScopedMonitors monitors(
+      {Monitor(0, 0, 1280, 1024, "PCI\\A\\0"), Monitor(1280, 0, 2560, 1024, "PCI\\B\\0")});
   // A framed window: the frame must not move the draw area.
   MemoryWindow window({1280, 0, 2560, 1024}, {8, 31, 8, 8});
   auto d = kvx::MakeNew<LayoutDisplay>();

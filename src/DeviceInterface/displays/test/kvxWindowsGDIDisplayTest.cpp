@@ -44,8 +44,8 @@ void SetFullMesh(int w, int h)
   float const fw = static_cast<float>(w);
   float const fh = static_cast<float>(h);
   auto mesh = kvx::testing::MakeTriangleMesh(
-    {kvx::Vector2(0, 0), kvx::Vector2(fw, 0), kvx::Vector2(fw, fh), kvx::Vector2(0, fh)},
-    {0, 1, 2, 0, 2, 3});
+      {kvx::Vector2(0, 0), kvx::Vector2(fw, 0), kvx::Vector2(fw, fh), kvx::Vector2(0, fh)},
+      {0, 1, 2, 0, 2, 3});
   auto tuv = kvx::MakeNew<kvx::DataArray<kvx::Vector2>>();
   tuv->SetNumElements(4);
   ASSERT_EQ(tuv->Allocate(), 0);
@@ -227,8 +227,8 @@ TEST_F(GDIDisplay, WireFrameEdgeOfZeroLengthColoursItsPoint)
   ASSERT_EQ(picture->Allocate(), 0);
   picture->Fill(0);
   auto mesh = kvx::testing::MakeTriangleMesh(
-    {kvx::Vector2(5, 5), kvx::Vector2(5, 5), kvx::Vector2(5, 5), kvx::Vector2(-3, 20)},
-    {0, 1, 2});
+      {kvx::Vector2(5, 5), kvx::Vector2(5, 5), kvx::Vector2(5, 5), kvx::Vector2(-3, 20)},
+      {0, 1, 2});
   unsigned char const green[3] = {50, 250, 50};
   CountingDisplay::Wire(picture, mesh, green);
   unsigned char const *p = picture->GetDataPointer();
@@ -241,7 +241,7 @@ TEST_F(GDIDisplay, WireFrameEdgeOfZeroLengthColoursItsPoint)
   EXPECT_EQ(p[(5 * 10 + 5) * 3 + 1], 250);
   // Edges off the picture are clamped into it.
   auto off = kvx::testing::MakeTriangleMesh(
-    {kvx::Vector2(-3, 2), kvx::Vector2(20, 2), kvx::Vector2(-3, 2)}, {0, 1, 2});
+      {kvx::Vector2(-3, 2), kvx::Vector2(20, 2), kvx::Vector2(-3, 2)}, {0, 1, 2});
   CountingDisplay::Wire(picture, off, green);
   EXPECT_EQ(p[(2 * 10 + 0) * 3 + 1], 250);
   EXPECT_EQ(p[(2 * 10 + 9) * 3 + 1], 250);

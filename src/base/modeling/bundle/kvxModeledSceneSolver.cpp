@@ -51,16 +51,11 @@ void ModeledSceneSolver::SetModeledScene(ModeledScene *scene)
   SetCountedObject(m_Scene, scene);
   m_NumCamera = scene ? scene->GetNumCameras() : -1;
   m_NumProjector = scene ? scene->GetNumProjectors() : -1;
-  if (m_NumCamera > 0 && m_NumProjector > 0)
+  // Without projectors the cameras can still be posed from their 3-D
+  // points: the point solver then holds the cameras alone.
+  if (m_NumCamera > 0)
   {
     m_PointHelper->SetModeledScene(scene);
-    m_3DPointSolver->SetNumCamera(m_NumCamera);
-  }
-  else if (m_NumCamera > 0)
-  {
-    // Without projectors the cameras can still be posed from their 3-D
-    // points: the camera tables are needed all the same.
-    m_PointHelper->SetModeledScene(nullptr);
     m_3DPointSolver->SetNumCamera(m_NumCamera);
   }
 }

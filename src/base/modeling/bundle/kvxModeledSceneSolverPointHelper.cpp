@@ -65,11 +65,19 @@ void ModeledSceneSolverPointHelper::SetModeledScene(ModeledScene *scene)
   ReleaseTables();
   m_NumCamera = scene ? scene->GetNumCameras() : -1;
   m_NumProjector = scene ? scene->GetNumProjectors() : -1;
+  // The cameras alone can still be posed from their 3-D points.
+  if (m_NumCamera > 0)
+  {
+    m_Cameras.assign(m_NumCamera, nullptr);
+    for (int i = 0; i < m_NumCamera; ++i)
+    {
+      SetCountedObject(m_Cameras[i], scene->m_Cameras[i]->m_Projection);
+    }
+  }
   if (m_NumCamera <= 0 || m_NumProjector <= 0)
   {
     return;
   }
-  m_Cameras.assign(m_NumCamera, nullptr);
   m_Projectors.assign(m_NumProjector, nullptr);
   m_ProjectorPoints.assign(m_NumProjector, nullptr);
   m_CameraCorrespondences.assign(static_cast<size_t>(m_NumProjector) * m_NumCamera, nullptr);
@@ -82,10 +90,6 @@ void ModeledSceneSolverPointHelper::SetModeledScene(ModeledScene *scene)
   for (int i = 0; i < m_NumProjector; ++i)
   {
     SetCountedObject(m_Projectors[i], scene->m_Projectors[i]->m_Projection);
-  }
-  for (int i = 0; i < m_NumCamera; ++i)
-  {
-    SetCountedObject(m_Cameras[i], scene->m_Cameras[i]->m_Projection);
   }
 }
 

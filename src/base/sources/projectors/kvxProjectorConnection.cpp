@@ -24,14 +24,9 @@ int ProjectorConnection::GetUniqueIDFromPort() const
   return sum;
 }
 
-std::string ProjectorConnection::GetStateFileName() const
+std::string ProjectorConnection::GetAddressForFileName() const
 {
-  std::string name = "ProjectorStateProjector_" + std::to_string(GetUniqueIDFromPort());
-  if (m_Address.empty())
-  {
-    return name;
-  }
-  name += '_';
+  std::string name;
   for (unsigned char c : m_Address)
   {
     bool const plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -48,6 +43,16 @@ std::string ProjectorConnection::GetStateFileName() const
     }
   }
   return name;
+}
+
+std::string ProjectorConnection::GetStateFileName() const
+{
+  std::string name = "ProjectorStateProjector_" + std::to_string(GetUniqueIDFromPort());
+  if (m_Address.empty())
+  {
+    return name;
+  }
+  return name + '_' + GetAddressForFileName();
 }
 
 int ProjectorConnection::GetGain(int const &channel, int &value)

@@ -102,6 +102,9 @@ public:
   // other than letters, digits, '.' and '-' are written as "_" and two hex
   // digits, so the name stays inside the folder and is one name per address.
   std::string GetStateFileName() const;
+  // The address as it stands in state file names: letters, digits, '.' and
+  // '-' kept, every other character "_" and two hex digits.
+  std::string GetAddressForFileName() const;
 
   void PrintSelf(std::ostream &os, Indent indent) const override
   {

@@ -28,6 +28,7 @@ class Calibration : public ProjectorCalibrationBase
 public:
   static Calibration *New() { return new Calibration; }
   using ProjectorCalibrationBase::CacheNormalizeImageToDisk;
+  using ProjectorCalibrationBase::ChooseCameras;
   using ProjectorCalibrationBase::CreateGridOfSpots;
   using ProjectorCalibrationBase::CreateGridOfSpotsFromBrightImageSize;
   using ProjectorCalibrationBase::GetDesiredPixelX;
@@ -383,4 +384,43 @@ TEST(ProjectorCalibrationBase, NormaliseCacheRoundTripsAndReportsItsFailures)
   kvx::testing::WriteFile(temp.File("normalizecache0-3"), "abcd");
   EXPECT_EQ(Code(p->ReadNormalizeImageFromCache(info, 0, 3)),
             kvx::KVX_UNABLE_TO_OPEN_FILE_FOR_READING);
+}
+
+TEST(ProjectorCalibrationBase, TheCameraUseArrayCountsOnlyWithOneFlagPerCamera)
+{
+  kvx::testing::ScopedSettings settings("");
+  Rig rig({LitRectangle(300, 200), LitRectangle(0, 0), LitRectangle(0, 0)});
+  auto p = rig.Projector(0);
+  auto flags = [](std::vector<bool> v)
+  {
+    auto a = kvx::MakeNew<kvx::DataArray<bool>>();
+    a->SetNumElements(unsigned(v.size()));
+    a->Allocate();
+    for (size_t i = 0; i < v.size(); ++i)
+    {
+      a->GetDataPointer()[i] = v[i];
+    }
+    return a;
+  };
+  auto chosen = [&]()
+  {
+    auto use = kvx::MakeNew<kvx::DataArray<bool>>();
+    p->ChooseCameras(*use);
+    std::vector<bool> v;
+    for (unsigned i = 0; i < use->GetNumElements(); ++i)
+    {
+      v.push_back(use->GetDataPointer()[i]);
+    }
+    return v;
+  };
+  // No bright image anywhere: every camera.
+  EXPECT_EQ(chosen(), (std::vector<bool>{true, true, true}));
+  auto three = flags({false, true, false});
+  p->SetCameraUseArray(three.Get());
+  EXPECT_EQ(chosen(), (std::vector<bool>{false, true, false}));
+  // One flag too few: the cameras with a bright image instead.
+  auto two = flags({false, true});
+  p->SetCameraUseArray(two.Get());
+  ASSERT_EQ(ProjectorCalibrationBase::SolidColorCaptureProjection(p.Get()), 0);
+  EXPECT_EQ(chosen(), (std::vector<bool>{true, false, false}));
 }

@@ -12,7 +12,54 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using kvx::ProjectorCalibrationBase;
+
+namespace
+{
+// A screen-capture camera that can be made blind: its pictures go black.
+class BlindableCamera : public kvx::ScreenCaptureCamera
+{
+public:
+  static BlindableCamera *New() { return new BlindableCamera; }
+  bool Blind = false;
+  int Update() override
+  {
+    int const err = ScreenCaptureCamera::Update();
+    kvx::Data2D<unsigned char, 3> *p = GetOutputImageContainer()->GetTriColor8bitImageData();
+    if (Blind && p)
+    {
+      p->Zero();
+    }
+    return err;
+  }
+};
+
+struct Rig
+{
+  kvx::SmartPointer<kvx::testing::MemoryTestDisplay> Display =
+      kvx::SmartPointer<kvx::testing::MemoryTestDisplay>::Take(
+          kvx::testing::MemoryTestDisplay::New());
+  kvx::SmartPointer<kvx::CameraGroup> Group = kvx::MakeNew<kvx::CameraGroup>();
+  std::vector<kvx::SmartPointer<BlindableCamera>> Cameras;
+
+  explicit Rig(int cameras)
+  {
+    Display->Initialize(800, 600);
+    Display->SetShowInitialLineImage(0);
+    auto list = kvx::MakeNew<kvx::DataArrayOfObjects<kvx::Camera>>();
+    list->SetNumElements(unsigned(cameras));
+    list->Allocate();
+    for (int i = 0; i < cameras; ++i)
+    {
+      Cameras.push_back(kvx::SmartPointer<BlindableCamera>::Take(BlindableCamera::New()));
+      list->SetElement(unsigned(i), Cameras.back().Get());
+    }
+    Group->SetCameras(list.Get());
+  }
+};
+} // namespace
 
 TEST(TestRig, OneProjectorIsMeasuredAsTheRigDistortsIt)
 {
@@ -56,4 +103,34 @@ TEST(TestRig, OneProjectorIsMeasuredAsTheRigDistortsIt)
   {
     EXPECT_NE(info.GetGridMeasurements()->GetDataPointer()[k].Getx(), -5.0f) << k;
   }
+}
+
+TEST(TestRig, ACameraFailingEveryAttemptGivesItsCodeAndTheOthersKeepTheirSpots)
+{
+  kvx::testing::ScopedTempDirectory temp;
+  kvx::testing::ScopedSettings settings("");
+  Rig rig(2);
+  auto p = kvx::MakeNew<ProjectorCalibrationBase>();
+  p->SetProjectorNum(2);
+  p->SetDisplay(rig.Display.Get());
+  p->SetCameraGroup(rig.Group.Get());
+  p->ClassInitialize();
+  ASSERT_EQ(ProjectorCalibrationBase::SolidColorProjection(p.Get()), 0);
+  ASSERT_EQ(ProjectorCalibrationBase::SolidColorCaptureProjection(p.Get()), 0);
+  ASSERT_TRUE(p->HasCameraCollectedInfo(1));
+  ASSERT_EQ(ProjectorCalibrationBase::GridOfSpotsProjection(p.Get()), 0);
+  rig.Cameras[1]->Blind = true;
+  kvx::testing::LogCapture log;
+  int const err = ProjectorCalibrationBase::GridOfSpotsCaptureProjection(p.Get());
+  EXPECT_NE(err, 0);
+  // Three attempts, each searching the blind camera once.
+  EXPECT_EQ(log.CountContaining("Max Colors: 0 0 0"), 3);
+  kvx::CameraCollectedInfo const &seen = p->GetCameraDeterminedInfo()->GetDataPointer()[0];
+  ASSERT_NE(seen.GetGridMeasurements(), nullptr);
+  for (unsigned k = 0; k < seen.GetGridMeasurements()->GetNumElements(); ++k)
+  {
+    EXPECT_NE(seen.GetGridMeasurements()->GetDataPointer()[k].Getx(), -5.0f) << k;
+    EXPECT_FLOAT_EQ(seen.GetMeasurementConfidences()->GetDataPointer()[k], 400.0f);
+  }
+  EXPECT_FALSE(kvx::testing::ReadFile(temp.File("imagechecker6_p02_c00.tif")).empty());
 }

@@ -47,7 +47,11 @@ struct Fixture
   explicit Fixture(double noise = 0.0, int gridx = 6, int gridy = 4)
       : truth(noise, gridx, gridy), scene(truth.MakeStartScene())
   {
-    solver = kvx::MakeNew<kvx::ModeledSceneSolver>();
+    Use(kvx::MakeNew<kvx::ModeledSceneSolver>());
+  }
+  void Use(kvx::SmartPointer<kvx::ModeledSceneSolver> s)
+  {
+    solver = s;
     solver->ClassInitialize();
     solver->SetReadStateFromDisk(0);
     solver->SetScreenRegion(truth.m_Region);
@@ -100,6 +104,15 @@ void ExpectSolvedBack(Fixture const &f, double radians, double distance, double 
 }
 } // namespace
 
+namespace
+{
+struct Probe : kvx::ModeledSceneSolver
+{
+  kvxNewMacro(Probe);
+  using kvx::ModeledSceneSolver::CheckForValidParameters;
+};
+} // namespace
+
 TEST(ModeledSceneSolver, InvalidSettingsStillPoseTheCameras)
 {
   struct Case
@@ -115,7 +128,12 @@ TEST(ModeledSceneSolver, InvalidSettingsStillPoseTheCameras)
   for (Case const &c : cases)
   {
     Fixture f;
+    auto probe = kvx::MakeNew<Probe>();
+    f.Use(kvx::SmartPointer<kvx::ModeledSceneSolver>(probe.Get()));
     f.Feed(c.grids, c.seen, true);
+    int const code = probe->CheckForValidParameters();
+    EXPECT_EQ(code, 149 | 0x8000);
+    EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(code), c.text);
     EXPECT_EQ(f.solver->Update(), 0) << c.text;
     // The camera was fitted to its 3-D points; the projectors are untouched.
     EXPECT_LT(RotationError(*f.truth.m_Camera->m_Projection, *f.scene->m_Cameras[0]->m_Projection),
@@ -128,14 +146,11 @@ TEST(ModeledSceneSolver, ValidationTextsInOrder)
 {
   // The check alone, through a scene without cameras or projectors and then
   // with centres unset.
-  struct Probe : kvx::ModeledSceneSolver
-  {
-    using kvx::ModeledSceneSolver::CheckForValidParameters;
-  };
-  static_assert(sizeof(Probe) == sizeof(kvx::ModeledSceneSolver));
   Fixture f;
+  auto probeSolver = kvx::MakeNew<Probe>();
+  Probe *probe = probeSolver.Get();
+  f.Use(kvx::SmartPointer<kvx::ModeledSceneSolver>(probe));
   f.Feed();
-  auto *probe = static_cast<Probe *>(f.solver.Get());
   EXPECT_EQ(probe->CheckForValidParameters(), 0);
   f.scene->m_Cameras[0]->m_Projection->SetCenterX(0);
   int code = probe->CheckForValidParameters();
@@ -147,8 +162,8 @@ TEST(ModeledSceneSolver, ValidationTextsInOrder)
   code = probe->CheckForValidParameters();
   EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(code), "Projector Center Not Set");
 
-  auto empty = kvx::MakeNew<kvx::ModeledSceneSolver>();
-  auto *emptyProbe = static_cast<Probe *>(empty.Get());
+  auto empty = kvx::MakeNew<Probe>();
+  Probe *emptyProbe = empty.Get();
   EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(emptyProbe->CheckForValidParameters()),
                "No Cameras set for locating screen");
   auto onlyCamera = kvx::MakeNew<kvx::ModeledCylinderScene1>();
@@ -310,4 +325,24 @@ TEST(ModeledSceneSolver, PicturesOnlyWhenAskedFor)
   EXPECT_TRUE(f.log.Contains("ERROR:.\\kvxModeledSceneSolver, 668: Visualize might not work when "
                              "MaxIterations is zero. Check for uninitialized projectors and also "
                              "check 3D points"));
+}
+
+TEST(ModeledSceneSolver, CamerasWithoutProjectorsArePosed)
+{
+  kvx::testing::ScopedTempDirectory temp;
+  SyntheticCylinderScene truth;
+  auto scene = kvx::MakeNew<kvx::ModeledCylinderScene1>();
+  kvx::ModeledOpticalObject *camera = kvx::ModeledOpticalObject::New();
+  camera->m_Width = SyntheticCylinderScene::CameraWidth;
+  camera->m_Height = SyntheticCylinderScene::CameraHeight;
+  camera->m_Projection->SetCameraCenterFromCameraSize(camera->m_Width, camera->m_Height);
+  camera->m_Projection->SetFocalLengthInPixels(SyntheticCylinderScene::CameraFocal);
+  scene->m_Cameras.Push(camera);
+  auto solver = kvx::MakeNew<kvx::ModeledSceneSolver>();
+  solver->SetScreenRegion(truth.m_Region);
+  solver->SetModeledScene(scene);
+  solver->Set3DCorrespondences(0, truth.m_Points, truth.m_Pixels);
+  EXPECT_EQ(solver->Update(), 0);
+  EXPECT_LT(RotationError(*truth.m_Camera->m_Projection, *camera->m_Projection), 1e-3);
+  EXPECT_LT(EyeDistance(*truth.m_Camera->m_Projection, *camera->m_Projection), 6e-3);
 }
