@@ -74,6 +74,8 @@ TEST(GlfwDisplay, PatternPushedIntoTheWindowIsReadBack)
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   char const *old = std::getenv("DISPLAY");
   std::string const saved = old ? old : "";
+  // GLFW may hold another display from an earlier test; start afresh.
+  kvx::platform::GlfwWindow::TerminateWindowSystem();
   setenv("DISPLAY", server.Display().c_str(), 1);
   kvx::platform::Monitors::ClearTestList();
   {
