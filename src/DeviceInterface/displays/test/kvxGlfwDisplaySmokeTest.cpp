@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,6 +75,13 @@ TEST(GlfwDisplay, PatternPushedIntoTheWindowIsReadBack)
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   char const *old = std::getenv("DISPLAY");
   std::string const saved = old ? old : "";
+  // GLFW unloads the OpenGL libraries when it terminates, and with them the
+  // names of what their drivers keep to the end; held here, they stay.
+  for (char const *lib : {"libGL.so.1", "libGLX.so.0", "libGLX_mesa.so.0", "libglapi.so.0",
+                          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+  {
+    dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+  }
   // GLFW may hold another display from an earlier test; start afresh.
   kvx::platform::GlfwWindow::TerminateWindowSystem();
   setenv("DISPLAY", server.Display().c_str(), 1);
