@@ -1,6 +1,9 @@
 #include "kvxProjectorCalibrationBackCamera.h"
 
+#include "kvxBackCameraTransform.h"
+#include "kvxCamera.h"
 #include "kvxCameraCollectedInfo.h"
+#include "kvxCameraGroup.h"
 #include "kvxClassInitializer.h"
 #include "kvxCreateRawData.h"
 #include "kvxDirectoryInitializer.h"
@@ -8,10 +11,13 @@
 #include "kvxErrorCode.h"
 #include "kvxFindGridFromImage.h"
 #include "kvxFindImagePointsUsed.h"
+#include "kvxFindRadialDistortion.h"
 #include "kvxIOBase.h"
+#include "kvxImageContainer.h"
 #include "kvxRadialLensWarp.h"
 #include "kvxRectilinearConnectivityTriangleMesh.h"
 #include "kvxSmartPointer.h"
+#include "kvxWindowsBitmapWriter.h"
 
 #include <fstream>
 #include <memory>
@@ -59,6 +65,58 @@ int ProjectorCalibrationBackCamera::BackCameraWrite(void *object)
 int ProjectorCalibrationBackCamera::CompareToOriginalSpotsAndUpdate(void *object)
 {
   return static_cast<ProjectorCalibrationBackCamera *>(object)->CompareToOriginalSpotsAndUpdate();
+}
+
+int ProjectorCalibrationBackCamera::CalculateRadialDistortion(void *object)
+{
+  return static_cast<ProjectorCalibrationBackCamera *>(object)->CalculateRadialDistortion();
+}
+
+int ProjectorCalibrationBackCamera::CalculateRadialDistortion()
+{
+  CameraGroup *group = GetCameraGroup();
+  Camera *camera = group ? group->GetCamera(0) : nullptr;
+  ImageContainer *container = camera ? camera->GetOutputImageContainer() : nullptr;
+  Data2D<unsigned char, 3> *picture =
+      (container && container->GetImageType() == ImageContainer::TriColor8bit)
+          ? container->GetTriColor8bitImageData()
+          : nullptr;
+  DataArray<CameraCollectedInfo> *infos = GetCameraDeterminedInfo();
+  DataArray<Vector2> *measured =
+      (infos && infos->GetNumElements() > 0) ? (*infos)[0].GetGridMeasurements() : nullptr;
+  if (!picture || !measured || !GetProjectorInputSpaceGrid())
+  {
+    kvxErrorMacro(<< "The first camera's picture and grid measurements are needed for projector "
+                  << GetProjectorNum());
+    return KVX_INVALID_PARAMETERS;
+  }
+  auto finder = MakeNew<FindRadialDistortion>();
+  finder->SetCameraImage(picture);
+  finder->SetInputSpaceGrid(GetProjectorInputSpaceGrid());
+  finder->SetCameraSpacePoints(measured);
+  finder->Update();
+  SetCountedObject(m_RadialLensWarp, finder->GetCameraCalibration());
+  m_RadialScaleFactor = finder->GetScaleFactor();
+  if (!m_RadialLensWarp)
+  {
+    return KVX_SUCCESS;
+  }
+  auto unwarp = SmartPointer<BackCameraTransform>::Take(BackCameraTransform::New());
+  unwarp->SetInput(picture);
+  if (unwarp->SetOutputImageSize(1280, 720) != KVX_SUCCESS)
+  {
+    return KVX_SUCCESS;
+  }
+  unwarp->SetRadialWarp(m_RadialLensWarp);
+  unwarp->SetScaleFactor(m_RadialScaleFactor);
+  unwarp->SetInputCenter(finder->GetInputCenter());
+  if (unwarp->Update() == KVX_SUCCESS)
+  {
+    std::string const name =
+        std::string(DirectoryInitializer::GetTempDirectoryName()) + "back-camera-unwarp.bmp";
+    WindowsBitmapWriter::Write(name.c_str(), unwarp->GetOutput());
+  }
+  return KVX_SUCCESS;
 }
 
 void ProjectorCalibrationBackCamera::SetBezelImage(RunLengthEncodedImage<unsigned char> *image)

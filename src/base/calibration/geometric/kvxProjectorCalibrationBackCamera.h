@@ -34,6 +34,7 @@ public:
   static int IlluminateBezel(void *object);
   static int BackCameraWrite(void *object);
   static int CompareToOriginalSpotsAndUpdate(void *object);
+  static int CalculateRadialDistortion(void *object);
 
   // The many-grid settings, then the back-camera ones in their place.
   void ClassInitialize();
@@ -47,6 +48,11 @@ public:
   // too few points.
   int BackCameraRead(DataArray<Vector2> &points) const;
   int CompareToOriginalSpotsAndUpdate();
+  // The first camera's lens model from its grid measurements, and the
+  // unwarped picture "back-camera-unwarp.bmp" in the temporary directory.
+  int CalculateRadialDistortion();
+  RadialLensWarp *GetRadialLensWarp() const { return m_RadialLensWarp; }
+  float GetRadialScaleFactor() const { return m_RadialScaleFactor; }
   // Least-squares affine map of the usable pairs: 0; 26 two pairs or fewer;
   // 27 when they are collinear. The third row of change stays.
   static int FindChangeMatrix(DataArray<Vector2> *stored, DataArray<Vector2> *measured,

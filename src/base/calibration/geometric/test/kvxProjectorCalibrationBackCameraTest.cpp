@@ -1,15 +1,18 @@
 #include "kvxProjectorCalibrationBackCamera.h"
 
 #include "kvxCameraCollectedInfo.h"
+#include "kvxCreateRawData.h"
 #include "kvxDirectoryInitializer.h"
 #include "kvxErrorHelper.h"
 #include "kvxGeometryCalibrationManager.h"
 #include "kvxImageTestSupport.h"
 #include "kvxMemoryDisplay.h"
+#include "kvxRectilinearConnectivityTriangleMesh.h"
 #include "kvxTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -165,14 +168,65 @@ TEST(ProjectorCalibrationBackCamera, BezelNeedsTheProjectorsOwnKeystoneFile)
   kvx::testing::ScratchInstallation install;
   kvx::testing::LogCapture log;
   auto display = MakeNew<kvx::testing::MemoryDisplay>();
-  display->InitializeForAddingMonitors(1);
+  display->InitializeForAddingMonitors(2);
   int across = 0, down = 0;
   display->AddClusterMonitor(0, 0, 64, 48, across, down);
-  display->SetDrawingArea(64u, 48u);
+  display->AddClusterMonitor(64, 0, 128, 48, across, down);
+  display->SetDrawingArea(128u, 48u);
+
+  // Only projector 1 has a stored calibration: camera = input, and the
+  // calibrated camera rectangle is the left half.
+  auto mesh = MakeNew<kvx::RectilinearConnectivityTriangleMesh>();
+  mesh->SetNumx(2);
+  mesh->SetNumy(2);
+  mesh->SetNumPoints(4);
+  mesh->SetNumTriangles(2);
+  mesh->Allocate();
+  for (int j = 0; j < 2; ++j)
+  {
+    for (int i = 0; i < 2; ++i)
+    {
+      mesh->AddPoint(j * 2 + i, 63.0f * i, 47.0f * j);
+    }
+  }
+  mesh->FillInTriangles();
+  auto stored = MakeNew<kvx::ProjectorCalibrationData>();
+  stored->SetDisplayOrientation(0);
+  stored->SetProjectorNum(1);
+  stored->SetInputSpaceRange(kvx::Rectangle(0, 0, 63, 47));
+  stored->SetInputSpaceMesh(mesh.Get());
+  stored->SetCorrespondenceState(kvx::ProjectorCalibrationData::Raw);
+  stored->AllocateCameraSpaceCorrespondences(1);
+  stored->SetCameraSpaceCorrespondences(0, Points({{0, 0}, {63, 0}, {0, 47}, {63, 47}}).Get());
+  char name[kvx::CreateRawData::NameSize];
+  kvx::CreateRawData::GetFileName(
+      1, static_cast<kvx::ProjectorCalibrationData::CameraCorrespondencesState>(4), name);
+  ASSERT_EQ(kvx::CreateRawData::Write(name, kvx::Rectangle(0, 0, 31, 47), *stored), 0);
+
+  auto p0 = BackCamera(0);
+  p0->SetDisplay(display.Get());
+  EXPECT_EQ(ProjectorCalibrationBackCamera::IlluminateBezel(p0.Get()), kvx::KVX_FAILURE);
+  EXPECT_EQ(p0->GetStoredCalibration(), nullptr);
+  EXPECT_EQ(display->Pushes, 0);
+
+  auto p1 = BackCamera(1);
+  p1->SetDisplay(display.Get());
+  ASSERT_EQ(ProjectorCalibrationBackCamera::IlluminateBezel(p1.Get()), 0) << log.Text();
+  ASSERT_NE(p1->GetStoredCalibration(), nullptr);
+  EXPECT_EQ(display->Pushes, 1);
+  EXPECT_EQ(display->PushX, 64u);
+  EXPECT_EQ(display->Pixel(10, 10), (std::array<unsigned char, 3>{0, 0, 0}));
+  EXPECT_EQ(display->Pixel(50, 10), (std::array<unsigned char, 3>{255, 255, 255}));
+}
+
+TEST(ProjectorCalibrationBackCamera, RadialDistortionNeedsTheFirstCamerasPictureAndSpots)
+{
+  kvx::testing::ScratchInstallation install;
+  kvx::testing::LogCapture log;
   auto p = BackCamera(0);
-  p->SetDisplay(display.Get());
-  EXPECT_EQ(ProjectorCalibrationBackCamera::IlluminateBezel(p.Get()), kvx::KVX_FAILURE);
-  EXPECT_EQ(p->GetStoredCalibration(), nullptr);
+  EXPECT_EQ(ProjectorCalibrationBackCamera::CalculateRadialDistortion(p.Get()),
+            kvx::KVX_INVALID_PARAMETERS);
+  EXPECT_EQ(p->GetRadialLensWarp(), nullptr);
 }
 
 TEST(ProjectorCalibrationBackCamera, ManagerMakesBackCameraObjects)
