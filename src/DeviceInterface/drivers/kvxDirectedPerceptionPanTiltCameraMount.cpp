@@ -4,6 +4,7 @@
 #include "kvxInterfaceToCameraServer.h"
 #include "kvxSerialPortCommunication.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -204,9 +205,13 @@ int DirectedPerceptionPanTiltCameraMount::ReadPosition(char const *command, char
     long const steps = std::strtol(begin, &end, 0);
     if (end != begin)
     {
-      double const angle = double(steps) * resolution;
+      // Truncated to whole hundredths first, then held to half a turn each way.
+      double const angle = std::trunc(double(steps) * resolution);
       readable = angle >= -18000.0 && angle <= 18000.0;
-      value = readable ? int(angle) : 0;
+      if (readable)
+      {
+        value = int(angle);
+      }
     }
   }
   if (!readable)

@@ -5,6 +5,7 @@
 #include "kvxErrorHelper.h"
 #include "kvxIgnoreEdgeSpots.h"
 #include "kvxImageConnectivity.h"
+#include "kvxLargePages.h"
 #include "kvxLog.h"
 #include "kvxPixelCompare.h"
 #include "kvxPixelIntensityCompare.h"
@@ -302,6 +303,9 @@ int DetermineCandidateSpots<TInput>::Connect(int threshold, TFill fill)
   }
   SetCountedObject(this->m_Output, c->GetOutput());
   MonochromeImage<unsigned short> *labels = this->m_Output;
+  // A fresh label image of a camera picture: large pages spare most faults.
+  detail::AdviseLargePages(labels->GetDataPointer(),
+                           size_t(labels->GetNumElements()) * sizeof(unsigned short));
   fill(labels->GetDataPointer());
   c->SetThreshold(threshold);
   c->SetInitialize(false);

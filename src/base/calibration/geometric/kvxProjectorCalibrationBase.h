@@ -141,11 +141,15 @@ private:
   int ShowGrid();
   int ShowPartialGridRegion(int const &x0, int const &y0, int const &nx, int const &ny,
                             bool const &drawLast);
+
+protected:
   // One search with the finder on camera's current picture; the finder is
   // cleaned up after.
   int SearchCamera(int const &camera, unsigned const &minimum, unsigned const &expected,
                    unsigned const &maximum, Vector2 *out, int const &projectorNum,
                    int const &cameraNum);
+
+private:
   bool GetVYRKXRegistryFloat(char const *name, float &value) const;
   bool GetVYRKXRegistryDWORD(char const *name, int &value) const;
   // The monitor rectangle of this projector; false without a display.

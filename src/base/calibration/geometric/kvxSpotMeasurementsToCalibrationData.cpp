@@ -1,0 +1,296 @@
+#include "kvxSpotMeasurementsToCalibrationData.h"
+
+#include "kvxCamera.h"
+#include "kvxCameraCollectedInfo.h"
+#include "kvxCameraGroup.h"
+#include "kvxClassInitializer.h"
+#include "kvxDisplay.h"
+#include "kvxDoublePoints.h"
+#include "kvxErrorCode.h"
+#include "kvxExtrapolateVectorsToEdges.h"
+#include "kvxPolynomialExtrapolateVectorsToEdges.h"
+#include "kvxProjectorCalibrationBase.h"
+#include "kvxRadialLensWarp.h"
+#include "kvxRadialWarpTransform.h"
+#include "kvxRectilinearConnectivityTriangleMesh.h"
+#include "kvxRectilinearGrid.h"
+#include "kvxRunLengthEncodedImage.h"
+#include "kvxSmartPointer.h"
+#include "kvxSmoothCorrespondencesPolynomial.h"
+#include "kvxSmoothCorrespondencesSecondDeriv.h"
+#include "kvxUndoCameraWarping.h"
+
+#include <iostream>
+#include <new>
+
+namespace kvx
+{
+SpotMeasurementsToCalibrationData::~SpotMeasurementsToCalibrationData()
+{
+  ReleaseCalibrations();
+  ReleaseCountedObject(m_CameraGroup);
+  ReleaseCountedObject(m_Display);
+}
+
+void SpotMeasurementsToCalibrationData::SetCameraGroup(CameraGroup *cameras)
+{
+  SetCountedObject(m_CameraGroup, cameras);
+}
+
+void SpotMeasurementsToCalibrationData::SetDisplay(Display *display)
+{
+  SetCountedObject(m_Display, display);
+}
+
+void SpotMeasurementsToCalibrationData::ReleaseCalibrations()
+{
+  for (int i = 0; m_AllProjectorCalibration && i < m_NumProjectors; ++i)
+  {
+    ReleaseCountedObject(m_AllProjectorCalibration[i]);
+  }
+  delete[] m_AllProjectorCalibration;
+  m_AllProjectorCalibration = nullptr;
+  m_NumProjectors = 0;
+}
+
+void SpotMeasurementsToCalibrationData::SetAllProjectorCalibration(
+    int const &n, ProjectorCalibrationBase *const *all)
+{
+  // An earlier set is given up rather than leaked.
+  ReleaseCalibrations();
+  int const count = n > 0 ? n : 0;
+  m_AllProjectorCalibration = new (std::nothrow) ProjectorCalibrationBase *[count];
+  if (!m_AllProjectorCalibration)
+  {
+    kvxErrorMacro(<< "Unable to hold " << count << " projector calibrations");
+    return;
+  }
+  m_NumProjectors = count;
+  for (int i = 0; i < count; ++i)
+  {
+    m_AllProjectorCalibration[i] = all ? all[i] : nullptr;
+    if (m_AllProjectorCalibration[i])
+    {
+      m_AllProjectorCalibration[i]->Register();
+    }
+  }
+}
+
+void SpotMeasurementsToCalibrationData::ClassInitialize()
+{
+  ClassInitializer::Get("SmoothType", m_SmoothType, 0, 0, 10);
+  ClassInitializer::Get("UnwarpBrightImage", m_UnwarpBrightImage, 0, 0, 1);
+}
+
+int SpotMeasurementsToCalibrationData::Update()
+{
+  for (int p = 0; p < m_NumProjectors; ++p)
+  {
+    ProjectorCalibrationBase *calibration = m_AllProjectorCalibration[p];
+    if (!calibration)
+    {
+      continue;
+    }
+    CorrectAndProcessResults(calibration);
+    DataArray<CameraCollectedInfo> *infos = calibration->GetCameraDeterminedInfo();
+    if (!m_KeepRawData && infos)
+    {
+      for (unsigned c = 0; c < infos->GetNumElements(); ++c)
+      {
+        (*infos)[c].SetGridMeasurements(nullptr);
+        (*infos)[c].SetMeasurementConfidences(nullptr);
+      }
+    }
+  }
+  return KVX_SUCCESS;
+}
+
+int SpotMeasurementsToCalibrationData::CorrectAndProcessResults(
+    ProjectorCalibrationBase *calibration)
+{
+  if (!calibration || !m_CameraGroup)
+  {
+    kvxErrorMacro(<< "A calibration and the cameras are needed");
+    return KVX_SUCCESS;
+  }
+  int const numCamera = static_cast<int>(m_CameraGroup->GetNumCameras());
+  calibration->AllocateCameraSpaceCorrespondences(numCamera);
+  for (int i = 0; i < numCamera; ++i)
+  {
+    Camera *camera = m_CameraGroup->GetCamera(i);
+    if (!camera)
+    {
+      continue;
+    }
+    calibration->SetFocalLengthInPixels(i, camera->GetFocalLengthInPixels());
+    calibration->SetRadialLensWarp(i, camera->GetCameraCalibration());
+  }
+
+  DataArray<CameraCollectedInfo> *infos = calibration->GetCameraDeterminedInfo();
+  int const withInfo = infos ? std::min(numCamera, static_cast<int>(infos->GetNumElements())) : 0;
+  auto brightOf = [infos](int i) { return (*infos)[i].GetCompressedBrightImage(); };
+
+  if (m_UnwarpBrightImage)
+  {
+    for (int i = 0; i < withInfo; ++i)
+    {
+      Camera *camera = m_CameraGroup->GetCamera(i);
+      RadialLensWarp *lens = camera ? camera->GetCameraCalibration() : nullptr;
+      RunLengthEncodedImage<unsigned char> *bright = brightOf(i);
+      if (!lens || !bright)
+      {
+        continue;
+      }
+      auto transform = SmartPointer<RadialWarpTransform<Data2D<unsigned char, 1>>>::Take(
+          RadialWarpTransform<Data2D<unsigned char, 1>>::New());
+      if (bright->Uncompress(*transform->GetInput()) != KVX_SUCCESS ||
+          transform->SetOutputImageSizeToInputImageSize() != KVX_SUCCESS)
+      {
+        continue;
+      }
+      transform->SetRadialWarp(lens);
+      if (transform->Update() != KVX_SUCCESS)
+      {
+        continue;
+      }
+      auto unwarped = MakeNew<RunLengthEncodedImage<unsigned char>>();
+      unwarped->Compress(*transform->GetOutput());
+      (*infos)[i].SetCompressedBrightImage(unwarped.Get());
+    }
+  }
+
+  for (int i = 0; i < withInfo; ++i)
+  {
+    if (!brightOf(i))
+    {
+      continue;
+    }
+    Camera *camera = m_CameraGroup->GetCamera(i);
+    auto undo = MakeNew<UndoCameraWarping>();
+    undo->SetPoints((*infos)[i].GetGridMeasurements());
+    undo->SetRadialWarp(camera ? camera->GetCameraCalibration() : nullptr);
+    undo->Update();
+  }
+
+  RectilinearGrid *grid = calibration->GetProjectorInputSpaceGrid();
+  if (!grid)
+  {
+    return KVX_SUCCESS;
+  }
+  auto measurementGrid = MakeNew<RectilinearGrid>();
+  measurementGrid->Copy(*grid);
+  for (int i = 0; i < withInfo; ++i)
+  {
+    if (!brightOf(i))
+    {
+      continue;
+    }
+    ExtrapolateAndSmoothCorrespondences(i, (*infos)[i], calibration);
+    // Every camera starts from the measurement grid, and it is what the
+    // calibration holds at the end.
+    calibration->GetProjectorInputSpaceGrid()->Copy(*measurementGrid);
+  }
+  return KVX_SUCCESS;
+}
+
+void SpotMeasurementsToCalibrationData::ExtrapolateAndSmoothCorrespondences(
+    int const &camera, CameraCollectedInfo &info, ProjectorCalibrationBase *calibration)
+{
+  DataArray<Vector2> const *measured = info.GetGridMeasurements();
+  RectilinearGrid *grid = calibration->GetProjectorInputSpaceGrid();
+  if (!measured || !grid || !m_Display)
+  {
+    kvxErrorMacro(<< "Camera " << camera << " has no measurements, grid or display for projector "
+                  << calibration->GetProjectorNum());
+    return;
+  }
+  auto points = MakeNew<DataArray<Vector2>>();
+  if (points->DeepCopy(*measured) != KVX_SUCCESS)
+  {
+    return;
+  }
+  DataArray<float> *weights = info.GetMeasurementConfidences();
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  m_Display->GetGlobalMonitorCoordinates(calibration->GetProjectorNum(), x0, y0, x1, y1);
+  std::cout << "m_SmoothType = " << m_SmoothType << std::endl;
+
+  auto edges = [&](ExtrapolateVectorsToEdges *e)
+  {
+    e->SetFirstColumnx(float(x0) - 0.5f);
+    e->SetLastColumnx(float(x1) - 0.5f);
+    e->SetFirstRowy(float(y0) - 0.5f);
+    e->SetLastRowy(float(y1) - 0.5f);
+  };
+
+  SmartPointer<ExtrapolateVectorsToEdges> extrapolator;
+  if (m_SmoothType == 0)
+  {
+    auto smooth = MakeNew<SmoothCorrespondencesPolynomial>();
+    smooth->SetMeasurementGrid(grid);
+    smooth->SetCorrespondences(points.Get());
+    smooth->Update();
+    auto e = MakeNew<PolynomialExtrapolateVectorsToEdges>();
+    e->SetMeasurementGrid(grid);
+    e->SetCorrespondences(points.Get());
+    edges(e.Get());
+    e->SetSmooth(smooth.Get());
+    e->Update();
+    extrapolator = SmartPointer<ExtrapolateVectorsToEdges>(e.Get());
+  }
+  else
+  {
+    RectilinearGrid *used = grid;
+    DataArray<Vector2> *usedPoints = points.Get();
+    // Holds the doubled grid's outputs until the extrapolator has them.
+    SmartPointer<DoublePoints> doubled;
+    if (m_SmoothType == 1)
+    {
+      auto smooth = MakeNew<SmoothCorrespondencesSecondDeriv>();
+      smooth->SetMeasurementGrid(grid);
+      smooth->SetCorrespondences(points.Get());
+      smooth->SetWeights(weights);
+      smooth->Update();
+      doubled = MakeNew<DoublePoints>();
+      doubled->SetMeasurementGrid(grid);
+      doubled->SetInputCorrespondences(points.Get());
+      doubled->Update();
+      if (doubled->GetOutputGrid() && doubled->GetOutputCorrespondences())
+      {
+        calibration->SetProjectorInputSpaceGrid(doubled->GetOutputGrid());
+        used = doubled->GetOutputGrid();
+        usedPoints = doubled->GetOutputCorrespondences();
+      }
+    }
+    auto e = MakeNew<ExtrapolateVectorsToEdges>();
+    e->SetMeasurementGrid(used);
+    e->SetCorrespondences(usedPoints);
+    edges(e.Get());
+    e->Update();
+    extrapolator = e;
+  }
+  SetProjectorCalibrationData(camera, calibration, extrapolator.Get());
+}
+
+void SpotMeasurementsToCalibrationData::SetProjectorCalibrationData(
+    int const &camera, ProjectorCalibrationBase *calibration, ExtrapolateVectorsToEdges *e) const
+{
+  calibration->SetInputSpaceMesh(e->GetTriMesh());
+  calibration->SetDisplayOrientation(0);
+  calibration->SetCameraSpaceCorrespondences(camera, e->GetExtrapolatedCorrespondences());
+  calibration->SetInputSpaceRange(
+      Rectangle(e->GetFirstColumnx(), e->GetFirstRowy(), e->GetLastColumnx(), e->GetLastRowy()));
+  Camera *c = m_CameraGroup ? m_CameraGroup->GetCamera(camera) : nullptr;
+  calibration->SetCorrespondenceState(c && c->GetCameraCalibration()
+                                          ? ProjectorCalibrationData::CameraCorrected
+                                          : ProjectorCalibrationData::Raw);
+}
+
+void SpotMeasurementsToCalibrationData::PrintSelf(std::ostream &os, Indent indent) const
+{
+  Superclass::PrintSelf(os, indent);
+  PrintObjectField(os, indent, "Display: ", m_Display);
+  PrintObjectField(os, indent, "CameraGroup: ", m_CameraGroup);
+  os << indent << "UnwarpBrightImage: " << m_UnwarpBrightImage << "\n";
+  os << indent << "SmoothType: " << m_SmoothType << "\n";
+}
+} // namespace kvx

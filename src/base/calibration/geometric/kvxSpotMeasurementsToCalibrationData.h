@@ -1,0 +1,81 @@
+// kvx::SpotMeasurementsToCalibrationData turns each camera's measured spot
+// positions of each projector into that projector's calibration data: the
+// camera's lens model and focal length, the spots with the lens distortion
+// removed, smoothed (and, with SmoothType 1, densified) over the projector's
+// input-space grid and extrapolated to the edges of its picture, with the
+// triangle mesh over input space and the input-space range.
+//
+//   convert->SetDisplay(display);
+//   convert->SetCameraGroup(cameras);
+//   convert->SetAllProjectorCalibration(n, manager->GetAllGeometryCalibration());
+//   convert->ClassInitialize();              // "SmoothType", "UnwarpBrightImage"
+//   convert->SetKeepRawData(true);
+//   convert->Update();
+#ifndef kvxSpotMeasurementsToCalibrationData_h
+#define kvxSpotMeasurementsToCalibrationData_h
+
+#include "kvxDataArray.h"
+#include "kvxObject.h"
+#include "kvxSetGet.h"
+#include "kvxVector2.h"
+
+namespace kvx
+{
+class CameraCollectedInfo;
+class CameraGroup;
+class Display;
+class ExtrapolateVectorsToEdges;
+class ProjectorCalibrationBase;
+
+class SpotMeasurementsToCalibrationData : public Object
+{
+public:
+  kvxTypeMacro(SpotMeasurementsToCalibrationData, Object);
+  kvxNewMacro(SpotMeasurementsToCalibrationData);
+
+  void SetCameraGroup(CameraGroup *cameras);
+  CameraGroup *GetCameraGroup() const { return m_CameraGroup; }
+  void SetDisplay(Display *display);
+  Display *GetDisplay() const { return m_Display; }
+  void SetSmoothType(int const &t) { m_SmoothType = t; }
+  int GetSmoothType() const { return m_SmoothType; }
+  void SetUnwarpBrightImage(int const &v) { m_UnwarpBrightImage = v; }
+  int GetUnwarpBrightImage() const { return m_UnwarpBrightImage; }
+  void SetKeepRawData(bool const &b) { m_KeepRawData = b; }
+  bool GetKeepRawData() const { return m_KeepRawData; }
+
+  // Holds a counted reference to each of the n calibrations.
+  void SetAllProjectorCalibration(int const &n, ProjectorCalibrationBase *const *all);
+
+  void ClassInitialize();
+
+  // Every projector in turn; without KeepRawData the grid measurements and
+  // confidences are given up afterwards. 0.
+  int Update();
+  int CorrectAndProcessResults(ProjectorCalibrationBase *calibration);
+
+  void PrintSelf(std::ostream &os, Indent indent) const override;
+
+protected:
+  SpotMeasurementsToCalibrationData() = default;
+  ~SpotMeasurementsToCalibrationData() override;
+
+  void ExtrapolateAndSmoothCorrespondences(int const &camera, CameraCollectedInfo &info,
+                                           ProjectorCalibrationBase *calibration);
+  void SetProjectorCalibrationData(int const &camera, ProjectorCalibrationBase *calibration,
+                                   ExtrapolateVectorsToEdges *e) const;
+  void ReleaseCalibrations();
+
+  CameraGroup *m_CameraGroup = nullptr;
+  Display *m_Display = nullptr;
+  ProjectorCalibrationBase **m_AllProjectorCalibration = nullptr;
+  int m_NumProjectors = 0;
+  int m_UnwarpBrightImage = 0;
+  int m_SmoothType = 1;
+  bool m_KeepRawData = false;
+
+  kvxNoCopyMacro(SpotMeasurementsToCalibrationData);
+};
+} // namespace kvx
+
+#endif

@@ -1,0 +1,184 @@
+#include "kvxSpotMeasurementsToCalibrationData.h"
+
+#include "kvxCamera.h"
+#include "kvxCameraCollectedInfo.h"
+#include "kvxCameraGroup.h"
+#include "kvxDataArrayOfObjects.h"
+#include "kvxImageTestSupport.h"
+#include "kvxMemoryDisplay.h"
+#include "kvxProjectorCalibrationBase.h"
+#include "kvxRadialLensWarp.h"
+#include "kvxRectilinearConnectivityTriangleMesh.h"
+#include "kvxRectilinearGrid.h"
+#include "kvxRunLengthEncodedImage.h"
+#include "kvxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using kvx::MakeNew;
+using kvx::ProjectorCalibrationBase;
+using kvx::SmartPointer;
+using kvx::SpotMeasurementsToCalibrationData;
+using kvx::Vector2;
+
+namespace
+{
+class LensCamera : public kvx::Camera
+{
+public:
+  kvxTypeMacro(LensCamera, kvx::Camera);
+  kvxNewMacro(LensCamera);
+  int IncreaseGain() override { return kvx::KVX_NOT_IMPLEMENTED; }
+  int DecreaseGain() override { return kvx::KVX_NOT_IMPLEMENTED; }
+  int GetISOSpeed() override { return 100; }
+  int SetISOSpeed(int) override { return 0; }
+  int IncreaseISOSpeed() override { return 0; }
+  int DecreaseISOSpeed() override { return 0; }
+  void SetDesiredCameraName(char const *const) override {}
+  std::wstring GetActualCameraName() override { return L"Lens"; }
+  int GetColorOrder() override { return 2; }
+  int Update() override { return 0; }
+  void SetFocalLength(float f) { m_FocalLengthInPixels = f; }
+
+protected:
+  LensCamera() = default;
+};
+
+// One 1024 x 768 monitor, two cameras (the first with a lens model when
+// asked), a projector measured on a 4 x 3 grid by camera 0 only.
+struct MeasuredProjector
+{
+  SmartPointer<kvx::testing::MemoryDisplay> Display = MakeNew<kvx::testing::MemoryDisplay>();
+  SmartPointer<kvx::CameraGroup> Cameras = MakeNew<kvx::CameraGroup>();
+  SmartPointer<ProjectorCalibrationBase> Calibration = MakeNew<ProjectorCalibrationBase>();
+  SmartPointer<kvx::RectilinearGrid> Grid = MakeNew<kvx::RectilinearGrid>();
+
+  explicit MeasuredProjector(bool lens)
+  {
+    Display->InitializeForAddingMonitors(1);
+    int across = 0, down = 0;
+    Display->AddClusterMonitor(0, 0, 1024, 768, across, down);
+    Display->SetDrawingArea(1024u, 768u);
+    auto list = MakeNew<kvx::DataArrayOfObjects<kvx::Camera>>();
+    list->SetNumElements(2);
+    list->Allocate();
+    for (unsigned i = 0; i < 2; ++i)
+    {
+      auto camera = MakeNew<LensCamera>();
+      camera->SetFocalLength(1000.0f + float(i));
+      if (lens && i == 0)
+      {
+        auto warp = MakeNew<kvx::RadialLensWarp>();
+        double const parameters[6] = {320, 240, 0, 0, 0, 0};
+        warp->SetParameters(parameters);
+        camera->SetCameraCalibration(warp.Get());
+      }
+      list->SetElement(i, camera.Get());
+    }
+    Cameras->SetCameras(list.Get());
+
+    Grid->SetOffsetx(100);
+    Grid->SetOffsety(100);
+    Grid->SetSpacex(400);
+    Grid->SetSpacey(250);
+    Grid->SetNumx(4);
+    Grid->SetNumy(3);
+    Calibration->SetProjectorInputSpaceGrid(Grid.Get());
+    Calibration->SetProjectorNum(0);
+
+    auto info = MakeNew<kvx::DataArray<kvx::CameraCollectedInfo>>();
+    info->SetNumElements(2);
+    info->Allocate();
+    (*info)[0].SetCompressedBrightImage(MakeNew<kvx::RunLengthEncodedImage<unsigned char>>().Get());
+    auto points = MakeNew<kvx::DataArray<Vector2>>();
+    points->SetNumElements(12);
+    points->Allocate();
+    auto weights = MakeNew<kvx::DataArray<float>>();
+    weights->SetNumElements(12);
+    weights->Allocate();
+    weights->Fill(400.0f);
+    for (int j = 0; j < 3; ++j)
+    {
+      for (int i = 0; i < 4; ++i)
+      {
+        (*points)[j * 4 + i] = Vector2(0.25f * (100 + 400 * i) + 20, 0.25f * (100 + 250 * j) + 30);
+      }
+    }
+    (*info)[0].SetGridMeasurements(points.Get());
+    (*info)[0].SetMeasurementConfidences(weights.Get());
+    Calibration->SetCameraDeterminedInfo(info.Get());
+  }
+
+  void Run(int smoothType, bool keep = true)
+  {
+    auto convert = MakeNew<SpotMeasurementsToCalibrationData>();
+    convert->SetDisplay(Display.Get());
+    convert->SetCameraGroup(Cameras.Get());
+    ProjectorCalibrationBase *all[1] = {Calibration.Get()};
+    convert->SetAllProjectorCalibration(1, all);
+    convert->SetSmoothType(smoothType);
+    convert->SetKeepRawData(keep);
+    EXPECT_EQ(convert->Update(), 0);
+  }
+};
+
+TEST(SpotMeasurementsToCalibrationData, SmoothTypeOneStartsUntilTheSettingsAreRead)
+{
+  kvx::testing::ScratchInstallation install;
+  auto convert = MakeNew<SpotMeasurementsToCalibrationData>();
+  EXPECT_EQ(convert->GetSmoothType(), 1);
+  convert->ClassInitialize();
+  EXPECT_EQ(convert->GetSmoothType(), 0);
+}
+
+TEST(SpotMeasurementsToCalibrationData, UnsmoothedSpotsReachTheMonitorEdgesForTheSeeingCamera)
+{
+  kvx::testing::ScratchInstallation install;
+  kvx::testing::LogCapture log;
+  MeasuredProjector s(false);
+  testing::internal::CaptureStdout();
+  s.Run(2, false);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("m_SmoothType = 2"), std::string::npos);
+
+  ProjectorCalibrationBase *c = s.Calibration.Get();
+  ASSERT_NE(c->GetCameraSpaceCorrespondences(0), nullptr);
+  EXPECT_EQ(c->GetCameraSpaceCorrespondences(0)->GetNumElements(), 6u * 5u);
+  EXPECT_EQ(c->GetCameraSpaceCorrespondences(1), nullptr);
+  EXPECT_EQ(c->GetFocalLengthInPixels(1), 1001.0f);
+  EXPECT_EQ(c->GetRadialLensWarp(0), nullptr);
+  EXPECT_EQ(c->GetCorrespondenceState(), kvx::ProjectorCalibrationData::Raw);
+  kvx::Rectangle const range = c->GetInputSpaceRange();
+  EXPECT_EQ(range.GetMinX(), -0.5f);
+  EXPECT_EQ(range.GetMinY(), -0.5f);
+  EXPECT_EQ(range.GetMaxX(), 1023.5f);
+  EXPECT_EQ(range.GetMaxY(), 767.5f);
+  ASSERT_NE(c->GetInputSpaceMesh(), nullptr);
+  // The spots lie on a plane: the corner extrapolates onto it.
+  Vector2 const corner = (*c->GetCameraSpaceCorrespondences(0))[0];
+  EXPECT_NEAR(corner.Getx(), 0.25f * -0.5f + 20, 1e-3);
+  EXPECT_NEAR(corner.Gety(), 0.25f * -0.5f + 30, 1e-3);
+  // Without KeepRawData the measurements are given up.
+  EXPECT_EQ((*c->GetCameraDeterminedInfo())[0].GetGridMeasurements(), nullptr);
+}
+
+TEST(SpotMeasurementsToCalibrationData, DoubledGridGivesTheCorrespondencesAndTheGridComesBack)
+{
+  kvx::testing::ScratchInstallation install;
+  kvx::testing::LogCapture log;
+  MeasuredProjector s(true);
+  testing::internal::CaptureStdout();
+  s.Run(1);
+  testing::internal::GetCapturedStdout();
+  ProjectorCalibrationBase *c = s.Calibration.Get();
+  ASSERT_NE(c->GetCameraSpaceCorrespondences(0), nullptr);
+  EXPECT_EQ(c->GetCameraSpaceCorrespondences(0)->GetNumElements(), 9u * 7u);
+  EXPECT_EQ(c->GetProjectorInputSpaceGrid()->GetNumx(), 4);
+  EXPECT_EQ(c->GetProjectorInputSpaceGrid()->GetNumy(), 3);
+  EXPECT_EQ(c->GetProjectorInputSpaceGrid()->GetSpacex(), 400.0f);
+  EXPECT_EQ(c->GetCorrespondenceState(), kvx::ProjectorCalibrationData::CameraCorrected);
+  EXPECT_NE(c->GetRadialLensWarp(0), nullptr);
+  EXPECT_NE((*c->GetCameraDeterminedInfo())[0].GetGridMeasurements(), nullptr);
+}
+} // namespace
