@@ -68,12 +68,19 @@ void Win32OpenGLRenderWindow::SetWindowId(platform::GLWindowSurface *window)
   {
     return;
   }
-  m_WindowId = window;
   if (m_DeviceContext && m_DeviceContext->HasContext())
   {
     m_DeviceContext->DeleteContext();
   }
   m_DeviceContext = nullptr;
+  // A window this object made is not left behind when another is adopted.
+  if (m_OwnWindow)
+  {
+    delete m_WindowId;
+    m_OwnWindow = 0;
+    m_Mapped = 0;
+  }
+  m_WindowId = window;
 }
 
 void Win32OpenGLRenderWindow::SetPosition(int x, int y)
