@@ -8,6 +8,7 @@
 #include "kvxErrorCode.h"
 #include "kvxErrorHelper.h"
 #include "kvxOutputNumbers.h"
+#include "kvxProjectorCalibrationBackCamera.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxProjectorCalibrationMultiColor.h"
 #include "kvxProjectorCalibrationRPTV.h"
@@ -31,6 +32,13 @@ ProjectorCalibrationBase *NewCalibration(int const &type, int const &n)
 {
   switch (type)
   {
+  case KVX_PROJECTOR_CALIBRATION_BACK_CAMERA:
+  {
+    ProjectorCalibrationBackCamera *p = ProjectorCalibrationBackCamera::New();
+    p->SetProjectorNum(n);
+    p->ClassInitialize();
+    return p;
+  }
   case KVX_PROJECTOR_CALIBRATION_MANY_GRIDS_RPTV:
   {
     // Its settings are read as a many-grid object's: the setting defaults
