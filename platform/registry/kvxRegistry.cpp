@@ -545,6 +545,89 @@ bool Registry::CreateKey(Hive hive, std::string const &key)
                 });
 }
 
+std::vector<uint8_t> Registry::ToUtf16Bytes(std::string const &text)
+{
+  std::vector<uint8_t> out;
+  auto unit = [&out](uint32_t u)
+  {
+    out.push_back(static_cast<uint8_t>(u & 0xFF));
+    out.push_back(static_cast<uint8_t>((u >> 8) & 0xFF));
+  };
+  size_t i = 0;
+  while (i < text.size())
+  {
+    auto const c = static_cast<unsigned char>(text[i]);
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    uint32_t cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : c;
+    if (c >= 0x80 && c < 0xC0)
+    {
+      // A stray continuation byte: the replacement character.
+      cp = 0xFFFD;
+      extra = 0;
+    }
+    ++i;
+    for (int k = 0; k < extra && i < text.size(); ++k, ++i)
+    {
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+    }
+    if (cp >= 0x10000)
+    {
+      cp -= 0x10000;
+      unit(0xD800 + (cp >> 10));
+      unit(0xDC00 + (cp & 0x3FF));
+    }
+    else
+    {
+      unit(cp);
+    }
+  }
+  unit(0);
+  return out;
+}
+
+Registry::QueryResult Registry::QueryValue(Hive hive, std::string const &key,
+                                           std::string const &name, size_t budget, ValueType &type,
+                                           std::vector<uint8_t> &bytes)
+{
+  std::string const file = HiveFile(hive);
+  std::vector<Key> keys;
+  {
+    HiveLock lock(file, false);
+    keys = Load(file);
+  }
+  Key *k = FindKey(keys, Normalise(key));
+  Value *v = k ? FindValue(*k, name) : nullptr;
+  if (!v)
+  {
+    return QueryResult::NotFound;
+  }
+  std::vector<uint8_t> data;
+  switch (v->Kind)
+  {
+  case Type::String:
+    type = ValueType::String;
+    data = ToUtf16Bytes(v->Text);
+    break;
+  case Type::Dword:
+    type = ValueType::Dword;
+    for (int b = 0; b < 4; ++b)
+    {
+      data.push_back(static_cast<uint8_t>((v->Number >> (8 * b)) & 0xFF));
+    }
+    break;
+  case Type::Binary:
+    type = ValueType::Binary;
+    data = v->Bytes;
+    break;
+  }
+  if (data.size() > budget)
+  {
+    return QueryResult::MoreData;
+  }
+  bytes = std::move(data);
+  return QueryResult::Success;
+}
+
 bool Registry::ReadString(Hive hive, std::string const &key, std::string const &name,
                           std::string &value)
 {

@@ -56,6 +56,28 @@ public:
   static bool ReadBinary(Hive hive, std::string const &key, std::string const &name,
                          std::vector<uint8_t> &value);
 
+  // A read of any type into a buffer of `budget` bytes, as the system call
+  // of the original reads: the value's bytes as that call gives them (a
+  // string as UTF-16LE with its terminator, a number as four little-endian
+  // bytes, binary as stored) and its type. Success only when they fit;
+  // MoreData (nothing written) when they do not.
+  enum class ValueType
+  {
+    String,
+    Dword,
+    Binary
+  };
+  enum class QueryResult
+  {
+    Success,
+    NotFound,
+    MoreData
+  };
+  static QueryResult QueryValue(Hive hive, std::string const &key, std::string const &name,
+                                size_t budget, ValueType &type, std::vector<uint8_t> &bytes);
+  // The UTF-16LE bytes of a UTF-8 text, terminator included.
+  static std::vector<uint8_t> ToUtf16Bytes(std::string const &text);
+
   // Writes the value (creating the key); false when the hive cannot be
   // written.
   static bool WriteString(Hive hive, std::string const &key, std::string const &name,

@@ -185,3 +185,29 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNoValue)
     }
   }
 }
+
+TEST_F(RegistryTest, QueryKeepsTheByteBudgetOfTheOriginalCall)
+{
+  ASSERT_TRUE(Registry::WriteString(Hive::CurrentUser, Key, "One", "7"));
+  ASSERT_TRUE(Registry::WriteString(Hive::CurrentUser, Key, "Two", "12"));
+  ASSERT_TRUE(Registry::WriteDword(Hive::CurrentUser, Key, "Number", 0x01020304u));
+  ASSERT_TRUE(Registry::WriteString(Hive::CurrentUser, Key, "Wide", "\xC3\xA9\xF0\x9F\x98\x80"));
+  using Q = Registry::QueryResult;
+  Registry::ValueType type = Registry::ValueType::Binary;
+  std::vector<uint8_t> bytes;
+  // One character and its terminator fit four bytes; two characters do not.
+  EXPECT_EQ(Registry::QueryValue(Hive::CurrentUser, Key, "ONE", 4, type, bytes), Q::Success);
+  EXPECT_EQ(type, Registry::ValueType::String);
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{'7', 0, 0, 0}));
+  bytes.clear();
+  EXPECT_EQ(Registry::QueryValue(Hive::CurrentUser, Key, "Two", 4, type, bytes), Q::MoreData);
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_EQ(Registry::QueryValue(Hive::CurrentUser, Key, "Two", 6, type, bytes), Q::Success);
+  EXPECT_EQ(Registry::QueryValue(Hive::CurrentUser, Key, "Number", 4, type, bytes), Q::Success);
+  EXPECT_EQ(type, Registry::ValueType::Dword);
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{4, 3, 2, 1}));
+  EXPECT_EQ(Registry::QueryValue(Hive::CurrentUser, Key, "Missing", 4, type, bytes), Q::NotFound);
+  // A character outside the basic plane takes a surrogate pair.
+  EXPECT_EQ(Registry::QueryValue(Hive::CurrentUser, Key, "Wide", 100, type, bytes), Q::Success);
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{0xE9, 0, 0x3D, 0xD8, 0x00, 0xDE, 0, 0}));
+}

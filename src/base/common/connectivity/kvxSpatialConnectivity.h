@@ -96,8 +96,10 @@ protected:
   SpatialConnectivity() = default;
   ~SpatialConnectivity() override;
 
-  // The builder of the relations uses the protected operations.
+  // The builder of the relations and the default layouts of a calibration
+  // run use the protected operations.
   friend class CreateSpatialConnectivityFromGeometry;
+  friend class SpatialConnectivityManager;
 
   void SetGlobalMxN(bool const &b);
   void SetLocalRectilinearConnectivity(bool const &b) { m_LocalConnectivityRectilinear = b; }

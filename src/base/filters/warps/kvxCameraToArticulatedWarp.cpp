@@ -2,6 +2,8 @@
 
 #include "kvxErrorHelper.h"
 
+#include <cmath>
+
 namespace kvx
 {
 namespace
@@ -118,8 +120,55 @@ int CameraToArticulatedWarp::Forward(float const &x, float const &y, float &u, f
 
 int CameraToArticulatedWarp::Invert(Vector2 const &in, Vector2 &out) const
 {
+  // Panels in order; the first whose inverse lands back on that same panel
+  // wins, so Forward takes the result to the pixel again.
+  for (unsigned k = 0; k < m_NumPanels; ++k)
+  {
+    FlatScreenWarp const *warp = this->GetCameraToFlatScreenWarp(k);
+    Vector2 screen;
+    if (!warp || !warp->IsInitialized() || !InvertThroughPanel(*warp, in, screen))
+    {
+      continue;
+    }
+    if (m_ArticulatedParameters.Find(screen, PanelTolerance).first == k)
+    {
+      out = screen;
+      return KVX_SUCCESS;
+    }
+  }
   out = in;
-  return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, "Not implemented.");
+  return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS,
+                                             "No panel of the articulated screen holds the pixel.");
+}
+
+bool CameraToArticulatedWarp::InvertThroughPanel(FlatScreenWarp const &warp, Vector2 const &pixel,
+                                                 Vector2 &screen)
+{
+  PinHoleProjection const *camera = warp.GetPinHoleProjection();
+  FlatScreenParameters const flat = warp.GetScreenParameters();
+  Vector3 ray;
+  camera->GetOutgoingRay(pixel.Getx(), pixel.Gety(), ray);
+  Vector3 const eye = camera->GetPinHole();
+  // The panel's plane: every world point of the flat mapping has this depth.
+  double const depth = flat.GetZ() * flat.GetWidth();
+  if (!(std::fabs(ray.Getz()) > 1e-12))
+  {
+    return false;
+  }
+  double const t = (depth - eye.Getz()) / ray.Getz();
+  if (!(t > 0.0))
+  {
+    return false;
+  }
+  double x = 0.0;
+  double y = 0.0;
+  flat.Invert3DTo2D(eye.Getx() + t * ray.Getx(), eye.Gety() + t * ray.Gety(), depth, x, y);
+  if (!std::isfinite(x) || !std::isfinite(y))
+  {
+    return false;
+  }
+  screen = Vector2(static_cast<float>(x), static_cast<float>(y));
+  return true;
 }
 
 int CameraToArticulatedWarp::Invert(double const &u, double const &v, double &x, double &y) const

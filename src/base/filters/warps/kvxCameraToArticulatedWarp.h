@@ -3,8 +3,8 @@
 // kvx::ArticulatedParameters: one flat-screen warp per panel, and a screen
 // point maps through the warp of the panel that holds it (a point on no
 // panel, or on a panel without an initialised warp, gives (-5, -5) and 0).
-// Forward computes in single precision in every form; Invert is not
-// implemented (149, "Not implemented.").
+// Forward computes in single precision in every form; Invert finds the
+// panel whose plane the pixel's ray meets on that panel.
 //
 //   auto *warp = kvx::CameraToArticulatedWarp::New();
 //   warp->SetArticulatedParameters(panels);
@@ -60,7 +60,11 @@ public:
   int Forward(double const &x, double const &y, double &u, double &v) const;
   int Forward(float const &x, float const &y, float &u, float &v) const;
 
-  // Copies the pixel to the output and returns 149 with "Not implemented.".
+  // Pixel to screen point: per panel with an initialised warp, in panel
+  // order, the pixel's ray meets the panel's plane and the flat mapping is
+  // undone; the first point that the panel search puts on that panel is the
+  // answer (0). Where no panel gives one the pixel is copied to the output
+  // and 149 returned.
   int Invert(Vector2 const &in, Vector2 &out) const;
   int Invert(double const &u, double const &v, double &x, double &y) const;
   int Invert(float const &u, float const &v, float &x, float &y) const;
@@ -72,6 +76,9 @@ protected:
   ~CameraToArticulatedWarp() override;
 
   void ReleasePanelWarps();
+  // The screen point of the flat warp that sees the pixel; false when the
+  // ray does not meet the plane in front of the camera.
+  static bool InvertThroughPanel(FlatScreenWarp const &warp, Vector2 const &pixel, Vector2 &screen);
 
   ArticulatedParameters m_ArticulatedParameters;
   std::vector<OrderedQuadrilateral> m_CameraSpaceControlPoints;

@@ -101,20 +101,62 @@ TEST(CameraToArticulatedWarp, DoubleFormWorksInSinglePrecision)
   EXPECT_EQ(fu, out.Getx());
 }
 
-TEST(CameraToArticulatedWarp, InvertIsNotImplemented)
+TEST(CameraToArticulatedWarp, InvertUndoesForwardOnEveryInitialisedPanel)
 {
+  // Panel 1 gets a flat warp of its own square, further away and seen from
+  // the side, so that the two panels fill different pixels.
   auto warp = TwoPanelWarp();
+  kvx::FlatScreenParameters flat;
+  flat.SetMinX(1);
+  flat.SetMaxX(2);
+  flat.SetMinY(0);
+  flat.SetMaxY(1);
+  flat.SetZ(3);
+  flat.SetWidth(2);
+  flat.SetHeight(1);
+  auto second = kvx::MakeNew<FlatWarp>();
+  second->SetScreenParameters(flat);
+  second->SetPinHoleProjection(kvx::testing::MakeCameraLookingAlongZ(kvx::Vector3(-6, 0, 0)));
+  ASSERT_EQ(warp->SetCameraToFlatScreenWarp(1, second), 0);
+
+  float const points[][2] = {{0.1f, 0.2f}, {0.5f, 0.5f}, {0.9f, 0.95f},
+                             {1.1f, 0.3f}, {1.5f, 0.5f}, {1.95f, 0.05f}};
+  for (auto const &p : points)
+  {
+    kvx::Vector2 pixel;
+    ASSERT_EQ(warp->Forward(kvx::Vector2(p[0], p[1]), pixel), 0);
+    kvx::Vector2 screen;
+    ASSERT_EQ(warp->Invert(pixel, screen), 0) << p[0] << " " << p[1];
+    EXPECT_NEAR(screen.Getx(), p[0], 1e-5);
+    EXPECT_NEAR(screen.Gety(), p[1], 1e-5);
+    kvx::Vector2 again;
+    warp->Forward(screen, again);
+    EXPECT_NEAR(again.Getx(), pixel.Getx(), 1e-3);
+    EXPECT_NEAR(again.Gety(), pixel.Gety(), 1e-3);
+    double x = 0, y = 0;
+    EXPECT_EQ(
+        warp->Invert(static_cast<double>(pixel.Getx()), static_cast<double>(pixel.Gety()), x, y),
+        0);
+    EXPECT_NEAR(x, p[0], 1e-5);
+  }
+}
+
+TEST(CameraToArticulatedWarp, InvertFailsWhereNoPanelHoldsThePixel)
+{
+  // Only panel 0 has a warp: a pixel whose ray meets its plane beyond the
+  // panel, and a pixel without panels at all, both fail.
+  auto warp = TwoPanelWarp();
+  kvx::Vector2 pixel;
+  kvx::Vector2 const far(1.5f, 0.5f);
+  PanelZeroWarp()->Forward(far, pixel);
   kvx::Vector2 out;
-  int const result = warp->Invert(kvx::Vector2(12, 34), out);
-  EXPECT_EQ(result, 0x8095);
-  EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(result), "Not implemented.");
-  EXPECT_EQ(out.Getx(), 12);
-  EXPECT_EQ(out.Gety(), 34);
-  double x = 0, y = 0;
-  EXPECT_EQ(warp->Invert(56.0, 78.0, x, y), 0x8095);
-  EXPECT_EQ(x, 56.0);
+  int const result = warp->Invert(pixel, out);
+  EXPECT_TRUE(kvx::ErrorHelper::AreErrorsTheSame(result, kvx::KVX_INVALID_PARAMETERS));
+  EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(result),
+               "No panel of the articulated screen holds the pixel.");
+  EXPECT_EQ(out.Getx(), pixel.Getx());
   float fx = 0, fy = 0;
-  EXPECT_EQ(warp->Invert(1.5f, 2.5f, fx, fy), 0x8095);
+  EXPECT_NE(kvx::MakeNew<kvx::CameraToArticulatedWarp>()->Invert(1.5f, 2.5f, fx, fy), 0);
   EXPECT_EQ(fy, 2.5f);
 }
 
