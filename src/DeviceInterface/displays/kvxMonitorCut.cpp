@@ -135,4 +135,31 @@ int SplitOffsets(int width, int height, int across, int down, std::vector<Monito
   }
   return KVX_SUCCESS;
 }
+ScreenLayout LayOutScreens(std::vector<Screen> const &screens, int monitorsPerRow)
+{
+  ScreenLayout layout;
+  layout.MonitorsPerRow = monitorsPerRow;
+  int x = 0, y = 0, placed = 0, rows = 0, rowHeight = 0;
+  for (Screen const &screen : screens)
+  {
+    layout.Screens.push_back({x, y, x + screen.Width, y + screen.Height});
+    x += screen.Width;
+    layout.Width = std::max(layout.Width, x);
+    rowHeight = std::max(rowHeight, screen.Height);
+    placed += screen.Monitors;
+    if (placed == monitorsPerRow)
+    {
+      y += rowHeight;
+      ++rows;
+      x = placed = rowHeight = 0;
+    }
+  }
+  layout.MonitorsPerColumn = rows + (placed > 0 ? 1 : 0);
+  if (rows == 0)
+  {
+    layout.MonitorsPerRow = placed;
+  }
+  layout.Height = y + rowHeight;
+  return layout;
+}
 } // namespace kvx::monitorcut

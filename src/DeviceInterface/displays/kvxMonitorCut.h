@@ -80,6 +80,27 @@ MonitorRect ShareOfPicture(int x, int y, int width, int height, int pictureWidth
 // across x down, rows first. 149 (logged) for more than ten monitors or a
 // split below one.
 int SplitOffsets(int width, int height, int across, int down, std::vector<MonitorRect> &offsets);
+// One computer's screen for the row layout: its size and how many monitors
+// it is split into.
+struct Screen
+{
+  int Width = 0;
+  int Height = 0;
+  int Monitors = 1;
+};
+
+struct ScreenLayout
+{
+  std::vector<MonitorRect> Screens;
+  int Width = 0;
+  int Height = 0;
+  int MonitorsPerRow = 1;
+  int MonitorsPerColumn = 0;
+};
+
+// Lays the screens out side by side, a new row starting once a row holds
+// `monitorsPerRow` monitors; rows stack downwards.
+ScreenLayout LayOutScreens(std::vector<Screen> const &screens, int monitorsPerRow);
 } // namespace monitorcut
 } // namespace kvx
 

@@ -157,3 +157,29 @@ TEST(MonitorCut, ScreensSplitIntoAtMostTenMonitors)
   EXPECT_TRUE(offsets.empty());
   EXPECT_EQ(log.CountContaining("at most 10"), 1);
 }
+
+TEST(MonitorCut, ScreensAreLaidOutInRows)
+{
+  std::vector<cut::Screen> const two = {{1024, 768, 1}, {1024, 768, 1}};
+  cut::ScreenLayout side = cut::LayOutScreens(two, 2);
+  ASSERT_EQ(side.Screens.size(), 2u);
+  ExpectRect(side.Screens[0], 0, 0, 1024, 768);
+  ExpectRect(side.Screens[1], 1024, 0, 2048, 768);
+  EXPECT_EQ(side.Width, 2048);
+  EXPECT_EQ(side.Height, 768);
+  EXPECT_EQ(side.MonitorsPerColumn, 1);
+
+  cut::ScreenLayout stacked = cut::LayOutScreens(two, 1);
+  ExpectRect(stacked.Screens[0], 0, 0, 1024, 768);
+  ExpectRect(stacked.Screens[1], 0, 768, 1024, 1536);
+  EXPECT_EQ(stacked.Width, 1024);
+  EXPECT_EQ(stacked.Height, 1536);
+  EXPECT_EQ(stacked.MonitorsPerColumn, 2);
+
+  // A row never completed: its monitors count as the row.
+  cut::ScreenLayout open = cut::LayOutScreens({{800, 600, 1}, {1024, 768, 1}}, 4);
+  EXPECT_EQ(open.MonitorsPerRow, 2);
+  EXPECT_EQ(open.MonitorsPerColumn, 1);
+  EXPECT_EQ(open.Width, 1824);
+  EXPECT_EQ(open.Height, 768);
+}

@@ -136,6 +136,7 @@ TEST(RemoteComputers, AnIndexOutsideTheListGivesNull)
   auto list = NewList();
   EXPECT_EQ(list->GetNthComputerAddress(1), nullptr);
   EXPECT_EQ(list->GetNthComputerAddress(-1), nullptr);
+  EXPECT_EQ(log.CountContaining("No computer 1 in a list of 1"), 1);
   list->Uninitialize();
   EXPECT_EQ(list->GetNumComputer(), 0);
   EXPECT_EQ(list->GetNthComputerAddress(0), nullptr);
