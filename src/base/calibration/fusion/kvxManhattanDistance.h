@@ -70,21 +70,28 @@ public:
         t[x] = s[x] ? m++ : U(0);
       }
     }
-    for (int x = 0; x < w; ++x)
+    // The column passes run along the rows with one counter per column, so
+    // that memory is read in order.
+    std::vector<U> d(static_cast<size_t>(w), 0);
+    for (int y = 0; y < h; ++y)
     {
-      U d = 0;
-      for (int y = 0; y < h; ++y)
+      size_t const row = static_cast<size_t>(y) * w;
+      for (int x = 0; x < w; ++x)
       {
-        size_t const i = static_cast<size_t>(y) * w + x;
-        d = set[i] ? std::min(d, rows[i]) : U(0);
-        o[i] = set[i] ? d++ : U(0);
+        size_t const i = row + x;
+        d[x] = set[i] ? std::min(d[x], rows[i]) : U(0);
+        o[i] = set[i] ? d[x]++ : U(0);
       }
-      U m = 0;
-      for (int y = h - 1; y >= 0; --y)
+    }
+    std::fill(d.begin(), d.end(), U(0));
+    for (int y = h - 1; y >= 0; --y)
+    {
+      size_t const row = static_cast<size_t>(y) * w;
+      for (int x = 0; x < w; ++x)
       {
-        size_t const i = static_cast<size_t>(y) * w + x;
-        m = set[i] ? std::min(m, o[i]) : U(0);
-        o[i] = set[i] ? m++ : U(0);
+        size_t const i = row + x;
+        d[x] = set[i] ? std::min(d[x], o[i]) : U(0);
+        o[i] = set[i] ? d[x]++ : U(0);
       }
     }
     return KVX_SUCCESS;

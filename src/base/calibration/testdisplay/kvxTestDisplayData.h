@@ -68,6 +68,8 @@ public:
   int GetNumberOfMonitors() const { return m_Count; }
   int GetInputWidth() const { return m_InputWidth; }
   int GetInputHeight() const { return m_InputHeight; }
+  int GetXSpacing() const { return m_XSpacing; }
+  int GetYSpacing() const { return m_YSpacing; }
   Transform *GetTransform(int const &i) const
   {
     return m_Transforms && i >= 0 && i < m_Count ? m_Transforms[i] : nullptr;

@@ -1,8 +1,11 @@
 #ifndef kvxLocaleText_h
 #define kvxLocaleText_h
 
-// Camera names come as text of the process locale; the camera classes keep
-// them as wide text. Internal to the sources library.
+// Text of the process locale to wide text and back: camera names, display
+// messages and any text the system once converted with the thread's code page.
+//
+//   std::wstring w = kvx::localetext::Widen(text, std::strlen(text));
+//   std::string n = kvx::localetext::Narrow(w.c_str(), w.size());
 
 #include <cstddef>
 #include <cwchar>
@@ -35,6 +38,27 @@ inline std::wstring Widen(char const *text, size_t size)
     left -= n;
   }
   return wide;
+}
+
+// `size` wide characters as locale text; a character the locale cannot
+// write becomes '?', so the text keeps its length in characters.
+inline std::string Narrow(wchar_t const *text, size_t size)
+{
+  std::string narrow;
+  std::mbstate_t state{};
+  char buffer[16];
+  for (size_t i = 0; i < size; ++i)
+  {
+    size_t n = std::wcrtomb(buffer, text[i], &state);
+    if (n == static_cast<size_t>(-1))
+    {
+      narrow.push_back('?');
+      state = std::mbstate_t{};
+      continue;
+    }
+    narrow.append(buffer, n);
+  }
+  return narrow;
 }
 } // namespace localetext
 } // namespace kvx

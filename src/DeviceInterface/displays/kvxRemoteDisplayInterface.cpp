@@ -1,0 +1,4 @@
+#include "kvxRemoteDisplayInterface.h"
+
+// The connector's operations are all its implementations'; the screen type
+// is the only state.

@@ -1,0 +1,192 @@
+#include "kvxWin32OpenGLRenderWindow.h"
+#include "kvxTestSupport.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace
+{
+struct Window
+{
+  kvx::Win32OpenGLRenderWindow *w = kvx::Win32OpenGLRenderWindow::New();
+  ~Window() { w->Release(); }
+};
+} // namespace
+
+TEST(Win32OpenGLRenderWindow, UnsetSizeAndPositionOpenAHeadlessWindowAtFiveFive)
+{
+  Window h;
+  EXPECT_EQ(h.w->GetStereoType(), 1);
+  EXPECT_EQ(h.w->GetMultiSamples(), 8);
+  EXPECT_EQ(h.w->SupportsOpenGL(), 0); // no context yet
+  h.w->SetSize(0, 0);
+  h.w->SetPosition(-1, -1);
+  h.w->Initialize();
+  ASSERT_NE(h.w->GetContextId(), nullptr);
+  EXPECT_EQ(h.w->GetMapped(), 1);
+  EXPECT_EQ(h.w->GetPosition()[0], 5);
+  EXPECT_EQ(h.w->GetPosition()[1], 5);
+  int *size = h.w->GetSize();
+  EXPECT_EQ(size[0], 300);
+  EXPECT_EQ(size[1], 300);
+  EXPECT_EQ(h.w->SupportsOpenGL(), 1);
+  EXPECT_EQ(h.w->IsDirect(), 0); // Mesa's software renderer is a generic format
+  EXPECT_GE(h.w->GetDepthBufferSize(), 24);
+  std::string const caps = h.w->ReportCapabilities();
+  EXPECT_NE(caps.find("OpenGL renderer string:  "), std::string::npos);
+  EXPECT_NE(caps.find("hardware acceleration:  False\n"), std::string::npos);
+  EXPECT_NE(caps.find("double buffer:  True\n"), std::string::npos);
+}
+
+TEST(Win32OpenGLRenderWindow, CreatedWindowsAreNumberedInTheirTitles)
+{
+  Window first, second;
+  first.w->Initialize();
+  second.w->Initialize();
+  std::string const a = first.w->GetWindowName();
+  std::string const b = second.w->GetWindowName();
+  ASSERT_EQ(a.rfind("Prismatica - Win32OpenGL #", 0), 0u) << a;
+  int const n = std::stoi(a.substr(std::strlen("Prismatica - Win32OpenGL #")));
+  EXPECT_EQ(b, "Prismatica - Win32OpenGL #" + std::to_string(n + 1));
+}
+
+TEST(Win32OpenGLRenderWindow, DrawsAndReadsTheFrontBufferAfterAFrame)
+{
+  Window h;
+  h.w->SetSize(20, 10);
+  h.w->Start();
+  glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  h.w->Frame();
+  std::unique_ptr<unsigned char[]> rgb(h.w->GetPixelData(0, 0, 19, 9, 0));
+  EXPECT_EQ(rgb[0], 0);
+  EXPECT_EQ(rgb[1], 255);
+  EXPECT_EQ(rgb[3 * 199 + 1], 255);
+}
+
+TEST(Win32OpenGLRenderWindow, FullScreenOnAnUnmappedWindowOnlyPreparesTheSize)
+{
+  Window h;
+  h.w->SetFullScreen(1);
+  EXPECT_EQ(h.w->GetFullScreen(), 0);
+  EXPECT_EQ(h.w->GetBorders(), 0);
+  EXPECT_EQ(h.w->GetMapped(), 0);
+}
+
+TEST(Win32OpenGLRenderWindow, FullScreenRemapsAndLeavingRestoresTheRecordedScreen)
+{
+  Window h;
+  h.w->SetSize(64, 32);
+  h.w->SetPosition(10, 20);
+  h.w->Initialize();
+  h.w->SetFullScreen(1);
+  EXPECT_EQ(h.w->GetFullScreen(), 1);
+  EXPECT_EQ(h.w->GetPosition()[0], 0);
+  EXPECT_EQ(h.w->GetMapped(), 1);
+  EXPECT_GT(h.w->GetSize()[0], 64);
+  h.w->SetFullScreen(0);
+  EXPECT_EQ(h.w->GetPosition()[0], 10);
+  EXPECT_EQ(h.w->GetPosition()[1], 20);
+  // The size is not recorded on the way in: the record's 300 x 300 comes back.
+  EXPECT_EQ(h.w->GetSize()[0], 300);
+  EXPECT_EQ(h.w->GetSize()[1], 300);
+  EXPECT_EQ(h.w->GetBorders(), 1);
+}
+
+TEST(Win32OpenGLRenderWindow, OffScreenWithoutWidthRendersIntoA300By300Bitmap)
+{
+  Window h;
+  h.w->SetSize(0, 300);
+  h.w->SetOffScreenRendering(1);
+  ASSERT_NE(h.w->GetMemoryDC(), nullptr);
+  EXPECT_EQ(h.w->GetMapped(), 0);
+  EXPECT_EQ(h.w->GetDoubleBuffer(), 0);
+  EXPECT_EQ(h.w->GetSize()[0], 300);
+  EXPECT_EQ(h.w->GetSize()[1], 300);
+  glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  h.w->Frame();
+  unsigned char *bits = h.w->GetMemoryData();
+  ASSERT_NE(bits, nullptr);
+  EXPECT_EQ(bits[0], 0);   // blue
+  EXPECT_EQ(bits[2], 255); // red
+  EXPECT_EQ(bits[300 * 3 * 300 - 1], 255);
+}
+
+TEST(Win32OpenGLRenderWindow, BitmapRowsArePaddedToFourBytes)
+{
+  Window h;
+  h.w->SetSize(5, 2);
+  h.w->SetOffScreenRendering(1);
+  glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  h.w->Frame();
+  unsigned char *bits = h.w->GetMemoryData();
+  ASSERT_NE(bits, nullptr);
+  // 5 pixels of 3 bytes fill 15 bytes of a 16-byte row.
+  EXPECT_EQ(bits[16], 255); // blue of the second row's first pixel
+  EXPECT_EQ(bits[15], 0);   // padding
+  h.w->SetOffScreenRendering(0);
+  EXPECT_EQ(h.w->GetMemoryDC(), nullptr);
+  EXPECT_EQ(h.w->GetMemoryData(), nullptr);
+  EXPECT_EQ(h.w->GetDoubleBuffer(), 1);
+  EXPECT_EQ(h.w->GetMapped(), 1);
+}
+
+TEST(Win32OpenGLRenderWindow, ALateStereoRequestWarnsAndChangesNothing)
+{
+  kvx::testing::LogCapture log;
+  Window h;
+  h.w->Initialize();
+  h.w->SetStereoCapableWindow(1);
+  EXPECT_EQ(h.w->GetStereoCapableWindow(), 0);
+  EXPECT_TRUE(log.Contains("WARNING:"));
+  EXPECT_TRUE(log.Contains("Requesting a StereoCapableWindow must be performed before the window "
+                           "is realized, i.e. before a render."));
+
+  Window early;
+  early.w->SetStereoCapableWindow(1);
+  EXPECT_EQ(early.w->GetStereoCapableWindow(), 1);
+}
+
+TEST(Win32OpenGLRenderWindow, ACloseFromOutsideClearsTheContextAndTheHandle)
+{
+  Window h;
+  h.w->Initialize();
+  ASSERT_NE(h.w->GetWindowId(), nullptr);
+  EXPECT_EQ(h.w->MessageProc(kvx::Win32OpenGLRenderWindow::MessageDestroy, 0, 0), 0);
+  EXPECT_EQ(h.w->GetWindowId(), nullptr);
+  EXPECT_EQ(h.w->GetContextId(), nullptr);
+  EXPECT_EQ(h.w->GetGenericContext(), nullptr);
+  EXPECT_EQ(h.w->SupportsOpenGL(), 0);
+  EXPECT_EQ(h.w->MessageProc(kvx::Win32OpenGLRenderWindow::MessageEraseBackground, 0, 0), 1);
+  h.w->Finalize(); // nothing left to release
+}
+
+TEST(Win32OpenGLRenderWindow, APixelFormatFailureStopsWithoutAContext)
+{
+  kvx::testing::LogCapture log;
+  Window h;
+  h.w->SetSize(1 << 20, 1 << 20); // no pbuffer this large
+  h.w->Initialize();
+  EXPECT_EQ(h.w->GetContextId(), nullptr);
+  EXPECT_EQ(h.w->GetMapped(), 0);
+  EXPECT_EQ(h.w->SupportsOpenGL(), 0);
+  EXPECT_TRUE(log.Contains("Error: ChoosePixelFormat failed."));
+  EXPECT_FALSE(log.Contains("wglCreateContext failed"));
+}
+
+TEST(Win32OpenGLRenderWindow, WindowInfoTextsAreNotTurnedIntoHandles)
+{
+  kvx::testing::LogCapture log;
+  Window h;
+  char text[] = "12345";
+  h.w->SetWindowInfo(text);
+  h.w->SetNextWindowInfo(text);
+  EXPECT_EQ(h.w->GetWindowId(), nullptr);
+  EXPECT_EQ(log.CountContaining("WARNING:"), 2);
+}
