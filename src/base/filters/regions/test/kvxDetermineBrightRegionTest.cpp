@@ -59,8 +59,13 @@ TEST(DetermineBrightRegion, EveryRegionOfTheMinimumSizeIsKept)
   EXPECT_GT(f->GetAverageIntensity(), 3u * 150u);
   EXPECT_EQ(f->GetNotFound(), 0);
 
-  // A smaller minimum keeps the speck too.
+  // A smaller minimum still leaves out the speck: it holds less than 5 %
+  // of the largest strip. Without the relative bound it is kept.
+  auto small = EveryRegion(picture.Get(), 20);
+  ASSERT_EQ(small->Update(), 0);
+  EXPECT_EQ(At(small.Get(), 154, 154), 0);
   auto all = EveryRegion(picture.Get(), 20);
+  all->SetRelativeSize(0.0f);
   ASSERT_EQ(all->Update(), 0);
   EXPECT_EQ(At(all.Get(), 154, 154), 200);
   EXPECT_EQ(At(all.Get(), 70, 30), 200);
