@@ -2,6 +2,7 @@
 // 40 x 25 spot grid inside the projector's bright region, against the plain
 // pass over the same picture (lit pixels labelled by a fixed threshold,
 // regions selected, grid detected) that the spot benchmarks time.
+#include "kvxBenchSpotScene.h"
 #include "kvxBrightRegionSelector.h"
 #include "kvxDetectGridRPTV.h"
 #include "kvxDetermineCandidateSpots.h"
@@ -29,48 +30,17 @@ using Mask = kvx::Data2D<unsigned char, 1>;
 using Regions = kvx::Stack<kvx::ConnectedRegion>;
 using Labelling = kvx::ImageConnectivity<Mask, kvx::PixelCompare<unsigned char, 1>>;
 
-constexpr int Width = 6000;
-constexpr int Height = 4000;
-constexpr int GridX = 40;
-constexpr int GridY = 25;
-
-uint32_t Lcg(uint32_t &state)
-{
-  state = state * 214013u + 2531011u;
-  return (state >> 16) & 0x7FFF;
-}
-
-kvx::SmartPointer<Picture> Dark(uint32_t seed)
-{
-  auto p = kvx::MakeNew<Picture>();
-  p->SetWidth(Width);
-  p->SetHeight(Height);
-  p->Allocate();
-  unsigned char *d = p->GetDataPointer();
-  for (int64_t i = 0; i < int64_t(Width) * Height * 3; ++i)
-  {
-    d[i] = (unsigned char)(10 + Lcg(seed) % 9);
-  }
-  return p;
-}
-
-// Camera position of grid point (u, v) in [0, 1]^2: a projector seen at an
-// angle, with a little barrel distortion.
-void Place(double u, double v, double &x, double &y)
-{
-  double const a = 2.0 * u - 1.0;
-  double const b = 2.0 * v - 1.0;
-  double const s = 1.0 - 0.04 * (a * a + b * b);
-  double const w = 1.0 + 0.08 * a * s;
-  x = 3000.0 + 2500.0 * a * s / w;
-  y = 2000.0 + 1600.0 * b * s / w + 60.0 * a;
-}
+using kvx::bench::Dark;
+using kvx::bench::GridX;
+using kvx::bench::GridY;
+using kvx::bench::Height;
+using kvx::bench::Lcg;
+using kvx::bench::Width;
 
 bool InProjector(int x, int y)
 {
-  double const u = (x - 400.0) / 5200.0;
-  double const v = (y - 300.0 - 0.02 * (x - 400.0)) / 3300.0;
-  return u >= 0.0 && u <= 1.0 && v >= 0.0 && v <= 1.0;
+  double u = 0.0, v = 0.0;
+  return kvx::bench::InProjector(x, y, u, v);
 }
 
 // The projector showing white: its lit quadrilateral.
@@ -108,28 +78,7 @@ kvx::SmartPointer<Picture> SpotGrid()
       }
     }
   }
-  for (int j = 0; j < GridY; ++j)
-  {
-    for (int i = 0; i < GridX; ++i)
-    {
-      double cx = 0.0, cy = 0.0;
-      Place(i / double(GridX - 1), j / double(GridY - 1), cx, cy);
-      double const r = 15.0;
-      for (int y = int(cy - r); y <= int(cy + r); ++y)
-      {
-        for (int x = int(cx - r); x <= int(cx + r); ++x)
-        {
-          double const d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-          if (d2 <= r * r)
-          {
-            unsigned char *px = p->GetPixel(x, y);
-            int const level = 180 + int(60.0 * (1.0 - d2 / (r * r))) + int(Lcg(seed) % 5);
-            px[0] = px[1] = px[2] = (unsigned char)level;
-          }
-        }
-      }
-    }
-  }
+  kvx::bench::DrawSpots(*p, seed);
   return p;
 }
 

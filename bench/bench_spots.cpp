@@ -16,6 +16,7 @@
 // Before anything is timed, the results (bright region, regions, spot
 // positions in grid order, dilations) are checked against their pinned
 // digests; the program stops with an error when one moved.
+#include "kvxBenchSpotScene.h"
 #include "kvxBrightRegionSelector.h"
 #include "kvxDetectGridRPTV.h"
 #include "kvxDilateImage.h"
@@ -57,10 +58,12 @@ using Labelling = kvx::ImageConnectivity<Mask, kvx::PixelCompare<unsigned char, 
 using Dilation = kvx::DilateImage<Mask, Mask>;
 using Clock = std::chrono::steady_clock;
 
-constexpr int Width = 6000;
-constexpr int Height = 4000;
-constexpr int GridX = 40;
-constexpr int GridY = 25;
+using kvx::bench::Dark;
+using kvx::bench::GridX;
+using kvx::bench::GridY;
+using kvx::bench::Height;
+using kvx::bench::Lcg;
+using kvx::bench::Width;
 
 // Digests of today's results; any change of the analysis that moves a
 // result fails the check below.
@@ -79,38 +82,6 @@ int const FreshLargeBlocks = []
   return 0;
 }();
 
-uint32_t Lcg(uint32_t &state)
-{
-  state = state * 214013u + 2531011u;
-  return (state >> 16) & 0x7FFF;
-}
-
-kvx::SmartPointer<Picture> Dark(uint32_t seed)
-{
-  auto p = kvx::MakeNew<Picture>();
-  p->SetWidth(Width);
-  p->SetHeight(Height);
-  p->Allocate();
-  unsigned char *d = p->GetDataPointer();
-  for (int64_t i = 0; i < int64_t(Width) * Height * 3; ++i)
-  {
-    d[i] = (unsigned char)(10 + Lcg(seed) % 9);
-  }
-  return p;
-}
-
-// Camera position of grid point (u, v) in [0, 1]^2: a projector seen at an
-// angle, with a little barrel distortion.
-void Place(double u, double v, double &x, double &y)
-{
-  double const a = 2.0 * u - 1.0;
-  double const b = 2.0 * v - 1.0;
-  double const s = 1.0 - 0.04 * (a * a + b * b);
-  double const w = 1.0 + 0.08 * a * s;
-  x = 3000.0 + 2500.0 * a * s / w;
-  y = 2000.0 + 1600.0 * b * s / w + 60.0 * a;
-}
-
 // The projector showing white: its lit quadrilateral, vignetted.
 kvx::SmartPointer<Picture> LitProjector()
 {
@@ -120,9 +91,8 @@ kvx::SmartPointer<Picture> LitProjector()
   {
     for (int x = 0; x < Width; ++x)
     {
-      double const u = (x - 400.0) / 5200.0;
-      double const v = (y - 300.0 - 0.02 * (x - 400.0)) / 3300.0;
-      if (u < 0.0 || u > 1.0 || v < 0.0 || v > 1.0)
+      double u = 0.0, v = 0.0;
+      if (!kvx::bench::InProjector(x, y, u, v))
       {
         continue;
       }
@@ -139,28 +109,7 @@ kvx::SmartPointer<Picture> SpotGrid()
 {
   auto p = Dark(3);
   uint32_t seed = 11;
-  for (int j = 0; j < GridY; ++j)
-  {
-    for (int i = 0; i < GridX; ++i)
-    {
-      double cx = 0.0, cy = 0.0;
-      Place(i / double(GridX - 1), j / double(GridY - 1), cx, cy);
-      double const r = 15.0;
-      for (int y = int(cy - r); y <= int(cy + r); ++y)
-      {
-        for (int x = int(cx - r); x <= int(cx + r); ++x)
-        {
-          double const d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-          if (d2 <= r * r)
-          {
-            unsigned char *px = p->GetPixel(x, y);
-            int const level = 180 + int(60.0 * (1.0 - d2 / (r * r))) + int(Lcg(seed) % 5);
-            px[0] = px[1] = px[2] = (unsigned char)level;
-          }
-        }
-      }
-    }
-  }
+  kvx::bench::DrawSpots(*p, seed);
   return p;
 }
 
