@@ -2,6 +2,7 @@
 
 #include "kvxClock.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -19,6 +20,14 @@ namespace remoting
 namespace
 {
 // True when `events` are ready on the socket now.
+// The pause before the next look: short at first, longer while nothing comes.
+int NextPause(int &pause)
+{
+  int const now = pause;
+  pause = std::min(pause * 2, Stream::MaxPollStep);
+  return now;
+}
+
 bool Ready(int fd, short events, short &revents)
 {
   pollfd p{fd, events, 0};
@@ -66,6 +75,7 @@ bool Stream::Connect(std::string const &address, int port, int timeOut, std::str
     return false;
   }
   int64_t const start = Clock::Now();
+  int pause = PollStep;
   short revents = 0;
   while (!Ready(fd, POLLOUT, revents))
   {
@@ -75,7 +85,7 @@ bool Stream::Connect(std::string const &address, int port, int timeOut, std::str
       ::close(fd);
       return false;
     }
-    Clock::SleepFor(PollStep);
+    Clock::SleepFor(NextPause(pause));
   }
   int problem = 0;
   socklen_t length = sizeof problem;
@@ -102,6 +112,7 @@ bool Stream::Write(void const *bytes, size_t count, int timeOut, std::string &er
   auto const *data = static_cast<unsigned char const *>(bytes);
   size_t sent = 0;
   int64_t last = Clock::Now();
+  int pause = PollStep;
   while (sent < count)
   {
     ssize_t const n = ::send(m_Socket, data + sent, count - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -109,6 +120,7 @@ bool Stream::Write(void const *bytes, size_t count, int timeOut, std::string &er
     {
       sent += static_cast<size_t>(n);
       last = Clock::Now();
+      pause = PollStep;
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
@@ -118,7 +130,7 @@ bool Stream::Write(void const *bytes, size_t count, int timeOut, std::string &er
         error = "The remote host took nothing for " + std::to_string(timeOut) + " ms";
         return false;
       }
-      Clock::SleepFor(PollStep);
+      Clock::SleepFor(NextPause(pause));
       continue;
     }
     error = n < 0 ? std::strerror(errno) : "Connection closed";
@@ -137,6 +149,7 @@ bool Stream::Read(void *bytes, size_t count, int timeOut, std::string &error)
   auto *data = static_cast<unsigned char *>(bytes);
   size_t got = 0;
   int64_t last = Clock::Now();
+  int pause = PollStep;
   while (got < count)
   {
     ssize_t const n = ::recv(m_Socket, data + got, count - got, MSG_DONTWAIT);
@@ -144,6 +157,7 @@ bool Stream::Read(void *bytes, size_t count, int timeOut, std::string &error)
     {
       got += static_cast<size_t>(n);
       last = Clock::Now();
+      pause = PollStep;
       continue;
     }
     if (n == 0)
@@ -161,7 +175,7 @@ bool Stream::Read(void *bytes, size_t count, int timeOut, std::string &error)
       error = "No answer within " + std::to_string(timeOut) + " ms";
       return false;
     }
-    Clock::SleepFor(PollStep);
+    Clock::SleepFor(NextPause(pause));
   }
   return true;
 }

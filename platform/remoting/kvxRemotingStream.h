@@ -40,8 +40,10 @@ public:
   int GetSocket() const { return m_Socket; }
   void Close();
 
-  // Poll step of every wait (ms).
+  // Pauses between looks at the socket (ms): the first, doubling up to the
+  // longest while nothing happens.
   static constexpr int PollStep = 1;
+  static constexpr int MaxPollStep = 16;
 
 private:
   int m_Socket = -1;

@@ -19,7 +19,7 @@ namespace kvx
 namespace
 {
 // Poll step while an answer is awaited (ms).
-constexpr int ReceivePollStep = 5;
+constexpr int ReceivePollStep = 20;
 
 std::string PictureFile()
 {

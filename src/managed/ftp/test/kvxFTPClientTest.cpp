@@ -55,30 +55,46 @@ TEST(FTPClient, SplitsTheRemotePathAtTheLaterSeparator)
   }
 }
 
+// One server for the suite (starting Python is the slow part); every test
+// begins with an empty remote folder.
 class FTPUploadTest : public ::testing::Test
 {
 protected:
+  static void SetUpTestSuite()
+  {
+    s_Root = new kvx::testing::ScratchDir;
+    s_Server = new FTPServer(s_Root->Path(), "projector", "secret word");
+  }
+  static void TearDownTestSuite()
+  {
+    delete s_Server;
+    delete s_Root;
+  }
   void SetUp() override
   {
-    std::filesystem::create_directories(m_Root.File("alpha_plane/sub"));
+    ASSERT_GT(s_Server->GetPort(), 0) << "the pyftpdlib server did not start";
+    std::filesystem::remove_all(s_Root->File("alpha_plane"));
+    std::filesystem::create_directories(s_Root->File("alpha_plane/sub"));
     kvx::testing::WriteFile(m_Local, m_Bytes);
-    ASSERT_GT(m_Server.GetPort(), 0) << "the pyftpdlib server did not start";
   }
   std::string Stored(std::string const &name) const
   {
-    return kvx::testing::ReadFile(m_Root.File(name));
+    return kvx::testing::ReadFile(s_Root->File(name));
   }
 
-  kvx::testing::ScratchDir m_Root;
+  static kvx::testing::ScratchDir *s_Root;
+  static FTPServer *s_Server;
   kvx::testing::ScratchDir m_Here;
   kvx::testing::ScopedTempDirectory m_Temp;
   std::string const m_Local = m_Here.File("blend.bmp");
   // Binary content: a text transfer would change the line ends.
   std::string const m_Bytes = std::string("BM\r\n\0\x1a\xff", 7) + std::string(70000, 'x');
-  FTPServer m_Server{m_Root.Path(), "projector", "secret word"};
-  kvx::testing::ScopedSettings m_Port{"FTPPortNumber = " + std::to_string(m_Server.GetPort()) +
+  kvx::testing::ScopedSettings m_Port{"FTPPortNumber = " + std::to_string(s_Server->GetPort()) +
                                       "\n"};
 };
+
+kvx::testing::ScratchDir *FTPUploadTest::s_Root = nullptr;
+FTPServer *FTPUploadTest::s_Server = nullptr;
 
 TEST_F(FTPUploadTest, StoresTheFileInTheRemoteFolderUnchanged)
 {
