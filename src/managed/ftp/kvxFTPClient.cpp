@@ -287,6 +287,7 @@ int FTPClient::UploadFileUsingMSFTP(char const *host, char const *localFile, cha
   pid_t child = -1;
   if (written)
   {
+    kvxMessageMacro(<< "ftp command: " << commandLine);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, script.c_str(), O_RDONLY, 0);
