@@ -68,19 +68,6 @@ kvx::Vector2 Inverted(kvx::CameraToEllipsoidWarp const *w, kvx::Vector2 const &p
   return kvx::Vector2(float(x), float(y));
 }
 
-kvx::SmartPointer<kvx::testing::MemoryDisplay> Monitors(int n)
-{
-  auto display = kvx::MakeNew<kvx::testing::MemoryDisplay>();
-  display->InitializeForAddingMonitors(n);
-  int across = 0;
-  int down = 0;
-  for (int k = 0; k < n; ++k)
-  {
-    display->AddClusterMonitor(16 * k, 0, 16 * (k + 1), 12, across, down);
-  }
-  return display;
-}
-
 // Projectors side by side on 16 x 12 monitors; shifts[p][c] places
 // projector p in camera c (negative: not seen).
 struct Rig
@@ -89,7 +76,8 @@ struct Rig
   std::vector<kvx::SmartPointer<kvx::ProjectorCalibrationBase>> P;
   std::vector<kvx::ProjectorCalibrationBase *> All;
 
-  explicit Rig(std::vector<std::vector<int>> const &shifts) : Display(Monitors(int(shifts.size())))
+  explicit Rig(std::vector<std::vector<int>> const &shifts)
+      : Display(SideBySideMonitors(int(shifts.size())))
   {
     for (size_t p = 0; p < shifts.size(); ++p)
     {
