@@ -25,16 +25,6 @@ int Plain(int code)
   return kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(code);
 }
 
-// A test view of the builder operations of the connectivity.
-class Connectivity : public kvx::SpatialConnectivity
-{
-public:
-  static Connectivity *New() { return new Connectivity; }
-  using kvx::SpatialConnectivity::AddCameraSpaceNeighbor;
-  using kvx::SpatialConnectivity::AddProjectorInputSpaceNeighbor;
-  using kvx::SpatialConnectivity::Reset;
-};
-
 kvx::SmartPointer<Weights> Distances(kvx::SmartPointer<Gray> const &mask)
 {
   auto d = kvx::MakeNew<kvx::ManhattanDistance<Gray>>();
@@ -42,88 +32,6 @@ kvx::SmartPointer<Weights> Distances(kvx::SmartPointer<Gray> const &mask)
   EXPECT_EQ(d->SetOutputImageSizeToInputImageSize(), 0);
   EXPECT_EQ(d->Update(), 0);
   return kvx::SmartPointer<Weights>(d->GetOutput());
-}
-
-// Two 16 x 12 monitors side by side: projector 0 at x 0..15, 1 at 16..31.
-kvx::SmartPointer<kvx::testing::MemoryDisplay> TwoMonitors()
-{
-  auto display = kvx::MakeNew<kvx::testing::MemoryDisplay>();
-  display->InitializeForAddingMonitors(2);
-  int across = 0;
-  int down = 0;
-  display->AddClusterMonitor(0, 0, 16, 12, across, down);
-  display->AddClusterMonitor(16, 0, 32, 12, across, down);
-  return display;
-}
-
-// A projector whose 2 x 2 mesh spans its monitor and appears in camera c
-// shifted by shift[c] (camera x = local x + shift); a negative shift means
-// the camera does not see it. Bright images 40 x 20, rows 4..15.
-kvx::SmartPointer<kvx::ProjectorCalibrationBase> Shifted(kvx::Display *display, int number,
-                                                         std::vector<int> const &shift)
-{
-  std::vector<kvx::SmartPointer<Mask>> masks;
-  std::vector<Mask *> raw;
-  for (int s : shift)
-  {
-    masks.push_back(s >= 0 ? BrightBox(40, 20, s, 4, s + 16, 16) : kvx::SmartPointer<Mask>());
-    raw.push_back(masks.back());
-  }
-  auto p = Projector(raw, number);
-  p->SetDisplay(display);
-  auto mesh = kvx::SmartPointer<kvx::RectilinearConnectivityTriangleMesh>::Take(
-      kvx::RectilinearConnectivityTriangleMesh::New());
-  mesh->SetNumx(2);
-  mesh->SetNumy(2);
-  mesh->SetNumPoints(4);
-  mesh->SetNumTriangles(2);
-  EXPECT_EQ(mesh->Allocate(), 0);
-  float const left = 16.0f * number;
-  mesh->AddPoint(0, left, 0);
-  mesh->AddPoint(1, left + 15, 0);
-  mesh->AddPoint(2, left, 11);
-  mesh->AddPoint(3, left + 15, 11);
-  mesh->FillInTriangles();
-  p->SetInputSpaceMesh(mesh);
-  p->AllocateCameraSpaceCorrespondences(static_cast<int>(shift.size()));
-  for (size_t c = 0; c < shift.size(); ++c)
-  {
-    if (shift[c] < 0)
-    {
-      continue;
-    }
-    auto points = kvx::MakeNew<kvx::DataArray<kvx::Vector2>>();
-    points->SetNumElements(4);
-    EXPECT_EQ(points->Allocate(), 0);
-    for (int i = 0; i < 4; ++i)
-    {
-      kvx::Vector2 const m = mesh->GetPoint(i);
-      points->GetDataPointer()[i] = kvx::Vector2(m.Getx() - left + shift[c], m.Gety() + 4);
-    }
-    p->SetCameraSpaceCorrespondences(static_cast<int>(c), points);
-  }
-  return p;
-}
-
-// Records which camera sees which projector; 0 and 1 neighbour in input space.
-kvx::SmartPointer<Connectivity> Seen(std::vector<std::vector<int>> const &seenBy)
-{
-  auto c = kvx::SmartPointer<Connectivity>::Take(Connectivity::New());
-  EXPECT_EQ(c->Reset(static_cast<int>(seenBy.size()), 2, 1), 0);
-  int same = -1;
-  EXPECT_EQ(c->AddProjectorInputSpaceNeighbor(0, 0, 1, true, kvx::DIRECTION_PLUS_X, same), 0);
-  EXPECT_EQ(c->AddProjectorInputSpaceNeighbor(0, 1, 0, true, kvx::DIRECTION_MINUS_X, same), 0);
-  for (size_t cam = 0; cam < seenBy.size(); ++cam)
-  {
-    for (int p : seenBy[cam])
-    {
-      // A record naming the projector twice marks just that one as seen.
-      EXPECT_EQ(c->AddCameraSpaceNeighbor(static_cast<int>(cam), 0, p, p, false,
-                                          kvx::DIRECTION_PLUS_X, same),
-                0);
-    }
-  }
-  return c;
 }
 
 unsigned short At(kvx::Data2D<unsigned short, 1> const *w, int x, int y)

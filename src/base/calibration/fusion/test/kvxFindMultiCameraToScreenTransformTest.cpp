@@ -1,0 +1,425 @@
+#include "kvxFindMultiCameraToScreenTransform.h"
+
+#include "kvxClassInitializer.h"
+#include "kvxControlPoints.h"
+#include "kvxDirectoryInitializer.h"
+#include "kvxErrorCode.h"
+#include "kvxErrorHelper.h"
+#include "kvxFusionTestSupport.h"
+#include "kvxNonUniformRectilinearGrid.h"
+#include "kvxScreenRegion.h"
+#include "kvxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <string>
+
+using namespace kvx::fusiontest;
+using kvx::KVX_COULD_NOT_FIND_BRIGHT_REGION;
+using kvx::KVX_INVALID_PARAMETERS;
+using kvx::KVX_NOT_IMPLEMENTED;
+using kvx::KVX_UNKNOWN_CAMERA_TO_SCREEN_TRANSFORM;
+
+namespace
+{
+using Grid = kvx::Data2D<kvx::Vector2, 1>;
+
+int Plain(int code)
+{
+  return kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(code);
+}
+
+// Opens the steps of Update to the tests.
+class Transform : public kvx::FindMultiCameraToScreenTransform
+{
+public:
+  static Transform *New() { return new Transform; }
+  using FindMultiCameraToScreenTransform::CalculateWeight;
+  using FindMultiCameraToScreenTransform::CameraPointToInputPoint;
+  using FindMultiCameraToScreenTransform::CheckForCameraSpaceControlPointsIfTheyAreNeeded;
+  using FindMultiCameraToScreenTransform::FindUnionBrightImage;
+  using FindMultiCameraToScreenTransform::FormCameraWeights;
+  using FindMultiCameraToScreenTransform::GetCameraImageSize;
+  using FindMultiCameraToScreenTransform::GetCameraSpaceControlPoints;
+  using FindMultiCameraToScreenTransform::GetCameraWeightImage;
+  using FindMultiCameraToScreenTransform::OnePointInputSpaceToCameraSpace;
+  using FindMultiCameraToScreenTransform::SetScreenSpaceRectangle;
+  using FindMultiCameraToScreenTransform::SetupCameras;
+
+  // The derived transform's answer; the rectangle must wait for it.
+  int TransformResult = 0;
+  int TransformCameraSpaceToScreenSpace(kvx::Object **&) override { return TransformResult; }
+};
+
+// The configuration store answers from a scratch installation (its
+// configuration directory exists) for the test's lifetime.
+class ScopedInstall
+{
+public:
+  ScopedInstall() : m_Binary(kvx::DirectoryInitializer::GetBinaryDirectoryName())
+  {
+    std::filesystem::create_directories(m_Install.File("bin"));
+    kvx::ClassInitializer::InitializeFromDirectory(m_Install.File("bin/").c_str());
+    std::filesystem::create_directories(Config());
+  }
+  ~ScopedInstall() { kvx::ClassInitializer::InitializeFromDirectory(m_Binary.c_str()); }
+  std::string Config() const { return kvx::DirectoryInitializer::GetConfigDirectoryName(); }
+
+private:
+  kvx::testing::ScratchDir m_Install;
+  std::string m_Binary;
+};
+
+kvx::SmartPointer<kvx::ScreenRegion> Region(int type)
+{
+  auto r = kvx::MakeNew<kvx::ScreenRegion>();
+  r->SetScreenType(type);
+  return r;
+}
+
+kvx::SmartPointer<Grid> Points(int nx, int ny, std::vector<kvx::Vector2> const &values)
+{
+  auto g = kvx::MakeNew<Grid>();
+  g->SetWidth(nx);
+  g->SetHeight(ny);
+  EXPECT_EQ(g->Allocate(), 0);
+  for (int k = 0; k < nx * ny; ++k)
+  {
+    g->GetDataPointer()[k] = values[k];
+  }
+  return g;
+}
+
+// Two projectors side by side (input x 0..15 and 16..31), seen by the
+// cameras at the given shifts (a negative one: not seen).
+struct TwoProjectors
+{
+  kvx::SmartPointer<kvx::testing::MemoryDisplay> Display = TwoMonitors();
+  kvx::SmartPointer<kvx::ProjectorCalibrationBase> P[2];
+  kvx::ProjectorCalibrationBase *All[2];
+
+  TwoProjectors(std::vector<int> const &shift0, std::vector<int> const &shift1)
+  {
+    P[0] = Shifted(Display, 0, shift0);
+    P[1] = Shifted(Display, 1, shift1);
+    P[0]->SetInputSpaceRange(kvx::Rectangle(0, 0, 15, 11));
+    P[1]->SetInputSpaceRange(kvx::Rectangle(16, 0, 31, 11));
+    All[0] = P[0];
+    All[1] = P[1];
+  }
+
+  kvx::SmartPointer<Transform> Make(int type) const
+  {
+    auto t = kvx::SmartPointer<Transform>::Take(Transform::New());
+    t->SetScreenRegion(Region(type));
+    t->SetAllProjectorCalibration(2, const_cast<kvx::ProjectorCalibrationBase **>(All));
+    return t;
+  }
+};
+
+void ExpectPoint(kvx::Vector2 const &p, float x, float y)
+{
+  EXPECT_NEAR(p.Getx(), x, 1e-4);
+  EXPECT_NEAR(p.Gety(), y, 1e-4);
+}
+} // namespace
+
+TEST(FindMultiCameraToScreenTransform, ScreenSpaceRectangleFollowsTheScreenType)
+{
+  kvx::testing::LogCapture log;
+  auto grid = kvx::MakeNew<kvx::NonUniformRectilinearGrid>();
+  auto xs = kvx::MakeNew<kvx::DataArray<float>>();
+  auto ys = kvx::MakeNew<kvx::DataArray<float>>();
+  xs->SetNumElements(3);
+  ys->SetNumElements(2);
+  ASSERT_EQ(xs->Allocate(), 0);
+  ASSERT_EQ(ys->Allocate(), 0);
+  float const xv[] = {-3, 1, 4};
+  float const yv[] = {2, 7};
+  std::copy(xv, xv + 3, xs->GetDataPointer());
+  std::copy(yv, yv + 2, ys->GetDataPointer());
+  grid->SetXCoord(xs);
+  grid->SetYCoord(ys);
+
+  kvx::CylinderParameters cylinder;
+  cylinder.SetMaxAngleInRadians(2.5);
+  cylinder.SetHeight(3);
+  kvx::EllipsoidAngleBoundingBoxParameters box;
+  box.SetXAxisRadius(4);
+  box.SetYAxisRadius(5);
+  box.SetZAxisRadius(6);
+  box.SetMinXAngleInRadians(-1);
+  box.SetMaxXAngleInRadians(1.2);
+  box.SetMinYAngleInRadians(-0.3);
+  box.SetMaxYAngleInRadians(0.4);
+  kvx::EllipsoidAngleBoundingBoxParameters capped = box;
+  capped.SetMinYAngleInRadians(-std::numbers::pi / 2);
+  kvx::QuaywardAWTParameters quay;
+  quay.SetMajorRadius(2);
+  quay.SetMinorRadius(1);
+  quay.SetCrownHeight(0.4);
+
+  struct Case
+  {
+    int type;
+    bool cappedBox;
+    int code;
+    kvx::Rectangle rec;
+  } const cases[] = {
+      {kvx::ScreenRegion::Flat, false, 0, {-10, -10, 10, 10}},
+      {kvx::ScreenRegion::Cylinder, false, 0, {0, 0, 2.5f, 3}},
+      {kvx::ScreenRegion::ArticulatedFlat, false, 0, {-3, 2, 4, 7}},
+      {kvx::ScreenRegion::Cave, false, 0, {1, 2, 3, 4}}, // kept as the cave step left it
+      {kvx::ScreenRegion::Dome, false, 0, {-8, -8, 8, 8}},
+      {kvx::ScreenRegion::EllipsoidBoundingBox, false, 0, {-1, -0.3f, 1.2f, 0.4f}},
+      {kvx::ScreenRegion::EllipsoidBoundingBox, true, 0, {-4, -5, 4, 5}},
+      {kvx::ScreenRegion::ControlPointDefined, false, 0, {0, 0, 1.5f, 1}},
+      {kvx::ScreenRegion::CustomSweptArc, false, 0, {-1, -0.3f, 1.2f, 0.4f}},
+      {kvx::ScreenRegion::QuaywardAWT, false, 0, {-3, -1.7f, 3, 0.4f}},
+      {12, false, KVX_UNKNOWN_CAMERA_TO_SCREEN_TRANSFORM, {-43, -43, -43, -43}},
+  };
+  for (Case const &c : cases)
+  {
+    auto t = kvx::SmartPointer<Transform>::Take(Transform::New());
+    auto region = Region(c.type);
+    region->SetScreenSpaceRec(kvx::Rectangle(1, 2, 3, 4));
+    region->SetCylinderInfo(cylinder);
+    region->SetDomeRadius(8);
+    region->SetEllipsoidBoundingBox(c.cappedBox ? capped : box);
+    region->SetQuaywardAWT(quay);
+    t->SetScreenRegion(region);
+    t->SetArticulatedFlatScreenGrid(grid);
+    EXPECT_EQ(t->SetScreenSpaceRectangle(), c.code) << c.type;
+    kvx::Rectangle const r = region->GetScreenSpaceRec();
+    EXPECT_FLOAT_EQ(r.GetMinX(), c.rec.GetMinX()) << c.type;
+    EXPECT_FLOAT_EQ(r.GetMinY(), c.rec.GetMinY()) << c.type;
+    EXPECT_FLOAT_EQ(r.GetMaxX(), c.rec.GetMaxX()) << c.type;
+    EXPECT_FLOAT_EQ(r.GetMaxY(), c.rec.GetMaxY()) << c.type;
+  }
+  EXPECT_EQ(log.CountContaining("This is a custom screen hack to use ellipsoid param"), 1);
+  EXPECT_EQ(log.CountContaining("Unknown Screen Type. Should not get here"), 1);
+}
+
+TEST(FindMultiCameraToScreenTransform, GradientWeightsServeTwoCameras)
+{
+  kvx::testing::ScopedSettings settings("TessmoorGradientCameraWeights = 1\n");
+  TwoProjectors rig({0, 2}, {10, 12});
+  auto t = rig.Make(kvx::ScreenRegion::Cylinder);
+  ASSERT_EQ(t->SetupCameras(), 0);
+  ASSERT_EQ(t->FormCameraWeights(), 0);
+  kvx::Data2D<unsigned short, 1> const *w0 = t->GetCameraWeightImage(0);
+  kvx::Data2D<unsigned short, 1> const *w1 = t->GetCameraWeightImage(1);
+  ASSERT_TRUE(w0 && w1);
+  EXPECT_EQ(w0->GetWidth(), 4272);
+  EXPECT_EQ(w0->GetHeight(), 2848);
+  EXPECT_EQ(*w0->GetPixel(0, 0), 28768);
+  EXPECT_EQ(*w1->GetPixel(0, 0), 16);
+  EXPECT_EQ(*w0->GetPixel(2136, 2847), 12384);
+  EXPECT_EQ(*w1->GetPixel(2136, 2847), 16400);
+  EXPECT_EQ(*w0->GetPixel(4271, 100), 0);
+  // Outside a weight picture a camera barely counts; inside at least 0.0001.
+  kvx::Vector2 const input(3, 3);
+  EXPECT_DOUBLE_EQ(t->CalculateWeight(0, kvx::Vector2(-5, -5), input), 1e-8);
+  EXPECT_DOUBLE_EQ(t->CalculateWeight(0, kvx::Vector2(4272, 0), input), 1e-8);
+  EXPECT_DOUBLE_EQ(t->CalculateWeight(0, kvx::Vector2(4271, 3), input), 0.0001);
+  EXPECT_DOUBLE_EQ(t->CalculateWeight(1, kvx::Vector2(0, 3), input), 16.0);
+}
+
+TEST(FindMultiCameraToScreenTransform, CameraWeightsAndTheirFailures)
+{
+  kvx::testing::LogCapture log;
+  // One camera weighs 1 everywhere and needs no weights made.
+  {
+    TwoProjectors rig({0}, {10});
+    auto t = rig.Make(kvx::ScreenRegion::Cylinder);
+    ASSERT_EQ(t->SetupCameras(), 0);
+    EXPECT_EQ(t->FormCameraWeights(), 0);
+    EXPECT_DOUBLE_EQ(t->CalculateWeight(0, kvx::Vector2(-5, -5), kvx::Vector2(1, 1)), 1.0);
+  }
+  // The fixed gradients of a two-camera rig are ignored for three cameras.
+  {
+    kvx::testing::ScopedSettings settings("TessmoorGradientCameraWeights = 1\n");
+    TwoProjectors rig({0, 2, 4}, {10, 12, 14});
+    auto t = rig.Make(kvx::ScreenRegion::Cylinder);
+    ASSERT_EQ(t->SetupCameras(), 0);
+    int const e = t->FormCameraWeights();
+    EXPECT_EQ(Plain(e), KVX_INVALID_PARAMETERS);
+    EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(e),
+                 "CameraWeights depend on Spatial Connectivity, which was not provided");
+    EXPECT_EQ(t->GetCameraWeightImage(0), nullptr);
+    EXPECT_EQ(log.CountContaining("WARNING:"), 1);
+  }
+  // Weight pictures from the connectivity: a projector seen by both cameras.
+  {
+    TwoProjectors rig({0, 2}, {10, 12});
+    auto t = rig.Make(kvx::ScreenRegion::Cylinder);
+    t->SetSpatialConnectivity(Seen({{0, 1}, {0, 1}}));
+    ASSERT_EQ(t->SetupCameras(), 0);
+    ASSERT_EQ(t->FormCameraWeights(), 0);
+    ASSERT_NE(t->GetCameraWeightImage(0), nullptr);
+    EXPECT_EQ(t->GetCameraWeightImage(0)->GetWidth(), 40);
+    // A lit pixel deep inside the region outweighs one on its edge.
+    kvx::Vector2 const input(3, 3);
+    EXPECT_GT(t->CalculateWeight(0, kvx::Vector2(10, 10), input),
+              t->CalculateWeight(0, kvx::Vector2(0, 10), input));
+  }
+}
+
+TEST(FindMultiCameraToScreenTransform, ControlPointsReadFromFilesAndDerivedFromInputSpace)
+{
+  ScopedInstall install;
+  kvx::testing::ScopedSettings settings("ReadCameraSpaceControlPoints = 1\n");
+  auto file = kvx::MakeNew<kvx::ControlPoints>();
+  file->SetNumx(2);
+  file->SetNumy(1);
+  file->Allocate();
+  file->SetPoint(0, 0) = kvx::Vector2(7, 8);
+  file->SetPoint(1, 0) = kvx::Vector2(9, 10);
+  ASSERT_EQ(file->WriteToFile((install.Config() + "CameraSpaceControlPoints0").c_str()), 0);
+
+  TwoProjectors rig({0, 2}, {10, 12});
+  // Camera 1's file is missing: camera 0 keeps what it read.
+  {
+    auto t = rig.Make(kvx::ScreenRegion::Cylinder);
+    ASSERT_EQ(t->SetupCameras(), 0);
+    ASSERT_EQ(t->GetCameraSpaceControlPoints(), 0);
+    Grid *g0 = t->GetCameraSpaceControlPoints(0);
+    ASSERT_NE(g0, nullptr);
+    ExpectPoint(*g0->GetPixel(1, 0), 9, 10);
+    EXPECT_EQ(t->GetCameraSpaceControlPoints(1), nullptr);
+    int const e = t->CheckForCameraSpaceControlPointsIfTheyAreNeeded();
+    EXPECT_EQ(Plain(e), KVX_INVALID_PARAMETERS);
+    EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(e), "Need Control Points to be chosen.");
+  }
+  // Defined input-space control points replace every grid, read ones too.
+  {
+    auto t = rig.Make(kvx::ScreenRegion::Cylinder);
+    t->SetInputSpaceControlPoints(Points(2, 1, {{5, 5}, {20, 3}}));
+    ASSERT_EQ(t->SetupCameras(), 0);
+    ASSERT_EQ(t->GetCameraSpaceControlPoints(), 0);
+    EXPECT_EQ(t->CheckForCameraSpaceControlPointsIfTheyAreNeeded(), 0);
+    // Camera pixel = local input + shift, y + 4.
+    ExpectPoint(*t->GetCameraSpaceControlPoints(0)->GetPixel(0, 0), 5, 9);
+    ExpectPoint(*t->GetCameraSpaceControlPoints(0)->GetPixel(1, 0), 14, 7);
+    ExpectPoint(*t->GetCameraSpaceControlPoints(1)->GetPixel(0, 0), 7, 9);
+    ExpectPoint(*t->GetCameraSpaceControlPoints(1)->GetPixel(1, 0), 16, 7);
+  }
+}
+
+TEST(FindMultiCameraToScreenTransform, ScreensThatNeedNoControlPoints)
+{
+  TwoProjectors rig({0, 2}, {10, 12});
+  struct Case
+  {
+    int type;
+    bool needed;
+  } const cases[] = {{kvx::ScreenRegion::Dome, false},
+                     {kvx::ScreenRegion::Cave, false},
+                     {kvx::ScreenRegion::Cylinder, true},
+                     {kvx::ScreenRegion::ControlPointDefined, true}};
+  for (Case const &c : cases)
+  {
+    auto t = rig.Make(c.type);
+    ASSERT_EQ(t->SetupCameras(), 0);
+    ASSERT_EQ(t->GetCameraSpaceControlPoints(), 0);
+    EXPECT_EQ(Plain(t->CheckForCameraSpaceControlPointsIfTheyAreNeeded()),
+              c.needed ? KVX_INVALID_PARAMETERS : 0)
+        << c.type;
+  }
+}
+
+TEST(FindMultiCameraToScreenTransform, ControlPointOutsideEveryProjectorNamesItsNumber)
+{
+  TwoProjectors rig({0, 2}, {10, 12});
+  auto t = rig.Make(kvx::ScreenRegion::Cylinder);
+  t->SetInputSpaceControlPoints(Points(2, 2, {{1, 1}, {20, 1}, {40, 3}, {-1, -1}}));
+  auto region = t->GetScreenRegion();
+  region->SetScreenSpaceRec(kvx::Rectangle(1, 2, 3, 4));
+  int const e = t->Update();
+  EXPECT_EQ(Plain(e), KVX_INVALID_PARAMETERS);
+  EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(e),
+               "Control Point 3 was not in range of any projector");
+  EXPECT_EQ(region->GetScreenSpaceRec().GetMinX(), 1.0f);
+}
+
+TEST(FindMultiCameraToScreenTransform, PointsBetweenInputSpaceAndCameras)
+{
+  // Camera 0 sees both projectors (overlapping at camera x 10..15), camera 1
+  // only projector 1.
+  TwoProjectors rig({0, -1}, {10, 3});
+  auto t = rig.Make(kvx::ScreenRegion::Cylinder);
+  ASSERT_EQ(t->SetupCameras(), 0);
+  kvx::Vector2 pixel(-5, -5);
+  t->OnePointInputSpaceToCameraSpace(kvx::Vector2(20, 5), pixel, 0);
+  ExpectPoint(pixel, 14, 9);
+  pixel = kvx::Vector2(-5, -5);
+  t->OnePointInputSpaceToCameraSpace(kvx::Vector2(5, 5), pixel, 1);
+  ExpectPoint(pixel, -5, -5);
+  // Back into a projector's input space, the half-pixel centre added.
+  ExpectPoint(t->CameraPointToInputPoint(0, kvx::Vector2(14, 9), 1), 20.5f, 5.5f);
+  ExpectPoint(t->CameraPointToInputPoint(0, kvx::Vector2(30, 9), 1), -5, -5);
+  ExpectPoint(t->CameraPointToInputPoint(1, kvx::Vector2(5, 9), 0), -5, -5);
+
+  int w = 0;
+  int h = 0;
+  t->GetCameraImageSize(w, h, 1);
+  EXPECT_EQ(w, 40);
+  EXPECT_EQ(h, 20);
+
+  // Camera 1 has no bright image of projector 0.
+  kvx::RunLengthEncodedImage<unsigned char> *bright = nullptr;
+  int const e = t->FindUnionBrightImage(0, 2, 1, bright);
+  EXPECT_EQ(Plain(e), KVX_COULD_NOT_FIND_BRIGHT_REGION);
+  EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(e),
+               "Never detected a bright image for projector 0 with camera 1");
+  EXPECT_EQ(bright, nullptr);
+  ASSERT_EQ(t->FindUnionBrightImage(0, 2, 0, bright), 0);
+  auto held = kvx::SmartPointer<kvx::RunLengthEncodedImage<unsigned char>>::Take(bright);
+  EXPECT_EQ(Lit(bright), 26 * 12);
+}
+
+TEST(FindMultiCameraToScreenTransform, ControlPointSeenOnlyThroughANeighbourIsFilledIn)
+{
+  // Camera 0 sees both projectors, overlapping; camera 1 only projector 1.
+  // The control point lies in projector 0 at input (12, 5): camera 1 gets it
+  // through projector 1, which camera 0 sees there too.
+  TwoProjectors rig({0, -1}, {10, 3});
+  auto t = rig.Make(kvx::ScreenRegion::Cylinder);
+  t->SetInputSpaceControlPoints(Points(1, 1, {{12, 5}}));
+  ASSERT_EQ(t->SetupCameras(), 0);
+  ASSERT_EQ(t->GetCameraSpaceControlPoints(), 0);
+  ExpectPoint(*t->GetCameraSpaceControlPoints(0)->GetPixel(0, 0), 12, 9);
+  // Projector 1's input point (18.5, 5.5), local (2.5, 5.5), in camera 1.
+  ExpectPoint(*t->GetCameraSpaceControlPoints(1)->GetPixel(0, 0), 5.5f, 9.5f);
+}
+
+TEST(FindMultiCameraToScreenTransform, RectangleWaitsForTheDerivedTransform)
+{
+  kvx::testing::ScopedSettings settings("ReadCameraSpaceControlPoints = 0\n");
+  TwoProjectors rig({0}, {10});
+  auto t = rig.Make(kvx::ScreenRegion::Cave);
+  kvx::ScreenRegion *region = t->GetScreenRegion();
+  kvx::CaveParameters cave;
+  cave.Height = 3;
+  cave.Width = 4;
+  cave.Depth = 2;
+  cave.WallAngleInDegreesOne = 90;
+  cave.WallAngleInDegreesTwo = 90;
+  cave.front = true;
+  cave.NumProjectorPerWall = 2;
+  region->SetCaveInfo(cave);
+  t->TransformResult = KVX_NOT_IMPLEMENTED;
+  EXPECT_EQ(t->Update(), KVX_NOT_IMPLEMENTED);
+  ASSERT_NE(t->GetCameraToScreenWarp(0), nullptr);
+  // The cave step set the rectangle of the unfolded walls; nothing after it.
+  kvx::Rectangle const afterCave = region->GetScreenSpaceRec();
+  EXPECT_TRUE(afterCave.IsInitialized());
+  t->TransformResult = 0;
+  region->SetScreenType(kvx::ScreenRegion::Flat);
+  region->SetScreenSpaceRec(kvx::Rectangle(1, 2, 3, 4));
+  EXPECT_EQ(Plain(t->Update()), KVX_INVALID_PARAMETERS); // no control points for a flat screen
+  EXPECT_EQ(region->GetScreenSpaceRec().GetMaxY(), 4.0f);
+}
