@@ -82,16 +82,18 @@ void WriteFile(std::string const &path, std::string const &bytes)
 
 LogCapture::LogCapture() : m_File(m_Dir.File("debug.output"))
 {
-  OutputFile::Destroy();
+  // Name first, then close: a line another thread writes in between must
+  // not reopen the old file and keep it for the rest of the capture.
   OutputFile::SetFileName(m_File.c_str());
+  OutputFile::Destroy();
   OutputFile::GetInstance();
   m_Offset = ReadFile(m_File).size();
 }
 
 LogCapture::~LogCapture()
 {
-  OutputFile::Destroy();
   OutputFile::SetFileName("");
+  OutputFile::Destroy();
 }
 
 std::string LogCapture::Text() const

@@ -20,6 +20,20 @@ ClassInitializer *ClassInitializer::m_InitData = nullptr;
 
 namespace
 {
+// Settings whose values are passwords or login words: ReportGets shows them
+// masked.
+bool IsSecretKey(char const *key)
+{
+  for (char const *secret : {"SanyoEF60TCP_Password", "BarcoFTPLogin", "VistaSpyderFTPLogin"})
+  {
+    if (key && ::strcasecmp(key, secret) == 0)
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The C library's text-to-double, except that a value that is not a number
 // at all (NaN) reads as 0, as a word does.
 double ToDouble(std::string const &text)
@@ -337,7 +351,7 @@ int ClassInitializer::Get(char const *const key, std::string &value, std::string
     }
     if (store->m_ReportGets)
     {
-      kvxReportGetMacro(<< key << ":" << value);
+      kvxReportGetMacro(<< key << ":" << (IsSecretKey(key) ? std::string("********") : value));
     }
   }
   return found;

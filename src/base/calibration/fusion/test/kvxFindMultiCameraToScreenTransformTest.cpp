@@ -5,6 +5,7 @@
 #include "kvxDirectoryInitializer.h"
 #include "kvxErrorCode.h"
 #include "kvxErrorHelper.h"
+#include "kvxFindCameraToQuaywardAWTWarp.h"
 #include "kvxFusionTestSupport.h"
 #include "kvxNonUniformRectilinearGrid.h"
 #include "kvxScreenRegion.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -422,4 +424,231 @@ TEST(FindMultiCameraToScreenTransform, RectangleWaitsForTheDerivedTransform)
   region->SetScreenSpaceRec(kvx::Rectangle(1, 2, 3, 4));
   EXPECT_EQ(Plain(t->Update()), KVX_INVALID_PARAMETERS); // no control points for a flat screen
   EXPECT_EQ(region->GetScreenSpaceRec().GetMaxY(), 4.0f);
+}
+
+namespace
+{
+// Projectors side by side on 16 x 12 monitors; shifts[p][c] places
+// projector p in camera c (negative: not seen).
+struct Projectors
+{
+  kvx::SmartPointer<kvx::testing::MemoryDisplay> Display;
+  std::vector<kvx::SmartPointer<kvx::ProjectorCalibrationBase>> P;
+  std::vector<kvx::ProjectorCalibrationBase *> All;
+
+  explicit Projectors(std::vector<std::vector<int>> const &shifts)
+      : Display(SideBySideMonitors(int(shifts.size())))
+  {
+    for (size_t p = 0; p < shifts.size(); ++p)
+    {
+      P.push_back(Shifted(Display, int(p), shifts[p]));
+      float const left = 16.0f * float(p);
+      P.back()->SetInputSpaceRange(kvx::Rectangle(left, 0, left + 15, 11));
+      All.push_back(P.back());
+    }
+  }
+
+  kvx::SmartPointer<Transform> Make(int type)
+  {
+    auto t = kvx::SmartPointer<Transform>::Take(Transform::New());
+    t->SetScreenRegion(Region(type));
+    t->SetAllProjectorCalibration(int(All.size()), All.data());
+    return t;
+  }
+};
+
+// Left, right and front walls, two projectors each, seen by one camera.
+kvx::CaveParameters ThreeWalls()
+{
+  kvx::CaveParameters cave;
+  cave.Height = 3;
+  cave.Width = 4;
+  cave.Depth = 2;
+  cave.WallAngleInDegreesOne = 90;
+  cave.WallAngleInDegreesTwo = 90;
+  cave.left = true;
+  cave.right = true;
+  cave.front = true;
+  cave.NumProjectorPerWall = 2;
+  return cave;
+}
+
+std::vector<std::vector<int>> OneCamera(int n)
+{
+  std::vector<std::vector<int>> shifts;
+  for (int p = 0; p < n; ++p)
+  {
+    shifts.push_back({4 * p});
+  }
+  return shifts;
+}
+
+void WriteControlPoints(std::string const &file, std::vector<kvx::Vector2> const &points)
+{
+  auto cp = kvx::MakeNew<kvx::ControlPoints>();
+  cp->SetNumx(int(points.size()));
+  cp->SetNumy(1);
+  cp->Allocate();
+  for (size_t k = 0; k < points.size(); ++k)
+  {
+    cp->SetPoint(int(k), 0) = points[k];
+  }
+  ASSERT_EQ(cp->WriteToFile(file.c_str()), 0);
+}
+} // namespace
+
+TEST(FindMultiCameraToScreenTransform, CaveParametersAndProjectorCount)
+{
+  struct Case
+  {
+    int projectors;
+    float angle;
+    float height;
+    int code;
+    char const *text;
+  } const cases[] = {
+      {5, 90, 3, kvx::KVX_CAVESCREEN_WALL_NOT_USED,
+       "Expected 6 projectors for the cave, got 5 projectors"},
+      {6, 90, 3, 0, nullptr},
+      {6, 90.5f, 3, kvx::KVX_CAVESCREEN_PARAMETERS_NOT_SET, nullptr},
+      {6, -1, 3, kvx::KVX_CAVESCREEN_PARAMETERS_NOT_SET, nullptr},
+      {6, 45, 0, kvx::KVX_CAVESCREEN_PARAMETERS_NOT_SET, nullptr},
+  };
+  for (Case const &c : cases)
+  {
+    Projectors rig(OneCamera(c.projectors));
+    auto t = rig.Make(kvx::ScreenRegion::Cave);
+    kvx::CaveParameters cave = ThreeWalls();
+    cave.WallAngleInDegreesTwo = c.angle;
+    cave.Height = c.height;
+    t->GetScreenRegion()->SetCaveInfo(cave);
+    int const e = t->Update();
+    EXPECT_EQ(Plain(e), c.code) << c.projectors << " " << c.angle;
+    if (c.text)
+    {
+      EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(e), c.text);
+    }
+    EXPECT_EQ(t->GetCameraToScreenWarp(0) != nullptr, c.code == 0);
+  }
+}
+
+TEST(FindMultiCameraToScreenTransform, CaveFrontWallBeginsAtProjectorFour)
+{
+  kvx::testing::LogCapture log;
+  Projectors rig(OneCamera(6));
+  // Projector 4 was never seen: only the front wall misses its corners.
+  rig.P[4]->GetCameraDeterminedInfo()->GetDataPointer()[0].SetCompressedBrightImage(nullptr);
+  auto t = rig.Make(kvx::ScreenRegion::Cave);
+  t->GetScreenRegion()->SetCaveInfo(ThreeWalls());
+  EXPECT_EQ(Plain(t->Update()), kvx::KVX_CAVESCREEN_WALL_NOT_USED);
+  EXPECT_EQ(log.CountContaining("Never detected a bright image for projector 4 with camera 0"), 1);
+  EXPECT_EQ(log.CountContaining("Never detected a bright image"), 1);
+}
+
+TEST(FindMultiCameraToScreenTransform, FlatScreensNeedASingleCamera)
+{
+  Projectors rig({{0, 1}, {10, 11}});
+  auto t = rig.Make(kvx::ScreenRegion::Flat);
+  t->SetInputSpaceControlPoints(Points(2, 2, {{0, 0}, {31, 0}, {0, 11}, {31, 11}}));
+  int const e = t->Update();
+  EXPECT_EQ(Plain(e), KVX_INVALID_PARAMETERS);
+  EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(e), "Flat Screens must have a single camera");
+}
+
+TEST(FindMultiCameraToScreenTransform, CustomSweptArcStaysCustomWhenTheEllipsoidFails)
+{
+  kvx::testing::LogCapture log;
+  Projectors rig({{0}, {10}});
+  auto t = rig.Make(kvx::ScreenRegion::CustomSweptArc);
+  // One control point: no ellipsoid scene can be found from it.
+  t->SetInputSpaceControlPoints(Points(1, 1, {{3, 3}}));
+  EXPECT_NE(t->Update(), 0);
+  EXPECT_EQ(log.CountContaining("fitted as an ellipsoid bounding box for now"), 1);
+  EXPECT_EQ(t->GetScreenRegion()->GetScreenType(), kvx::ScreenRegion::CustomSweptArc);
+  EXPECT_EQ(t->GetCameraToScreenWarp(0), nullptr);
+}
+
+TEST(FindMultiCameraToScreenTransform, QuaywardInitialGuessAndPreviousSolve)
+{
+  ScopedInstall install;
+  kvx::testing::ScopedSettings settings("ReadCameraSpaceControlPoints = 1\n");
+  std::string const config = install.Config();
+  std::string const previous = config + "QYAWTPreviousSolve";
+  std::string const initial = config + "QYAWTInitialGuess";
+  kvx::QuaywardAWTParameters quay;
+  quay.SetMajorRadius(2);
+  quay.SetMinorRadius(1);
+  quay.SetCrownHeight(0.5);
+  // The fiducials seen by a camera 10 units before the screen (f 50, centre
+  // of the 40 x 20 picture).
+  kvx::Vector3 world[4];
+  kvx::FindCameraToQuaywardAWTWarp::GetFiducialPoints(quay, world);
+  std::vector<kvx::Vector2> fiducials;
+  for (kvx::Vector3 const &x : world)
+  {
+    double const z = x.Getz() + 10;
+    fiducials.emplace_back(float(20 + 50 * x.Getx() / z), float(10 + 50 * x.Gety() / z));
+  }
+  Projectors rig({{0}, {10}});
+  rig.P[0]->SetFocalLengthInPixels(0, 50);
+  auto run = [&]()
+  {
+    auto t = rig.Make(kvx::ScreenRegion::QuaywardAWT);
+    t->GetScreenRegion()->SetQuaywardAWT(quay);
+    int const e = t->Update();
+    return std::make_pair(e, t);
+  };
+
+  // Five control points: refused before any file is looked at.
+  WriteControlPoints(config + "CameraSpaceControlPoints0",
+                     {fiducials[0], fiducials[1], fiducials[2], fiducials[3], {1, 1}});
+  {
+    kvx::testing::LogCapture log;
+    int const e = run().first;
+    EXPECT_EQ(Plain(e), KVX_INVALID_PARAMETERS);
+    EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(e),
+                 "Incorrect number of control points specified.");
+    EXPECT_EQ(log.CountContaining("QYAWT"), 0);
+  }
+  WriteControlPoints(config + "CameraSpaceControlPoints0", fiducials);
+  {
+    kvx::testing::LogCapture log;
+    int const e = run().first;
+    EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(e), "Unable to load any initial guess.");
+    EXPECT_EQ(log.CountContaining("QYAWTPreviousSolve can't be opened."), 1);
+    EXPECT_EQ(log.CountContaining("QYAWTInitialGuess can't be opened."), 1);
+  }
+  // A short previous solve is passed over for the initial guess.
+  kvx::testing::WriteFile(previous, "0 0 0\n");
+  kvx::testing::WriteFile(initial, "0 0 0 0 0 9.5\n");
+  {
+    kvx::testing::LogCapture log;
+    auto [e, t] = run();
+    ASSERT_EQ(e, 0);
+    EXPECT_EQ(log.CountContaining("QYAWTPreviousSolve corrupted format."), 1);
+    EXPECT_EQ(log.CountContaining("QYAWTInitialGuess successfully read."), 1);
+    EXPECT_EQ(log.CountContaining("QYAWTPreviousSolve written."), 1);
+    EXPECT_NE(t->GetCameraToScreenWarp(0), nullptr);
+  }
+  std::string const solved = kvx::testing::ReadFile(previous);
+  EXPECT_EQ(std::count(solved.begin(), solved.end(), '\n'), 6);
+  // The solve is the starting point of the next run.
+  {
+    kvx::testing::LogCapture log;
+    ASSERT_EQ(run().first, 0);
+    EXPECT_EQ(log.CountContaining("QYAWTPreviousSolve successfully read."), 1);
+    EXPECT_EQ(log.CountContaining("QYAWTInitialGuess"), 0);
+  }
+  // A failed fit hands on nothing and keeps the previous solve.
+  std::string const kept = kvx::testing::ReadFile(previous);
+  rig.P[0]->SetFocalLengthInPixels(0, 0);
+  {
+    kvx::testing::LogCapture log;
+    auto [e, t] = run();
+    EXPECT_EQ(Plain(e), KVX_INVALID_PARAMETERS);
+    EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(e), "Camera focal length not set.");
+    EXPECT_EQ(t->GetCameraToScreenWarp(0), nullptr);
+    EXPECT_EQ(log.CountContaining("written."), 0);
+  }
+  EXPECT_EQ(kvx::testing::ReadFile(previous), kept);
 }

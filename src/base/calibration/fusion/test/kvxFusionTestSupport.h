@@ -106,6 +106,20 @@ inline kvx::SmartPointer<kvx::testing::MemoryDisplay> TwoMonitors()
   return display;
 }
 
+// n 16 x 12 monitors side by side: projector k at x 16k .. 16k + 15.
+inline kvx::SmartPointer<kvx::testing::MemoryDisplay> SideBySideMonitors(int n)
+{
+  auto display = kvx::MakeNew<kvx::testing::MemoryDisplay>();
+  display->InitializeForAddingMonitors(n);
+  int across = 0;
+  int down = 0;
+  for (int k = 0; k < n; ++k)
+  {
+    display->AddClusterMonitor(16 * k, 0, 16 * (k + 1), 12, across, down);
+  }
+  return display;
+}
+
 // A projector whose 2 x 2 mesh spans its monitor and appears in camera c
 // shifted by shift[c] (camera x = local x + shift); a negative shift means
 // the camera does not see it. Bright images 40 x 20, rows 4..15.

@@ -288,6 +288,30 @@ TEST(ClassInitializer, ReportGetsLogsEveryQuery)
   EXPECT_NE(lines[3].find(": Name:x"), std::string::npos);
 }
 
+TEST(ClassInitializer, ReportGetsMasksPasswordsAndLoginWords)
+{
+  ScopedSettings settings("ReportGets = 1\nSanyoEF60TCP_Password = hunter2\n"
+                          "barcoftplogin = barco-pw\nVistaSpyderFTPLogin = vista-pw\n"
+                          "BarcoDNSAddress = 10.0.0.7\n");
+  kvx::testing::LogCapture log;
+  std::string value;
+  for (char const *key : {"SanyoEF60TCP_Password", "BarcoFTPLogin", "VistaSpyderFTPLogin"})
+  {
+    ClassInitializer::Get(key, value, "");
+  }
+  EXPECT_EQ(value, "vista-pw"); // masked in the log only
+  char *text = nullptr;
+  ClassInitializer::Get("SanyoEF60TCP_Password", text, "");
+  delete[] text;
+  ClassInitializer::Get("BarcoDNSAddress", value, "");
+  for (char const *secret : {"hunter2", "barco-pw", "vista-pw"})
+  {
+    EXPECT_FALSE(log.Contains(secret)) << log.Text();
+  }
+  EXPECT_EQ(log.CountContaining(":********"), 4) << log.Text();
+  EXPECT_TRUE(log.Contains(": BarcoDNSAddress:10.0.0.7"));
+}
+
 TEST(ClassInitializer, ReInitializeReplacesConcatenatedAppends)
 {
   kvx::testing::ScratchDir dir;

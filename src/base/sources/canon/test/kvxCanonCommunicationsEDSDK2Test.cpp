@@ -348,6 +348,7 @@ TEST_F(CanonSdkCameras, APictureThatNeverArrivesFailsAndLeavesTheCameraBusy)
   ASSERT_EQ(m_Comms[0]->Initialize(2), 0);
   ASSERT_EQ(m_Comms[1]->Initialize(2), 0);
   Settle(0);
+  Settle(1);
   m_Sim.SetDeliverPictures(0, false);
   kvx::testing::LogCapture log;
   EXPECT_EQ(m_Comms[0]->Update(Picture(0).c_str()), kvx::KVX_FAILED_TO_TAKE_CANON_PHOTO);

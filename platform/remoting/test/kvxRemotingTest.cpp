@@ -1,0 +1,207 @@
+#include "kvxFakeClock.h"
+#include "kvxRemotingFrame.h"
+#include "kvxRemotingMessage.h"
+#include "kvxRemotingProxy.h"
+#include "kvxRemotingServer.h"
+#include "kvxRemotingStream.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace kvx::remoting;
+
+namespace
+{
+// A listening loopback socket that never accepts: connections complete in
+// the backlog and never get an answer.
+struct DeafListener
+{
+  DeafListener()
+  {
+    m_Socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(m_Socket, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    ::listen(m_Socket, 4);
+    ::getsockname(m_Socket, reinterpret_cast<sockaddr *>(&address), &length);
+    m_Port = ntohs(address.sin_port);
+  }
+  ~DeafListener() { ::close(m_Socket); }
+  int m_Socket;
+  int m_Port;
+};
+
+std::string Uri(int port)
+{
+  return "tcp://127.0.0.1:" + std::to_string(port) + "/Echo";
+}
+
+TEST(RemotingMessage, ValuesComeBackInOrderAndOnlyAsTheirType)
+{
+  Message message;
+  message.AddInt(-5).AddUInt(0xFF0000FFu).AddBool(true).AddText("h\xc3\xa9").AddBytes({1, 0, 2});
+  Message copy;
+  copy.SetData(message.GetData());
+  int32_t i = 0;
+  uint32_t u = 0;
+  bool b = false;
+  std::string t;
+  std::vector<uint8_t> y;
+  EXPECT_FALSE(copy.ReadText(t)) << "an int is not a text";
+  ASSERT_TRUE(copy.ReadInt(i) && copy.ReadUInt(u) && copy.ReadBool(b) && copy.ReadText(t) &&
+              copy.ReadBytes(y));
+  EXPECT_EQ(i, -5);
+  EXPECT_EQ(u, 0xFF0000FFu);
+  EXPECT_TRUE(b);
+  EXPECT_EQ(t, "h\xc3\xa9");
+  EXPECT_EQ(y, (std::vector<uint8_t>{1, 0, 2}));
+  EXPECT_TRUE(copy.AtEnd());
+  EXPECT_FALSE(copy.ReadInt(i));
+}
+
+TEST(RemotingMessage, ALengthPastTheEndIsRefused)
+{
+  std::vector<uint8_t> data = Message().AddText("abcdef").GetData();
+  data.resize(data.size() - 2);
+  Message cut;
+  cut.SetData(data);
+  std::string text;
+  EXPECT_FALSE(cut.ReadText(text));
+  Message huge;
+  huge.SetData({'y', 0xFF, 0xFF, 0xFF, 0xFF, 1});
+  std::vector<uint8_t> bytes;
+  EXPECT_FALSE(huge.ReadBytes(bytes));
+}
+
+TEST(RemotingProxy, TheAddressIsTcpHostPortAndObject)
+{
+  Proxy good("tcp://10.0.0.5:8765/NetDisplay");
+  EXPECT_TRUE(good.IsValid());
+  EXPECT_EQ(good.GetAddress(), "10.0.0.5");
+  EXPECT_EQ(good.GetPort(), 8765);
+  EXPECT_EQ(good.GetObjectName(), "NetDisplay");
+  for (char const *bad : {"http://10.0.0.5:8765/NetDisplay", "tcp://10.0.0.5/NetDisplay",
+                          "tcp://10.0.0.5:99999/NetDisplay", "tcp://10.0.0.5:87a/NetDisplay",
+                          "tcp://10.0.0.5:8765/", "tcp://:8765/NetDisplay"})
+  {
+    EXPECT_FALSE(Proxy(bad).IsValid()) << bad;
+  }
+}
+
+class RemotingCallTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    std::string error;
+    ASSERT_TRUE(m_Server.Listen("127.0.0.1", 0, error)) << error;
+  }
+
+  Server m_Server{[](Server::Call &call)
+                  {
+                    if (call.Object != "Echo")
+                    {
+                      call.Fault = "No object " + call.Object;
+                      return false;
+                    }
+                    if (call.Method == "Fail")
+                    {
+                      call.Fault = "Mesh file missing";
+                      return false;
+                    }
+                    int32_t value = 0;
+                    if (!call.Arguments.ReadInt(value))
+                    {
+                      call.Fault = "no argument";
+                      return false;
+                    }
+                    call.Results.AddText(call.Method).AddInt(value * 2);
+                    return true;
+                  },
+                  [](Connection &connection, uint8_t first)
+                  {
+                    // Another protocol: echoes its first byte.
+                    connection.Write(&first, 1);
+                  }};
+};
+
+TEST_F(RemotingCallTest, ACallReturnsTheResults)
+{
+  Proxy proxy(Uri(m_Server.GetPort()));
+  Message results;
+  std::string error;
+  ASSERT_TRUE(proxy.Call("Double", Message().AddInt(21), results, error)) << error;
+  std::string method;
+  int32_t value = 0;
+  ASSERT_TRUE(results.ReadText(method) && results.ReadInt(value));
+  EXPECT_EQ(method, "Double");
+  EXPECT_EQ(value, 42);
+  // A large argument crosses in pieces.
+  std::vector<uint8_t> big(3 * 1024 * 1024, 7);
+  EXPECT_TRUE(proxy.Call("Double", Message().AddInt(1).AddBytes(big), results, error)) << error;
+}
+
+TEST_F(RemotingCallTest, ARemoteFaultIsTellableFromATransportFailure)
+{
+  Proxy proxy(Uri(m_Server.GetPort()));
+  Message results;
+  std::string error;
+  EXPECT_FALSE(proxy.Call("Fail", Message(), results, error));
+  EXPECT_TRUE(proxy.IsRemoteFault());
+  EXPECT_EQ(error, "Mesh file missing");
+
+  Proxy other("tcp://127.0.0.1:" + std::to_string(m_Server.GetPort()) + "/Other");
+  EXPECT_FALSE(other.Call("Double", Message().AddInt(1), results, error));
+  EXPECT_EQ(error, "No object Other");
+
+  m_Server.Stop();
+  EXPECT_FALSE(proxy.Call("Double", Message().AddInt(1), results, error));
+  EXPECT_FALSE(proxy.IsRemoteFault());
+}
+
+TEST_F(RemotingCallTest, AnotherProtocolSharesThePort)
+{
+  Stream stream;
+  std::string error;
+  ASSERT_TRUE(stream.Connect("127.0.0.1", m_Server.GetPort(), 5000, error)) << error;
+  uint8_t const first = 6;
+  uint8_t echoed = 0;
+  ASSERT_TRUE(stream.Write(&first, 1, 5000, error));
+  ASSERT_TRUE(stream.Read(&echoed, 1, 5000, error)) << error;
+  EXPECT_EQ(echoed, 6);
+}
+
+TEST(RemotingStream, WaitsAreBoundedOnTheClock)
+{
+  auto clock = std::make_shared<kvx::FakeClock>();
+  kvx::Clock::Scope scope(clock);
+  DeafListener deaf;
+  Proxy proxy(Uri(deaf.m_Port));
+  Message results;
+  std::string error;
+  EXPECT_FALSE(proxy.Call("Double", Message().AddInt(1), results, error));
+  EXPECT_GE(clock->GetTime(), Proxy::DefaultTimeOut);
+  EXPECT_LT(clock->GetTime(), Proxy::DefaultTimeOut + 100);
+  EXPECT_NE(error.find("No answer within"), std::string::npos) << error;
+}
+
+TEST(RemotingStream, AHostNameOrAClosedPortFailsAtOnce)
+{
+  Stream stream;
+  std::string error;
+  EXPECT_FALSE(stream.Connect("localhost", 80, 5000, error));
+  EXPECT_EQ(error, "'localhost' is not a numeric IPv4 address");
+  int port = 0;
+  {
+    DeafListener closing;
+    port = closing.m_Port;
+  }
+  EXPECT_FALSE(stream.Connect("127.0.0.1", port, 5000, error));
+  EXPECT_FALSE(error.empty());
+}
+} // namespace
