@@ -1,7 +1,10 @@
 #include "kvxComponentDisplay.h"
 
 #include "kvxComponentDisplayOwner.h"
+#include "kvxLocaleText.h"
 #include "kvxSetGet.h"
+
+#include <cwchar>
 
 namespace kvx
 {
@@ -39,12 +42,7 @@ RemoteDisplayInterface *ComponentDisplay::GetConnector() const
 
 std::string ComponentDisplay::NarrowText(wchar_t const *text)
 {
-  std::string narrow;
-  for (; text && *text; ++text)
-  {
-    narrow.push_back(static_cast<unsigned>(*text) < 256u ? static_cast<char>(*text) : '?');
-  }
-  return narrow;
+  return text ? localetext::Narrow(text, std::wcslen(text)) : std::string();
 }
 
 void ComponentDisplay::PrintSelf(std::ostream &os, Indent indent) const

@@ -58,7 +58,8 @@ protected:
   // component has no owner or the owner has none.
   Display *GetLocalDisplay() const;
   RemoteDisplayInterface *GetConnector() const;
-  // The 8-bit text a connector takes; characters beyond one byte become '?'.
+  // The 8-bit text a connector takes, in the process locale; a character
+  // the locale cannot write becomes '?'.
   static std::string NarrowText(wchar_t const *text);
 
   Display *m_Display = nullptr;

@@ -11,6 +11,8 @@
 
 using namespace kvx;
 
+#include <clocale>
+#include <locale.h>
 #include <vector>
 
 using kvx::SmartPointer;
@@ -37,6 +39,32 @@ public:
 protected:
   OwnerDisplay() = default;
   ~OwnerDisplay() override = default;
+};
+
+// The calling thread's text conversions follow `name` for the scope.
+class ScopedThreadLocale
+{
+public:
+  explicit ScopedThreadLocale(char const *name)
+      : m_Locale(newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr)))
+  {
+    m_Previous = m_Locale ? uselocale(m_Locale) : static_cast<locale_t>(nullptr);
+  }
+  ~ScopedThreadLocale()
+  {
+    if (m_Locale)
+    {
+      uselocale(m_Previous);
+      freelocale(m_Locale);
+    }
+  }
+  bool Valid() const { return m_Locale != static_cast<locale_t>(nullptr); }
+  ScopedThreadLocale(ScopedThreadLocale const &) = delete;
+  ScopedThreadLocale &operator=(ScopedThreadLocale const &) = delete;
+
+private:
+  locale_t m_Locale;
+  locale_t m_Previous = static_cast<locale_t>(nullptr);
 };
 
 template <class T> SmartPointer<T> Make(kvx::Display *owner, int x, int y)
@@ -110,6 +138,7 @@ TEST(ComponentDisplays, NetworkComponentSendsToItsAddressAndReturnsTheConnectors
   EXPECT_EQ(owner->Connector->Pictures[0], picture);
 
   remote->SetBitmapOffsets(10, 20);
+  ScopedThreadLocale plain("C");
   wchar_t text[] = L"Hi\x263A";
   unsigned char colour[] = {1, 2, 3};
   EXPECT_EQ(remote->DrawText(text, 1, 2, colour, 24), 0);
@@ -124,6 +153,20 @@ TEST(ComponentDisplays, NetworkComponentSendsToItsAddressAndReturnsTheConnectors
   EXPECT_EQ(
       std::vector<std::string>(owner->Connector->Calls.begin() + 2, owner->Connector->Calls.end()),
       expected);
+}
+
+TEST(ComponentDisplays, TextIsConvertedWithTheLocale)
+{
+  ScopedThreadLocale utf8("C.UTF-8");
+  ASSERT_TRUE(utf8.Valid());
+  auto owner = SmartPointer<OwnerDisplay>::Take(OwnerDisplay::New());
+  auto remote = Make<kvx::NetworkComponentDisplay>(owner, 0, 0);
+  remote->SetDNSAddress("a");
+  wchar_t text[] = L"caf\xE9 \x263A";
+  unsigned char colour[] = {1, 2, 3};
+  EXPECT_EQ(remote->DrawText(text, 0, 0, colour, 10), 0);
+  ASSERT_EQ(owner->Connector->Calls.size(), 1u);
+  EXPECT_EQ(owner->Connector->Calls[0], "Text a 0,0 caf\xC3\xA9 \xE2\x98\xBA 10");
 }
 
 TEST(ComponentDisplays, MultipleComputersEachGetTheirShare)
