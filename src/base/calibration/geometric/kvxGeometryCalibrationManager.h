@@ -74,6 +74,8 @@ public:
   int GetCalibrationType() const;
 
   ProjectorCalibrationBase **GetAllGeometryCalibration() const { return m_Calibrations; }
+  // The objects in GetAllGeometryCalibration(); NumDisplay may have changed since.
+  int GetNumCalibration() const { return m_NumCalibration; }
   ProjectorCalibrationBase *GetGeometryCalibration(int const &display) const;
   // With per-colour geometry the objects holding one channel's result (0 to
   // 2); without it, logged, the plain ones.
