@@ -38,7 +38,29 @@ void CreateDrawMesh::DrawEdge(Data2D<unsigned char, 3> *picture, unsigned char c
   int64_t const dx = static_cast<int64_t>(x1) - x0;
   int64_t const dy = static_cast<int64_t>(y1) - y0;
   int64_t const n = std::max(std::llabs(dx), std::llabs(dy));
-  for (int64_t k = 0; k <= n; ++k)
+  // Only the steps near the picture are walked (the ends always): a bad
+  // measurement far outside must not cost billions of steps.
+  double lo = 0.0;
+  double hi = static_cast<double>(n);
+  auto clip = [&](int const start, int64_t const d, int const size)
+  {
+    if (d == 0)
+    {
+      if (start < -1 || start > size)
+      {
+        hi = -1.0;
+      }
+      return;
+    }
+    double const a = (-1.0 - start) * static_cast<double>(n) / static_cast<double>(d);
+    double const b = (static_cast<double>(size) - start) * static_cast<double>(n) /
+                     static_cast<double>(d);
+    lo = std::max(lo, std::min(a, b) - 1.0);
+    hi = std::min(hi, std::max(a, b) + 1.0);
+  };
+  clip(x0, dx, picture->GetWidth());
+  clip(y0, dy, picture->GetHeight());
+  auto plot = [&](int64_t const k)
   {
     double const s = n == 0 ? 0.0 : static_cast<double>(k) / static_cast<double>(n);
     int64_t x = x0 + static_cast<int64_t>(std::floor(s * static_cast<double>(dx) + 0.5));
@@ -55,6 +77,17 @@ void CreateDrawMesh::DrawEdge(Data2D<unsigned char, 3> *picture, unsigned char c
         pixel[c] = static_cast<unsigned char>(std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 255.0));
       }
     }
+  };
+  plot(0);
+  int64_t const first = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(lo)));
+  int64_t const last = std::min<int64_t>(n - 1, static_cast<int64_t>(std::floor(hi)));
+  for (int64_t k = first; k <= last; ++k)
+  {
+    plot(k);
+  }
+  if (n > 0)
+  {
+    plot(n);
   }
 }
 

@@ -54,6 +54,7 @@ TEST(CreateDrawMesh, EdgesAreShadedByTheirEndWeightsAndClampedToThePicture)
   CreateDrawMesh::DrawEdge(picture.Get(), green, -2000000000, 3, 1.0f, 2000000000, 3, 1.0f);
   EXPECT_EQ(picture->GetPixel(0, 3)[1], 255);
   EXPECT_EQ(picture->GetPixel(7, 3)[1], 255);
+  EXPECT_EQ(picture->GetPixel(3, 3)[1], 255);
   CreateDrawMesh::DrawEdge(picture.Get(), green, 6, 0, 1.0f, 6, 0, 0.0f);
   EXPECT_EQ(picture->GetPixel(6, 0)[1], 255);
 }
