@@ -154,8 +154,8 @@ void FormMapping::CleanUpInputSpaceCorrespondencesOfScreenSpaceMesh()
 int FormMapping::FindInputSpaceCorrespondences(bool const &useTriangleMesh,
                                                NonUniformRectilinearGrid *grid, TriangleMesh *mesh)
 {
-  int const n = useTriangleMesh ? (mesh ? mesh->GetNumPoints() : 0)
-                                : (grid ? grid->GetNumPoints() : 0);
+  int const n =
+      useTriangleMesh ? (mesh ? mesh->GetNumPoints() : 0) : (grid ? grid->GetNumPoints() : 0);
   if (n <= 0)
   {
     return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "The screen has no samples to map");
@@ -217,9 +217,10 @@ int FormMapping::SetInputSpaceVariablesOfMesher(MultiResMesh *mesher)
   bool all = true;
   for (int p = 0; p < m_NumProjector; ++p)
   {
-    all = all && m_ProjectorCalibration[p]->GetScreenToInputSpaceCorrespondences() &&
-          int(m_ProjectorCalibration[p]->GetScreenToInputSpaceCorrespondences()->GetNumElements()) ==
-              m_ScreenToTexture->GetNumPointsSlow();
+    all =
+        all && m_ProjectorCalibration[p]->GetScreenToInputSpaceCorrespondences() &&
+        int(m_ProjectorCalibration[p]->GetScreenToInputSpaceCorrespondences()->GetNumElements()) ==
+            m_ScreenToTexture->GetNumPointsSlow();
   }
   int result = KVX_SUCCESS;
   if (all)
@@ -265,10 +266,9 @@ void FormMapping::Rotate90Degrees(MultiResMesh *mesher)
 }
 
 bool FormMapping::FindEdgeBlendInputRange(int const &i, int const &perRow, int const &perColumn,
-                                          bool const &columnMajor, int const &resX,
-                                          int const &resY, int const &overlapX,
-                                          int const &overlapY, int const &z, Rectangle &range,
-                                          float &W, float &H)
+                                          bool const &columnMajor, int const &resX, int const &resY,
+                                          int const &overlapX, int const &overlapY, int const &z,
+                                          Rectangle &range, float &W, float &H)
 {
   if (overlapX == 0 && overlapY == 0 && z == 0)
   {

@@ -132,8 +132,8 @@ CameraToScreenTransform::~CameraToScreenTransform()
 void CameraToScreenTransform::ClassInitialize()
 {
   ClassInitializer::Get("UseApproximateKeystone", m_UseApproximateKeystone, 0, 0, 1);
-  ClassInitializer::Get("SetDisplayBoundingBoxFromKeystone", m_SetDisplayBoundingBoxFromKeystone,
-                        1, 0, 1);
+  ClassInitializer::Get("SetDisplayBoundingBoxFromKeystone", m_SetDisplayBoundingBoxFromKeystone, 1,
+                        0, 1);
   if (m_ScreenRegion && m_ScreenRegion->GetRatio() > 0)
   {
     m_TransformType = TransUseRatio;
@@ -191,10 +191,10 @@ void CameraToScreenTransform::ClassInitialize()
   {
     SetCameraSpaceControlPoints(grid);
   }
-  ClassInitializer::Get("ArticulatedFlatUseExtremeCameraCoordinates",
-                        m_UseExtremeCameraCoordinates, 0, 0, 1);
-  ClassInitializer::Get("ArticulatedFlatUseInteriorManualPoints", m_UseInteriorManualPoints, 0,
-                        0, 1);
+  ClassInitializer::Get("ArticulatedFlatUseExtremeCameraCoordinates", m_UseExtremeCameraCoordinates,
+                        0, 0, 1);
+  ClassInitializer::Get("ArticulatedFlatUseInteriorManualPoints", m_UseInteriorManualPoints, 0, 0,
+                        1);
   pairs.clear();
   ClassInitializer::Get("ArticulatedScreenWarpInputCoordinates", pairs);
   if (auto grid = SmartPointer<ControlPointGrid>::Take(GridFromPairs(pairs, nx, ny)))
@@ -395,8 +395,8 @@ bool CameraToScreenTransform::CheckForAndDoTheTransitionToMultiCameraFlatCode()
     float const t = r.GetMinY();
     float const right = r.GetMaxX() - 0.001f;
     float const b = r.GetMaxY() - 0.001f;
-    m_InputSpaceCorners = OrderedQuadrilateral(Vector2(l, t), Vector2(right, t), Vector2(l, b),
-                                               Vector2(right, b));
+    m_InputSpaceCorners =
+        OrderedQuadrilateral(Vector2(l, t), Vector2(right, t), Vector2(l, b), Vector2(right, b));
     return false;
   }
   default:
@@ -443,8 +443,8 @@ int CameraToScreenTransform::DoMultiCameraSolve()
   }
   else
   {
-    solver = SmartPointer<FindMultiCameraToScreenTransform>::Take(
-        MultiCameraToScreenTransform::New());
+    solver =
+        SmartPointer<FindMultiCameraToScreenTransform>::Take(MultiCameraToScreenTransform::New());
   }
   solver->SetAllProjectorCalibration(m_NumProjector, m_ProjectorCalibration);
   solver->SetInputSpaceControlPoints(m_InputSpaceControlPoints);
@@ -460,7 +460,8 @@ int CameraToScreenTransform::DoMultiCameraSolve()
 TriangleMesh *CameraToScreenTransform::FormWorkingMesh(ProjectorCalibrationBase const *data)
 {
   RectilinearConnectivityTriangleMesh const *input = data ? data->GetInputSpaceMesh() : nullptr;
-  DataArray<Vector2> const *working = data ? data->GetDeprecatedCameraSpaceCorrespondences() : nullptr;
+  DataArray<Vector2> const *working =
+      data ? data->GetDeprecatedCameraSpaceCorrespondences() : nullptr;
   if (!input || !working || working->GetNumElements() != unsigned(input->GetNumPoints()))
   {
     return nullptr;
@@ -484,8 +485,9 @@ int CameraToScreenTransform::FindRatioFillRegion()
     held.push_back(SmartPointer<TriangleMesh>::Take(FormWorkingMesh(m_ProjectorCalibration[p])));
     if (!held.back())
     {
-      return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
-                                 "A projector has no correspondences to fill the ratio region with");
+      return kvxCustomErrorMacro(
+          KVX_INVALID_PARAMETERS,
+          "A projector has no correspondences to fill the ratio region with");
     }
     meshes.push_back(held.back());
   }
@@ -560,8 +562,8 @@ int CameraToScreenTransform::SetupCameraSpacePoints()
   if (articulated)
   {
     kvxErrorMacro(<< "This is a hack to make articulated screens work");
-    m_CameraSpaceCorners = OrderedQuadrilateral(Vector2(-10, -10), Vector2(0, -10),
-                                                Vector2(-10, 0), Vector2(0, 0));
+    m_CameraSpaceCorners =
+        OrderedQuadrilateral(Vector2(-10, -10), Vector2(0, -10), Vector2(-10, 0), Vector2(0, 0));
     if (IsCameraSpaceControlPointsInitialized())
     {
       return KVX_SUCCESS;
@@ -622,8 +624,7 @@ void CameraToScreenTransform::InputSpaceToCameraSpace()
   SetCameraSpaceControlPoints(grid);
 }
 
-void CameraToScreenTransform::OnePointInputSpaceToCameraSpace(Vector2 const &input,
-                                                              Vector2 &camera,
+void CameraToScreenTransform::OnePointInputSpaceToCameraSpace(Vector2 const &input, Vector2 &camera,
                                                               int const &cameraNum) const
 {
   for (int p = 0; p < m_NumProjector; ++p)
@@ -702,8 +703,8 @@ void CameraToScreenTransform::FindExtremeCameraSpaceCornersFromBrightImage()
     kvxErrorMacro(<< "No bright picture of camera 0 to find the corners in");
     return;
   }
-  auto *united = FindDisplayRegion::FormLargeBrightRegion(
-      m_ScreenRegion->GetRegionSelection(), int(images.size()), images.data());
+  auto *united = FindDisplayRegion::FormLargeBrightRegion(m_ScreenRegion->GetRegionSelection(),
+                                                          int(images.size()), images.data());
   auto held = SmartPointer<RunLengthEncodedImage<unsigned char>>::Take(united);
   GetCameraSpaceCornersFromCornersOfImage(united);
 }
@@ -711,8 +712,8 @@ void CameraToScreenTransform::FindExtremeCameraSpaceCornersFromBrightImage()
 int CameraToScreenTransform::ReadCameraSpaceCorners()
 {
   Vector2 points[4];
-  int const e = OutputNumbers::ReadVectorArrayOfKnownLength(ConfigFile("CameraSpaceCorners").c_str(),
-                                                            points, 4);
+  int const e = OutputNumbers::ReadVectorArrayOfKnownLength(
+      ConfigFile("CameraSpaceCorners").c_str(), points, 4);
   if (e == KVX_SUCCESS)
   {
     m_CameraSpaceCorners = OrderedQuadrilateral(points);
@@ -751,7 +752,8 @@ void CameraToScreenTransform::GetCameraImageSize(int &width, int &height) const
   RunLengthEncodedImage<unsigned char> const *bright = nullptr;
   if (m_PerColorGeometry)
   {
-    auto const *multi = dynamic_cast<ProjectorCalibrationMultiColor const *>(GetProjectorCalibration(0));
+    auto const *multi =
+        dynamic_cast<ProjectorCalibrationMultiColor const *>(GetProjectorCalibration(0));
     bright = multi ? multi->GetBrightImageToKeep() : nullptr;
   }
   else

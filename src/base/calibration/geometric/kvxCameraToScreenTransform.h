@@ -83,7 +83,10 @@ public:
   int GetPerColorGeometry() const { return m_PerColorGeometry; }
   void SetUseApproximateKeystone(int const &v) { m_UseApproximateKeystone = v; }
   int GetUseApproximateKeystone() const { return m_UseApproximateKeystone; }
-  void SetSetDisplayBoundingBoxFromKeystone(int const &v) { m_SetDisplayBoundingBoxFromKeystone = v; }
+  void SetSetDisplayBoundingBoxFromKeystone(int const &v)
+  {
+    m_SetDisplayBoundingBoxFromKeystone = v;
+  }
   int GetSetDisplayBoundingBoxFromKeystone() const { return m_SetDisplayBoundingBoxFromKeystone; }
   void SetScreenRegion(ScreenRegion *region);
   ScreenRegion *GetScreenRegion() const { return m_ScreenRegion; }

@@ -173,7 +173,8 @@ int CameraToScreenTransform::FindArticulatedFlatWarp()
     return KVX_FAILED_TO_ALLOCATE_MEMORY;
   }
   std::copy_n(points->GetDataPointer(), nx * ny, pixels->GetDataPointer());
-  auto warp = SmartPointer<CameraToArticulatedScreenWarp>::Take(CameraToArticulatedScreenWarp::New());
+  auto warp =
+      SmartPointer<CameraToArticulatedScreenWarp>::Take(CameraToArticulatedScreenWarp::New());
   warp->SetScreenSpaceCoordinates(grid);
   warp->SetCameraCoordinates(pixels);
   if (int const e = warp->FindSectionWarpsFromBothCoordinateSets(width, height))
@@ -238,7 +239,8 @@ int CameraToScreenTransform::DoTheInPlaceTransform()
   std::vector<ProjectorCalibrationBase *> targets;
   if (m_PerColorGeometry)
   {
-    auto const *multi = dynamic_cast<ProjectorCalibrationMultiColor const *>(GetProjectorCalibration(0));
+    auto const *multi =
+        dynamic_cast<ProjectorCalibrationMultiColor const *>(GetProjectorCalibration(0));
     if (!multi)
     {
       return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
@@ -319,10 +321,10 @@ int CameraToScreenTransform::AdjustCorrespondencesForMatchedProjector()
   {
     Vector2 const q = input->GetPoint(i);
     working->GetDataPointer()[i] =
-        Vector2(screen.GetMinX() + (screen.GetMaxX() - screen.GetMinX()) *
-                                       (q.Getx() - range.GetMinX()) / rw,
-                screen.GetMinY() + (screen.GetMaxY() - screen.GetMinY()) *
-                                       (q.Gety() - range.GetMinY()) / rh);
+        Vector2(screen.GetMinX() +
+                    (screen.GetMaxX() - screen.GetMinX()) * (q.Getx() - range.GetMinX()) / rw,
+                screen.GetMinY() +
+                    (screen.GetMaxY() - screen.GetMinY()) * (q.Gety() - range.GetMinY()) / rh);
   }
   // The others are carried along through the matched projector's old mesh.
   for (int k = 0; k < m_NumProjector; ++k)
@@ -339,7 +341,8 @@ int CameraToScreenTransform::AdjustCorrespondencesForMatchedProjector()
     std::vector<Vector2> moved(size_t(mesh->GetNumPoints()), Vector2(-5, -5));
     TriangleMeshIntersectTriangleMesh::Intersect(*mesh, *oldMesh, working->GetDataPointer(),
                                                  moved.data(), 0.0005f);
-    Vector2 *own = m_ProjectorCalibration[k]->GetDeprecatedCameraSpaceCorrespondences()->GetDataPointer();
+    Vector2 *own =
+        m_ProjectorCalibration[k]->GetDeprecatedCameraSpaceCorrespondences()->GetDataPointer();
     for (size_t i = 0; i < moved.size(); ++i)
     {
       if (moved[i].IsInitialized())

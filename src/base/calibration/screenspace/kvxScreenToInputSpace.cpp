@@ -167,8 +167,8 @@ void ScreenToInputSpace::ReleaseCameraSpaceCorrespondences()
   m_CameraSpaceCorrespondences.clear();
 }
 
-int ScreenToInputSpace::AllocateCameraSpaceCorrespondences(std::vector<DataArray<Vector2> *> &arrays,
-                                                           int const &count, int const &points)
+int ScreenToInputSpace::AllocateCameraSpaceCorrespondences(
+    std::vector<DataArray<Vector2> *> &arrays, int const &count, int const &points)
 {
   arrays.assign(size_t(std::max(count, 0)), nullptr);
   for (DataArray<Vector2> *&a : arrays)
@@ -329,7 +329,8 @@ int ScreenToInputSpace::CreateCameraSpaceCorrespondencesFromScreen(Object **warp
                       "The matching projector %d has no correspondences for camera %d", m, c);
         return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, text);
       }
-      std::copy_n(own->GetDataPointer(), n, m_CameraSpaceCorrespondences[size_t(c)]->GetDataPointer());
+      std::copy_n(own->GetDataPointer(), n,
+                  m_CameraSpaceCorrespondences[size_t(c)]->GetDataPointer());
     }
     return KVX_SUCCESS;
   }

@@ -354,8 +354,8 @@ void ScreenToTextureSpace::FillInTextureAndScreenSpaceGrids(NonUniformRectilinea
 
 int ScreenToTextureSpace::DiskLevels() const
 {
-  return int(std::floor(std::log(double(m_NumxMeshPoint + m_NumyMeshPoint)) / std::log(2.0) - 1.0 +
-                        0.5));
+  return int(
+      std::floor(std::log(double(m_NumxMeshPoint + m_NumyMeshPoint)) / std::log(2.0) - 1.0 + 0.5));
 }
 
 int ScreenToTextureSpace::FillInTextureAndScreenSpaceDomeMeshes(TriangleMesh *texture,
@@ -419,10 +419,10 @@ int ScreenToTextureSpace::FillInTextureAndScreenSpaceOneSideCappedEllipsoidMeshe
   double const a = box.GetXAxisRadius();
   double const b = box.GetYAxisRadius();
   double const c = box.GetZAxisRadius();
-  double const M = std::max({std::numbers::pi / 2, std::abs(box.GetMinXAngleInRadians()),
-                             std::abs(box.GetMaxXAngleInRadians()),
-                             std::abs(box.GetMinYAngleInRadians()),
-                             std::abs(box.GetMaxYAngleInRadians())});
+  double const M =
+      std::max({std::numbers::pi / 2, std::abs(box.GetMinXAngleInRadians()),
+                std::abs(box.GetMaxXAngleInRadians()), std::abs(box.GetMinYAngleInRadians()),
+                std::abs(box.GetMaxYAngleInRadians())});
   double xRadius = M;
   double yRadius = M;
   if (capped)
@@ -443,10 +443,9 @@ int ScreenToTextureSpace::FillInTextureAndScreenSpaceOneSideCappedEllipsoidMeshe
   cut->SetXAxisRadius(float(xRadius));
   cut->SetYAxisRadius(float(yRadius));
   cut->SetNumSubdivisions(DiskLevels());
-  cut->SetAngleBBox(Rectangle(float(box.GetMinXAngleInRadians()),
-                              float(box.GetMinYAngleInRadians()),
-                              float(box.GetMaxXAngleInRadians()),
-                              float(box.GetMaxYAngleInRadians())));
+  cut->SetAngleBBox(
+      Rectangle(float(box.GetMinXAngleInRadians()), float(box.GetMinYAngleInRadians()),
+                float(box.GetMaxXAngleInRadians()), float(box.GetMaxYAngleInRadians())));
   if (int const e = cut->UpdatePass1())
   {
     return e;

@@ -170,8 +170,8 @@ TEST(ScreenToInputSpace, SamplesTakeTheInputPixelThatLightsThem)
   // middle lies inside the picture widened by 30 %. Projector 0 covers the
   // whole view; projector 1 is seen by no camera.
   auto warp = Camera(4000);
-  Rig s(ScreenRegion::Flat, {Projector(0, {{true, -3000, -3000, 3000, 3000}}),
-                               Projector(100, {{false, 0, 0, 0, 0}})});
+  Rig s(ScreenRegion::Flat,
+        {Projector(0, {{true, -3000, -3000, 3000, 3000}}), Projector(100, {{false, 0, 0, 0, 0}})});
   ASSERT_EQ(s.t->Run({warp.Get()}), 0) << log.Text();
   EXPECT_TRUE(log.Contains("Camera Expansion Range might cause errors"));
   ASSERT_FALSE(s.sampling->UseTriangleMesh());
@@ -219,8 +219,8 @@ TEST(ScreenToInputSpace, MatchingAProjectorSamplesItsOwnMesh)
 {
   kvx::testing::ScopedTempDirectory temp;
   kvx::testing::ScopedSettings settings("");
-  Rig s(ScreenRegion::Cylinder, {Projector(0, {{true, 10, 10, 110, 110}}),
-                                   Projector(100, {{true, 100, 10, 200, 110}})});
+  Rig s(ScreenRegion::Cylinder,
+        {Projector(0, {{true, 10, 10, 110, 110}}), Projector(100, {{true, 100, 10, 200, 110}})});
   kvx::CylinderParameters cylinder;
   cylinder.SetHeight(2);
   cylinder.SetRadius(5);
@@ -264,8 +264,9 @@ TEST(ScreenToInputSpace, MatchingNeedsOneCameraAndAProjectorInRange)
   } const cases[] = {
       {1, 2, "The matching projector you selected is out of range."},
       {1, -1, "The matching projector you selected is out of range."},
-      {2, 0, "If you are matching to a specific projector, you may only use one camera. You are "
-             "currently using more than 1."},
+      {2, 0,
+       "If you are matching to a specific projector, you may only use one camera. You are "
+       "currently using more than 1."},
   };
   for (auto const &c : cases)
   {

@@ -51,9 +51,9 @@ TEST(ScreenToTextureSpace, CountsFollowTheScreenTypeUnlessGiven)
     int wantX;
     int wantY;
   } const cases[] = {
-      {ScreenRegion::Flat, -1, -1, 30, 30},   {ScreenRegion::Dome, -1, -1, 66, 66},
+      {ScreenRegion::Flat, -1, -1, 30, 30},     {ScreenRegion::Dome, -1, -1, 66, 66},
       {ScreenRegion::Cylinder, -1, -1, 66, 30}, {ScreenRegion::ControlPointDefined, 0, -1, 40, 40},
-      {ScreenRegion::Dome, 10, 12, 10, 12},   {ScreenRegion::Flat, 3, -1, 3, 30},
+      {ScreenRegion::Dome, 10, 12, 10, 12},     {ScreenRegion::Flat, 3, -1, 3, 30},
   };
   for (auto const &c : cases)
   {
@@ -84,8 +84,7 @@ TEST(ScreenToTextureSpace, FlatGridSpansTheRectangleAndTheUnitSquare)
   auto s = Sampler(region);
   ASSERT_EQ(s->Update(), 0);
   ASSERT_FALSE(s->UseTriangleMesh());
-  EXPECT_EQ(Coords(s->GetScreenSpaceGrid()->GetXCoord()),
-            (std::vector<float>{-10, -5, 0, 5, 10}));
+  EXPECT_EQ(Coords(s->GetScreenSpaceGrid()->GetXCoord()), (std::vector<float>{-10, -5, 0, 5, 10}));
   EXPECT_EQ(Coords(s->GetScreenSpaceGrid()->GetYCoord()), (std::vector<float>{-5, 0, 5}));
   // Only the texture x runs backwards.
   EXPECT_EQ(Coords(s->GetTextureSpaceGrid()->GetXCoord()),
