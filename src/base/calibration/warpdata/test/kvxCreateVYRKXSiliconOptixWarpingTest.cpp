@@ -1,8 +1,10 @@
 #include "kvxCreateVYRKXSiliconOptixWarping.h"
 
+#include "kvxCaveParameters.h"
 #include "kvxErrorHelper.h"
 #include "kvxImageTestSupport.h"
 #include "kvxMemoryDisplay.h"
+#include "kvxNonUniformRectilinearGrid.h"
 #include "kvxProjectorCalibrationData.h"
 #include "kvxRectilinearConnectivityTriangleMesh.h"
 #include "kvxRectilinearGrid.h"
@@ -294,5 +296,51 @@ TEST_F(ResultFile, FrustumViewWritesTheFrustumFile)
   first >> x >> y;
   EXPECT_GT(x, -100.0f);
   EXPECT_LT(x, 1124.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ResultFile, CaveWallsGiveTheirProjectorsTheWallsRectangle)
+{
+  auto writer = kvx::MakeNew<CreateVYRKXSiliconOptixWarping>();
+  writer->SetNumInputTriangleMesh(7);
+  writer->Allocate();
+  kvx::Rectangle const whole(0, 0, 3, 4);
+  writer->SetScreenSpaceRec(whole);
+  auto region = kvx::MakeNew<kvx::ScreenRegion>();
+  region->SetScreenType(kvx::ScreenRegion::Cave);
+  // Cells of a 3 x 4 section grid: wall id j * 3 + i is cell (i, j).
+  auto walls = kvx::MakeNew<kvx::NonUniformRectilinearGrid>();
+  walls->CreateXCoord(4, 0.0f, 1.0f);
+  walls->CreateYCoord(5, 0.0f, 1.0f);
+  region->SetScreenBoundaryGrid(walls);
+  kvx::CaveParameters cave;
+  cave.left = cave.back = cave.front = true;
+  cave.NumProjectorPerWall = 2;
+  region->SetCaveInfo(cave);
+  writer->SetScreenRegion(region);
+  std::vector<kvx::Rectangle> recs(7);
+  writer->FindScreenSpaceRecs(recs.data());
+  // Walls in the order left, right, top, bottom, back, front; the seventh
+  // projector has no wall.
+  kvx::Rectangle const expected[7] = {{0, 1, 1, 2}, {0, 1, 1, 2}, {1, 3, 2, 4}, {1, 3, 2, 4},
+                                      {1, 1, 2, 2}, {1, 1, 2, 2}, whole};
+  for (int p = 0; p < 7; ++p)
+  {
+    std::ostringstream got, want;
+    got << recs[static_cast<size_t>(p)];
+    want << expected[p];
+    EXPECT_EQ(got.str(), want.str()) << "projector " << p;
+  }
+
+  region->SetScreenType(kvx::ScreenRegion::Dome);
+  kvx::testing::LogCapture log;
+  writer->FindScreenSpaceRecs(recs.data());
+  EXPECT_TRUE(log.Contains("bad region"));
+  std::ostringstream got, want;
+  got << recs[0];
+  want << whole;
+  EXPECT_EQ(got.str(), want.str());
 }
 } // namespace
