@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -472,6 +473,28 @@ bool WholeCount(double v, std::size_t limit, std::size_t &count)
   return true;
 }
 
+// Values that no float holds (or that no text form could write back).
+bool AllFinite(std::vector<float> const &values)
+{
+  return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+// The numbers as floats; false when one lies beyond a float's range.
+bool ToFloats(std::vector<double>::const_iterator first, std::size_t count, std::vector<float> &out)
+{
+  out.resize(count);
+  for (std::size_t i = 0; i < count; ++i, ++first)
+  {
+    double const v = *first;
+    if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max()))
+    {
+      return false;
+    }
+    out[i] = static_cast<float>(v);
+  }
+  return true;
+}
+
 bool Interpret(XObject const &mesh, XMeshData &out, std::string &error)
 {
   std::vector<double> const &n = mesh.numbers;
@@ -481,7 +504,11 @@ bool Interpret(XObject const &mesh, XMeshData &out, std::string &error)
     error = "the mesh's vertex count does not fit its data";
     return false;
   }
-  out.Positions.assign(n.begin() + 1, n.begin() + 1 + std::ptrdiff_t(3 * vertices));
+  if (!ToFloats(n.begin() + 1, 3 * vertices, out.Positions))
+  {
+    error = "a vertex position is not a finite number";
+    return false;
+  }
   std::size_t at = 1 + 3 * vertices;
   std::size_t faces = 0;
   if (at >= n.size() || !WholeCount(n[at], n.size() - at - 1, faces))
@@ -540,6 +567,10 @@ bool Interpret(XObject const &mesh, XMeshData &out, std::string &error)
         }
         auto const byte = [](double v) -> std::uint32_t
         {
+          if (!(v >= 0))
+          {
+            return 0;
+          }
           double const b = std::floor(std::min(std::max(v, 0.0), 1.0) * 255.0 + 0.5);
           return static_cast<std::uint32_t>(b);
         };
@@ -554,7 +585,11 @@ bool Interpret(XObject const &mesh, XMeshData &out, std::string &error)
         error = "the texture coordinates do not fit the mesh";
         return false;
       }
-      out.TextureCoordinates.assign(c.begin() + 1, c.begin() + 1 + std::ptrdiff_t(2 * count));
+      if (!ToFloats(c.begin() + 1, 2 * count, out.TextureCoordinates))
+      {
+        error = "a texture coordinate is not a finite number";
+        return false;
+      }
     }
   }
   return true;
@@ -755,9 +790,10 @@ bool WriteXFile(char const *file, XMeshData const &mesh, bool binary, std::strin
   std::size_t const vertices = mesh.Positions.size() / 3;
   if (!file || vertices == 0 || mesh.Positions.size() % 3 != 0 || mesh.Triangles.size() % 3 != 0 ||
       (!mesh.Colours.empty() && mesh.Colours.size() != vertices) ||
-      (!mesh.TextureCoordinates.empty() && mesh.TextureCoordinates.size() != 2 * vertices))
+      (!mesh.TextureCoordinates.empty() && mesh.TextureCoordinates.size() != 2 * vertices) ||
+      !AllFinite(mesh.Positions) || !AllFinite(mesh.TextureCoordinates))
   {
-    error = "the mesh's arrays do not match";
+    error = "the mesh's arrays do not match or hold numbers that are not finite";
     return false;
   }
   std::string const bytes = binary ? Binary(mesh) : Text(mesh);

@@ -110,6 +110,8 @@ TEST(XFile, MalformedFilesAreRefusedWithAReason)
       {"more faces than data", "xof 0303txt 0032 Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 9; 3;0,1,2;; }"},
       {"unclosed object", "xof 0303txt 0032 Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;;"},
       {"no mesh", "xof 0303txt 0032 Frame { }"},
+      {"beyond a float", "xof 0303txt 0032 Mesh { 3; 0;0;0;, 1e39;0;0;, 0;1;0;; 1; 3;0,1,2;; }"},
+      {"not a number", "xof 0303txt 0032 Mesh { 3; 0;0;0;, nan;0;0;, 0;1;0;; 1; 3;0,1,2;; }"},
       {"nested too deeply", "xof 0303txt 0032 " + std::string(200, '{')},
   };
   for (Case const &c : cases)
