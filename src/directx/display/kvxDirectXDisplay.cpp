@@ -373,19 +373,35 @@ int DirectXDisplay::PushBytes(unsigned int const &x0, unsigned int const &y0,
     kvxErrorMacro(<< Caption << ": Could Not Lock Surface");
     return 1;
   }
-  // A rectangle outside the surface would write past it: refused.
+  // A reversed rectangle is refused; one reaching past the surface is cut
+  // to it (its rows keep their given length), as the other displays do.
   d3d::D3DSURFACE_DESC const &desc = m_DrawSurface->GetDesc();
-  if (x1 < x0 || y1 < y0 || x1 > desc.Width || y1 > desc.Height || (!pixels && x1 > x0 && y1 > y0))
+  if (x1 < x0 || y1 < y0 || (!pixels && x1 > x0 && y1 > y0))
   {
     m_DrawSurface->UnlockRect();
-    kvxErrorMacro(<< "Bad rectangle " << x0 << " " << y0 << " " << x1 << " " << y1
-                  << " for a surface of " << desc.Width << " x " << desc.Height);
+    kvxErrorMacro(<< "Bad rectangle " << x0 << " " << y0 << " " << x1 << " " << y1);
     return KVX_INVALID_PARAMETERS;
   }
-  if (x1 > x0 && y1 > y0)
+  if (x1 <= desc.Width && y1 <= desc.Height)
   {
     WindowsBitmapWriter::CopyRGBArrayToRGBAArray(locked.pBits, locked.Pitch, pixels, x0, y0, x1,
                                                  y1);
+  }
+  else
+  {
+    unsigned char const *source = static_cast<unsigned char const *>(pixels);
+    std::size_t const rowBytes = std::size_t(x1 - x0) * 3;
+    for (unsigned y = y0; y < std::min(y1, desc.Height); ++y)
+    {
+      unsigned char *row =
+          static_cast<unsigned char *>(locked.pBits) + std::size_t(y) * locked.Pitch;
+      for (unsigned x = x0; x < std::min(x1, desc.Width); ++x)
+      {
+        unsigned char const *s = source + std::size_t(y - y0) * rowBytes + std::size_t(x - x0) * 3;
+        std::memcpy(row + 4 * std::size_t(x), s, 3);
+        row[4 * std::size_t(x) + 3] = 255;
+      }
+    }
   }
   m_DrawSurface->UnlockRect();
   return this->UpdateTexture("Could Not Update Surface while Copying",

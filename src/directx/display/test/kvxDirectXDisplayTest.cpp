@@ -128,11 +128,18 @@ TEST_F(DirectXDisplayTest, APushChangesExactlyItsRectangleOpaquely)
     changed += after[i] != before[i];
   }
   EXPECT_EQ(changed, 6);
-  // Outside the surface or reversed: refused, nothing written.
+  // Reversed: refused, nothing written.
   testing::LogCapture log;
-  EXPECT_EQ(display->PushBytes(60u, 0u, 65u, 1u, data), KVX_INVALID_PARAMETERS);
   EXPECT_EQ(display->PushBytes(12u, 0u, 10u, 1u, data), KVX_INVALID_PARAMETERS);
   EXPECT_EQ(SurfacePixels(display->GetDrawSurface()), after);
+  // Past the surface: cut to it, rows read at their given length.
+  unsigned char wide[3 * 3 * 3] = {};
+  wide[3 * 3 + 0] = 77; // row 1, column 0
+  ASSERT_EQ(display->PushBytes(Width - 1, Height - 2, Width + 2, Height + 1, wide), 0);
+  unsigned char const *corner =
+      display->GetDrawSurface()->GetBits() + std::size_t(Height - 1) * pitch + 4 * (Width - 1);
+  EXPECT_EQ(corner[0], 77);
+  EXPECT_EQ(corner[3], 255);
 }
 
 TEST_F(DirectXDisplayTest, TheIdentityMeshShowsAPushedPicturePixelForPixel)
