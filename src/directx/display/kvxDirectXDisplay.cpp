@@ -157,7 +157,7 @@ d3d::HRESULT DirectXDisplay::CreateTextureAndSurface(unsigned width, unsigned he
   return hr;
 }
 
-d3d::HRESULT DirectXDisplay::Initialize()
+void DirectXDisplay::SetUpLayoutAndDevice()
 {
   this->WindowsDisplay::SetMonitorCoordinates();
   unsigned int width = m_Width;
@@ -166,6 +166,11 @@ d3d::HRESULT DirectXDisplay::Initialize()
                               m_TextureFilter);
   m_Width = width;
   m_Height = height;
+}
+
+d3d::HRESULT DirectXDisplay::Initialize()
+{
+  this->SetUpLayoutAndDevice();
   d3d::HRESULT const hr = this->CreateTextureAndSurface(unsigned(m_InputTextureWidth),
                                                         unsigned(m_InputTextureHeight), true);
   if (d3d::Failed(hr))

@@ -91,6 +91,9 @@ protected:
   DirectXDisplay();
   ~DirectXDisplay() override;
 
+  // The monitor layout from the window and the device's states; the
+  // drawing area and the input texture take the viewport's size.
+  void SetUpLayoutAndDevice();
   // The input texture and the draw surface of the given size (error lines
   // when `log`); E_FAIL on failure.
   d3d::HRESULT CreateTextureAndSurface(unsigned width, unsigned height, bool log);

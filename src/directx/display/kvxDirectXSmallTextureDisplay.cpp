@@ -39,13 +39,7 @@ void DirectXSmallTextureDisplay::PrintSelf(std::ostream &os, Indent indent) cons
 
 d3d::HRESULT DirectXSmallTextureDisplay::Initialize()
 {
-  this->WindowsDisplay::SetMonitorCoordinates();
-  unsigned int width = m_Width;
-  unsigned int height = m_Height;
-  SetDirect3DDeviceParameters(m_Device, width, height, m_InputTextureWidth, m_InputTextureHeight,
-                              m_TextureFilter);
-  m_Width = width;
-  m_Height = height;
+  this->SetUpLayoutAndDevice();
   m_Left = m_Top = m_Right = m_Bottom = 0;
   if (this->GetNumMonitorUsed() > 0)
   {
