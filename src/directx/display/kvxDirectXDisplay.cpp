@@ -104,6 +104,12 @@ void DirectXDisplay::Uninitialize()
     m_Mesh->Unitialize();
   }
   this->Display::Reset();
+  // The device holds the texture it draws with, and the texture its
+  // device: the stage is cleared so that neither keeps the other alive.
+  if (m_Device)
+  {
+    m_Device->SetTexture(0, nullptr);
+  }
   d3d::SafeRelease(m_Texture);
   d3d::SafeRelease(m_DrawSurface);
   d3d::SafeRelease(m_Device);
