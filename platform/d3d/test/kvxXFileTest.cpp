@@ -1,13 +1,11 @@
 #include "kvxXFile.h"
+#include "kvxTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace kvx
 {
@@ -17,10 +15,11 @@ namespace d3d
 {
 namespace
 {
+// One scratch folder for the program's files (removed at exit).
 std::string TempName(char const *leaf)
 {
-  char const *dir = std::getenv("KVX_TEMP_DIR");
-  return std::string(dir ? dir : "/tmp") + "/" + leaf + std::to_string(::getpid());
+  static kvx::testing::ScratchDir dir;
+  return dir.File(leaf);
 }
 
 XMeshData Square()
