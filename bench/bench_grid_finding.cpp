@@ -94,11 +94,13 @@ struct Scene
   kvx::SmartPointer<kvx::RunLengthEncodedImage<unsigned char>> bright;
   unsigned intensity = 0;
 
-  Scene() { SelectBright(lit.Get(), bright, intensity); }
+  Scene() { SelectBright(lit.Get(), false, bright, intensity); }
 
   kvx::SmartPointer<Picture> lit = LitProjector();
 
-  static void SelectBright(Picture *lit,
+  // `asSpotBench`: set up as bench_spots' whole pass does (edge check on,
+  // no leakage stop).
+  static void SelectBright(Picture *lit, bool asSpotBench,
                            kvx::SmartPointer<kvx::RunLengthEncodedImage<unsigned char>> &bright,
                            unsigned &intensity)
   {
@@ -110,6 +112,11 @@ struct Scene
     selector->SetMaxSkew(3.0f);
     selector->SetMinRegionSizeX(100);
     selector->SetMinRegionSizeY(100);
+    if (asSpotBench)
+    {
+      selector->SetCheckForRegionTouchesEdgeOfImage(1);
+      selector->SetStopLightLeakage(0);
+    }
     if (selector->Update() == 0)
     {
       bright = kvx::MakeNew<kvx::RunLengthEncodedImage<unsigned char>>();
@@ -334,7 +341,7 @@ void BM_WholePass(benchmark::State &state)
   {
     kvx::SmartPointer<kvx::RunLengthEncodedImage<unsigned char>> bright;
     unsigned intensity = 0;
-    Scene::SelectBright(s.lit.Get(), bright, intensity);
+    Scene::SelectBright(s.lit.Get(), true, bright, intensity);
     PlainPass pass;
     benchmark::DoNotOptimize(pass.Run(s));
   }
