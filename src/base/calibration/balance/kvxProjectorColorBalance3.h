@@ -171,8 +171,11 @@ protected:
   static int SetIthProjectorToMidValues(void *balancer, int const &p);
   static int InitializeColorsOnIthProjector(void *balancer, int const &p);
   int ApplyStepsToIthProjector(int const &p);
-  int SaveIthProjectorSetting(int const &p);
-  int RestoreIthProjectorSetting(int const &p);
+  // Reads (save) or sets (restore) p's four gains from or into the settings.
+  int TransferIthProjectorSetting(int const &p, bool const &save);
+  // The gain of one channel and its range; 0 or the driver's code.
+  static int ReadGainAndRange(ProjectorConnection *connection, int const &channel, int &gain,
+                              int &minimum, int &maximum);
   int SetIthProjectorToLimit(int const &p, int const &which);
   int InitializeColorsOnIthProjector(int const &p);
   int SaveProjectorSettings();

@@ -43,11 +43,11 @@ int ProjectorColorBalance3::ApplyStepsToIthProjector(void *b, int const &p)
 }
 int ProjectorColorBalance3::SaveIthProjectorSetting(void *b, int const &p)
 {
-  return Balancer(b)->SaveIthProjectorSetting(p);
+  return Balancer(b)->TransferIthProjectorSetting(p, true);
 }
 int ProjectorColorBalance3::RestoreIthProjectorSetting(void *b, int const &p)
 {
-  return Balancer(b)->RestoreIthProjectorSetting(p);
+  return Balancer(b)->TransferIthProjectorSetting(p, false);
 }
 int ProjectorColorBalance3::SetIthProjectorToMinValues(void *b, int const &p)
 {
@@ -66,7 +66,7 @@ int ProjectorColorBalance3::InitializeColorsOnIthProjector(void *b, int const &p
   return Balancer(b)->InitializeColorsOnIthProjector(p);
 }
 
-int ProjectorColorBalance3::SaveIthProjectorSetting(int const &p)
+int ProjectorColorBalance3::TransferIthProjectorSetting(int const &p, bool const &save)
 {
   ProjectorConnection *connection = GetProjectorConnection(p);
   if (!connection || !m_ProjectorSettings)
@@ -75,7 +75,8 @@ int ProjectorColorBalance3::SaveIthProjectorSetting(int const &p)
   }
   for (int ch : Channels)
   {
-    if (int const err = connection->GetGain(ch, m_ProjectorSettings->GetTuple(p)[ch + 1]))
+    int &slot = m_ProjectorSettings->GetTuple(p)[ch + 1];
+    if (int const err = save ? connection->GetGain(ch, slot) : connection->SetGain(ch, slot))
     {
       return err;
     }
@@ -83,21 +84,18 @@ int ProjectorColorBalance3::SaveIthProjectorSetting(int const &p)
   return KVX_SUCCESS;
 }
 
-int ProjectorColorBalance3::RestoreIthProjectorSetting(int const &p)
+int ProjectorColorBalance3::ReadGainAndRange(ProjectorConnection *connection, int const &channel,
+                                             int &gain, int &minimum, int &maximum)
 {
-  ProjectorConnection *connection = GetProjectorConnection(p);
-  if (!connection || !m_ProjectorSettings)
+  if (!connection)
   {
     return KVX_INVALID_PARAMETERS;
   }
-  for (int ch : Channels)
+  if (int const err = connection->GetGain(channel, gain))
   {
-    if (int const err = connection->SetGain(ch, m_ProjectorSettings->GetTuple(p)[ch + 1]))
-    {
-      return err;
-    }
+    return err;
   }
-  return KVX_SUCCESS;
+  return connection->GetGainRange(channel, minimum, maximum);
 }
 
 int ProjectorColorBalance3::SetIthProjectorToLimit(int const &p, int const &which)
@@ -262,20 +260,11 @@ int ProjectorColorBalance3::CanAdjustProjectorOverallGain(int const &p, bool &ov
     return KVX_SUCCESS;
   }
   step = (s[0] + s[1] + s[2]) / 3;
-  ProjectorConnection *connection = GetProjectorConnection(p);
-  if (!connection)
-  {
-    return KVX_INVALID_PARAMETERS;
-  }
-  int const ch = ProjectorConnection::AllChannels;
   int gain = 0;
   int minimum = 0;
   int maximum = 0;
-  if (int const err = connection->GetGain(ch, gain))
-  {
-    return err;
-  }
-  if (int const err = connection->GetGainRange(ch, minimum, maximum))
+  if (int const err = ReadGainAndRange(GetProjectorConnection(p), ProjectorConnection::AllChannels,
+                                       gain, minimum, maximum))
   {
     return err;
   }
@@ -362,11 +351,7 @@ int ProjectorColorBalance3::ApplyStepsToIthProjector(int const &p)
     int gain = 0;
     int minimum = 0;
     int maximum = 0;
-    if (int const err = connection->GetGain(ch, gain))
-    {
-      return err;
-    }
-    if (int const err = connection->GetGainRange(ch, minimum, maximum))
+    if (int const err = ReadGainAndRange(connection, ch, gain, minimum, maximum))
     {
       return err;
     }

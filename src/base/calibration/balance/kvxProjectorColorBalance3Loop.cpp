@@ -652,11 +652,7 @@ int ProjectorColorBalance3::HandleOutOfRangeProjector(Steps *steps)
       int gain = 0;
       int minimum = 0;
       int maximum = 0;
-      if (int const err = connection->GetGain(ch, gain))
-      {
-        return err;
-      }
-      if (int const err = connection->GetGainRange(ch, minimum, maximum))
+      if (int const err = ReadGainAndRange(connection, ch, gain, minimum, maximum))
       {
         return err;
       }
