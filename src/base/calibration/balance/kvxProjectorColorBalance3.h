@@ -263,7 +263,6 @@ protected:
   int m_NormalizeImages = 0;
   std::string m_FakeFileName;
   std::ifstream m_FakeFile;
-  bool m_FakeFileTried = false;
   Measurements *m_CurrentMeasurements = nullptr;
   Measurements *m_PreviousMeasurements = nullptr;
   Measurements *m_MinValueMeasurements = nullptr;
