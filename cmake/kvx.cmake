@@ -217,7 +217,12 @@ endfunction()
 # the fixtures shared between libraries in tools/testing/data.
 function(kvx_tests target)
   if(KVX_FUZZ)
-    # A fuzz build builds the libraries and the fuzz targets only.
+    # A fuzz build builds the libraries and the fuzz targets only. The test
+    # program still exists as a target never built, so the settings a folder
+    # adds to it after this call need no guard.
+    set(placeholder ${CMAKE_CURRENT_BINARY_DIR}/${target}-not-built.cpp)
+    file(WRITE ${placeholder} "int main() { return 0; }\n")
+    add_executable(${target} EXCLUDE_FROM_ALL ${placeholder})
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "DIRS;SOURCES;LINKS;LABELS" ${ARGN})
