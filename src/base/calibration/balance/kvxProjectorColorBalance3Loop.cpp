@@ -587,6 +587,12 @@ int ProjectorColorBalance3::DealWithSaturatedProjector(Steps *steps)
   int c = -1;
   float target[3];
   m_SaturationDetection->GetSaturatedProjector(p, c, target);
+  if (p < 0 || p >= m_NumProjectors)
+  {
+    // The saturation check failed reading the gains: no projector to switch to.
+    kvxErrorMacro(<< "No saturated projector was recorded to switch the reference to");
+    return KVX_INVALID_PARAMETERS;
+  }
   m_ReferenceHelper->SwitchReference(p);
   float measured[3];
   int gains[3];
