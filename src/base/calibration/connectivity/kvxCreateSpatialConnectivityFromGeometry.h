@@ -14,6 +14,7 @@
 #ifndef kvxCreateSpatialConnectivityFromGeometry_h
 #define kvxCreateSpatialConnectivityFromGeometry_h
 
+#include "kvxData2D.h"
 #include "kvxDataArray.h"
 #include "kvxObject.h"
 #include "kvxOrderedQuadrilateral.h"
@@ -52,6 +53,20 @@ public:
     Vector2 DirectionVector;
     double Angle = 0.0;
   };
+
+  // Where a coordinate lands in a diagnostic picture:
+  // (int(x * ScaleX + OffsetX), int(y * ScaleY + OffsetY)).
+  struct DebugImageContext
+  {
+    double OffsetX = 0.0;
+    double OffsetY = 0.0;
+    double ScaleX = 1.0;
+    double ScaleY = 1.0;
+  };
+  using DebugImage = Data2D<unsigned char, 3>;
+
+  // Entry index mod 8 of the diagnostic colours, each component 0 to 255.
+  static void Colorize(int const &index, unsigned char &r, unsigned char &g, unsigned char &b);
 
   void SetGeometry(GeometryCalibrationManager *manager);
   GeometryCalibrationManager *GetGeometry() const { return m_Geometry; }
@@ -128,6 +143,52 @@ protected:
       Vector2 const &sourceCenter, Vector2 &neighborOut, Vector2 &sourceOut) const;
   int ComputeAndSetMxN(SpatialConnectivity *c) const;
   void DebugLogConnectivity(SpatialConnectivity *c) const;
+
+  // Diagnostics for a developer examining a layout; Update calls none of
+  // them. Pictures are written into the temporary directory.
+  void SetupImage(DebugImage *image, DebugImageContext &context) const;
+  void SetupImage(DebugImage *image, DebugImageContext &context, int const &camera) const;
+  void DrawProjector(DebugImage *image, DebugImageContext const &context,
+                     ProjectorDescriptor const &descriptor, unsigned char r, unsigned char g,
+                     unsigned char b) const;
+  void DrawProjector(DebugImage *image, DebugImageContext const &context, int const &camera,
+                     ProjectorDescriptor const &descriptor, unsigned char r, unsigned char g,
+                     unsigned char b) const;
+  void DrawLine(DebugImage *image, DebugImageContext const &context, Vector2 const &from,
+                Vector2 const &to, unsigned char r, unsigned char g, unsigned char b) const;
+  void DrawDirection(DebugImage *image, DebugImageContext const &context,
+                     CardinalDirectionStruct const &direction, Vector2 const &origin,
+                     double const &length, unsigned char r, unsigned char g, unsigned char b) const;
+  void DrawDirection(DebugImage *image, DebugImageContext const &context,
+                     CardinalDirectionStruct const &direction, Vector2 const &origin,
+                     double const &length) const;
+  void VisualizeProjectorDescriptors(DebugImage *image, DebugImageContext const &context) const;
+  void VisualizeProjectorDescriptors(DebugImage *image, DebugImageContext const &context,
+                                     int const &camera) const;
+  void VisualizeNeighbors(DebugImage *image, DebugImageContext const &context,
+                          SpatialConnectivity const *connectivity, int const &projector,
+                          std::string const &suffix) const;
+  void VisualizeNeighbors(DebugImage *image, DebugImageContext const &context,
+                          SpatialConnectivity const *connectivity, int const &camera,
+                          int const &projector, std::string const &suffix) const;
+  void VisualizeNeighbors(SpatialConnectivity const *connectivity,
+                          SpatialDirection const &direction, std::string const &suffix) const;
+  void VisualizeCardinalDirections(DebugImage *image, DebugImageContext const &context,
+                                   int const &camera, int const &projector,
+                                   std::vector<CardinalDirectionStruct> const &directions,
+                                   std::string const &suffix) const;
+  void DebugLogConnectivityEdgeChains(SpatialConnectivity const *connectivity,
+                                      SpatialDirection const &edgeDirection,
+                                      SpatialDirection const &chainDirection) const;
+  void DebugLogConnectivityEdgeChains(SpatialConnectivity const *connectivity, int const &camera,
+                                      SpatialDirection const &edgeDirection,
+                                      SpatialDirection const &chainDirection) const;
+  // A point of the neighbour's input space in the lowest camera that sees
+  // both, turned to the source's axes; unchanged (with a warning) when no
+  // camera sees both.
+  Vector2 NeighborProjectorInputSpaceToSourceAxisAlignedSpace(int const &neighbor,
+                                                              int const &source,
+                                                              Vector2 const &point) const;
 
   // Whether a is preferred to b: 1, -1 for b, 0 for neither.
   int Prefer(SpatialNeighbor const &a, Vector2 const &aFrom, Vector2 const &aTo,

@@ -27,9 +27,12 @@
 
 namespace kvx
 {
+class CameraToArticulatedScreenWarp;
 class CameraToEllipsoidWarp;
 class CameraWeightCalculator;
 class CaveParameters;
+class ConnectivityGraph;
+class GeneralizedMatrixKeystoneWarp;
 class FindCameraToCaveScreenWarp;
 class FindSceneBase;
 class NonUniformRectilinearGrid;
@@ -131,6 +134,61 @@ protected:
   ProjectorCalibrationBase **GetAllProjectorCalibration() const { return m_ProjectorCalibration; }
   WeightImage *GetCameraWeightImage(int const &camera) const;
   CameraWeightCalculator *GetCameraWeightCalculator() const { return m_CameraWeightCalculator; }
+
+  // The column-by-column solver of an articulated flat screen watched by
+  // several cameras. Every camera's control-point grid holds per column its
+  // top (row 0) and bottom (row 1) point; flap f lies between columns f and
+  // f + 1. A projector's end column that no camera seeing the projector saw
+  // is made in such a camera from another camera's column through a
+  // camera-to-camera homography fitted inside the flap (a fake column,
+  // written into the grid in place). The tables are flat row-major bools:
+  // flap-slot (flaps x slots), column-seen (columns x cameras), centre-camera
+  // (flaps x cameras).
+  int EndOfProjectorProblems(ConnectivityGraph const *graph, bool const *columnSeen,
+                             bool const *flapSlot);
+  void FirstPassFindSlotsThatCoverFlap(int const &numFlaps, ConnectivityGraph const *graph,
+                                       bool *flapSlot) const;
+  void FindLeftCenterRightCamerasOnFlaps(int const &numFlaps, bool *columnSeen, bool *centreCamera,
+                                         ConnectivityGraph const *graph, bool const *flapSlot);
+  void GetColumnRangeProjectorFills(int const &projector, bool const *columnSeen, int &first,
+                                    int &last);
+  // 0, or 75 naming the first flap that no camera sees whole.
+  int CheckWarpCoverage();
+  void DealWithEndOfProjectorProblem(int const &column, bool &problem, int const &slot,
+                                     int const &flap, bool const *columnSeen,
+                                     ConnectivityGraph const *graph, bool const *flapSlot);
+  void DealWithProblemColumn(int const &column, int const &flap, bool const *sources,
+                             bool const *targetA, bool const *targetB,
+                             ConnectivityGraph const *graph, bool const *flapSlot, bool &problem);
+  void IsProblemColumnSolved(bool const *a, bool const *b, bool const *c, bool &problem);
+  // The candidate sharing the most masked slots with the camera (the lower
+  // number on a tie); -1 when none shares one.
+  int FindIntermediateCamera(bool const *candidates, int &camera, ConnectivityGraph const *graph,
+                             bool const *slotMask);
+  // A new homography (the caller releases it) from source-camera to
+  // target-camera pixels, fitted on the spots both see inside the flap;
+  // null with fewer than four.
+  GeneralizedMatrixKeystoneWarp *FindCameraToCameraTransform(int const &target, int const &source,
+                                                             int const &flap,
+                                                             ConnectivityGraph const *graph) const;
+  void WarpCameraSpaceControlPointColumn(GeneralizedMatrixKeystoneWarp *warp, int const &target,
+                                         int const &source, int const &column);
+  void WarpCameraToCameraPoints(GeneralizedMatrixKeystoneWarp const *warp, Vector2 const *in,
+                                Vector2 *out);
+  // A sectioned warp from the columns the camera sees; 0 or 75.
+  int FindArticulatedWarp(int const &camera, CameraToArticulatedScreenWarp *warp);
+  void WriteDebugScreenSpacePoints(int projector, Vector2 const *const points);
+  // A new union of all the camera's bright pictures; 181 (custom text) when
+  // it saw no projector.
+  int FindUnionBrightImage(int const &camera, RunLengthEncodedImage<unsigned char> *&out);
+  bool DoesProjectorSeePoint(int const &projector, Vector2 const &input) const;
+  bool DoesCameraSeeProjector(int const &camera, int const &projector) const;
+  // Replaces camera c's control-point grid (counted), for a caller that
+  // brings its own.
+  void SetCameraSpaceControlPoints(int const &camera, ControlPointGrid *grid);
+  // Per camera the city-block distance inside the union of its bright
+  // pictures; 0, or the union's code.
+  int FormCameraWeightImagesOld();
 
 private:
   int FormCameraWeightImages();

@@ -3,11 +3,9 @@
 #include "kvxCameraCollectedInfo.h"
 #include "kvxCameraGroup.h"
 #include "kvxClassInitializer.h"
-#include "kvxDirectoryInitializer.h"
 #include "kvxDisplay.h"
 #include "kvxErrorCode.h"
 #include "kvxErrorHelper.h"
-#include "kvxOutputNumbers.h"
 #include "kvxProjectorCalibrationBackCamera.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxProjectorCalibrationMultiColor.h"
@@ -15,9 +13,7 @@
 #include "kvxSmartPointer.h"
 
 #include <cstdio>
-#include <memory>
 #include <new>
-#include <string>
 #include <vector>
 
 namespace kvx
@@ -245,36 +241,6 @@ void GeometryCalibrationManager::InitializeProjectorOrientations()
       m_Calibrations[i]->SetDisplayOrientation(orientations[i]);
     }
   }
-}
-
-int GeometryCalibrationManager::ReadCameraUseArray(int const &numCamera)
-{
-  kvxMessageMacro(<< "Reading: " << numCamera << " " << m_NumDisplay);
-  std::string const name =
-      std::string(DirectoryInitializer::GetConfigDirectoryName()) + "CameraUseArray";
-  bool *raw = nullptr;
-  int count = 0;
-  if (int const err = OutputNumbers::InputBoolFile(name.c_str(), &raw, count))
-  {
-    delete[] raw;
-    return err;
-  }
-  std::unique_ptr<bool[]> values(raw);
-  kvxMessageMacro(<< "Read " << count);
-  if (m_NumDisplay <= 0 || count % m_NumDisplay != 0 || count / m_NumDisplay != numCamera)
-  {
-    return KVX_FAILURE;
-  }
-  auto flags = MakeNew<DataArray<bool>>();
-  flags->SetNumElements(static_cast<unsigned>(count));
-  if (int const err = flags->Allocate())
-  {
-    return err;
-  }
-  std::copy_n(values.get(), count, flags->GetDataPointer());
-  SetCameraUseArray(flags.Get());
-  kvxMessageMacro(<< "Success");
-  return KVX_SUCCESS;
 }
 
 ProjectorCalibrationBase *

@@ -8,12 +8,20 @@
 //   manager->SetNumDisplay(display->GetNumMonitors());
 //   manager->Initialize(cameras, display);
 //   if (int err = manager->CheckBrightImages()) return err;   // 0 or 83
+//
+// A measured calibration is saved with WriteProjectorCalibrationToDisk and
+// read back instead of measuring with ReadProjectorCalibrationFromDisk:
+// per projector (and colour channel) a calibration file
+// "WarpingDataCameraIdealizedRAW<n>" and per camera that saw it a bright
+// picture "Bright<display>[-<camera>].tif" in the calibration directory.
 #ifndef kvxGeometryCalibrationManager_h
 #define kvxGeometryCalibrationManager_h
 
 #include "kvxDataArray.h"
 #include "kvxObject.h"
 #include "kvxSetGet.h"
+
+#include <fstream>
 
 namespace kvx
 {
@@ -74,6 +82,8 @@ public:
   int GetCalibrationType() const;
 
   ProjectorCalibrationBase **GetAllGeometryCalibration() const { return m_Calibrations; }
+  // The objects in GetAllGeometryCalibration(); NumDisplay may have changed since.
+  int GetNumCalibration() const { return m_NumCalibration; }
   ProjectorCalibrationBase *GetGeometryCalibration(int const &display) const;
   // With per-colour geometry the objects holding one channel's result (0 to
   // 2); without it, logged, the plain ones.
@@ -89,6 +99,24 @@ public:
   // camera-use array; the count and the flags stay.
   void Reset();
 
+  // Every projector's (and channel's) calibration file and bright pictures;
+  // with SelectCamerasFromFile also the camera-use file. 0, or the first
+  // failure: 23 or the writer's code for a calibration file, the image
+  // writer's code for a bright picture.
+  int WriteProjectorCalibrationToDisk();
+  static int WriteProjectorCalibrationToDisk(void *manager);
+  // The files written by WriteProjectorCalibrationToDisk into the objects;
+  // 0 or the first failure (objects read so far stay filled).
+  int ReadProjectorCalibrationFromDisk();
+  static int ReadProjectorCalibrationFromDisk(void *manager);
+  // 0 when every calibration file exists and every display has a bright
+  // picture of some camera of the group; 1 when one is missing.
+  int CanProjectorCalibrationBeRead(CameraGroup *cameras);
+  // Calibration directory + "Bright<display>.tif" for camera 0, else
+  // "Bright<display>-<camera>.tif", into a buffer of BrightFileNameSize.
+  static constexpr int BrightFileNameSize = 1024;
+  static void GetBrightFileName(int const &display, char *buffer, int const &camera);
+
   void PrintSelf(std::ostream &os, Indent indent) const override;
 
 protected:
@@ -102,6 +130,19 @@ protected:
   // The "CameraUseArray" file of the configuration directory: NumDisplay x
   // cameras flags. 0 or the reader's code; on failure the old array stays.
   int ReadCameraUseArray(int const &numCamera);
+  // Writes that file from the bright images unless there is one camera or
+  // the file exists already; 0 or the writer's code.
+  int WriteCameraUseArray();
+
+  // The input-space grid and each camera's raw spot measurements after the
+  // calibration block; 0 or the first failure.
+  int WriteUnProcessedData(std::ofstream *stream, ProjectorCalibrationBase *object,
+                           bool const &binary);
+  int ReadUnProcessedData(std::ifstream *stream, ProjectorCalibrationBase *object,
+                          bool const &binary);
+  // Display i's bright pictures of the cameras that saw it; 0 or the
+  // reader's code.
+  int ReadBrightImage(int const &display);
 
   int m_NumDisplay = 0;
   ProjectorCalibrationBase **m_Calibrations = nullptr;

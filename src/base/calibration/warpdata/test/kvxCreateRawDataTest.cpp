@@ -117,6 +117,27 @@ TEST(CreateRawData, WrittenFileReadsBackAndMissingFileGivesTheOpenError)
   EXPECT_EQ(CreateRawData::Read(name, rec, *back), blockError);
 }
 
+TEST(CreateRawData, UpdateNamesEachFileByProjectorAndState)
+{
+  kvx::testing::ScratchInstallation install;
+  auto writer = kvx::MakeNew<CreateRawData>();
+  writer->SetNumInputTriangleMesh(3);
+  writer->Allocate();
+  auto keystone = SmallCalibration();
+  keystone->SetCorrespondenceState(
+      static_cast<ProjectorCalibrationData::CameraCorrespondencesState>(4));
+  writer->SetProjectorCalibrationData(0, SmallCalibration().Get());
+  writer->SetProjectorCalibrationData(2, keystone.Get());
+  writer->SetCameraRec(kvx::Rectangle(5, 6, 7, 8));
+  ASSERT_EQ(writer->Update(), 0);
+  std::string const dir = kvx::DirectoryInitializer::GetCalibrationDirectoryName();
+  std::string const text = kvx::testing::ReadFile(dir + "WarpingDataKeystoneCorrectionRAW2");
+  EXPECT_EQ(text.substr(0, text.find('\n')), "5 6 7 8");
+  EXPECT_NE(kvx::testing::ReadFile(dir + "WarpingDataRAW0"), "");
+  // Projector 1 has no data and gets no file.
+  EXPECT_EQ(kvx::testing::ReadFile(dir + "WarpingDataRAW1"), "");
+}
+
 TEST(CreateWarpingRepresentation, SettersCountTheirObjectsAndResetKeepsTheGraph)
 {
   auto writer = kvx::MakeNew<CreateRawData>();

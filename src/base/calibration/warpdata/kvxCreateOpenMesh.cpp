@@ -1,0 +1,571 @@
+#include "kvxCreateOpenMesh.h"
+
+#include "kvxClassInitializer.h"
+#include "kvxConnectivityGraphMxN.h"
+#include "kvxDirectoryInitializer.h"
+#include "kvxDisplay.h"
+#include "kvxErrorCode.h"
+#include "kvxErrorHelper.h"
+#include "kvxFrustumTransform.h"
+#include "kvxFrustumViewOpenGL.h"
+#include "kvxProjectorCalibrationData.h"
+#include "kvxScreenRegion.h"
+#include "kvxSmartPointer.h"
+#include "kvxTriangleMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace kvx
+{
+DataArray<OpenMesh *> *CreateOpenMesh::m_MeshesToFillIn = nullptr;
+
+namespace
+{
+constexpr double RadiansToDegrees = 180.0 / 3.141592653589793;
+
+// Holds the shared texture mesh while a writer works on a changed copy of
+// it, and gives it back on every way out, so other writers never see the
+// change.
+class TextureMeshCopy
+{
+public:
+  explicit TextureMeshCopy(CreateWarpingRepresentation &writer)
+      : m_Writer(writer), m_Original(writer.GetTextureMapTriMesh())
+  {
+  }
+  ~TextureMeshCopy()
+  {
+    if (m_Copied)
+    {
+      m_Writer.SetTextureMapTriMesh(m_Original.Get());
+    }
+  }
+  TextureMeshCopy(TextureMeshCopy const &) = delete;
+  TextureMeshCopy &operator=(TextureMeshCopy const &) = delete;
+
+  // The writer's mesh, copied on first use.
+  TriangleMesh *Mesh()
+  {
+    if (!m_Copied && m_Original)
+    {
+      auto copy = MakeNew<TriangleMesh>();
+      copy->Copy(m_Original.Get());
+      m_Writer.SetTextureMapTriMesh(copy.Get());
+      m_Copied = true;
+    }
+    return m_Writer.GetTextureMapTriMesh();
+  }
+
+private:
+  CreateWarpingRepresentation &m_Writer;
+  SmartPointer<TriangleMesh> m_Original;
+  bool m_Copied = false;
+};
+} // namespace
+
+CreateOpenMesh::CreateOpenMesh()
+{
+  ClassInitialize();
+}
+
+void CreateOpenMesh::ClassInitialize()
+{
+  ClassInitializer::Get("UseSDKFrustumView", m_UseSDKFrustumView, 1, 0, 1);
+  ClassInitializer::Get("UseSectionedContent", m_UseSectionedContent, 0, 0, 1);
+  ClassInitializer::Get("UseExplicitTextureScalingToFitHalfDome",
+                        m_UseExplicitTextureScalingToFitHalfDome, 0, 0, 1);
+  ClassInitializer::Get("ScaleGlobalOpenMeshTriangleMesh", m_ScaleGlobalOpenMeshTriangleMesh, 0, 0,
+                        1);
+  ClassInitializer::Get("bOpenMeshOrthographicInverse", m_OpenMeshOrthographicInverse, true, false,
+                        true);
+  ClassInitializer::Get("bNormalize", m_Normalize, false, false, true);
+}
+
+void CreateOpenMesh::ReleaseMeshesToFillIn()
+{
+  if (!m_MeshesToFillIn)
+  {
+    return;
+  }
+  for (unsigned i = 0; i < m_MeshesToFillIn->GetNumElements(); ++i)
+  {
+    OpenMeshCleanup((*m_MeshesToFillIn)[i]);
+  }
+  ReleaseCountedObject(m_MeshesToFillIn);
+}
+
+int CreateOpenMesh::GetLocalOutputFileNameBase(char *const name)
+{
+  std::snprintf(name, OutputFileNameSize, "%s.ol", DirectoryInitializer::GetMeshFileName());
+  return KVX_SUCCESS;
+}
+
+int CreateOpenMesh::GetRemoteFileName(char *const name, int const &fileIndex)
+{
+  std::string remote;
+  if (ClassInitializer::Get("OPENMESH_REMOTE_FILENAME", remote, ""))
+  {
+    std::snprintf(name, OutputFileNameSize, "%s", remote.c_str());
+    return KVX_SUCCESS;
+  }
+  GetLocalOutputFileNameBase(name, fileIndex);
+  return KVX_SUCCESS;
+}
+
+int CreateOpenMesh::GetOpenMesh(OpenMesh *&mesh, int const &faceCount, int const &vertexCount)
+{
+  mesh = new (std::nothrow) OpenMesh;
+  if (!mesh || mesh->AllocateFaces(static_cast<unsigned>(std::max(faceCount, 0))) != 0 ||
+      mesh->AllocateVertices(static_cast<unsigned>(std::max(vertexCount, 0))) != 0)
+  {
+    OpenMeshCleanup(mesh);
+    return ErrorHelper::ErrorWithCustomMessage(KVX_FAILED_TO_ALLOCATE_MEMORY,
+                                               "Failed to allocate memory for creating SDK Mesh");
+  }
+  mesh->m_Version = 1.1;
+  return KVX_SUCCESS;
+}
+
+void CreateOpenMesh::OpenMeshCleanup(OpenMesh *&mesh)
+{
+  delete mesh;
+  mesh = nullptr;
+}
+
+void CreateOpenMesh::PrepMeshesToFillIn()
+{
+  unsigned const clusters = m_Display ? m_Display->GetNumClusterMonitor() : 0u;
+  if (m_MeshesToFillIn)
+  {
+    for (unsigned i = 0; i < m_MeshesToFillIn->GetNumElements(); ++i)
+    {
+      OpenMeshCleanup((*m_MeshesToFillIn)[i]);
+    }
+    if (m_MeshesToFillIn->GetNumElements() != clusters)
+    {
+      ReleaseCountedObject(m_MeshesToFillIn);
+    }
+  }
+  if (!m_MeshesToFillIn)
+  {
+    m_MeshesToFillIn = DataArray<OpenMesh *>::New();
+    m_MeshesToFillIn->SetNumElements(clusters);
+    if (m_MeshesToFillIn->Allocate())
+    {
+      ReleaseCountedObject(m_MeshesToFillIn);
+      return;
+    }
+    m_MeshesToFillIn->Fill(nullptr);
+  }
+}
+
+void CreateOpenMesh::FindSection(int const &first, int const &last, double &scaleU, double &offsetU,
+                                 double &scaleV, double &offsetV) const
+{
+  scaleU = scaleV = 1.0;
+  offsetU = offsetV = 0.0;
+  if (!m_UseSectionedContent)
+  {
+    return;
+  }
+  kvxErrorMacro(<< "This assumes all clusters have the same shape.");
+  int const M = m_ConnectivityGraph ? m_ConnectivityGraph->GetNumMonitorPerRow() : 0;
+  int const N = m_ConnectivityGraph ? m_ConnectivityGraph->GetNumMonitorPerColumn() : 0;
+  if (M <= 0 || N <= 0 || last <= first)
+  {
+    kvxErrorMacro(<< "Sectioned content needs the connectivity graph's columns and rows");
+    return;
+  }
+  bool const columnMajor = m_ConnectivityGraph->GetUseColumnMajorOrder() != 0;
+  int minRow = N, maxRow = -1, minColumn = M, maxColumn = -1;
+  for (int k = first; k < last; ++k)
+  {
+    int const m = k % (M * N);
+    int const row = columnMajor ? m % N : m / M;
+    int const column = columnMajor ? m / N : m % M;
+    minRow = std::min(minRow, row);
+    maxRow = std::max(maxRow, row);
+    minColumn = std::min(minColumn, column);
+    maxColumn = std::max(maxColumn, column);
+  }
+  int const c = maxColumn - minColumn + 1;
+  int const r = maxRow - minRow + 1;
+  double const W = m_DisplaySignalWidth;
+  double const H = m_DisplaySignalHeight;
+  double const Ox = m_DisplaySignalXOverlap;
+  double const Oy = m_DisplaySignalYOverlap;
+  double const contentWidth = M * W - (M / c - 1) * Ox;
+  double const contentHeight = N * H - (N / r - 1) * Oy;
+  double const sectionWidth = c * W;
+  double const sectionHeight = r * H;
+  if (contentWidth == 0.0 || contentHeight == 0.0 || sectionWidth == 0.0 || sectionHeight == 0.0)
+  {
+    kvxErrorMacro(<< "Sectioned content needs the display signal resolution");
+    return;
+  }
+  scaleU = contentWidth / sectionWidth;
+  scaleV = contentHeight / sectionHeight;
+  offsetU = (minColumn / c) * (sectionWidth - Ox) / contentWidth;
+  offsetV = (minRow / r) * (sectionHeight - Oy) / contentHeight;
+}
+
+void CreateOpenMesh::FillInVertices(OpenVertex *vertices, int const &first, int const &last,
+                                    int const &left, int const &top, int const &pointsOfCluster,
+                                    bool flipAllowed)
+{
+  TriangleMesh const *T = m_TextureMapTriMesh;
+  double scaleU, offsetU, scaleV, offsetV;
+  FindSection(first, last, scaleU, offsetU, scaleV, offsetV);
+  int offset = 0;
+  for (int p = first; p < last && p < m_AllocatedCount; ++p)
+  {
+    int used = 0;
+    int triangles = 0;
+    std::vector<int> const numbers = FindNewAssignmentsOfPointsUsedByTriangles(p, used, triangles);
+    DataArray<float> const *alpha = m_TriangleMeshAlphas[p];
+    DataArray<Vector2> const *xy = m_InputSpaceCorrespondences[p];
+    for (size_t j = 0; j < numbers.size(); ++j)
+    {
+      int const k = offset + numbers[j];
+      if (numbers[j] < 0 || k >= pointsOfCluster)
+      {
+        continue;
+      }
+      OpenVertex &v = vertices[k];
+      float const a = alpha && j < alpha->GetNumElements() ? (*alpha)[j] : 0.0f;
+      v.m_Intensity = static_cast<float>(static_cast<int>(a * 255.0f + 0.5f) & 0xFF);
+      Vector2 const position = xy && j < xy->GetNumElements() ? (*xy)[j] : Vector2();
+      v.m_X = position.Getx() + 0.5f - static_cast<float>(left);
+      v.m_Y = position.Gety() + 0.5f - static_cast<float>(top);
+      Vector2 const &t = T->GetPoint(static_cast<int>(j));
+      v.m_U = static_cast<float>((t.Getx() - offsetU) * scaleU);
+      v.m_V = static_cast<float>(t.Gety() * scaleV - offsetV);
+      if (flipAllowed && m_OpenMeshOrthographicInverse)
+      {
+        v.m_V = 1.0f - v.m_V;
+      }
+    }
+    offset += used;
+  }
+}
+
+void CreateOpenMesh::FillInTriangles(OpenFace *faces, int const &first, int const &last,
+                                     int const &trianglesOfCluster)
+{
+  TriangleMesh const *T = m_TextureMapTriMesh;
+  int base = 0;
+  int face = 0;
+  for (int p = first; p < last && p < m_AllocatedCount; ++p)
+  {
+    int used = 0;
+    int triangles = 0;
+    std::vector<int> const numbers = FindNewAssignmentsOfPointsUsedByTriangles(p, used, triangles);
+    DataArray<unsigned char> const *negator = m_TriangleNegator[p];
+    ProjectorCalibrationData const *data = m_ProjectorCalibrationData[p];
+    // Orientations 4 and above are mirrored pictures: the winding turns.
+    bool const mirrored = data && data->GetDisplayOrientation() > 3;
+    int const bytes = negator ? static_cast<int>(negator->GetNumElements()) : 0;
+    for (int t = 0; t < T->GetNumTriangles() && t < bytes && face < trianglesOfCluster; ++t)
+    {
+      if ((*negator)[t])
+      {
+        continue;
+      }
+      int corner[3];
+      T->GetTriangleVerticiesInArray(t, corner);
+      UpdateVerticiesInPlaceWithNewAssignments(corner, numbers.data());
+      if (mirrored)
+      {
+        std::swap(corner[1], corner[2]);
+      }
+      for (int k = 0; k < 3; ++k)
+      {
+        faces[face].m_Index[k] = static_cast<unsigned>(corner[k] + base);
+      }
+      ++face;
+    }
+    base += used;
+  }
+}
+
+void CreateOpenMesh::SetNativeResolution(OpenMesh *mesh, int const &cluster)
+{
+  int left = 0, top = 0, right = 0, bottom = 0;
+  m_Display->GetClusterMonitorBoundingBox(cluster, left, top, right, bottom);
+  mesh->m_NativeXResolution = right - left;
+  mesh->m_NativeYResolution = bottom - top;
+  int value = 0;
+  if (ClassInitializer::Get("OpenMeshNativeResolutionX", value, 1, 1, 100000))
+  {
+    kvxWarningMacro(<< "Overwrote OpenMesh Native X  Resolution from " << mesh->m_NativeXResolution
+                    << " to " << value);
+    mesh->m_NativeXResolution = value;
+  }
+  if (ClassInitializer::Get("OpenMeshNativeResolutionY", value, 1, 1, 100000))
+  {
+    kvxWarningMacro(<< "Overwrote OpenMesh Native Y  Resolution from " << mesh->m_NativeYResolution
+                    << " to " << value);
+    mesh->m_NativeYResolution = value;
+  }
+}
+
+void CreateOpenMesh::FillPerspective(OpenMesh *mesh, FrustumViewOpenGL const *gl)
+{
+  Vector3 const eye = gl->GetEyePoint();
+  mesh->m_PerspectiveXOffset = eye.Getx() * RadiansToDegrees;
+  mesh->m_PerspectiveYOffset = eye.Gety() * RadiansToDegrees;
+  mesh->m_PerspectiveZOffset = eye.Getz() * RadiansToDegrees;
+  mesh->m_PerspectiveYaw = gl->GetViewAngleA() * RadiansToDegrees;
+  mesh->m_PerspectivePitch = gl->GetViewAngleB() * RadiansToDegrees;
+  mesh->m_PerspectiveRoll = gl->GetViewAngleC() * RadiansToDegrees;
+  mesh->m_PerspectiveLeft = gl->GetLeftAngle() * RadiansToDegrees;
+  mesh->m_PerspectiveRight = gl->GetRightAngle() * RadiansToDegrees;
+  mesh->m_PerspectiveTop = gl->GetTopAngle() * RadiansToDegrees;
+  mesh->m_PerspectiveBottom = gl->GetBottomAngle() * RadiansToDegrees;
+  int sphere = 1;
+  ClassInitializer::Get("UseSphereSampleCoordinateSystem", sphere, 1, 0, 1);
+  if (sphere)
+  {
+    mesh->m_PerspectiveRoll -= 90.0;
+    kvxErrorMacro(<< "Decreased the roll by 90 degrees for the sphere sample "
+                     "coordinate system");
+  }
+}
+
+int CreateOpenMesh::FindPerspectiveAndUseToTransform(OpenMesh *mesh, int const &cluster,
+                                                     int const &first)
+{
+  auto frustum = MakeNew<FrustumTransform>();
+  int const last = first + m_Display->GetNumMonitorUsedInCluster(cluster);
+  if (int const err = FillFrustumTransform(first, last, frustum))
+  {
+    kvxErrorMacro(<< "Error on cluster " << cluster << " with mesh " << first);
+    return err;
+  }
+  for (unsigned i = 0; i < mesh->m_NumberOfVertices; ++i)
+  {
+    OpenVertex &v = mesh->m_Vertices[i];
+    Vector2 mapped;
+    if (frustum->WarpTextureToFrustumView(Vector2(v.m_U, v.m_V), mapped) != KVX_SUCCESS)
+    {
+      mapped = Vector2();
+    }
+    v.m_U = mapped.Getx();
+    v.m_V = mapped.Gety();
+  }
+  mesh->m_Projection = OpenMesh_Perspective;
+  auto gl = MakeNew<FrustumViewOpenGL>();
+  gl->FillFromView(frustum->GetFrustumView());
+  FillPerspective(mesh, gl);
+  return KVX_SUCCESS;
+}
+
+int CreateOpenMesh::ExplicitHackForHalfDome_ScaleTextureMesh()
+{
+  TriangleMesh *T = m_TextureMapTriMesh;
+  double s = 1.6666666666666667;
+  ClassInitializer::Get("HalfDomeHackScaleFactor", s, 1.6666666666666667, -1e10, 1e10);
+  double xLeft = s, xRight = s, yLow = s, yHigh = s;
+  int fitBox = 0;
+  ClassInitializer::Get("UseExplicitScalingToFitHalfDomeBoundingBox", fitBox, 0, 0, 1);
+  if (fitBox)
+  {
+    // The box of the points any projector draws.
+    std::vector<int> used(static_cast<size_t>(T->GetNumPoints()), 0);
+    for (int p = 0; p < m_AllocatedCount; ++p)
+    {
+      int count = 0, triangles = 0;
+      std::vector<int> const numbers =
+          FindNewAssignmentsOfPointsUsedByTriangles(p, count, triangles);
+      for (size_t j = 0; j < numbers.size(); ++j)
+      {
+        used[j] = used[j] || numbers[j] >= 0 ? 1 : 0;
+      }
+    }
+    Vector2 lo, hi;
+    FindBoundingBox(lo, hi, used.data());
+    xLeft = -0.5 / (lo.Getx() - 0.5);
+    xRight = 0.5 / (hi.Getx() - 0.5);
+    yLow = -0.5 / (lo.Gety() - 0.5);
+    yHigh = 0.5 / (hi.Gety() - 0.5);
+  }
+  kvxWarningMacro(<< "Scale Texture Hack: scalings = " << xLeft << " " << xRight << " " << yLow
+                  << " " << yHigh);
+  for (int j = 0; j < T->GetNumPoints(); ++j)
+  {
+    Vector2 &p = T->SetPoint(j);
+    double const x = p.Getx() - 0.5;
+    double const y = p.Gety() - 0.5;
+    p = Vector2(static_cast<float>(x * (x > 0 ? xRight : xLeft) + 0.5),
+                static_cast<float>(y * (y > 0 ? yHigh : yLow) + 0.5));
+  }
+  return KVX_SUCCESS;
+}
+
+void CreateOpenMesh::ScaleAndOffsetTriangleMesh()
+{
+  double sx = 1, sy = 1, ox = 0, oy = 0;
+  ClassInitializer::Get("OpenMeshTriangleMeshScaleX", sx, 1.0, -10000.0, 10000.0);
+  ClassInitializer::Get("OpenMeshTriangleMeshScaleY", sy, 1.0, -10000.0, 10000.0);
+  ClassInitializer::Get("OpenMeshTriangleMeshOffsetX", ox, 0.0, -10000.0, 10000.0);
+  ClassInitializer::Get("OpenMeshTriangleMeshOffsetY", oy, 0.0, -10000.0, 10000.0);
+  kvxWarningMacro(<< "Triangle Mesh Points Scale / Offset: scalings = " << sx << " " << sy
+                  << "  offset = " << ox << " " << oy);
+  TriangleMesh *T = m_TextureMapTriMesh;
+  for (int j = 0; j < T->GetNumPoints(); ++j)
+  {
+    Vector2 &p = T->SetPoint(j);
+    p = Vector2(static_cast<float>(ox + sx * p.Getx()), static_cast<float>(oy + sy * p.Gety()));
+  }
+}
+
+int CreateOpenMesh::Update()
+{
+  if (!m_Display || !m_TextureMapTriMesh)
+  {
+    return ErrorHelper::ErrorWithCustomMessage(
+        KVX_INVALID_PARAMETERS, "The OPENMESH writer needs the display and the texture mesh");
+  }
+  int const clusters = static_cast<int>(m_Display->GetNumClusterMonitor());
+  // The counts of an earlier run go: they belong to its display.
+  m_PointsPerCluster.assign(static_cast<size_t>(clusters), 0);
+  m_TrianglesPerCluster.assign(static_cast<size_t>(clusters), 0);
+  FindNumElementsForClusters(m_PointsPerCluster.data(), m_TrianglesPerCluster.data());
+  if (m_FillInMeshes)
+  {
+    PrepMeshesToFillIn();
+  }
+  // Both scalings work on a copy: the texture mesh is shared with the main
+  // writer and every other writer of the run.
+  TextureMeshCopy texture(*this);
+  if (m_ScreenRegion && m_ScreenRegion->GetScreenType() == ScreenRegion::Dome &&
+      m_UseExplicitTextureScalingToFitHalfDome)
+  {
+    texture.Mesh();
+    if (ExplicitHackForHalfDome_ScaleTextureMesh() != KVX_SUCCESS)
+    {
+      kvxErrorMacro(<< "Explicit texture scaling FAILED!");
+    }
+  }
+  if (m_ScaleGlobalOpenMeshTriangleMesh)
+  {
+    texture.Mesh();
+    ScaleAndOffsetTriangleMesh();
+  }
+  int first = 0;
+  for (int i = 0; i < clusters; ++i)
+  {
+    int const used = m_Display->GetNumMonitorUsedInCluster(i);
+    int const last = first + used;
+    int vertices = 0;
+    for (int p = first; p < last; ++p)
+    {
+      int count = 0, triangles = 0;
+      FindNewAssignmentsOfPointsUsedByTriangles(p, count, triangles);
+      vertices += count;
+    }
+    int const faces = m_TrianglesPerCluster[static_cast<size_t>(i)];
+    OpenMesh *mesh = nullptr;
+    if (int const err = GetOpenMesh(mesh, faces, vertices))
+    {
+      return err;
+    }
+    int left = 0, top = 0, right = 0, bottom = 0;
+    m_Display->GetGlobalMonitorCoordinatesAnyMonitor(first, left, top, right, bottom);
+    FillInVertices(mesh->m_Vertices, first, last, left, top, vertices, m_UseSDKFrustumView == 0);
+    FillInTriangles(mesh->m_Faces, first, last, faces);
+    mesh->m_Sampling = OpenMesh_Linear;
+    mesh->m_Mapping = OpenMesh_Normalized;
+    mesh->m_Projection = OpenMesh_Orthographic;
+    double uMin = 1, uMax = 0, vMax = 0, vMin = 1;
+    for (int f = 0; f < faces; ++f)
+    {
+      for (unsigned k : mesh->m_Faces[f].m_Index)
+      {
+        if (k < mesh->m_NumberOfVertices)
+        {
+          OpenVertex const &v = mesh->m_Vertices[k];
+          uMin = std::min(uMin, double(v.m_U));
+          uMax = std::max(uMax, double(v.m_U));
+          vMax = std::max(vMax, double(v.m_V));
+          vMin = std::min(vMin, double(v.m_V));
+        }
+      }
+    }
+    mesh->m_OrthoLeft = uMin;
+    mesh->m_OrthoRight = uMax;
+    mesh->m_OrthoTop = vMax;
+    mesh->m_OrthoBottom = vMin;
+    if (m_Normalize)
+    {
+      double const width = std::fabs(uMax - uMin);
+      double const height = std::fabs(vMax - vMin);
+      for (int k = 0; k < vertices; ++k)
+      {
+        OpenVertex &v = mesh->m_Vertices[k];
+        v.m_U = static_cast<float>((v.m_U - uMin) / width);
+        v.m_V = static_cast<float>((v.m_V - vMin) / height);
+      }
+    }
+    SetNativeResolution(mesh, i);
+    FillPerspective(mesh, MakeNew<FrustumViewOpenGL>());
+    if ((m_UseSDKFrustumView || m_UseFrustumView) && used > 0)
+    {
+      if (int const err = FindPerspectiveAndUseToTransform(mesh, i, first))
+      {
+        OpenMeshCleanup(mesh);
+        return err;
+      }
+    }
+    if (m_FillInMeshes)
+    {
+      if (m_MeshesToFillIn && i < static_cast<int>(m_MeshesToFillIn->GetNumElements()))
+      {
+        (*m_MeshesToFillIn)[static_cast<size_t>(i)] = mesh;
+      }
+      else
+      {
+        OpenMeshCleanup(mesh);
+      }
+    }
+    else
+    {
+      char name[OutputFileNameSize];
+      if (clusters == 1)
+      {
+        GetLocalOutputFileNameBase(name);
+      }
+      else
+      {
+        GetNumberedLocalOutputFileName(name, i, 0);
+      }
+      int const written = mesh->WriteToFile(name);
+      OpenMeshCleanup(mesh);
+      if (written != 0)
+      {
+        kvxErrorMacro(<< "Unable to write the mesh file " << name);
+        return KVX_UNABLE_TO_WRITE_MESH_TO_DISK;
+      }
+    }
+    first = last;
+  }
+  return KVX_SUCCESS;
+}
+
+void CreateOpenMesh::PrintSelf(std::ostream &os, Indent indent) const
+{
+  Superclass::PrintSelf(os, indent);
+  os << indent << "FillInMeshes: " << m_FillInMeshes << "\n";
+  os << indent << "bOpenMeshOrthographicInverse: " << m_OpenMeshOrthographicInverse << "\n";
+  os << indent << "bNormalize: " << m_Normalize << "\n";
+  os << indent << "UseSDKFrustumView: " << m_UseSDKFrustumView << "\n";
+  os << indent << "UseSectionedContent: " << m_UseSectionedContent << "\n";
+  os << indent
+     << "UseExplicitTextureScalingToFitHalfDome: " << m_UseExplicitTextureScalingToFitHalfDome
+     << "\n";
+  os << indent << "ScaleGlobalOpenMeshTriangleMesh: " << m_ScaleGlobalOpenMeshTriangleMesh << "\n";
+}
+} // namespace kvx

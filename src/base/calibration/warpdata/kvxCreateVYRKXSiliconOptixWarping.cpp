@@ -1,0 +1,595 @@
+#include "kvxCreateVYRKXSiliconOptixWarping.h"
+
+#include "kvxCaveParameters.h"
+#include "kvxClassInitializer.h"
+#include "kvxDirectoryInitializer.h"
+#include "kvxDisplay.h"
+#include "kvxErrorCode.h"
+#include "kvxErrorHelper.h"
+#include "kvxFrustumTransform.h"
+#include "kvxIOBase.h"
+#include "kvxInterpolateExtraCorrespondences.h"
+#include "kvxNonUniformRectilinearGrid.h"
+#include "kvxProjectorCalibrationData.h"
+#include "kvxRectilinearConnectivityTriangleMesh.h"
+#include "kvxRectilinearGrid.h"
+#include "kvxRectilinearGridIntersectTriangleMesh.h"
+#include "kvxRegistry.h"
+#include "kvxScreenRegion.h"
+#include "kvxSmartPointer.h"
+#include "kvxSmoothCorrespondencesPolynomial.h"
+#include "kvxTriangleMesh.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <locale>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace kvx
+{
+namespace
+{
+constexpr double RadiansToDegrees = 57.29577951308232;
+
+// The platform's wide paths are UTF-32; the file system takes UTF-8.
+std::string Utf8(std::wstring const &wide)
+{
+  std::string out;
+  for (wchar_t w : wide)
+  {
+    auto c = static_cast<uint32_t>(w);
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    {
+      c = 0xFFFD;
+    }
+    if (c < 0x80)
+    {
+      out += static_cast<char>(c);
+    }
+    else if (c < 0x800)
+    {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else if (c < 0x10000)
+    {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else
+    {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// "%.8g" with "." as the decimal point, whatever the process locale.
+void AppendNumber(std::string &line, float const &value)
+{
+  char buffer[64];
+  auto const result = std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(value),
+                                    std::chars_format::general, 8);
+  line.append(buffer, result.ptr);
+}
+
+// Rounding as the file's origin wants it: add a half, drop the fraction.
+int RoundHalfUp(double const &v)
+{
+  return static_cast<int>(v + 0.5);
+}
+
+// Appends the text to the file; false when it cannot be opened or written.
+bool AppendToFile(std::string const &path, std::string const &text, char const *mode)
+{
+  std::FILE *file = std::fopen(path.c_str(), mode);
+  if (!file)
+  {
+    return false;
+  }
+  bool const written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  return std::fclose(file) == 0 && written;
+}
+
+// Screen space to output space: the rectangle scaled to the output size.
+struct ScreenToOutput
+{
+  double minX, minY, scaleX, scaleY;
+  ScreenToOutput(Rectangle const &r, int const &outputWidth, int const &outputHeight)
+      : minX(r.GetMinX()), minY(r.GetMinY()),
+        scaleX(double(outputWidth) / (double(r.GetMaxX()) - double(r.GetMinX()))),
+        scaleY(double(outputHeight) / (double(r.GetMaxY()) - double(r.GetMinY())))
+  {
+  }
+  Vector2 operator()(Vector2 const &p) const
+  {
+    return Vector2(static_cast<float>((p.Getx() - minX) * scaleX),
+                   static_cast<float>((p.Gety() - minY) * scaleY));
+  }
+};
+
+bool HasArea(Rectangle const &r)
+{
+  return r.GetMaxX() != r.GetMinX() && r.GetMaxY() != r.GetMinY();
+}
+
+// A copy of the mesh with every point moved from monitor to input pixels.
+SmartPointer<TriangleMesh> RescaledMesh(TriangleMesh const &mesh, double const &sx,
+                                        double const &sy)
+{
+  auto copy = MakeNew<TriangleMesh>();
+  copy->Copy(&mesh);
+  for (int i = 0; i < copy->GetNumPoints(); ++i)
+  {
+    Vector2 &p = copy->SetPoint(i);
+    p = Vector2(static_cast<float>(sx * (p.Getx() + 0.5) - 0.5),
+                static_cast<float>(sy * (p.Gety() + 0.5) - 0.5));
+  }
+  return copy;
+}
+
+SmartPointer<DataArray<Vector2>> UnsetSamples(RectilinearGrid const &grid)
+{
+  auto samples = MakeNew<DataArray<Vector2>>();
+  samples->SetNumElements(static_cast<unsigned>(grid.GetNumPoints()));
+  if (samples->Allocate())
+  {
+    return SmartPointer<DataArray<Vector2>>();
+  }
+  samples->Fill(Vector2());
+  return samples;
+}
+} // namespace
+
+CreateVYRKXSiliconOptixWarping::CreateVYRKXSiliconOptixWarping()
+{
+  ClassInitialize();
+}
+
+CreateVYRKXSiliconOptixWarping::~CreateVYRKXSiliconOptixWarping() = default;
+
+void CreateVYRKXSiliconOptixWarping::ReadRegistrySize(char const *name, int &input, int &output)
+{
+  platform::Registry::ValueType type = platform::Registry::ValueType::Dword;
+  std::vector<uint8_t> bytes;
+  platform::Registry::QueryResult const found = platform::Registry::QueryValue(
+      platform::Hive::CurrentUser, FrontEndKey, name, 4, type, bytes);
+  if (found == platform::Registry::QueryResult::NotFound)
+  {
+    return;
+  }
+  if (found != platform::Registry::QueryResult::Success ||
+      type != platform::Registry::ValueType::Dword || bytes.size() != 4)
+  {
+    kvxWarningMacro(<< "Registry value " << name << " is not a 4-byte number; it is ignored");
+    return;
+  }
+  // The front end's value is taken as it is, without the settings' limits.
+  uint32_t const v = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                     uint32_t(bytes[3]) << 24;
+  input = output = static_cast<int>(v);
+}
+
+void CreateVYRKXSiliconOptixWarping::ClassInitialize()
+{
+  ClassInitializer::Get("OutputSpaceNumx", m_OutputSpaceNumx, 1024, 800, 400000);
+  ClassInitializer::Get("OutputSpaceNumy", m_OutputSpaceNumy, 768, 600, 300000);
+  ClassInitializer::Get("InputSpaceNumx", m_InputSpaceNumx, 1024, 800, 400000);
+  ClassInitializer::Get("InputSpaceNumy", m_InputSpaceNumy, 768, 600, 300000);
+  // The panel resolution the front end found wins over the settings.
+  ReadRegistrySize("ResolutionX", m_InputSpaceNumx, m_OutputSpaceNumx);
+  ReadRegistrySize("ResolutionY", m_InputSpaceNumy, m_OutputSpaceNumy);
+  ClassInitializer::Get("SampleX", m_SampleX, 33, 1, 10000);
+  ClassInitializer::Get("SampleY", m_SampleY, 25, 1, 10000);
+  ClassInitializer::Get("UseSiliconOptixFrustumView", m_UseSiliconOptixFrustumView, 0, 0, 1);
+}
+
+RectilinearGrid *
+CreateVYRKXSiliconOptixWarping::CreateRectilinearGrid(int const &originX, int const &originY,
+                                                      int const &columns, int const &rows,
+                                                      int const &width, int const &height)
+{
+  // One column or row has no spacing: the old integer division ended the
+  // process there.
+  if (columns < 2 || rows < 2)
+  {
+    return nullptr;
+  }
+  RectilinearGrid *grid = RectilinearGrid::New();
+  if (!grid)
+  {
+    return nullptr;
+  }
+  grid->SetOffsetx(static_cast<float>(originX - 0.5));
+  grid->SetOffsety(static_cast<float>(originY - 0.5));
+  grid->SetSpacex(static_cast<float>(width / (columns - 1)));
+  grid->SetSpacey(static_cast<float>(double(height) / double(rows - 1)));
+  grid->SetNumx(columns);
+  grid->SetNumy(rows);
+  return grid;
+}
+
+int CreateVYRKXSiliconOptixWarping::PreOutputOfWarpFilesCall()
+{
+  int master = 0;
+  if (m_ImageBoundary == 1 && m_ScreenRegion)
+  {
+    master = m_ScreenRegion->GetProjectorToWhichWeShouldMatch() + 1;
+  }
+  std::string const text =
+      "[Tandemtrim Data File]\r\n[MasterProjector]\r\n" + std::to_string(master) + "\r\n";
+  std::string const path = Utf8(WritingFileName());
+  if (!AppendToFile(path, text, "wb"))
+  {
+    kvxErrorMacro(<< "Unable to create the result file " << Utf8(m_OutputFileName));
+    std::remove(path.c_str());
+    return KVX_FILE_NOT_FOUND;
+  }
+  return KVX_SUCCESS;
+}
+
+int CreateVYRKXSiliconOptixWarping::PostOutputOfWarpFilesCall()
+{
+  std::string const from = Utf8(WritingFileName());
+  std::string const to = Utf8(m_OutputFileName);
+  if (std::rename(from.c_str(), to.c_str()) != 0)
+  {
+    kvxErrorMacro(<< "Unable to replace the result file " << to);
+    std::remove(from.c_str());
+    return KVX_FILE_NOT_FOUND;
+  }
+  return KVX_SUCCESS;
+}
+
+int CreateVYRKXSiliconOptixWarping::WriteWarpingFile(wchar_t const *path, int const &direction,
+                                                     RectilinearGrid const &grid,
+                                                     DataArray<Vector2> const &points,
+                                                     int const &inputWidth, int const &inputHeight,
+                                                     int const &outputWidth,
+                                                     int const &outputHeight, int const &fileNumber)
+{
+  std::string text = "[Projector" + std::to_string(fileNumber + 1) + "]\r\n";
+  for (int v : {direction, grid.GetNumx(), grid.GetNumy(), inputWidth, inputHeight, outputWidth,
+                outputHeight, 1, 1, 1, 1})
+  {
+    text += std::to_string(v) + "\r\n";
+  }
+  int const n = grid.GetNumPoints();
+  for (int i = 0; i < n && i < static_cast<int>(points.GetNumElements()); ++i)
+  {
+    AppendNumber(text, points[i].Getx());
+    text += '\t';
+    AppendNumber(text, points[i].Gety());
+    text += "\r\n";
+  }
+  std::string const name = Utf8(path ? std::wstring(path) : std::wstring());
+  if (!AppendToFile(name, text, "ab"))
+  {
+    kvxErrorMacro(<< "Unable to append to the result file " << name);
+    return KVX_FILE_NOT_FOUND;
+  }
+  return KVX_SUCCESS;
+}
+
+int CreateVYRKXSiliconOptixWarping::WriteWarpingFile(int const &fileNumber, int const &direction,
+                                                     RectilinearGrid const &grid,
+                                                     DataArray<Vector2> const &points,
+                                                     int const &inputWidth, int const &inputHeight,
+                                                     int const &outputWidth,
+                                                     int const &outputHeight)
+{
+  return WriteWarpingFile(WritingFileName().c_str(), direction, grid, points, inputWidth,
+                          inputHeight, outputWidth, outputHeight, fileNumber);
+}
+
+void CreateVYRKXSiliconOptixWarping::FindScreenSpaceRecs(Rectangle *perProjector) const
+{
+  int const n = m_AllocatedCount;
+  for (int p = 0; p < n; ++p)
+  {
+    perProjector[p] = m_ScreenSpaceRec;
+  }
+  int const type = m_ScreenRegion ? m_ScreenRegion->GetScreenType() : ScreenRegion::Flat;
+  if (type == ScreenRegion::Flat || type == ScreenRegion::Cylinder ||
+      type == ScreenRegion::EllipsoidBoundingBox)
+  {
+    return;
+  }
+  NonUniformRectilinearGrid const *walls = m_ScreenRegion->GetScreenBoundaryGrid();
+  if (type != ScreenRegion::Cave || !walls)
+  {
+    kvxErrorMacro(<< "bad region");
+    return;
+  }
+  CaveParameters const cave = m_ScreenRegion->GetCaveInfo();
+  bool used[6];
+  cave.GetOrderedActiveWalls(used);
+  int p = 0;
+  for (int w = 0; w < 6; ++w)
+  {
+    if (!used[w])
+    {
+      continue;
+    }
+    int i = 0;
+    int j = 0;
+    walls->RegionIdToIJRegion(CaveParameters::GetCaveWall(w), i, j);
+    Rectangle const wall = walls->GetRegionRectangle(i, j);
+    for (int k = 0; k < cave.NumProjectorPerWall && p < n; ++k)
+    {
+      perProjector[p++] = wall;
+    }
+  }
+}
+
+Vector2
+CreateVYRKXSiliconOptixWarping::TransformOutputSpaceToFrustumView(FrustumTransform const *transform,
+                                                                  Vector2 const &point) const
+{
+  Vector2 const size(static_cast<float>(m_OutputSpaceNumx), static_cast<float>(m_OutputSpaceNumy));
+  Vector2 mapped;
+  transform->WarpTextureToFrustumView(point / size, mapped);
+  return Vector2(mapped.Getx() * size.Getx(), mapped.Gety() * size.Gety());
+}
+
+int CreateVYRKXSiliconOptixWarping::WriteFrustumToFile(int const &projector,
+                                                       FrustumTransform const *transform) const
+{
+  FrustumView const *view = transform ? transform->GetFrustumView() : nullptr;
+  if (!view)
+  {
+    return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS,
+                                               "The frustum of the result file has no view");
+  }
+  char name[DirectoryInitializer::NameSize + 64];
+  std::snprintf(name, sizeof(name), "%s%s-Frustum%d.txt",
+                DirectoryInitializer::GetBinaryDirectoryName(), "../HKT/SiliconOptix", projector);
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  Vector3 const eye = view->GetEyePoint();
+  text << eye.Getx() << " " << eye.Gety() << " " << eye.Getz() << "\n";
+  text << view->GetViewAngleB() * RadiansToDegrees << " "
+       << view->GetViewAngleC() * RadiansToDegrees << " "
+       << view->GetViewAngleA() * RadiansToDegrees << "\n";
+  text << view->GetLeftAngle() * RadiansToDegrees << " " << view->GetRightAngle() * RadiansToDegrees
+       << "\n";
+  text << view->GetBottomAngle() * RadiansToDegrees << " " << view->GetTopAngle() * RadiansToDegrees
+       << "\n";
+  std::ofstream *stream = IOBase::NewReplacingStream(name);
+  if (!stream)
+  {
+    kvxErrorMacro(<< "Unable to write the frustum file " << name);
+    return KVX_FILE_NOT_FOUND;
+  }
+  *stream << text.str();
+  if (!IOBase::FinishReplacingStream(stream))
+  {
+    kvxErrorMacro(<< "Unable to write the frustum file " << name);
+    return KVX_FILE_NOT_FOUND;
+  }
+  return KVX_SUCCESS;
+}
+
+int CreateVYRKXSiliconOptixWarping::Reverse(int const &projector, int const &left, int const &top,
+                                            int const &width, int const &height,
+                                            int const &inputWidth, int const &inputHeight,
+                                            int const &outputWidth, int const &outputHeight,
+                                            TriangleMesh const &inputSpaceMesh,
+                                            DataArray<Vector2> const &screenPoints,
+                                            Rectangle const &screenRectangle)
+{
+  if (width <= 0 || height <= 0 || !HasArea(screenRectangle) ||
+      static_cast<int>(screenPoints.GetNumElements()) < inputSpaceMesh.GetNumPoints())
+  {
+    std::string const text = "Projector " + std::to_string(projector) +
+                             " has no monitor size, screen rectangle or screen points to sample";
+    return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, text.c_str());
+  }
+  double const sx = double(inputWidth) / double(width);
+  double const sy = double(inputHeight) / double(height);
+  bool const rescale = inputWidth != width || inputHeight != height;
+  auto grid = SmartPointer<RectilinearGrid>::Take(
+      CreateRectilinearGrid(RoundHalfUp(sx * left), RoundHalfUp(sy * top), m_SampleX, m_SampleY,
+                            inputWidth, inputHeight));
+  if (!grid)
+  {
+    return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS,
+                                               "SampleX and SampleY must be at least 2");
+  }
+  SmartPointer<TriangleMesh> rescaled;
+  TriangleMesh const *mesh = &inputSpaceMesh;
+  if (rescale)
+  {
+    rescaled = RescaledMesh(inputSpaceMesh, sx, sy);
+    mesh = rescaled.Get();
+  }
+  auto samples = UnsetSamples(*grid);
+  if (!samples)
+  {
+    return KVX_FAILED_TO_ALLOCATE_MEMORY;
+  }
+  RectilinearGridIntersectTriangleMesh::Intersect(*grid, *mesh, screenPoints.GetDataPointer(),
+                                                  samples->GetDataPointer(), 0.05f);
+  // Uncovered samples are mapped all the same: the front end expects them so.
+  ScreenToOutput const toOutput(screenRectangle, outputWidth, outputHeight);
+  for (unsigned i = 0; i < samples->GetNumElements(); ++i)
+  {
+    (*samples)[i] = toOutput((*samples)[i]);
+  }
+  float strength = -1.0f;
+  ClassInitializer::Get("SiliconPointStrength", strength, -1.0f, -1.0f, 1e10f);
+  if (strength > 0.0f)
+  {
+    auto smoother = MakeNew<SmoothCorrespondencesPolynomial>();
+    smoother->SetMeasurementGrid(grid);
+    smoother->SetCorrespondences(samples);
+    smoother->Update();
+  }
+  if (m_UseSiliconOptixFrustumView == 1)
+  {
+    auto frustum = MakeNew<FrustumTransform>();
+    if (int const err = FillFrustumTransform(projector, projector + 1, frustum))
+    {
+      return err;
+    }
+    for (unsigned i = 0; i < samples->GetNumElements(); ++i)
+    {
+      (*samples)[i] = TransformOutputSpaceToFrustumView(frustum, (*samples)[i]);
+    }
+    if (int const err = WriteFrustumToFile(projector, frustum))
+    {
+      return err;
+    }
+  }
+  return WriteWarpingFile(GetOutputFileNumber(projector), 1, *grid, *samples, inputWidth,
+                          inputHeight, outputWidth, outputHeight);
+}
+
+int CreateVYRKXSiliconOptixWarping::Forward(int const &projector, int const &left, int const &top,
+                                            int const &width, int const &height,
+                                            int const &inputWidth, int const &inputHeight,
+                                            int const &outputWidth, int const &outputHeight,
+                                            TriangleMesh const &inputSpaceMesh,
+                                            DataArray<Vector2> const &screenPoints,
+                                            Rectangle const &screenRectangle)
+{
+  if (width <= 0 || height <= 0 || !HasArea(screenRectangle) ||
+      static_cast<int>(screenPoints.GetNumElements()) < inputSpaceMesh.GetNumPoints())
+  {
+    std::string const text = "Projector " + std::to_string(projector) +
+                             " has no monitor size, screen rectangle or screen points to sample";
+    return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, text.c_str());
+  }
+  double const sx = double(inputWidth) / double(width);
+  double const sy = double(inputHeight) / double(height);
+  bool const rescale = inputWidth != width || inputHeight != height;
+  auto grid = SmartPointer<RectilinearGrid>::Take(
+      CreateRectilinearGrid(0, 0, m_SampleX, m_SampleY, outputWidth, outputHeight));
+  if (!grid)
+  {
+    return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS,
+                                               "SampleX and SampleY must be at least 2");
+  }
+  // The mesh laid over output space; its corners carry the input positions.
+  auto moved = MakeNew<TriangleMesh>();
+  moved->Copy(&inputSpaceMesh);
+  ScreenToOutput const toOutput(screenRectangle, outputWidth, outputHeight);
+  for (int i = 0; i < moved->GetNumPoints(); ++i)
+  {
+    moved->SetPoint(i) = toOutput(screenPoints[static_cast<size_t>(i)]);
+  }
+  auto samples = UnsetSamples(*grid);
+  if (!samples)
+  {
+    return KVX_FAILED_TO_ALLOCATE_MEMORY;
+  }
+  RectilinearGridIntersectTriangleMesh::Intersect(*grid, *moved, inputSpaceMesh.GetPoints(),
+                                                  samples->GetDataPointer(), 0.05f);
+  for (unsigned i = 0; i < samples->GetNumElements(); ++i)
+  {
+    Vector2 &s = (*samples)[i];
+    if (!s.IsInitialized())
+    {
+      continue;
+    }
+    s = Vector2(s.Getx() - float(left), s.Gety() - float(top));
+    if (rescale)
+    {
+      s = Vector2(static_cast<float>(sx * (s.Getx() + 0.5) - 0.5),
+                  static_cast<float>(sy * (s.Gety() + 0.5) - 0.5));
+    }
+  }
+  InterpolateExtraCorrespondences::DoInterpolation(*grid, *samples);
+  return WriteWarpingFile(GetOutputFileNumber(projector), 0, *grid, *samples, inputWidth,
+                          inputHeight, outputWidth, outputHeight);
+}
+
+int CreateVYRKXSiliconOptixWarping::Update()
+{
+  // Checked before the old file is touched: one column or row cannot be
+  // sampled.
+  if (m_SampleX < 2 || m_SampleY < 2)
+  {
+    char const *key = m_SampleX < 2 ? "SampleX" : "SampleY";
+    std::string const text = std::string("The result file needs at least 2 samples: ") + key +
+                             " is " + std::to_string(m_SampleX < 2 ? m_SampleX : m_SampleY);
+    kvxErrorMacro(<< text);
+    return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, text.c_str());
+  }
+  if (!m_Display)
+  {
+    kvxErrorMacro(<< "The result file needs the display");
+    return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS,
+                                               "The result file needs the display");
+  }
+  for (int p = 0; p < m_AllocatedCount; ++p)
+  {
+    ProjectorCalibrationData const *data = m_ProjectorCalibrationData[p];
+    if (!data || !data->GetInputSpaceMesh() || !data->GetDeprecatedCameraSpaceCorrespondences())
+    {
+      std::string const text =
+          "Projector " + std::to_string(p) + " has no calibration data for the result file";
+      kvxErrorMacro(<< text);
+      return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, text.c_str());
+    }
+  }
+  if (int const err = PreOutputOfWarpFilesCall())
+  {
+    return err;
+  }
+  std::vector<Rectangle> rectangles(static_cast<size_t>(m_AllocatedCount));
+  FindScreenSpaceRecs(rectangles.data());
+  int result = KVX_SUCCESS;
+  for (int p = 0; p < m_AllocatedCount && result == KVX_SUCCESS; ++p)
+  {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    m_Display->GetGlobalMonitorCoordinates(p, left, top, right, bottom);
+    ProjectorCalibrationData const *data = m_ProjectorCalibrationData[p];
+    TriangleMesh const &mesh = *data->GetInputSpaceMesh();
+    DataArray<Vector2> const &screen = *data->GetDeprecatedCameraSpaceCorrespondences();
+    Rectangle const &rectangle = rectangles[static_cast<size_t>(p)];
+    if (m_Forward)
+    {
+      result = Forward(p, left, top, right - left, bottom - top, m_InputSpaceNumx, m_InputSpaceNumy,
+                       m_OutputSpaceNumx, m_OutputSpaceNumy, mesh, screen, rectangle);
+    }
+    if (m_Reverse && result == KVX_SUCCESS)
+    {
+      result = Reverse(p, left, top, right - left, bottom - top, m_InputSpaceNumx, m_InputSpaceNumy,
+                       m_OutputSpaceNumx, m_OutputSpaceNumy, mesh, screen, rectangle);
+    }
+  }
+  if (result != KVX_SUCCESS)
+  {
+    // The previous result file stays: the front end never reads half a run.
+    std::remove(Utf8(WritingFileName()).c_str());
+    return result;
+  }
+  return PostOutputOfWarpFilesCall();
+}
+
+void CreateVYRKXSiliconOptixWarping::PrintSelf(std::ostream &os, Indent indent) const
+{
+  Superclass::PrintSelf(os, indent);
+  os << indent << "OutputFileName: " << Utf8(m_OutputFileName) << "\n";
+  os << indent << "ScreenSpaceRec: " << m_ScreenSpaceRec << "\n";
+  os << indent << "InputSpaceNumx: " << m_InputSpaceNumx << "\n";
+  os << indent << "InputSpaceNumy: " << m_InputSpaceNumy << "\n";
+  os << indent << "OutputSpaceNumx: " << m_OutputSpaceNumx << "\n";
+  os << indent << "OutputSpaceNumy: " << m_OutputSpaceNumy << "\n";
+  os << indent << "SampleX: " << m_SampleX << "\n";
+  os << indent << "SampleY: " << m_SampleY << "\n";
+  os << indent << "Forward: " << m_Forward << "\n";
+  os << indent << "Reverse: " << m_Reverse << "\n";
+  os << indent << "UseSiliconOptixFrustumView: " << m_UseSiliconOptixFrustumView << "\n";
+  os << indent << "ImageBoundary: " << m_ImageBoundary << "\n";
+}
+} // namespace kvx

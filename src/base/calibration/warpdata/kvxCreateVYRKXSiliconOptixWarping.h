@@ -1,0 +1,141 @@
+// kvx::CreateVYRKXSiliconOptixWarping writes the result file of a stacking
+// correction ("StackingData.vrx"), which the front end turns into each
+// projector's correction data: a header naming the master projector, then
+// per projector a section with a grid of sample points over the projector's
+// input signal and, for each, where that input pixel goes in the output
+// image (the screen-space rectangle scaled to the output size).
+//
+//   auto *w = kvx::CreateVYRKXSiliconOptixWarping::New();
+//   w->DuplicateInputs(mainWriter);
+//   w->SetScreenSpaceRec(region->GetScreenSpaceRec());
+//   w->SetOutputFileName(path);          // the front end's full path
+//   w->SetImageBoundary(boundaryType);
+//   int err = w->Update();               // the old file stays on an error
+//   w->Release();
+//
+// Sizes come from the settings, then from the front end's registry values
+// "ResolutionX"/"ResolutionY"; the sampling from "SampleX"/"SampleY".
+// Lines end in CR LF and numbers use "." whatever the locale.
+#ifndef kvxCreateVYRKXSiliconOptixWarping_h
+#define kvxCreateVYRKXSiliconOptixWarping_h
+
+#include "kvxCreateWarpingRepresentation.h"
+#include "kvxRectangle.h"
+
+#include <string>
+
+namespace kvx
+{
+class FrustumTransform;
+class RectilinearGrid;
+
+class CreateVYRKXSiliconOptixWarping : public CreateWarpingRepresentation
+{
+public:
+  kvxTypeMacro(CreateVYRKXSiliconOptixWarping, CreateWarpingRepresentation);
+  kvxNewMacro(CreateVYRKXSiliconOptixWarping);
+
+  // The registry key of the front end's settings (current user).
+  static constexpr char const *FrontEndKey = "Software\\Vyr Projector Toolchest\\Tandemtrim";
+
+  // The result file's full path (written as UTF-8 on this platform).
+  void SetOutputFileName(std::wstring const &name) { m_OutputFileName = name; }
+  std::wstring const &GetOutputFileName() const { return m_OutputFileName; }
+  void SetScreenSpaceRec(Rectangle const &r) { m_ScreenSpaceRec = r; }
+  Rectangle const &GetScreenSpaceRec() const { return m_ScreenSpaceRec; }
+  void SetImageBoundary(int const &type) { m_ImageBoundary = type; }
+  int GetImageBoundary() const { return m_ImageBoundary; }
+
+  void SetInputSpaceNumx(int const &n) { m_InputSpaceNumx = n; }
+  int GetInputSpaceNumx() const { return m_InputSpaceNumx; }
+  void SetInputSpaceNumy(int const &n) { m_InputSpaceNumy = n; }
+  int GetInputSpaceNumy() const { return m_InputSpaceNumy; }
+  void SetOutputSpaceNumx(int const &n) { m_OutputSpaceNumx = n; }
+  int GetOutputSpaceNumx() const { return m_OutputSpaceNumx; }
+  void SetOutputSpaceNumy(int const &n) { m_OutputSpaceNumy = n; }
+  int GetOutputSpaceNumy() const { return m_OutputSpaceNumy; }
+  int GetSampleX() const { return m_SampleX; }
+  int GetSampleY() const { return m_SampleY; }
+  int GetUseSiliconOptixFrustumView() const { return m_UseSiliconOptixFrustumView; }
+
+  // Writes the whole file under a temporary name and renames it into place.
+  // 0; 149 (custom text) for a sampling below 2 x 2 or missing inputs, before
+  // any file is touched; 3 when the file cannot be written; a projector's
+  // frustum error. On an error the previous file stays as it was.
+  int Update() override;
+  // Creates the (temporary) file and writes the three header lines; 0 or 3.
+  int PreOutputOfWarpFilesCall() override;
+  // Renames the written file into place; 0 or 3.
+  int PostOutputOfWarpFilesCall() override;
+
+  // Appends one projector's section to the file being written.
+  virtual int WriteWarpingFile(int const &fileNumber, int const &direction,
+                               RectilinearGrid const &grid, DataArray<Vector2> const &points,
+                               int const &inputWidth, int const &inputHeight,
+                               int const &outputWidth, int const &outputHeight);
+  // Appends one section to the file at `path`; 0, or 3 when it cannot be
+  // opened for appending.
+  static int WriteWarpingFile(wchar_t const *path, int const &direction,
+                              RectilinearGrid const &grid, DataArray<Vector2> const &points,
+                              int const &inputWidth, int const &inputHeight, int const &outputWidth,
+                              int const &outputHeight, int const &fileNumber);
+
+  // Samples one projector: for every input grid point its output position
+  // (Reverse, direction 1), or for every output grid point its input
+  // position (Forward, direction 0), and writes the section.
+  int Forward(int const &projector, int const &left, int const &top, int const &width,
+              int const &height, int const &inputWidth, int const &inputHeight,
+              int const &outputWidth, int const &outputHeight, TriangleMesh const &inputSpaceMesh,
+              DataArray<Vector2> const &screenPoints, Rectangle const &screenRectangle);
+  int Reverse(int const &projector, int const &left, int const &top, int const &width,
+              int const &height, int const &inputWidth, int const &inputHeight,
+              int const &outputWidth, int const &outputHeight, TriangleMesh const &inputSpaceMesh,
+              DataArray<Vector2> const &screenPoints, Rectangle const &screenRectangle);
+
+  // A new grid of columns x rows points from (originX - 0.5, originY - 0.5)
+  // across width x height: x spacing width / (columns - 1) in integers, y
+  // spacing height / (rows - 1) in reals. Null for fewer than 2 columns or
+  // rows.
+  static RectilinearGrid *CreateRectilinearGrid(int const &originX, int const &originY,
+                                                int const &columns, int const &rows,
+                                                int const &width, int const &height);
+  // Every projector's screen-space rectangle, by screen type.
+  void FindScreenSpaceRecs(Rectangle *perProjector) const;
+  // An output-space point through the frustum; (-5, -5) scaled when it
+  // cannot be mapped.
+  Vector2 TransformOutputSpaceToFrustumView(FrustumTransform const *transform,
+                                            Vector2 const &point) const;
+  // "<binary dir>../HKT/SiliconOptix-Frustum<p>.txt": eye point, view angles
+  // B C A, left right, bottom top (degrees). 0 or 3.
+  int WriteFrustumToFile(int const &projector, FrustumTransform const *transform) const;
+
+  void PrintSelf(std::ostream &os, Indent indent) const override;
+
+protected:
+  CreateVYRKXSiliconOptixWarping();
+  ~CreateVYRKXSiliconOptixWarping() override;
+
+  void ClassInitialize();
+  // One registry size, when the front end wrote it as a 4-byte number.
+  static void ReadRegistrySize(char const *name, int &input, int &output);
+  // The temporary file beside the result file.
+  std::wstring WritingFileName() const { return m_OutputFileName + L".part"; }
+
+  std::wstring m_OutputFileName;
+  Rectangle m_ScreenSpaceRec{-43.0f, -43.0f, -43.0f, -43.0f};
+  int m_InputSpaceNumx = 1024;
+  int m_InputSpaceNumy = 768;
+  int m_OutputSpaceNumx = 1024;
+  int m_OutputSpaceNumy = 768;
+  int m_SampleX = 33;
+  int m_SampleY = 25;
+  int m_Forward = 0;
+  int m_Reverse = 1;
+  int m_UseSiliconOptixFrustumView = 0;
+  int m_ImageBoundary = 0;
+
+  kvxNoCopyMacro(CreateVYRKXSiliconOptixWarping);
+};
+} // namespace kvx
+
+#endif

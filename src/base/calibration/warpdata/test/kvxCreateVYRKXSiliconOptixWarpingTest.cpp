@@ -1,0 +1,346 @@
+#include "kvxCreateVYRKXSiliconOptixWarping.h"
+
+#include "kvxCaveParameters.h"
+#include "kvxErrorHelper.h"
+#include "kvxImageTestSupport.h"
+#include "kvxMemoryDisplay.h"
+#include "kvxNonUniformRectilinearGrid.h"
+#include "kvxProjectorCalibrationData.h"
+#include "kvxRectilinearConnectivityTriangleMesh.h"
+#include "kvxRectilinearGrid.h"
+#include "kvxRegistry.h"
+#include "kvxTestSupport.h"
+#include "kvxWarpDataTestInputs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using kvx::CreateVYRKXSiliconOptixWarping;
+using Writer = kvx::SmartPointer<CreateVYRKXSiliconOptixWarping>;
+
+namespace
+{
+std::wstring Wide(std::string const &s)
+{
+  return std::wstring(s.begin(), s.end());
+}
+
+// The lines of a file, CR LF cut off (a line without CR fails the test).
+std::vector<std::string> Lines(std::string const &path)
+{
+  std::string const text = kvx::testing::ReadFile(path);
+  std::vector<std::string> lines;
+  std::string::size_type start = 0;
+  while (start < text.size())
+  {
+    auto const end = text.find('\n', start);
+    std::string line = text.substr(start, end - start);
+    EXPECT_FALSE(line.empty() || line.back() != '\r') << "line " << lines.size();
+    if (!line.empty() && line.back() == '\r')
+    {
+      line.pop_back();
+    }
+    lines.push_back(line);
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+// Projector p lights monitor p (1024 x 768, side by side) and covers the
+// screen strip 0.4 p .. 0.4 p + 0.6 across, 0.1 .. 0.9 down.
+kvx::SmartPointer<kvx::ProjectorCalibrationData> Calibration(int p)
+{
+  auto mesh = kvx::MakeNew<kvx::RectilinearConnectivityTriangleMesh>();
+  mesh->SetNumx(3);
+  mesh->SetNumy(3);
+  mesh->SetNumPoints(9);
+  mesh->SetNumTriangles(8);
+  EXPECT_EQ(mesh->Allocate(), 0);
+  auto screen = kvx::testing::Filled<kvx::Vector2>(9, kvx::Vector2());
+  for (int j = 0; j < 3; ++j)
+  {
+    for (int i = 0; i < 3; ++i)
+    {
+      mesh->AddPoint(j * 3 + i, 1024.0f * float(p) + 512.0f * float(i), 384.0f * float(j));
+      (*screen)[j * 3 + i] =
+          kvx::Vector2(0.4f * float(p) + 0.3f * float(i), 0.1f + 0.4f * float(j));
+    }
+  }
+  mesh->FillInTriangles();
+  auto data = kvx::MakeNew<kvx::ProjectorCalibrationData>();
+  data->SetProjectorNum(p);
+  data->SetInputSpaceMesh(mesh);
+  data->AllocateCameraSpaceCorrespondences(1);
+  data->SetCameraSpaceCorrespondences(0, screen);
+  return data;
+}
+
+class ResultFile : public ::testing::Test
+{
+protected:
+  ResultFile() { setenv("KVX_REGISTRY_DIR", m_Registry.Path().c_str(), 1); }
+  ~ResultFile() override { unsetenv("KVX_REGISTRY_DIR"); }
+
+  Writer MakeWriter(int projectors = 2)
+  {
+    auto writer = kvx::MakeNew<CreateVYRKXSiliconOptixWarping>();
+    m_Mesh = kvx::testing::UnitSquareMesh(3);
+    kvx::testing::FillInputs(*writer, m_Mesh, projectors);
+    for (int p = 0; p < projectors; ++p)
+    {
+      writer->SetProjectorCalibrationData(p, Calibration(p));
+    }
+    auto display = kvx::MakeNew<kvx::testing::MemoryDisplay>();
+    display->InitializeForAddingMonitors(1);
+    int across = 0, down = 0;
+    display->AddClusterMonitor(0, 0, 1024 * projectors, 768, across, down);
+    writer->SetDisplay(display);
+    m_Region = kvx::testing::FlatRegion();
+    writer->SetScreenRegion(m_Region);
+    writer->SetScreenSpaceRec(kvx::Rectangle(0, 0, 1, 1));
+    writer->SetOutputFileName(Wide(File()));
+    return writer;
+  }
+  std::string File() const { return m_Out.File("StackingData.vrx"); }
+
+  kvx::testing::ScratchDir m_Registry;
+  kvx::testing::ScratchDir m_Out;
+  kvx::SmartPointer<kvx::TriangleMesh> m_Mesh;
+  kvx::SmartPointer<kvx::ScreenRegion> m_Region;
+};
+
+TEST_F(ResultFile, DefaultSectionsMatchTheGoldenFile)
+{
+  kvx::testing::ScratchInstallation install;
+  auto writer = MakeWriter();
+  ASSERT_EQ(writer->Update(), 0);
+  std::vector<std::string> const lines = Lines(File());
+  ASSERT_EQ(lines.size(), 3u + 2u * (12u + 825u));
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 15),
+            (std::vector<std::string>{"[Tandemtrim Data File]", "[MasterProjector]", "0",
+                                      "[Projector1]", "1", "33", "25", "1024", "768", "1024", "768",
+                                      "1", "1", "1", "1"}));
+  EXPECT_EQ(lines[3 + 837], "[Projector2]");
+  EXPECT_EQ(kvx::testing::ReadFile(File()),
+            kvx::testing::ReadFile(std::string(KVX_TEST_DATA_DIR) + "/TwoProjectors.vrx"));
+  EXPECT_FALSE(std::filesystem::exists(File() + ".part"));
+}
+
+TEST_F(ResultFile, RegistrySizesWinOverTheSettings)
+{
+  kvx::testing::ScratchInstallation install(
+      "InputSpaceNumx = 1280\nInputSpaceNumy = 800\nOutputSpaceNumx = 2000\n");
+  {
+    auto writer = MakeWriter();
+    EXPECT_EQ(writer->GetInputSpaceNumx(), 1280);
+    EXPECT_EQ(writer->GetOutputSpaceNumx(), 2000);
+    EXPECT_EQ(writer->GetOutputSpaceNumy(), 768);
+  }
+  using kvx::platform::Hive;
+  using kvx::platform::Registry;
+  ASSERT_TRUE(Registry::WriteDword(Hive::CurrentUser, CreateVYRKXSiliconOptixWarping::FrontEndKey,
+                                   "ResolutionX", 1920));
+  ASSERT_TRUE(Registry::WriteDword(Hive::CurrentUser, CreateVYRKXSiliconOptixWarping::FrontEndKey,
+                                   "ResolutionY", 1080));
+  auto writer = MakeWriter();
+  EXPECT_EQ((std::vector<int>{writer->GetInputSpaceNumx(), writer->GetInputSpaceNumy(),
+                              writer->GetOutputSpaceNumx(), writer->GetOutputSpaceNumy()}),
+            (std::vector<int>{1920, 1080, 1920, 1080}));
+  ASSERT_EQ(writer->Update(), 0);
+  std::vector<std::string> const lines = Lines(File());
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 7, lines.begin() + 11),
+            (std::vector<std::string>{"1920", "1080", "1920", "1080"}));
+
+  // A value that is no 4-byte number is left out with a warning.
+  ASSERT_TRUE(Registry::WriteString(Hive::CurrentUser, CreateVYRKXSiliconOptixWarping::FrontEndKey,
+                                    "ResolutionX", "1920"));
+  kvx::testing::LogCapture log;
+  auto other = MakeWriter();
+  EXPECT_EQ(other->GetInputSpaceNumx(), 1280);
+  EXPECT_EQ(other->GetInputSpaceNumy(), 1080);
+  EXPECT_TRUE(log.Contains("WARNING:"));
+  EXPECT_TRUE(log.Contains("ResolutionX"));
+}
+
+TEST_F(ResultFile, MasterLineNamesTheMatchedProjectorOnlyForBoundaryTypeOne)
+{
+  kvx::testing::ScratchInstallation install;
+  struct
+  {
+    int boundary;
+    int match;
+    char const *line;
+  } const cases[] = {{1, 2, "3"}, {1, 0, "1"}, {0, 2, "0"}, {2, 2, "0"}};
+  for (auto const &c : cases)
+  {
+    auto writer = MakeWriter();
+    m_Region->SetProjectorToWhichWeShouldMatch(c.match);
+    writer->SetImageBoundary(c.boundary);
+    ASSERT_EQ(writer->Update(), 0);
+    EXPECT_EQ(Lines(File())[2], c.line) << c.boundary << " " << c.match;
+  }
+}
+
+TEST_F(ResultFile, GridSpacingsAndConfiguredSampling)
+{
+  auto grid = kvx::SmartPointer<kvx::RectilinearGrid>::Take(
+      CreateVYRKXSiliconOptixWarping::CreateRectilinearGrid(10, 20, 33, 25, 1280, 800));
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(grid->GetSpacex(), 40.0f);
+  EXPECT_FLOAT_EQ(grid->GetSpacey(), 800.0f / 24.0f);
+  EXPECT_EQ(grid->GetOffsetx(), 9.5f);
+  EXPECT_EQ(grid->GetOffsety(), 19.5f);
+  // The integer x spacing drops the remainder.
+  grid = kvx::SmartPointer<kvx::RectilinearGrid>::Take(
+      CreateVYRKXSiliconOptixWarping::CreateRectilinearGrid(0, 0, 3, 3, 1023, 767));
+  EXPECT_EQ(grid->GetSpacex(), 511.0f);
+  EXPECT_EQ(grid->GetSpacey(), 383.5f);
+  EXPECT_EQ(CreateVYRKXSiliconOptixWarping::CreateRectilinearGrid(0, 0, 1, 25, 1280, 800), nullptr);
+  EXPECT_EQ(CreateVYRKXSiliconOptixWarping::CreateRectilinearGrid(0, 0, 33, 1, 1280, 800), nullptr);
+
+  kvx::testing::ScratchInstallation install("SampleX = 5\nSampleY = 4\n");
+  auto writer = MakeWriter();
+  ASSERT_EQ(writer->Update(), 0);
+  std::vector<std::string> const lines = Lines(File());
+  ASSERT_EQ(lines.size(), 3u + 2u * (12u + 20u));
+  EXPECT_EQ(lines[5], "5");
+  EXPECT_EQ(lines[6], "4");
+  EXPECT_EQ(lines[3 + 32], "[Projector2]");
+  // Node (4, 3) of projector 1 is its input pixel (1023.5, 767.5): the strip's
+  // lower right corner, (0.6, 0.9) on the screen.
+  std::istringstream last(lines.back());
+  float x = 0, y = 0;
+  last >> x >> y;
+  EXPECT_NEAR(x, 1024.0f, 0.5f);
+  EXPECT_NEAR(y, 0.9f * 768.0f, 0.5f);
+  EXPECT_NE(lines.back().find('\t'), std::string::npos);
+}
+
+TEST_F(ResultFile, FailuresKeepThePreviousFile)
+{
+  {
+    kvx::testing::ScratchInstallation install;
+    ASSERT_EQ(MakeWriter()->Update(), 0);
+  }
+  std::string const first = kvx::testing::ReadFile(File());
+  {
+    // A second run replaces the file rather than appending to it.
+    kvx::testing::ScratchInstallation install("SampleX = 3\nSampleY = 3\n");
+    ASSERT_EQ(MakeWriter()->Update(), 0);
+    EXPECT_EQ(Lines(File()).size(), 3u + 2u * (12u + 9u));
+  }
+  std::string const second = kvx::testing::ReadFile(File());
+  for (char const *settings : {"SampleX = 1\n", "SampleY = 0\n"})
+  {
+    kvx::testing::ScratchInstallation install(settings);
+    kvx::testing::LogCapture log;
+    int const err = MakeWriter()->Update();
+    EXPECT_EQ(kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(err), 149) << settings;
+    EXPECT_TRUE(log.Contains(settings[6] == 'X' ? "SampleX" : "SampleY"));
+    EXPECT_EQ(kvx::testing::ReadFile(File()), second);
+  }
+  kvx::testing::ScratchInstallation install;
+  auto writer = MakeWriter();
+  writer->SetOutputFileName(Wide(m_Out.File("missing/StackingData.vrx")));
+  kvx::testing::LogCapture log;
+  EXPECT_EQ(writer->Update(), 3);
+  EXPECT_NE(first, second);
+}
+
+TEST_F(ResultFile, MeshGroupNumbersTheSections)
+{
+  kvx::testing::ScratchInstallation install("SampleX = 2\nSampleY = 2\n");
+  auto writer = MakeWriter();
+  writer->SetMeshGroupNumber(2);
+  ASSERT_EQ(writer->Update(), 0);
+  std::vector<std::string> const lines = Lines(File());
+  EXPECT_EQ(lines[3], "[Projector3]");
+  EXPECT_EQ(lines[3 + 16], "[Projector6]");
+}
+
+TEST_F(ResultFile, FrustumViewWritesTheFrustumFile)
+{
+  kvx::testing::ScratchInstallation install(
+      "SampleX = 3\nSampleY = 3\nUseSiliconOptixFrustumView = 1\n");
+  auto writer = MakeWriter();
+  ASSERT_EQ(writer->Update(), 0);
+  for (int p = 0; p < 2; ++p)
+  {
+    std::string const name =
+        install.Binary() + "../HKT/SiliconOptix-Frustum" + std::to_string(p) + ".txt";
+    std::istringstream in(kvx::testing::ReadFile(name));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+    {
+      lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 4u) << name;
+    std::istringstream eye(lines[0]);
+    double x = 1, y = 1, z = 1;
+    eye >> x >> y >> z;
+    EXPECT_EQ((std::vector<double>{x, y, z}), (std::vector<double>{0, 0, 0}));
+    std::istringstream sides(lines[2]);
+    double left = 0, right = 0;
+    sides >> left >> right;
+    EXPECT_LT(left, right);
+  }
+  // The samples are frustum-texture positions scaled to the output size.
+  std::vector<std::string> const lines = Lines(File());
+  std::istringstream first(lines[15]);
+  float x = -1, y = -1;
+  first >> x >> y;
+  EXPECT_GT(x, -100.0f);
+  EXPECT_LT(x, 1124.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ResultFile, CaveWallsGiveTheirProjectorsTheWallsRectangle)
+{
+  auto writer = kvx::MakeNew<CreateVYRKXSiliconOptixWarping>();
+  writer->SetNumInputTriangleMesh(7);
+  writer->Allocate();
+  kvx::Rectangle const whole(0, 0, 3, 4);
+  writer->SetScreenSpaceRec(whole);
+  auto region = kvx::MakeNew<kvx::ScreenRegion>();
+  region->SetScreenType(kvx::ScreenRegion::Cave);
+  // Cells of a 3 x 4 section grid: wall id j * 3 + i is cell (i, j).
+  auto walls = kvx::MakeNew<kvx::NonUniformRectilinearGrid>();
+  walls->CreateXCoord(4, 0.0f, 1.0f);
+  walls->CreateYCoord(5, 0.0f, 1.0f);
+  region->SetScreenBoundaryGrid(walls);
+  kvx::CaveParameters cave;
+  cave.left = cave.back = cave.front = true;
+  cave.NumProjectorPerWall = 2;
+  region->SetCaveInfo(cave);
+  writer->SetScreenRegion(region);
+  std::vector<kvx::Rectangle> recs(7);
+  writer->FindScreenSpaceRecs(recs.data());
+  // Walls in the order left, right, top, bottom, back, front; the seventh
+  // projector has no wall.
+  kvx::Rectangle const expected[7] = {{0, 1, 1, 2}, {0, 1, 1, 2}, {1, 3, 2, 4}, {1, 3, 2, 4},
+                                      {1, 1, 2, 2}, {1, 1, 2, 2}, whole};
+  for (int p = 0; p < 7; ++p)
+  {
+    std::ostringstream got, want;
+    got << recs[static_cast<size_t>(p)];
+    want << expected[p];
+    EXPECT_EQ(got.str(), want.str()) << "projector " << p;
+  }
+
+  region->SetScreenType(kvx::ScreenRegion::Dome);
+  kvx::testing::LogCapture log;
+  writer->FindScreenSpaceRecs(recs.data());
+  EXPECT_TRUE(log.Contains("bad region"));
+  std::ostringstream got, want;
+  got << recs[0];
+  want << whole;
+  EXPECT_EQ(got.str(), want.str());
+}
+} // namespace
