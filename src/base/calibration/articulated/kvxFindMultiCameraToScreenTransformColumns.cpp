@@ -355,15 +355,8 @@ void FindMultiCameraToScreenTransform::DealWithEndOfProjectorProblem(
     {
       continue;
     }
-    auto warp = SmartPointer<GeneralizedMatrixKeystoneWarp>::Take(
-        FindCameraToCameraTransform(t, a, flap, graph));
     // Without a homography this camera cannot get the column; try the next.
-    if (!warp)
-    {
-      continue;
-    }
-    WarpCameraSpaceControlPointColumn(warp.Get(), t, a, column);
-    problem = false;
+    problem = !MakeFakeColumn(t, a, flap, column, graph);
   }
 }
 
@@ -391,15 +384,22 @@ void FindMultiCameraToScreenTransform::DealWithProblemColumn(
     {
       continue;
     }
-    auto warp = SmartPointer<GeneralizedMatrixKeystoneWarp>::Take(
-        FindCameraToCameraTransform(t, a, flap, graph));
-    if (!warp)
-    {
-      continue;
-    }
-    WarpCameraSpaceControlPointColumn(warp.Get(), t, a, column);
-    problem = false;
+    problem = !MakeFakeColumn(t, a, flap, column, graph);
   }
+}
+
+bool FindMultiCameraToScreenTransform::MakeFakeColumn(int const &target, int const &source,
+                                                      int const &flap, int const &column,
+                                                      ConnectivityGraph const *graph)
+{
+  auto warp = SmartPointer<GeneralizedMatrixKeystoneWarp>::Take(
+      FindCameraToCameraTransform(target, source, flap, graph));
+  if (!warp)
+  {
+    return false;
+  }
+  WarpCameraSpaceControlPointColumn(warp.Get(), target, source, column);
+  return true;
 }
 
 void FindMultiCameraToScreenTransform::IsProblemColumnSolved(bool const *a, bool const *b,

@@ -191,6 +191,10 @@ protected:
   int FormCameraWeightImagesOld();
 
 private:
+  // The column of the target camera made from the source camera's through
+  // their homography in the flap; false when none could be fitted.
+  bool MakeFakeColumn(int const &target, int const &source, int const &flap, int const &column,
+                      ConnectivityGraph const *graph);
   int FormCameraWeightImages();
   int FormCameraWeightCalculator();
   void FormGradientCameraWeights();
