@@ -1,6 +1,7 @@
 #include "kvxNetDisplayPeer.h"
 
 #include "kvxNetDisplayService.h"
+#include "kvxRunExecutable.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -220,36 +221,7 @@ void NetDisplayPeer::SetVersion(std::string const &version)
 
 std::vector<std::string> NetDisplayPeer::SplitArguments(std::string const &text)
 {
-  std::vector<std::string> words;
-  std::string word;
-  bool inWord = false, quoted = false;
-  for (char c : text)
-  {
-    if (c == '"')
-    {
-      quoted = !quoted;
-      inWord = true;
-    }
-    else if (c == ' ' && !quoted)
-    {
-      if (inWord)
-      {
-        words.push_back(word);
-      }
-      word.clear();
-      inWord = false;
-    }
-    else
-    {
-      word.push_back(c);
-      inWord = true;
-    }
-  }
-  if (inWord)
-  {
-    words.push_back(word);
-  }
-  return words;
+  return RunExecutable::SplitArguments(text);
 }
 
 bool NetDisplayPeer::DecodeBitmap(std::vector<uint8_t> const &file, Bitmap &bitmap)

@@ -10,83 +10,37 @@
 #ifndef kvxEikiLCX71Projector_h
 #define kvxEikiLCX71Projector_h
 
-#include "kvxProjectorConnection.h"
+#include "kvxSanyoSerialProjector.h"
 
 namespace kvx
 {
-class EikiLCX71Projector : public ProjectorConnection
+class EikiLCX71Projector : public SanyoSerialProjector
 {
 public:
-  kvxTypeMacro(EikiLCX71Projector, ProjectorConnection);
+  kvxTypeMacro(EikiLCX71Projector, SanyoSerialProjector);
   kvxNewMacro(EikiLCX71Projector);
-  EikiLCX71Projector() = default;
+  EikiLCX71Projector() : SanyoSerialProjector(ReplyPause) {}
 
   static char const MessageOn[];
   static char const MessageOff[];
   static char const MessageLampStatus[];
-  static char const MessageGetContrast[];
-  static char const MessageGetBrightness[];
-  static char const MessageGetRedColor[];
-  static char const MessageGetGreenColor[];
-  static char const MessageGetBlueColor[];
   static char const MessageAPCtrlOff[];
-  static char MessageSetContrast[12];
-  static char MessageSetBrightness[12];
-  static char MessageSetRedColor[12];
-  static char MessageSetGreenColor[12];
-  static char MessageSetBlueColor[12];
-  static char const MessageGetImage[];
-  static char MessageSetImage[12];
-  static char const MessageSetColorTemp[];
-  static char MessageGetColorTemp[12];
-  static char const MessageGetShutterStatus[];
-  static char const MessageOpenShutter[];
-  static char const MessageCloseShutter[];
 
-  // "SanyoXF60 Projector", the name the Sanyo command set answers to.
-  void GetName(wchar_t *const name) override;
-  using ProjectorConnection::InitializeProjector;
-  int InitializeProjector(char *portName, DeprecatedSerialPort *(*factory)(std::string)) override;
-  int SetDefaults() override;
+  int SetDefaults() override { return SetDefaultsWithPictureControlOff(MessageAPCtrlOff); }
   int ShutterProjector() override { return KVX_SUCCESS; }
   int UnShutterProjector() override { return KVX_SUCCESS; }
-  int LightBulbOn() override;
-  int LightBulbOff() override;
+  int LightBulbOn() override { return SetExchange(MessageOn, 5000); }
+  int LightBulbOff() override { return SetExchange(MessageOff, 100); }
   int IsLightBulbOn(int &on) override;
-  int SelectVideoInput(int) override { return KVX_NOT_IMPLEMENTED; }
-  int GetColorTemp(int const &, int &) override { return KVX_NOT_IMPLEMENTED; }
-  int SetColorTemp(int const &, int const &) override { return KVX_NOT_IMPLEMENTED; }
-  int GetColorTempRange(int const &, int &, int &) override { return KVX_NOT_IMPLEMENTED; }
-  int GetOverallContrast(int &value) override;
-  int SetOverallContrast(int const &value) override;
-  int GetOverallContrastRange(int &minimum, int &maximum) override;
-  int GetPerColorContrast(int const &channel, int &value) override;
-  int SetPerColorContrast(int const &channel, int const &value) override;
-  int GetPerColorContrastRange(int const &channel, int &minimum, int &maximum) override;
-  int GetOverallBrightness(int &value) override;
-  int SetOverallBrightness(int const &value) override;
-  int GetOverallBrightnessRange(int &minimum, int &maximum) override;
-  int GetPerColorBrightness(int const &, int &) override { return KVX_NOT_IMPLEMENTED; }
-  int SetPerColorBrightness(int const &, int const &) override { return KVX_NOT_IMPLEMENTED; }
-  int GetPerColorBrightnessRange(int const &, int &, int &) override { return KVX_NOT_IMPLEMENTED; }
 
-  // The shared Sanyo reply read with this model's 500 ms pause.
-  int GetResponse(int maximum, char *buffer);
-  DeprecatedSerialPort *GetSerialPort() const { return m_SerialPort; }
-
-  static constexpr int MaxReplyLength = 100;
   static constexpr int64_t ReplyPause = 500;
 
 protected:
-  ~EikiLCX71Projector() override;
-
-  DeprecatedSerialPort *m_SerialPort = nullptr;
+  ~EikiLCX71Projector() override = default;
+  // Whatever the projector sent before we spoke is of no use.
+  void PortOpened() override;
 
 private:
-  int SetExchange(char const *command, unsigned long waitMs);
-  int ReadExchange(char const *command, int &value);
-  int ValueExchange(char const *prefix, int value);
-
   kvxNoCopyMacro(EikiLCX71Projector);
 };
 } // namespace kvx

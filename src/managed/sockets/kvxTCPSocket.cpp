@@ -100,6 +100,15 @@ int TCPSocket::NoResponse()
 
 int TCPSocket::ReadData(unsigned char *buffer, int count)
 {
+  return ReadData(buffer, count, nullptr);
+}
+
+int TCPSocket::ReadData(unsigned char *buffer, int count, int *received)
+{
+  if (received)
+  {
+    *received = 0;
+  }
   if (!buffer || count <= 0)
   {
     return NoResponse();
@@ -125,6 +134,10 @@ int TCPSocket::ReadData(unsigned char *buffer, int count)
       if (scratch[0] == 6 || scratch[0] == 29)
       {
         std::memcpy(buffer, scratch.data(), static_cast<size_t>(n));
+        if (received)
+        {
+          *received = static_cast<int>(n);
+        }
         return KVX_SUCCESS;
       }
     }

@@ -38,6 +38,8 @@ public:
   // 0 with an accepted answer of at most `count` bytes in `buffer`; 105
   // (closing the connection) when none came within the wait time.
   int ReadData(unsigned char *buffer, int count);
+  // The same; `received` (when given) gets the accepted answer's length.
+  int ReadData(unsigned char *buffer, int count, int *received);
 
   void PrintSelf(std::ostream &os, Indent indent) const override;
 

@@ -159,7 +159,7 @@ TEST_F(EikiLCX71Test, DefaultsSetBrightnessAndTurnPictureControlOff)
   EXPECT_EQ(m_Device.Received(), "CF BRIGHT 020\rCF APCTRL OFF\r");
   m_Replies["CF APCTRL OFF\r"] = "999\r";
   EXPECT_EQ(m_Eiki->SetDefaults(), 1);
-  EXPECT_TRUE(m_Log.Contains("ERROR:.\\kvxEikiLCX71Projector"));
+  EXPECT_TRUE(m_Log.Contains("ERROR:.\\kvxSanyoSerialProjector"));
   EXPECT_TRUE(m_Log.Contains("Failed to turn Automatic Picture Control off."));
 }
 

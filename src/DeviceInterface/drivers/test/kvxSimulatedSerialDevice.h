@@ -18,6 +18,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <pty.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -42,6 +43,24 @@ inline std::string TakeLine(std::string &pending)
   std::string line = pending.substr(0, cr + 1);
   pending.erase(0, cr + 1);
   return line;
+}
+
+// A handler that answers every complete line from `replies` (read when the
+// line comes, so a test may change them), or with `otherwise(line)`.
+inline std::function<std::string(std::string &)>
+ScriptedLines(std::map<std::string, std::string> const &replies,
+              std::function<std::string(std::string const &line)> otherwise)
+{
+  return [&replies, otherwise](std::string &pending)
+  {
+    std::string answer;
+    for (std::string line = TakeLine(pending); !line.empty(); line = TakeLine(pending))
+    {
+      auto const found = replies.find(line);
+      answer += found != replies.end() ? found->second : otherwise(line);
+    }
+    return answer;
+  };
 }
 
 class SimulatedSerialDevice

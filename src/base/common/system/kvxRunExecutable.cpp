@@ -156,4 +156,38 @@ void RunExecutable::PrintSelf(std::ostream &os, Indent indent) const
 {
   Superclass::PrintSelf(os, indent);
 }
+
+std::vector<std::string> RunExecutable::SplitArguments(std::string const &text)
+{
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (char c : text)
+  {
+    if (c == '"')
+    {
+      quoted = !quoted;
+      inWord = true;
+    }
+    else if (c == ' ' && !quoted)
+    {
+      if (inWord)
+      {
+        words.push_back(word);
+      }
+      word.clear();
+      inWord = false;
+    }
+    else
+    {
+      word.push_back(c);
+      inWord = true;
+    }
+  }
+  if (inWord)
+  {
+    words.push_back(word);
+  }
+  return words;
+}
 } // namespace kvx

@@ -35,6 +35,10 @@ public:
   static int Run(std::string const &path, unsigned long const &timeout,
                  std::vector<std::string> const &arguments);
 
+  // The words of an argument text: split at blanks, double quotes group
+  // words (and are dropped), so that no text needs a shell.
+  static std::vector<std::string> SplitArguments(std::string const &text);
+
   void PrintSelf(std::ostream &os, Indent indent) const override;
 
 protected:

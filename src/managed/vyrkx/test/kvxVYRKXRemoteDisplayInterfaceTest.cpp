@@ -1,6 +1,7 @@
 #include "kvxVYRKXRemoteDisplayInterface.h"
 #include "kvxErrorHelper.h"
 #include "kvxFakeClock.h"
+#include "kvxNetworkDisplay.h"
 #include "kvxRegistry.h"
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"
@@ -277,3 +278,36 @@ TEST_F(VYRKXTest, TheOtherOperationsAnswerTheirFixedCodes)
   EXPECT_EQ(m_Connector->CopyMeshOnLocalComputer("pj:1", "a", "b"), 0);
 }
 } // namespace
+
+// The main road: a network display over two LAN projectors cuts each
+// calibration picture in two and shows each half on its projector.
+TEST_F(VYRKXTest, ANetworkDisplayShowsEachProjectorsHalfOnIt)
+{
+  PointAtTheFakeLibrary();
+  reg::Registry::WriteDword(reg::Hive::CurrentUser, VYRKXRemoteDisplayInterface::RegistryKey,
+                            "ResolutionX", 1024);
+  reg::Registry::WriteDword(reg::Hive::CurrentUser, VYRKXRemoteDisplayInterface::RegistryKey,
+                            "ResolutionY", 768);
+  kvx::testing::ScopedSettings settings("NetworkDisplayDNSAddresses = 10.0.0.8:1 10.0.0.9:2\n"
+                                        "NumMonitorPerRow = 2\n");
+  auto display = kvx::MakeNew<kvx::NetworkDisplay>();
+  display->GetRemoteComputers()->SetRemoteDisplayConnector(m_Connector);
+  ASSERT_EQ(display->Initialize(nullptr), 0);
+  EXPECT_EQ(display->GetWidth(), 2048u);
+  EXPECT_EQ(display->GetLocalDisplay(), nullptr);
+
+  // A lit square inside the second half only.
+  auto picture = MakePicture(2048, 768);
+  for (int y = 300; y < 350; ++y)
+  {
+    for (int x = 1124; x < 1224; ++x)
+    {
+      picture->GetPixel(x, y)[0] = 9;
+    }
+  }
+  ASSERT_EQ(display->PushBytes(0, 0, 2048, 768, picture->GetDataPointer()), 0);
+  EXPECT_EQ(m_Library.Calls(), 2);
+  EXPECT_EQ(m_Library.LastProjector(), 2);
+  // The second projector's half, cut to its lit part as the connector does.
+  EXPECT_EQ(BitmapSize(m_Temp.File("temp.bmp")), std::make_pair(824, 168));
+}

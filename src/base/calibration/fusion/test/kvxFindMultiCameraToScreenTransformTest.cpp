@@ -1,5 +1,8 @@
 #include "kvxFindMultiCameraToScreenTransform.h"
 
+#include "kvxArticulatedParameters.h"
+#include "kvxCameraToControlPointWarp.h"
+#include "kvxCameraToEllipsoidWarp.h"
 #include "kvxClassInitializer.h"
 #include "kvxControlPoints.h"
 #include "kvxDirectoryInitializer.h"
@@ -127,24 +130,31 @@ void ExpectPoint(kvx::Vector2 const &p, float x, float y)
   EXPECT_NEAR(p.Getx(), x, 1e-4);
   EXPECT_NEAR(p.Gety(), y, 1e-4);
 }
-} // namespace
 
-TEST(FindMultiCameraToScreenTransform, ScreenSpaceRectangleFollowsTheScreenType)
+// An articulated grid of 3 x 2 positions: x -3, 1, 4 and y 2, 7.
+kvx::SmartPointer<kvx::NonUniformRectilinearGrid> ThreeByTwoGrid()
 {
-  kvx::testing::LogCapture log;
   auto grid = kvx::MakeNew<kvx::NonUniformRectilinearGrid>();
   auto xs = kvx::MakeNew<kvx::DataArray<float>>();
   auto ys = kvx::MakeNew<kvx::DataArray<float>>();
   xs->SetNumElements(3);
   ys->SetNumElements(2);
-  ASSERT_EQ(xs->Allocate(), 0);
-  ASSERT_EQ(ys->Allocate(), 0);
+  EXPECT_EQ(xs->Allocate(), 0);
+  EXPECT_EQ(ys->Allocate(), 0);
   float const xv[] = {-3, 1, 4};
   float const yv[] = {2, 7};
   std::copy(xv, xv + 3, xs->GetDataPointer());
   std::copy(yv, yv + 2, ys->GetDataPointer());
   grid->SetXCoord(xs);
   grid->SetYCoord(ys);
+  return grid;
+}
+} // namespace
+
+TEST(FindMultiCameraToScreenTransform, ScreenSpaceRectangleFollowsTheScreenType)
+{
+  kvx::testing::LogCapture log;
+  auto grid = ThreeByTwoGrid();
 
   kvx::CylinderParameters cylinder;
   cylinder.SetMaxAngleInRadians(2.5);
@@ -651,4 +661,84 @@ TEST(FindMultiCameraToScreenTransform, QuaywardInitialGuessAndPreviousSolve)
     EXPECT_EQ(log.CountContaining("written."), 0);
   }
   EXPECT_EQ(kvx::testing::ReadFile(previous), kept);
+}
+
+TEST(FindMultiCameraToScreenTransform, DomeWarpsFromEachCamerasBrightPictures)
+{
+  kvx::testing::LogCapture log;
+  Projectors rig({{0, 2}, {10, 12}});
+  auto dome = [&rig]()
+  {
+    auto t = rig.Make(kvx::ScreenRegion::Dome);
+    t->GetScreenRegion()->SetDomeRadius(8);
+    return t;
+  };
+  // A dome needs no control points: every camera's warp comes from the
+  // outline of what it saw lit.
+  {
+    auto t = dome();
+    ASSERT_EQ(t->Update(), 0) << log.Text();
+    for (int c = 0; c < 2; ++c)
+    {
+      auto const *w = dynamic_cast<kvx::CameraToEllipsoidWarp *>(t->GetCameraToScreenWarp(c));
+      ASSERT_NE(w, nullptr) << c;
+      EXPECT_NE(w->GetPinHoleProjection(), nullptr) << c;
+    }
+    EXPECT_FLOAT_EQ(t->GetScreenRegion()->GetScreenSpaceRec().GetMaxX(), 8);
+  }
+  // Camera 1 never saw projector 1 lit: the step ends there, camera 0's
+  // warp stays.
+  rig.P[1]->GetCameraDeterminedInfo()->GetDataPointer()[1].SetCompressedBrightImage(nullptr);
+  {
+    auto t = dome();
+    int const e = t->Update();
+    EXPECT_EQ(Plain(e), KVX_COULD_NOT_FIND_BRIGHT_REGION);
+    EXPECT_STREQ(kvx::ErrorHelper::GetErrorMessage(e),
+                 "Never detected a bright image for projector 1 with camera 1");
+    EXPECT_NE(dynamic_cast<kvx::CameraToEllipsoidWarp *>(t->GetCameraToScreenWarp(0)), nullptr);
+  }
+}
+
+TEST(FindMultiCameraToScreenTransform, ControlPointWarpPerCamera)
+{
+  Projectors rig({{0, 2}, {10, 12}});
+  auto t = rig.Make(kvx::ScreenRegion::ControlPointDefined);
+  t->SetInputSpaceControlPoints(Points(2, 2, {{1, 1}, {30, 1}, {1, 10}, {30, 10}}));
+  ASSERT_EQ(t->Update(), 0);
+  for (int c = 0; c < 2; ++c)
+  {
+    EXPECT_NE(dynamic_cast<kvx::CameraToControlPointWarp *>(t->GetCameraToScreenWarp(c)), nullptr)
+        << c;
+  }
+}
+
+TEST(FindMultiCameraToScreenTransform, ArticulatedGridOfFewerPanelsThanTheFixedWorld)
+{
+  // Two panels, which take the first two fixed world panels.
+  auto grid = ThreeByTwoGrid();
+
+  kvx::testing::LogCapture log;
+  Projectors rig({{0, 1}, {10, 11}});
+  auto t = rig.Make(kvx::ScreenRegion::ArticulatedFlat);
+  t->SetArticulatedFlatScreenGrid(grid);
+  t->SetInputSpaceControlPoints(
+      Points(3, 2, {{1, 1}, {14, 1}, {20, 1}, {1, 10}, {14, 10}, {20, 10}}));
+  testing::internal::CaptureStdout();
+  t->Update(); // the fit itself has no spots to work on here
+  std::string const out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Screen space control points 1\n"), std::string::npos);
+  EXPECT_NE(out.find("Brantholm FindWarp\n"), std::string::npos);
+
+  kvx::ScreenRegion *region = t->GetScreenRegion();
+  kvx::ArticulatedParameters const layout = region->GetArticulatedInfo();
+  ASSERT_EQ(layout.Size(), 2u);
+  kvx::FixedArray<kvx::Vector2, 3> const screen = layout.GetScreenSpaceControlPoints(1);
+  ExpectPoint(screen[0], 1, 2);
+  ExpectPoint(screen[1], 4, 2);
+  ExpectPoint(screen[2], 1, 7);
+  kvx::FixedArray<kvx::Vector3, 3> const world = layout.GetWorldSpaceControlPoints(1);
+  EXPECT_NEAR(world[0].Getx(), -203.34802107965345, 1e-9);
+  EXPECT_NEAR(world[1].Getx(), -157, 1e-9);
+  EXPECT_NEAR(world[2].Getz(), 82, 1e-9);
+  EXPECT_EQ(region->GetScreenBoundaryGrid(), grid.Get());
 }

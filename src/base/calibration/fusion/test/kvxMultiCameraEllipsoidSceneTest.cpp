@@ -3,25 +3,18 @@
 // through two simulated cameras, converted, connected and carried into
 // screen space; every measured mesh point must land within half a degree of
 // where the simulator itself puts that projector pixel on the screen.
-#include "kvxCameraGroup.h"
 #include "kvxClassInitializer.h"
 #include "kvxControlPoints.h"
-#include "kvxCreatePinHoleProjectionFromPosition.h"
 #include "kvxCreateSpatialConnectivityFromGeometry.h"
-#include "kvxDataArrayOfObjects.h"
 #include "kvxDirectoryInitializer.h"
-#include "kvxErrorCode.h"
 #include "kvxGeometryCalibrationManager.h"
-#include "kvxImageContainer.h"
-#include "kvxMemoryDisplay.h"
 #include "kvxModeledEllipsoidAngleBoundingBoxScreen.h"
 #include "kvxMultiCameraToScreenTransform.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxRectilinearConnectivityTriangleMesh.h"
 #include "kvxRectilinearGrid.h"
-#include "kvxScreenCaptureCamera.h"
 #include "kvxScreenRegion.h"
-#include "kvxSimulatorEngine.h"
+#include "kvxSimulatedInstallation.h"
 #include "kvxSmartPointer.h"
 #include "kvxSpatialConnectivity.h"
 #include "kvxSpotMeasurementsToCalibrationData.h"
@@ -31,7 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <numbers>
 #include <optional>
@@ -45,99 +37,6 @@ int const NumCameras = 2;
 int const CameraWidth = 1280;
 int const CameraHeight = 960;
 double const Degree = std::numbers::pi / 180.0;
-
-kvx::SmartPointer<kvx::SimulatorOpticalObject> MakeObject(kvx::Vector3 const &position,
-                                                          kvx::Vector3 const &view, int width,
-                                                          int height, double focal)
-{
-  auto o = kvx::MakeNew<kvx::SimulatorOpticalObject>();
-  o->m_Width = width;
-  o->m_Height = height;
-  auto b = kvx::MakeNew<kvx::CreatePinHoleProjectionFromPosition>();
-  b->GetProjection()->SetFocalLengthInPixels(focal);
-  b->GetProjection()->SetCameraCenterFromCameraSize(width, height);
-  b->SetPosition(position);
-  b->SetViewDirection(view);
-  b->SetUpDirection(kvx::Vector3(0, 1, 0));
-  b->ComputeRotation();
-  b->ComputeTranslation();
-  o->SetProjection(b->GetProjection());
-  auto picture = kvx::MakeNew<kvx::Data2D<unsigned char, 3>>();
-  picture->SetWidth(width);
-  picture->SetHeight(height);
-  EXPECT_EQ(picture->Allocate(), 0);
-  picture->Zero();
-  o->SetPicture(picture);
-  return o;
-}
-
-// Monitors side by side; each monitor's picture is what its projector shows.
-class SimulatedDisplay : public kvx::testing::MemoryDisplay
-{
-public:
-  static SimulatedDisplay *New() { return new SimulatedDisplay; }
-  std::vector<kvx::SimulatorOpticalObject *> Projectors;
-
-  int Clear() override
-  {
-    for (auto *p : Projectors)
-    {
-      p->m_Picture->Zero();
-      p->m_PictureChanged = 1;
-    }
-    return MemoryDisplay::Clear();
-  }
-  using MemoryDisplay::PushBytes;
-  int PushBytes(unsigned int const &x0, unsigned int const &y0, unsigned int const &x1,
-                unsigned int const &y1, void *pixels) override
-  {
-    MemoryDisplay::PushBytes(x0, y0, x1, y1, pixels);
-    auto const *in = static_cast<unsigned char const *>(pixels);
-    unsigned const w = x1 - x0;
-    for (unsigned y = y0; y < y1; ++y)
-    {
-      for (unsigned x = x0; x < x1; ++x)
-      {
-        int const k = int(x) / ProjectorWidth;
-        if (k >= int(Projectors.size()) || int(y) >= ProjectorHeight)
-        {
-          continue;
-        }
-        unsigned char *d =
-            Projectors[size_t(k)]->m_Picture->GetPixel(int(x) % ProjectorWidth, int(y));
-        std::memcpy(d, in + 3 * (size_t(y - y0) * w + (x - x0)), 3);
-        Projectors[size_t(k)]->m_PictureChanged = 1;
-      }
-    }
-    return 0;
-  }
-};
-
-// A camera whose picture the simulator renders.
-class SimulatedCamera : public kvx::ScreenCaptureCamera
-{
-public:
-  static SimulatedCamera *New() { return new SimulatedCamera; }
-  kvx::SimulatorEngine *Sim = nullptr;
-  int Index = 0;
-  int Update() override
-  {
-    Sim->TakePicture();
-    kvx::Data2D<unsigned char, 3> const *rendered = Sim->GetCamera(Index)->m_Picture;
-    auto copy = kvx::MakeNew<kvx::Data2D<unsigned char, 3>>();
-    copy->SetWidth(rendered->GetWidth());
-    copy->SetHeight(rendered->GetHeight());
-    if (copy->Allocate())
-    {
-      return kvx::KVX_FAILED_TO_ALLOCATE_MEMORY;
-    }
-    std::memcpy(copy->GetDataPointer(), rendered->GetDataPointer(),
-                size_t(rendered->GetWidth()) * size_t(rendered->GetHeight()) * 3);
-    GetOutputImageContainer()->SetImageData(copy.Get());
-    return 0;
-  }
-  std::wstring GetActualCameraName() override { return L"SimulatedCamera"; }
-};
 
 // The configuration store answers from a scratch installation for the
 // test's lifetime.
@@ -262,8 +161,8 @@ TEST(MultiCameraEllipsoidScene, FusedMeshPointsLieOnTheirTrueScreenAngles)
   for (double const a : {-19.0, 19.0})
   {
     kvx::Vector3 const aim = OnScreen(e, a * Degree, 0);
-    projectors.push_back(
-        MakeObject(kvx::Vector3(0, 0, 0), aim, ProjectorWidth, ProjectorHeight, 400));
+    projectors.push_back(kvx::testing::MakeOpticalObject(kvx::Vector3(0, 0, 0), aim, ProjectorWidth,
+                                                         ProjectorHeight, 400));
     sim->AddAndCacheProjector(projectors.back().Get());
   }
   std::vector<kvx::SmartPointer<kvx::SimulatorOpticalObject>> cameraObjects;
@@ -271,48 +170,24 @@ TEST(MultiCameraEllipsoidScene, FusedMeshPointsLieOnTheirTrueScreenAngles)
                                          kvx::Vector3(0.7, -0.1, -1.4)};
   for (kvx::Vector3 const &eye : eyes)
   {
-    cameraObjects.push_back(
-        MakeObject(eye, kvx::Vector3(-0.1 * eye.Getx(), 0, 1), CameraWidth, CameraHeight, 520));
+    cameraObjects.push_back(kvx::testing::MakeOpticalObject(
+        eye, kvx::Vector3(-0.1 * eye.Getx(), 0, 1), CameraWidth, CameraHeight, 520));
     sim->AddAndCacheCamera(cameraObjects.back().Get());
   }
 
-  auto display = kvx::SmartPointer<SimulatedDisplay>::Take(SimulatedDisplay::New());
-  for (auto &p : projectors)
-  {
-    display->Projectors.push_back(p.Get());
-  }
-  display->SetInputTexture(ProjectorWidth, ProjectorHeight);
-  display->SetDrawingArea(ProjectorWidth * NumProjectors, ProjectorHeight);
-  display->SetShowInitialLineImage(0);
-  display->InitializeForAddingMonitors(NumProjectors);
-  for (int i = 0; i < NumProjectors; ++i)
-  {
-    int across = 0;
-    int down = 0;
-    display->AddClusterMonitor(i * ProjectorWidth, 0, (i + 1) * ProjectorWidth, ProjectorHeight,
-                               across, down);
-  }
-
-  std::vector<kvx::SmartPointer<SimulatedCamera>> cameras;
-  auto group = kvx::MakeNew<kvx::CameraGroup>();
-  auto list = kvx::MakeNew<kvx::DataArrayOfObjects<kvx::Camera>>();
-  list->SetNumElements(NumCameras);
-  list->Allocate();
+  kvx::testing::SimulatedInstallation rig(sim.Get(), projectors, ProjectorWidth, ProjectorHeight);
   for (int c = 0; c < NumCameras; ++c)
   {
-    cameras.push_back(kvx::SmartPointer<SimulatedCamera>::Take(SimulatedCamera::New()));
-    cameras.back()->Sim = sim.Get();
-    cameras.back()->Index = c;
-    list->SetElement(unsigned(c), cameras.back().Get());
     WriteTrueControlPoints(c, cameraObjects[size_t(c)]->GetProjection(), e);
   }
-  group->SetCameras(list.Get());
+  kvx::Display *display = rig.Display.Get();
+  kvx::CameraGroup *group = rig.Group.Get();
 
   // Measuring every projector through both cameras.
   auto manager = kvx::MakeNew<kvx::GeometryCalibrationManager>();
   manager->ClassInitialize();
   manager->SetNumDisplay(NumProjectors);
-  manager->Initialize(group.Get(), display.Get());
+  manager->Initialize(group, display);
   ASSERT_TRUE(manager->IsInitialized());
   kvx::ProjectorCalibrationBase **all = manager->GetAllGeometryCalibration();
   for (int n = 0; n < NumProjectors; ++n)
@@ -326,8 +201,8 @@ TEST(MultiCameraEllipsoidScene, FusedMeshPointsLieOnTheirTrueScreenAngles)
   }
 
   auto convert = kvx::MakeNew<kvx::SpotMeasurementsToCalibrationData>();
-  convert->SetDisplay(display.Get());
-  convert->SetCameraGroup(group.Get());
+  convert->SetDisplay(display);
+  convert->SetCameraGroup(group);
   convert->SetAllProjectorCalibration(NumProjectors, all);
   convert->ClassInitialize();
   convert->SetKeepRawData(true);

@@ -5,6 +5,8 @@
 // test installs as the fake clock's sleep hook, so every wait of the driver
 // lets the device answer and nothing depends on real timing.
 //
+// Shared by the driver tests of every library.
+//
 //   kvx::testing::PtyDevicePeer device(handler);
 //   clock->SetSleepHook([&](int64_t) { device.Pump(); });
 #ifndef kvxScriptedDevicePeer_h
@@ -227,6 +229,8 @@ public:
   }
   int GetPort() const { return m_Port; }
   int GetConnectionCount() const { return m_Connections; }
+  // Sent on every new connection before anything else (a login prompt).
+  void SetGreeting(std::string const &greeting) { m_Greeting = greeting; }
 
 protected:
   int Descriptor() const override { return m_Connection; }
@@ -246,6 +250,7 @@ protected:
       m_Connection = client;
       m_Pending.clear();
       ++m_Connections;
+      Deliver(m_Greeting);
     }
   }
 
@@ -254,6 +259,7 @@ private:
   int m_Port = 0;
   int m_Connection = -1;
   int m_Connections = 0;
+  std::string m_Greeting;
 };
 } // namespace testing
 } // namespace kvx
