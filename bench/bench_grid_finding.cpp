@@ -2,6 +2,9 @@
 // 40 x 25 spot grid inside the projector's bright region, against the plain
 // pass over the same picture (lit pixels labelled by a fixed threshold,
 // regions selected, grid detected) that the spot benchmarks time.
+// BM_WholePass adds the bright-region selection to that pass, as
+// bench_spots' whole pass does; the ratio of the two in process CPU time
+// (so work on other threads counts) is printed at the end with its target.
 #include "kvxBenchSpotScene.h"
 #include "kvxBrightRegionSelector.h"
 #include "kvxDetectGridRPTV.h"
@@ -16,9 +19,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,17 +94,29 @@ struct Scene
   kvx::SmartPointer<kvx::RunLengthEncodedImage<unsigned char>> bright;
   unsigned intensity = 0;
 
-  Scene()
+  Scene() { SelectBright(lit.Get(), false, bright, intensity); }
+
+  kvx::SmartPointer<Picture> lit = LitProjector();
+
+  // `asSpotBench`: set up as bench_spots' whole pass does (edge check on,
+  // no leakage stop).
+  static void SelectBright(Picture *lit, bool asSpotBench,
+                           kvx::SmartPointer<kvx::RunLengthEncodedImage<unsigned char>> &bright,
+                           unsigned &intensity)
   {
-    auto lit = LitProjector();
     auto selector = kvx::MakeNew<kvx::BrightRegionSelector>();
-    selector->GetBrightFilter()->SetInput(lit.Get());
+    selector->GetBrightFilter()->SetInput(lit);
     selector->GetBrightFilter()->SetOutputImageSizeToInputImageSize();
     selector->GetBrightFilter()->SetColorChannelShown(-1);
     selector->SetInitialHighThreshold(0.5f);
     selector->SetMaxSkew(3.0f);
     selector->SetMinRegionSizeX(100);
     selector->SetMinRegionSizeY(100);
+    if (asSpotBench)
+    {
+      selector->SetCheckForRegionTouchesEdgeOfImage(1);
+      selector->SetStopLightLeakage(0);
+    }
     if (selector->Update() == 0)
     {
       bright = kvx::MakeNew<kvx::RunLengthEncodedImage<unsigned char>>();
@@ -107,6 +125,18 @@ struct Scene
     }
   }
 };
+
+// Process CPU seconds.
+double CpuSeconds()
+{
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// CPU milliseconds per run of FindGrid and of the whole pass, or -1.
+double g_FindGridMs = -1.0;
+double g_WholePassMs = -1.0;
 
 Scene const &Get()
 {
@@ -127,6 +157,7 @@ void BM_FindGrid(benchmark::State &state)
   auto finder = kvx::MakeNew<kvx::FindGridFromImage>();
   std::vector<kvx::Vector2> out(size_t(GridX * GridY));
   int found = 0;
+  double const start = CpuSeconds();
   for (auto _ : state)
   {
     finder->SetDetectAllSpots(GridX, GridY, 0, false);
@@ -157,7 +188,11 @@ void BM_FindGrid(benchmark::State &state)
       found += v.Getx() != -5.0f ? 1 : 0;
     }
   }
+  double const ms =
+      1000.0 * (CpuSeconds() - start) / double(std::max<int64_t>(state.iterations(), 1));
   state.counters["spots"] = found;
+  state.counters["cpu_ms"] = ms;
+  g_FindGridMs = ms;
 }
 BENCHMARK(BM_FindGrid)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -233,19 +268,23 @@ BENCHMARK(BM_FindGridWithoutDiagnosticPicture)->Unit(benchmark::kMillisecond)->M
 
 // The plain pass: lit pixels by a fixed threshold, labelled, selected and
 // ordered into the grid.
-void BM_PlainSpotPass(benchmark::State &state)
+struct PlainPass
 {
-  Scene const &s = Get();
-  auto gray = kvx::MakeNew<Mask>();
-  gray->SetWidth(Width);
-  gray->SetHeight(Height);
-  gray->Allocate();
-  auto labelling = kvx::MakeNew<Labelling>();
-  labelling->SetInput(gray.Get());
-  labelling->SetOutputImageSizeToInputImageSize();
-  labelling->SetInitialize(false);
-  labelling->SetThreshold(1 << 30);
-  for (auto _ : state)
+  kvx::SmartPointer<Mask> gray = kvx::MakeNew<Mask>();
+  kvx::SmartPointer<Labelling> labelling = kvx::MakeNew<Labelling>();
+
+  PlainPass()
+  {
+    gray->SetWidth(Width);
+    gray->SetHeight(Height);
+    gray->Allocate();
+    labelling->SetInput(gray.Get());
+    labelling->SetOutputImageSizeToInputImageSize();
+    labelling->SetInitialize(false);
+    labelling->SetThreshold(1 << 30);
+  }
+
+  int Run(Scene const &s)
   {
     unsigned char const *c = s.spots->GetDataPointer();
     unsigned char *g = gray->GetDataPointer();
@@ -277,8 +316,57 @@ void BM_PlainSpotPass(benchmark::State &state)
     grid->SetHighSizeFractionalThreshold(2.0f);
     grid->SetMaxAngleThreshold(0.5f);
     grid->GetGridContainer()->SetDetectEntireGrid();
-    benchmark::DoNotOptimize(grid->Update());
+    return grid->Update();
+  }
+};
+
+void BM_PlainSpotPass(benchmark::State &state)
+{
+  Scene const &s = Get();
+  PlainPass pass;
+  for (auto _ : state)
+  {
+    benchmark::DoNotOptimize(pass.Run(s));
   }
 }
 BENCHMARK(BM_PlainSpotPass)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Bright region of the lit picture, then the plain pass, objects made
+// afresh each time.
+void BM_WholePass(benchmark::State &state)
+{
+  Scene const &s = Get();
+  double const start = CpuSeconds();
+  for (auto _ : state)
+  {
+    kvx::SmartPointer<kvx::RunLengthEncodedImage<unsigned char>> bright;
+    unsigned intensity = 0;
+    Scene::SelectBright(s.lit.Get(), true, bright, intensity);
+    PlainPass pass;
+    benchmark::DoNotOptimize(pass.Run(s));
+  }
+  g_WholePassMs =
+      1000.0 * (CpuSeconds() - start) / double(std::max<int64_t>(state.iterations(), 1));
+  state.counters["cpu_ms"] = g_WholePassMs;
+}
+BENCHMARK(BM_WholePass)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 } // namespace
+
+int main(int argc, char **argv)
+{
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+  {
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  if (g_FindGridMs >= 0.0 && g_WholePassMs > 0.0)
+  {
+    double const ratio = g_FindGridMs / g_WholePassMs;
+    std::printf("bench_grid_finding: %-46s %5.2f  (target <= 1.5: %s)\n",
+                "FindGrid over the whole spot pass, CPU time", ratio,
+                ratio <= 1.5 ? "met" : "NOT met");
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -131,6 +131,7 @@ bool GLWindowSurface::Create(int width, int height, PixelFormatRequest const &re
   }
   m_Config = best;
   m_Surface = surface;
+  m_CoreProfile = request.CoreProfile;
   m_Width = width;
   m_Height = height;
   m_Format = PixelFormatDescription();
@@ -156,12 +157,20 @@ bool GLWindowSurface::CreateContext()
   }
   this->DeleteContext();
   // 2.1 gives a compatibility context for the fixed-function drawing.
-  EGLint const attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 2, EGL_CONTEXT_MINOR_VERSION, 1,
-                               EGL_NONE};
-  EGLContext context = eglCreateContext(m_Display, m_Config, EGL_NO_CONTEXT, attributes);
+  EGLint const compatibility[] = {EGL_CONTEXT_MAJOR_VERSION, 2, EGL_CONTEXT_MINOR_VERSION, 1,
+                                  EGL_NONE};
+  EGLint const core[] = {EGL_CONTEXT_MAJOR_VERSION,
+                         3,
+                         EGL_CONTEXT_MINOR_VERSION,
+                         3,
+                         EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                         EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                         EGL_NONE};
+  EGLContext context =
+      eglCreateContext(m_Display, m_Config, EGL_NO_CONTEXT, m_CoreProfile ? core : compatibility);
   if (context == EGL_NO_CONTEXT)
   {
-    m_Error = "no OpenGL 2.1 compatibility context";
+    m_Error = m_CoreProfile ? "no OpenGL 3.3 core context" : "no OpenGL 2.1 compatibility context";
     return false;
   }
   m_Context = context;

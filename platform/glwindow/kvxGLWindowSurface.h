@@ -25,6 +25,9 @@ struct PixelFormatRequest
   int DepthBits = 32;
   bool DoubleBuffer = true;
   bool Stereo = false;
+  // A 3.3 core-profile context instead of the compatibility one (the
+  // Direct3D stand-in draws with shaders).
+  bool CoreProfile = false;
 };
 
 // What the obtained format offers (the descriptor of the chosen format).
@@ -81,6 +84,7 @@ private:
   int m_Width = 0;
   int m_Height = 0;
   PixelFormatDescription m_Format;
+  bool m_CoreProfile = false;
   std::string m_Error;
 };
 } // namespace platform

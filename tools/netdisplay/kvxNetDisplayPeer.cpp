@@ -675,11 +675,8 @@ void NetDisplayPeer::ServeSocket(remoting::Connection &connection, uint8_t first
     std::string command;
     bool const read = ReadField(connection, pending, command, received);
     pending = -1;
-    bool more = read && SocketCommand(connection, command, received);
-    {
-      std::lock_guard<std::mutex> lock(m_Mutex);
-      m_Connections[index] = received;
-    }
+    bool more = read && SocketCommand(connection, command, received, index);
+    Record(index, received);
     if (!more)
     {
       return;
@@ -687,8 +684,14 @@ void NetDisplayPeer::ServeSocket(remoting::Connection &connection, uint8_t first
   }
 }
 
+void NetDisplayPeer::Record(size_t index, std::string const &received)
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_Connections[index] = received;
+}
+
 bool NetDisplayPeer::SocketCommand(remoting::Connection &connection, std::string const &command,
-                                   std::string &received)
+                                   std::string &received, size_t index)
 {
   int32_t n[7] = {};
   auto numbers = [&](int count)
@@ -804,6 +807,7 @@ bool NetDisplayPeer::SocketCommand(remoting::Connection &connection, std::string
   else
   {
     reply = Reply("ERROR Unknown command\r\n");
+    Record(index, received);
     connection.Write(reply.data(), reply.size());
     return false;
   }
@@ -820,6 +824,8 @@ bool NetDisplayPeer::SocketCommand(remoting::Connection &connection, std::string
     silent = m_Silent.count(command) > 0;
     noReply = m_NoReply.count(command) > 0;
   }
+  // A client that has its reply may look at what it sent at once.
+  Record(index, received);
   if (silent)
   {
     // Until the client gives up or the peer stops.

@@ -105,7 +105,9 @@ private:
   void ServeSocket(remoting::Connection &connection, uint8_t first);
   // One command of the socket protocol; false ends the connection.
   bool SocketCommand(remoting::Connection &connection, std::string const &command,
-                     std::string &received);
+                     std::string &received, size_t index);
+  // Keeps what connection `index` has sent so far.
+  void Record(size_t index, std::string const &received);
 
   void ClearScreen();
   void Blit(Bitmap const &bitmap, int left, int top);

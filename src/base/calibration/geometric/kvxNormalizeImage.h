@@ -46,8 +46,8 @@ public:
 
   void SetClearOutput(int const &v) { m_ClearOutput = v; }
   int GetClearOutput() const { return m_ClearOutput; }
-  // 0 the largest intensity, 1 the mean intensity inside the mask, 2 127,
-  // any other value 0.
+  // 0 the largest intensity, 1 the mean intensity inside the mask, 2 127
+  // (32767 for 16-bit samples), any other value 0.
   void SetTargetMode(int const &v) { m_TargetMode = v; }
   int GetTargetMode() const { return m_TargetMode; }
   // The target of the last run.
@@ -250,7 +250,8 @@ protected:
       return count ? sum / static_cast<double>(count) : 0.0;
     }
     case 2:
-      return 127.0;
+      // Half the sample range: 127 for bytes, 32767 for 16-bit samples.
+      return sizeof(SampleType) == 2 ? 32767.0 : 127.0;
     default:
       return 0.0;
     }

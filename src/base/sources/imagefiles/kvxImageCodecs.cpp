@@ -1,6 +1,7 @@
 #include "kvxImageCodecs.h"
 
 #include "kvxImageFileSupport.h"
+#include "kvxLzwStripEncoder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -958,27 +959,54 @@ int EncodeTiff(char const *path, Picture const &p, unsigned long compressionValu
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
-  std::vector<unsigned char> row(p.OneBit ? size_t(p.Width + 7) / 8 : size_t(p.Width) * 3);
-  bool ok = true;
-  for (int y = 0; ok && y < p.Height; ++y)
+  uint32_t const rowsPerStrip = TIFFDefaultStripSize(tif, 0);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+  size_t const rowBytes = p.OneBit ? size_t(p.Width + 7) / 8 : size_t(p.Width) * 3;
+  auto fillRow = [&p](int y, unsigned char *row, size_t bytes)
   {
     if (p.OneBit)
     {
-      PackBits(p, y, row.data(), row.size());
+      PackBits(p, y, row, bytes);
+      return;
     }
-    else
+    // TIFF stores red, green, blue.
+    unsigned char const *src = p.Pixels + int64_t(y) * p.Width * 3;
+    for (int x = 0; x < p.Width; ++x)
     {
-      // TIFF stores red, green, blue.
-      unsigned char const *src = p.Pixels + int64_t(y) * p.Width * 3;
-      for (int x = 0; x < p.Width; ++x)
-      {
-        row[3 * size_t(x) + 0] = src[3 * x + 2];
-        row[3 * size_t(x) + 1] = src[3 * x + 1];
-        row[3 * size_t(x) + 2] = src[3 * x + 0];
-      }
+      row[3 * size_t(x) + 0] = src[3 * x + 2];
+      row[3 * size_t(x) + 1] = src[3 * x + 1];
+      row[3 * size_t(x) + 2] = src[3 * x + 0];
     }
-    ok = TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) == 1;
+  };
+  bool ok = true;
+  if (compression == COMPRESSION_LZW && rowsPerStrip > 0)
+  {
+    // Our own encoder gives the library's code stream much faster; the
+    // library lays out the strips and the directory as usual.
+    std::vector<unsigned char> strip(rowBytes * std::min<size_t>(rowsPerStrip, size_t(p.Height)));
+    std::vector<unsigned char> encoded;
+    LzwStripEncoder lzw;
+    uint32_t index = 0;
+    for (int y = 0; ok && y < p.Height; y += int(rowsPerStrip), ++index)
+    {
+      int const rows = std::min(int(rowsPerStrip), p.Height - y);
+      for (int r = 0; r < rows; ++r)
+      {
+        fillRow(y + r, strip.data() + size_t(r) * rowBytes, rowBytes);
+      }
+      lzw.Encode(strip.data(), size_t(rows) * rowBytes, encoded);
+      ok = TIFFWriteRawStrip(tif, index, encoded.data(), tmsize_t(encoded.size())) ==
+           tmsize_t(encoded.size());
+    }
+  }
+  else
+  {
+    std::vector<unsigned char> row(rowBytes);
+    for (int y = 0; ok && y < p.Height; ++y)
+    {
+      fillRow(y, row.data(), row.size());
+      ok = TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) == 1;
+    }
   }
   ok = TIFFFlush(tif) == 1 && ok;
   TIFFClose(tif);

@@ -1,0 +1,119 @@
+// kvx::FormMapping is the last step of the geometric calibration: from the
+// screen sampling (kvx::ScreenToTextureSpace) and every projector's
+// screen-space calibration it lets the multi-resolution mesher build one
+// texture-space triangle mesh with each projector's input coordinates and
+// triangle flags, lets the edge blend compute each projector's alphas on it
+// (within its share of the display signal, minus a dead zone) and loads all
+// of it into the warp data writer.
+//
+//   auto f = kvx::MakeNew<kvx::FormMapping>();
+//   f->SetScreenToTextureSpace(sampling);
+//   f->SetDisplay(display);
+//   f->SetAllProjectorCalibration(n, all);
+//   f->SetRepresentationCreator(writer);
+//   f->SetScreenRegion(region);
+//   f->ClassInitialize();
+//   if (int e = f->Update()) return e;   // then the writer writes its files
+#ifndef kvxFormMapping_h
+#define kvxFormMapping_h
+
+#include "kvxObject.h"
+#include "kvxRectangle.h"
+
+namespace kvx
+{
+class CreateWarpingRepresentation;
+class Display;
+class EdgeBlend;
+class MultiResMesh;
+class NonUniformRectilinearGrid;
+class ProjectorCalibrationBase;
+class ScreenRegion;
+class ScreenToTextureSpace;
+class TriangleMesh;
+class Vector2;
+template <class T> class DataArray;
+
+class FormMapping : public Object
+{
+public:
+  kvxTypeMacro(FormMapping, Object);
+  kvxNewMacro(FormMapping);
+
+  // Gamma, BulgeAmplitude, BulgeSpread, OverlapSubdivideIncrease,
+  // InterpolateExtraCorrespondencesCount, CurvyBlend.
+  void ClassInitialize();
+
+  void SetGamma(float const &g) { m_Gamma = g; }
+  float GetGamma() const { return m_Gamma; }
+  void SetDisplay(Display *display);
+  Display *GetDisplay() const { return m_Display; }
+  void SetRepresentationCreator(CreateWarpingRepresentation *writer);
+  CreateWarpingRepresentation *GetRepresentationCreator() const { return m_RepresentationCreator; }
+  void SetScreenToTextureSpace(ScreenToTextureSpace *s);
+  ScreenToTextureSpace *GetScreenToTextureSpace() const { return m_ScreenToTexture; }
+  // The region is kept by the screen-to-texture space.
+  void SetScreenRegion(ScreenRegion *region);
+  ScreenRegion *GetScreenRegion() const;
+  int GetNumProjectors() const { return m_NumProjector; }
+
+  // Counted references to the first n calibrations.
+  void SetAllProjectorCalibration(int const &n, ProjectorCalibrationBase **all);
+
+  // 0, or the code of the sampling, the mesher or the edge blend (the
+  // writer is left as it was then).
+  int Update();
+
+  // Texture point (u, v) of the mesher's output becomes (1 - v, u).
+  static void Rotate90Degrees(MultiResMesh *mesher);
+
+  // The share of the display signal that projector i of an e x f layout
+  // blends in, minus the dead zone z on every side with a neighbour, in
+  // parts of the whole signal W x H; false when nothing is to be set (no
+  // overlap and no dead zone).
+  static bool FindEdgeBlendInputRange(int const &i, int const &perRow, int const &perColumn,
+                                      bool const &columnMajor, int const &resX, int const &resY,
+                                      int const &overlapX, int const &overlapY, int const &z,
+                                      Rectangle &range, float &W, float &H);
+
+  void PrintSelf(std::ostream &os, Indent indent) const override;
+
+protected:
+  FormMapping();
+  ~FormMapping() override;
+
+  // One new mesh per projector: its input-space mesh at its screen-space
+  // correspondences. A projector without them gets null.
+  void FormAllScreenSpaceCalibrationMesh(TriangleMesh **meshes) const;
+  void ReleaseAllScreenSpaceCalibrationMesh(TriangleMesh **meshes) const;
+  // Every screen sample through every projector's screen-space mesh onto
+  // its input positions, into the per-projector slots.
+  int FindInputSpaceCorrespondences(bool const &useTriangleMesh, NonUniformRectilinearGrid *grid,
+                                    TriangleMesh *mesh);
+  void SetTextureSpaceVariablesOfMesher(MultiResMesh *mesher) const;
+  int SetInputSpaceVariablesOfMesher(MultiResMesh *mesher);
+  void CleanUpInputSpaceCorrespondencesOfScreenSpaceMesh();
+  // The dead zone of projector i on the edge blend; 0 or 149 (custom text).
+  int ApplyEdgeBlendDeadZone(int const &i, EdgeBlend *blend) const;
+
+private:
+  void ReleaseCalibrations();
+
+  float m_Gamma = -1.0f;
+  float m_BulgeAmplitude = 0.0f;
+  float m_BulgeSpread = 0.0f;
+  int m_OverlapSubdivideIncrease = 2;
+  int m_InterpolateExtraCorrespondencesCount = 1;
+  int m_CurvyBlend = 0;
+  Display *m_Display = nullptr;
+  ProjectorCalibrationBase **m_ProjectorCalibration = nullptr;
+  CreateWarpingRepresentation *m_RepresentationCreator = nullptr;
+  int m_NumProjector = -1;
+  DataArray<Vector2> **m_InputSpaceCorrespondences = nullptr;
+  ScreenToTextureSpace *m_ScreenToTexture = nullptr;
+
+  kvxNoCopyMacro(FormMapping);
+};
+} // namespace kvx
+
+#endif

@@ -1,0 +1,171 @@
+#include "kvxLzwStripEncoder.h"
+
+#include <cstring>
+
+namespace kvx
+{
+namespace
+{
+constexpr int TableBits = 14; // at most 4094 codes: a quarter full
+constexpr uint32_t TableSize = 1u << TableBits;
+constexpr uint32_t Empty = 0xFFFFFFFFu;
+constexpr unsigned CodeClear = 256;
+constexpr unsigned CodeEnd = 257;
+constexpr int CodeFirst = 258;
+constexpr int CodeLimit = 4094; // the table is reset when this code is reached
+constexpr int MinBits = 9;
+constexpr long RatioCheckGap = 10000;
+
+// MSB-first packing of variable-width codes, four bytes at a time.
+class BitWriter
+{
+public:
+  explicit BitWriter(unsigned char *out) : m_Out(out) {}
+
+  void Put(unsigned code, int bits)
+  {
+    m_Bits = (m_Bits << bits) | code;
+    m_Pending += bits;
+    if (m_Pending >= 32)
+    {
+      m_Pending -= 32;
+      uint32_t const w = uint32_t(m_Bits >> m_Pending);
+      m_Out[0] = (unsigned char)(w >> 24);
+      m_Out[1] = (unsigned char)(w >> 16);
+      m_Out[2] = (unsigned char)(w >> 8);
+      m_Out[3] = (unsigned char)w;
+      m_Out += 4;
+    }
+  }
+
+  // Writes out what is pending, the last byte padded with zero bits.
+  unsigned char *Finish()
+  {
+    while (m_Pending >= 8)
+    {
+      m_Pending -= 8;
+      *m_Out++ = (unsigned char)(m_Bits >> m_Pending);
+    }
+    if (m_Pending > 0)
+    {
+      *m_Out++ = (unsigned char)(m_Bits << (8 - m_Pending));
+      m_Pending = 0;
+    }
+    return m_Out;
+  }
+
+private:
+  unsigned char *m_Out;
+  uint64_t m_Bits = 0;
+  int m_Pending = 0;
+};
+} // namespace
+
+LzwStripEncoder::LzwStripEncoder() : m_Table(TableSize) {}
+
+void LzwStripEncoder::ClearTable()
+{
+  std::memset(m_Table.data(), 0xFF, TableSize * sizeof(uint32_t));
+}
+
+void LzwStripEncoder::Encode(unsigned char const *in, size_t n, std::vector<unsigned char> &out)
+{
+  out.clear();
+  if (!in || n == 0)
+  {
+    return;
+  }
+  // At most one 12-bit code per input byte, a clear code per table fill or
+  // ratio check, and the first and last codes.
+  out.resize(n + n / 2 + n / 256 + 32);
+  BitWriter writer(out.data());
+  int bits = MinBits;
+  int maxCode = (1 << MinBits) - 1;
+  int nextCode = CodeFirst;
+  long inCount = 1;
+  long outCount = 0; // in bits
+  long checkpoint = RatioCheckGap;
+  long ratio = 0;
+  auto put = [&](unsigned code)
+  {
+    writer.Put(code, bits);
+    outCount += bits;
+  };
+  auto reset = [&]()
+  {
+    ClearTable();
+    ratio = 0;
+    inCount = 0;
+    outCount = 0;
+    nextCode = CodeFirst;
+    put(CodeClear);
+    bits = MinBits;
+    maxCode = (1 << MinBits) - 1;
+  };
+  ClearTable();
+  put(CodeClear);
+  unsigned prefix = in[0];
+  for (size_t i = 1; i < n; ++i)
+  {
+    unsigned const c = in[i];
+    ++inCount;
+    uint32_t const key = (prefix << 8) | c;
+    uint32_t slot = (key * 2654435761u) >> (32 - TableBits);
+    uint32_t entry;
+    bool found = false;
+    while ((entry = m_Table[slot]) != Empty)
+    {
+      if ((entry >> 12) == key)
+      {
+        found = true;
+        break;
+      }
+      slot = (slot + 1) & (TableSize - 1);
+    }
+    if (found)
+    {
+      prefix = entry & 0xFFFu;
+      continue;
+    }
+    put(prefix);
+    prefix = c;
+    m_Table[slot] = (key << 12) | uint32_t(nextCode);
+    if (++nextCode == CodeLimit)
+    {
+      reset();
+    }
+    else if (nextCode > maxCode)
+    {
+      ++bits;
+      maxCode = (1 << bits) - 1;
+    }
+    else if (inCount >= checkpoint)
+    {
+      // The ratio is input bytes per output bit, 24.8 fixed point; the
+      // table starts over once it stops improving.
+      checkpoint = inCount + RatioCheckGap;
+      long r = 0;
+      if (inCount > 0x007fffff)
+      {
+        long const scaled = outCount >> 8;
+        r = scaled == 0 ? 0x7fffffff : inCount / scaled;
+      }
+      else
+      {
+        r = (inCount << 8) / outCount;
+      }
+      if (r <= ratio)
+      {
+        reset();
+      }
+      else
+      {
+        ratio = r;
+      }
+    }
+  }
+  put(prefix);
+  put(CodeEnd);
+  out.resize(size_t(writer.Finish() - out.data()));
+}
+} // namespace kvx
