@@ -1213,6 +1213,15 @@ int SpatialConnectivity::ReadFromStream(std::istream &is)
   reader.ReadArray(m_Layers);
   reader.SkipToEndOfObject();
 
+  // What reads must be an initialised object, one the writer can write back.
+  if (!first.Failed() && (m_NumLayer <= 0 || m_NumCamera <= 0 || m_NumProjector <= 0))
+  {
+    first.Note(KVX_UNABLE_TO_READ_CONNECTIVITY,
+               "Failed to read SpatialConnectivity, it needs a layer, a camera and a projector, "
+               "found " +
+                   Str(m_NumLayer) + " layers, " + Str(m_NumCamera) + " cameras and " +
+                   Str(m_NumProjector) + " projectors.");
+  }
   // Every later query indexes these tables by the counts.
   if (!first.Failed())
   {

@@ -356,6 +356,12 @@ TEST(SpatialConnectivity, BadTextIsRefused)
            good.substr(good.find(" \n  { DataArray")),
        177,
        "Failed to read SpatialConnectivity, the arrays do not match 1 cameras and 3 projectors."},
+      {"no layer",
+       "{ SpatialConnectivity 1.0" + std::string(" 0 0 -1 -1 0 0 1 2") +
+           good.substr(good.find(" \n  { DataArray")),
+       177,
+       "Failed to read SpatialConnectivity, it needs a layer, a camera and a projector, found 0 "
+       "layers, 1 cameras and 2 projectors."},
   };
   for (Case const &c : cases)
   {
