@@ -48,14 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size
     {
       kvx::fuzz::Fail("a mesh read cannot be written and read again");
     }
-    // NaN never equals itself: compare the bytes of the floats.
+    // NaN never equals itself: compare the bytes of the floats (an empty
+    // vector may hold no storage at all, which memcmp must not be given).
+    auto const sameBytes = [](auto const &a, auto const &b)
+    {
+      return a.size() == b.size() &&
+             (a.empty() || std::memcmp(a.data(), b.data(), sizeof(a[0]) * a.size()) == 0);
+    };
     bool const same = again.Triangles == mesh.Triangles && again.Colours == mesh.Colours &&
-                      again.Positions.size() == mesh.Positions.size() &&
-                      std::memcmp(again.Positions.data(), mesh.Positions.data(),
-                                  4 * mesh.Positions.size()) == 0 &&
-                      again.TextureCoordinates.size() == mesh.TextureCoordinates.size() &&
-                      std::memcmp(again.TextureCoordinates.data(), mesh.TextureCoordinates.data(),
-                                  4 * mesh.TextureCoordinates.size()) == 0;
+                      sameBytes(again.Positions, mesh.Positions) &&
+                      sameBytes(again.TextureCoordinates, mesh.TextureCoordinates);
     if (!same)
     {
       kvx::fuzz::Fail("a mesh changed on its way through a writer");
