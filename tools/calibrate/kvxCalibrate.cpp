@@ -1,0 +1,98 @@
+// kvx-calibrate [--settings <file>] <folder>
+//
+// Runs a whole calibration on the simulated display and cameras, with no
+// hardware, and places the result file ("StackingData.vrx") and the OPENMESH
+// files in <folder>. The settings shipped beside the program come first,
+// then <file>, whose lines override.
+//
+// Exit codes: 0 success; 1 a failed run (nothing is placed, earlier results
+// stay); 2 bad input, before anything is written.
+#include "kvxCalibrateRun.h"
+#include "kvxCalibrateSettings.h"
+#include "kvxCalibrateWorkspace.h"
+#include "kvxPaths.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Set in the environment of the re-executed program: the working folder.
+char const *const WorkEnvironment = "KVX_CALIBRATE_WORK";
+
+int Usage()
+{
+  std::fprintf(stderr, "usage: kvx-calibrate [--settings <file>] <folder>\n");
+  return 2;
+}
+
+int BadInput(std::string const &message)
+{
+  std::fprintf(stderr, "kvx-calibrate: %s\n", message.c_str());
+  return 2;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+  std::string settingsFile;
+  std::string folder;
+  for (int i = 1; i < argc; ++i)
+  {
+    std::string const arg = argv[i];
+    if (arg == "--settings" && i + 1 < argc && settingsFile.empty())
+    {
+      settingsFile = argv[++i];
+    }
+    else if (arg.empty() || arg[0] == '-' || !folder.empty())
+    {
+      return Usage();
+    }
+    else
+    {
+      folder = arg;
+    }
+  }
+  if (folder.empty())
+  {
+    return Usage();
+  }
+  kvx::calibrate::Workspace const workspace(folder);
+
+  if (char const *work = std::getenv(WorkEnvironment); work && workspace.Work() == work)
+  {
+    // The re-executed program: registry and temporary root are in place.
+    unsetenv(WorkEnvironment);
+    kvx::calibrate::Run run(workspace);
+    return run.Execute();
+  }
+
+  kvx::calibrate::Settings settings;
+  std::string problem;
+  std::string const shipped = kvx::platform::ExecutableFolder() + "kvx-calibrate.settings";
+  if (!settings.Read(shipped, problem) ||
+      (!settingsFile.empty() && !settings.Read(settingsFile, problem)) || !settings.Check(problem))
+  {
+    return BadInput(problem);
+  }
+  if (!workspace.Prepare(problem))
+  {
+    return BadInput("cannot write to " + folder + ": " + problem);
+  }
+  int const projectors = settings.IntValue("FakeDisplayNumComponentDisplay", 2);
+  if (!workspace.Create(settings.Text(), projectors, problem))
+  {
+    return BadInput("cannot write to " + folder + ": " + problem);
+  }
+  setenv(WorkEnvironment, workspace.Work().c_str(), 1);
+  std::fflush(stdout);
+  execv("/proc/self/exe", argv);
+  std::fprintf(stderr, "kvx-calibrate: cannot restart itself: %s\n", std::strerror(errno));
+  return 1;
+}

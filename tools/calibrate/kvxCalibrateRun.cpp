@@ -1,0 +1,283 @@
+#include "kvxCalibrateRun.h"
+
+#include "kvxCalibrateTruth.h"
+#include "kvxCalibrationSequence.h"
+#include "kvxCameraCollectedInfo.h"
+#include "kvxChooser.h"
+#include "kvxClassInitializer.h"
+#include "kvxClock.h"
+#include "kvxDirectoryInitializer.h"
+#include "kvxDisplayManager.h"
+#include "kvxErrorHelper.h"
+#include "kvxGeometryCalibrationManager.h"
+#include "kvxProjectorCalibrationBase.h"
+#include "kvxRectilinearGrid.h"
+#include "kvxWindowsGDIDisplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace kvx
+{
+namespace calibrate
+{
+namespace fs = std::filesystem;
+
+namespace
+{
+void Line(char const *format, ...) __attribute__((format(printf, 1, 2)));
+void Line(char const *format, ...)
+{
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stdout, format, args);
+  va_end(args);
+  std::fputc('\n', stdout);
+  // A long run shows its progress line by line, also through a pipe.
+  std::fflush(stdout);
+}
+
+void Error(std::string const &text)
+{
+  std::fprintf(stderr, "kvx-calibrate: %s\n", text.c_str());
+}
+
+std::string CodeText(int const &code)
+{
+  char const *message = ErrorHelper::GetErrorMessage(code);
+  return std::to_string(ErrorHelper::GetErrorWithoutCustomMessageFlag(code)) + " (" +
+         (message ? message : "") + ")";
+}
+
+// The OPENMESH files the writer put in the calibration directory.
+std::vector<fs::path> OpenMeshFiles()
+{
+  std::vector<fs::path> files;
+  std::error_code error;
+  fs::path const dir = DirectoryInitializer::GetCalibrationDirectoryName();
+  std::string const base = fs::path(DirectoryInitializer::GetMeshFileName()).filename().string();
+  for (auto const &entry : fs::directory_iterator(dir, error))
+  {
+    std::string const name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.rfind(base + ".ol", 0) == 0)
+    {
+      files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+} // namespace
+
+void Run::Announce(int const &k, int64_t const &startMs)
+{
+  m_Announced = k;
+  int const n = m_Sequence->GetNumberOfTasks();
+  int const projector = m_Sequence->GetTaskProjectorNum(k);
+  std::string const step = m_Sequence->GetTaskName(k);
+  double const seconds = static_cast<double>(startMs - m_Start) / 1000.0;
+  if (projector >= 0)
+  {
+    Line("[%d/%d] %s (projector %d)  %.1f s", k + 1, n, step.c_str(), projector, seconds);
+  }
+  else
+  {
+    Line("[%d/%d] %s  %.1f s", k + 1, n, step.c_str(), seconds);
+  }
+}
+
+void Run::TaskFinished(void *data, int const &code)
+{
+  auto *run = static_cast<Run *>(data);
+  // The sequence's own report (the message on the display) still runs.
+  run->m_Sequence->DisplayErrorMessage(code);
+  int const k = run->m_Sequence->GetCurrentTaskNum();
+  if (k < run->m_Sequence->GetNumberOfTasks() && k > run->m_Announced)
+  {
+    // A task the engine ran straight after the previous one, in one poll.
+    run->Announce(k, run->m_LastEnd);
+  }
+  run->m_LastEnd = Clock::Now();
+}
+
+int Run::Execute()
+{
+  ClassInitializer::InitializeFromDirectory(m_Workspace.Binary().c_str());
+  int cameras = 1;
+  ClassInitializer::Get("NumCamera", cameras, 1, 1, 1000);
+  std::string problem;
+  if (!Truth::WriteCameraFiles(cameras, problem))
+  {
+    Error(problem);
+    return 1;
+  }
+
+  m_Sequence = CalibrationSequence::New();
+  WindowsGDIDisplay *display = Chooser::ChooseDisplay(static_cast<WindowsGDIDisplay *>(nullptr));
+  if (!display || display->Initialize() != KVX_SUCCESS)
+  {
+    Error("the simulated display cannot be set up");
+    ReleaseCountedObject(display);
+    m_Sequence->UnRegister();
+    return 1;
+  }
+  m_Sequence->GetDisplayManager()->SetDisplay(display);
+  display->UnRegister();
+  m_Sequence->SetErrorFunctionDataAndCommand(this, &Run::TaskFinished);
+
+  m_Start = Clock::Now();
+  int code = KVX_SUCCESS;
+  while (true)
+  {
+    int const k = m_Sequence->GetCurrentTaskNum();
+    if (k < m_Sequence->GetNumberOfTasks() && k > m_Announced)
+    {
+      Announce(k, Clock::Now());
+    }
+    m_LastEnd = Clock::Now();
+    code = m_Sequence->Update();
+    if (code != KVX_SUCCESS || m_Sequence->IsDone())
+    {
+      break;
+    }
+    Clock::SleepFor(10);
+  }
+
+  int result = 0;
+  if (code != KVX_SUCCESS)
+  {
+    int const n = m_Sequence->GetNumberOfTasks();
+    int const k = m_Sequence->GetCurrentTaskNum();
+    if (n == 0)
+    {
+      Error("the run could not begin: " + CodeText(code));
+    }
+    else
+    {
+      Error("task " + std::to_string(k + 1) + " of " + std::to_string(n) + " (" +
+            m_Sequence->GetTaskName(k) + ") failed: " + CodeText(code));
+    }
+    m_Sequence->RecoverFromError(code);
+    result = 1;
+  }
+  else
+  {
+    Line("Done in %.1f s", static_cast<double>(Clock::Now() - m_Start) / 1000.0);
+    Report();
+    std::vector<std::string> placed;
+    if (!PlaceResults(placed, problem))
+    {
+      Error("the results cannot be placed: " + problem);
+      result = 1;
+    }
+    for (std::string const &p : placed)
+    {
+      Line("Written: %s", p.c_str());
+    }
+  }
+  m_Sequence->UnRegister();
+  m_Sequence = nullptr;
+  return result;
+}
+
+void Run::Report() const
+{
+  GeometryCalibrationManager const *geometry = m_Sequence->GetGeometryCalibrationManager();
+  Truth const truth;
+  for (int p = 0; p < geometry->GetNumCalibration(); ++p)
+  {
+    ProjectorCalibrationBase const *calibration = geometry->GetGeometryCalibration(p);
+    RectilinearGrid const *grid = calibration ? calibration->GetProjectorInputSpaceGrid() : nullptr;
+    DataArray<CameraCollectedInfo> const *info =
+        calibration ? calibration->GetCameraDeterminedInfo() : nullptr;
+    if (!grid || !info)
+    {
+      Line("Projector %d: no spots measured", p);
+      continue;
+    }
+    for (unsigned c = 0; c < info->GetNumElements(); ++c)
+    {
+      DataArray<Vector2> const *m = info->GetDataPointer()[c].GetGridMeasurements();
+      int spots = 0;
+      int compared = 0;
+      double sum = 0.0;
+      double largest = 0.0;
+      for (int j = 0; m && j < grid->GetNumy(); ++j)
+      {
+        for (int i = 0; i < grid->GetNumx(); ++i)
+        {
+          int const at = grid->GetPointNum(i, j);
+          if (at < 0 || static_cast<unsigned>(at) >= m->GetNumElements())
+          {
+            continue;
+          }
+          Vector2 const seen = m->GetDataPointer()[at];
+          if (seen.Getx() < 0 || seen.Gety() < 0)
+          {
+            continue;
+          }
+          ++spots;
+          Vector2 where;
+          if (!truth.CameraPixel(p, static_cast<int>(c),
+                                 Vector2(grid->GetPointx(i), grid->GetPointy(j)), where))
+          {
+            continue;
+          }
+          double const dx = seen.Getx() - where.Getx();
+          double const dy = seen.Gety() - where.Gety();
+          double const d2 = dx * dx + dy * dy;
+          sum += d2;
+          largest = std::max(largest, std::sqrt(d2));
+          ++compared;
+        }
+      }
+      if (compared > 0)
+      {
+        Line("Projector %d, camera %u: %d spots, RMS %.3f px, largest %.3f px (%d compared)", p, c,
+             spots, std::sqrt(sum / compared), largest, compared);
+      }
+      else
+      {
+        Line("Projector %d, camera %u: %d spots", p, c, spots);
+      }
+    }
+  }
+}
+
+bool Run::PlaceResults(std::vector<std::string> &placed, std::string &problem) const
+{
+  std::vector<fs::path> sources;
+  fs::path const result = m_Workspace.ResultFile();
+  std::error_code error;
+  if (!fs::is_regular_file(result, error))
+  {
+    problem = "no " + result.string() + " was written";
+    return false;
+  }
+  std::vector<fs::path> const meshes = OpenMeshFiles();
+  if (meshes.empty())
+  {
+    problem = "no OPENMESH file was written";
+    return false;
+  }
+  sources.push_back(result);
+  sources.insert(sources.end(), meshes.begin(), meshes.end());
+  for (fs::path const &from : sources)
+  {
+    fs::path const to = fs::path(m_Workspace.Folder()) / from.filename();
+    fs::rename(from, to, error);
+    if (error)
+    {
+      problem = "cannot move " + from.string() + " to " + to.string() + ": " + error.message();
+      return false;
+    }
+    placed.push_back(to.string());
+  }
+  return true;
+}
+} // namespace calibrate
+} // namespace kvx

@@ -1,0 +1,50 @@
+// The settings of a kvx-calibrate run: the file shipped beside the program,
+// then the user's file, whose lines override. The keys the program ships are
+// checked before anything is written: each must be a number in its range
+// and usable with the simulated hardware.
+//
+//   kvx::calibrate::Settings s;
+//   std::string problem;
+//   if (!s.Read(shipped, problem) || !s.Read(user, problem) || !s.Check(problem)) fail(problem);
+//   write(s.Text());   // both files, one after the other
+#ifndef kvxCalibrateSettings_h
+#define kvxCalibrateSettings_h
+
+#include <map>
+#include <string>
+
+namespace kvx
+{
+namespace calibrate
+{
+class Settings
+{
+public:
+  // Adds the lines of `file`; false (with the message) when it cannot be read.
+  bool Read(std::string const &file, std::string &problem);
+  // True when every shipped key holds a usable value; otherwise the message
+  // "<file>: <key> = <value>: <reason>" for the first that does not.
+  bool Check(std::string &problem) const;
+
+  // The value of a key as the last line gave it ("" when none did).
+  std::string Value(std::string const &key) const;
+  int IntValue(std::string const &key, int const &fallback) const;
+  // The text of every file read, in order: what the configuration store is
+  // to read.
+  std::string const &Text() const { return m_Text; }
+
+private:
+  struct Entry
+  {
+    std::string File;
+    std::string Key;
+    std::string Value;
+  };
+  // By key in lower case, as the store compares them.
+  std::map<std::string, Entry> m_Entries;
+  std::string m_Text;
+};
+} // namespace calibrate
+} // namespace kvx
+
+#endif
