@@ -2,6 +2,7 @@
 
 #include "kvxCalibrateTruth.h"
 #include "kvxCalibrationSequence.h"
+#include "kvxCameraManager.h"
 #include "kvxCameraCollectedInfo.h"
 #include "kvxChooser.h"
 #include "kvxClassInitializer.h"
@@ -12,6 +13,7 @@
 #include "kvxGeometryCalibrationManager.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxRectilinearGrid.h"
+#include "kvxSimulatorCameraGroup.h"
 #include "kvxWindowsGDIDisplay.h"
 
 #include <algorithm>
@@ -116,6 +118,13 @@ int Run::Execute()
     return 1;
   }
 
+  // The host's part: the camera manager's "Simulator" cameras are the
+  // simulated group.
+  if (!CameraManager::GetSimulatorCameraGroupFactory())
+  {
+    CameraManager::SetSimulatorCameraGroupFactory(
+        []() -> CameraGroup * { return SimulatorCameraGroup::New(); });
+  }
   m_Sequence = CalibrationSequence::New();
   WindowsGDIDisplay *display = Chooser::ChooseDisplay(static_cast<WindowsGDIDisplay *>(nullptr));
   if (!display || display->Initialize() != KVX_SUCCESS)

@@ -1,18 +1,134 @@
 #include "kvxCalibrateTruth.h"
 
+#include "kvxControlPoints.h"
+#include "kvxDirectoryInitializer.h"
+#include "kvxMatrix3x3.h"
+#include "kvxPinHoleProjection.h"
+#include "kvxQuaywardAWTParameters.h"
+#include "kvxSimulator3D.h"
+#include "kvxSimulatorCameraGroup.h"
+#include "kvxSmartPointer.h"
+#include "kvxVector3.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+
 namespace kvx
 {
 namespace calibrate
 {
-bool Truth::CameraPixel(int const &, int const &, Vector2 const &, Vector2 &) const
+namespace
 {
-  return false;
+// The rotation vector r (axis times angle) of rotation matrix R, in the form
+// the Quayward fit rebuilds R from: R = cos a I + (1 - cos a) k k' + sin a [k]x.
+Vector3 RotationVector(Matrix3x3 const &R)
+{
+  double const trace = R.GetElement(0, 0) + R.GetElement(1, 1) + R.GetElement(2, 2);
+  double const angle = std::acos(std::clamp((trace - 1.0) / 2.0, -1.0, 1.0));
+  Vector3 axis(R.GetElement(2, 1) - R.GetElement(1, 2), R.GetElement(0, 2) - R.GetElement(2, 0),
+               R.GetElement(1, 0) - R.GetElement(0, 1));
+  double const s = std::sqrt(axis.Getx() * axis.Getx() + axis.Gety() * axis.Gety() +
+                             axis.Getz() * axis.Getz());
+  if (s < 1e-12)
+  {
+    return Vector3(0, 0, 0);
+  }
+  return Vector3(axis.Getx() / s * angle, axis.Gety() / s * angle, axis.Getz() / s * angle);
 }
 
-bool Truth::WriteCameraFiles(int const &, std::string &problem)
+// The largest difference between R and the rotation that vector r rebuilds.
+double RebuildError(Matrix3x3 const &R, Vector3 const &r)
 {
-  problem = "not yet";
-  return false;
+  double const angle = std::sqrt(r.Getx() * r.Getx() + r.Gety() * r.Gety() + r.Getz() * r.Getz());
+  if (angle < 1e-12)
+  {
+    return 0.0;
+  }
+  auto rebuilt = MakeNew<Matrix3x3>();
+  rebuilt->FillRotationAboutAxis(Vector3(r.Getx() / angle, r.Gety() / angle, r.Getz() / angle),
+                                 angle);
+  double worst = 0.0;
+  for (int i = 0; i < 3; ++i)
+  {
+    for (int j = 0; j < 3; ++j)
+    {
+      worst = std::max(worst, std::abs(rebuilt->GetElement(i, j) - R.GetElement(i, j)));
+    }
+  }
+  return worst;
+}
+
+Simulator3D const *TheSimulator()
+{
+  return dynamic_cast<Simulator3D const *>(SimulatorCameraGroup::GetSimulator());
+}
+} // namespace
+
+bool Truth::CameraPixel(int const &projector, int const &camera, Vector2 const &p,
+                        Vector2 &pixel) const
+{
+  Simulator3D const *simulator = TheSimulator();
+  return simulator && simulator->MapProjectorPixelToCamera(projector, camera, p, pixel);
+}
+
+bool Truth::WriteCameraFiles(int const &cameras, std::string &problem)
+{
+  std::string const config = DirectoryInitializer::GetConfigDirectoryName();
+  // The four fiducials of the Quayward screen, as the fit pairs them with
+  // the control points: (-A, C, 0), (0, C, -A), (A, C, 0), (0, -B, 0).
+  QuaywardAWTParameters const screen;
+  double const A = screen.GetMajorRadius();
+  double const B = screen.GetMinorRadius();
+  double const C = screen.GetCrownHeight();
+  Vector3 const fiducials[4] = {Vector3(-A, C, 0), Vector3(0, C, -A), Vector3(A, C, 0),
+                                Vector3(0, -B, 0)};
+  std::ofstream guess(config + "QYAWTInitialGuess", std::ios::trunc);
+  guess << std::setprecision(17);
+  for (int c = 0; c < cameras; ++c)
+  {
+    auto pose = SmartPointer<PinHoleProjection>::Take(Simulator3D::CreateCameraPose(c));
+    if (!pose || !pose->GetRotationMatrix())
+    {
+      problem = "the simulated scene has no camera " + std::to_string(c);
+      return false;
+    }
+    auto points = MakeNew<ControlPoints>();
+    points->SetNumx(4);
+    points->SetNumy(1);
+    points->Allocate();
+    for (int k = 0; k < 4; ++k)
+    {
+      double u = -1.0;
+      double v = -1.0;
+      pose->GetPixel(fiducials[k], u, v);
+      points->SetPoint(k) = Vector2(static_cast<float>(u), static_cast<float>(v));
+    }
+    std::string const file = config + "CameraSpaceControlPoints" + std::to_string(c);
+    if (points->WriteToFile(file.c_str()) != 0)
+    {
+      problem = "cannot write " + file;
+      return false;
+    }
+    Matrix3x3 const &R = *pose->GetRotationMatrix();
+    Vector3 r = RotationVector(R);
+    Vector3 const minus(-r.Getx(), -r.Gety(), -r.Getz());
+    if (RebuildError(R, minus) < RebuildError(R, r))
+    {
+      r = minus;
+    }
+    Vector3 const t = pose->GetTranslation();
+    guess << r.Getx() << "\n" << r.Gety() << "\n" << r.Getz() << "\n";
+    guess << t.Getx() << "\n" << t.Gety() << "\n" << t.Getz() << "\n";
+  }
+  guess.close();
+  if (!guess)
+  {
+    problem = "cannot write " + config + "QYAWTInitialGuess";
+    return false;
+  }
+  return true;
 }
 } // namespace calibrate
 } // namespace kvx

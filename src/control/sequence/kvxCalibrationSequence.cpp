@@ -743,7 +743,7 @@ void CalibrationSequence::RecoverFromError(void *sequence, int const &code)
 void CalibrationSequence::PrintSelf(std::ostream &os, Indent indent) const
 {
   Superclass::PrintSelf(os, indent);
-  os << indent << "CalibrationSequenceNumber" << m_CalibrationSequenceNumber << "\n";
-  os << indent << "ShouldToggle" << m_ShouldToggle << "\n";
+  os << indent << "CalibrationSequenceNumber: " << m_CalibrationSequenceNumber << "\n";
+  os << indent << "ShouldToggle: " << m_ShouldToggle << "\n";
 }
 } // namespace kvx

@@ -526,11 +526,11 @@ void ProjectorCalibrationTaskSequence::PrintSelf(std::ostream &os, Indent indent
   PrintObjectField(os, indent, "CameraManager: ", m_CameraManager);
   PrintObjectField(os, indent, "MapFormer: ", m_MapFormer);
   PrintObjectField(os, indent, "ShowAllProjectors: ", m_ShowImage);
-  os << indent << "NumDisplay" << m_NumDisplay << "\n";
-  os << indent << "BalanceColor" << m_BalanceColor << "\n";
-  os << indent << "MeasureIntensityVariations" << m_MeasureIntensityVariations << "\n";
-  os << indent << "CorrectIntensities" << m_CorrectIntensities << "\n";
-  os << indent << "MeasureRadialDisortion" << m_MeasureRadialDistortion << "\n";
+  os << indent << "NumDisplay: " << m_NumDisplay << "\n";
+  os << indent << "BalanceColor: " << m_BalanceColor << "\n";
+  os << indent << "MeasureIntensityVariations: " << m_MeasureIntensityVariations << "\n";
+  os << indent << "CorrectIntensities: " << m_CorrectIntensities << "\n";
+  os << indent << "MeasureRadialDisortion: " << m_MeasureRadialDistortion << "\n";
   PrintObjectField(os, indent, "DisplayManager: ", m_DisplayManager);
 }
 } // namespace kvx

@@ -23,6 +23,7 @@
 #include "kvxGeometryCalibrationManager.h"
 #include "kvxImageWriter.h"
 #include "kvxOpenMesh.h"
+#include "kvxPaths.h"
 #include "kvxProjectorCalibrationManyGrids.h"
 #include "kvxProjectorConnectionManager.h"
 #include "kvxRadialLensWarp.h"
@@ -471,10 +472,10 @@ ProjectorCalibrationTaskSequence::GenerateImageFromFrustum(int const &i, bool co
     std::memcpy(picture->GetPixel(0, h - 1 - y), rgb + static_cast<size_t>(y) * row, row);
   }
   delete[] rgb;
-  char name[DirectoryInitializer::NameSize];
-  std::snprintf(name, sizeof(name), "%sopengl-results%d.tif",
-                DirectoryInitializer::GetTempDirectoryName(), i);
-  ImageWriter::Write(name, picture);
+  // For diagnosis; where the original wrote "c:\temp\": the temporary root.
+  std::string const name =
+      platform::TemporaryRoot() + "opengl-results" + std::to_string(i) + ".tif";
+  ImageWriter::Write(name.c_str(), picture);
   return picture;
 }
 } // namespace kvx

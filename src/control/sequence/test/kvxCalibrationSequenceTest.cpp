@@ -26,6 +26,12 @@ namespace
 {
 using testing::SequenceInstall;
 
+// The static form of an overloaded step.
+int (*Static(int (*command)(void *)))(void *)
+{
+  return command;
+}
+
 // The builder opened for tests: the switches and the list.
 class BuilderSequence : public CalibrationSequence
 {
@@ -54,8 +60,10 @@ public:
 
 struct Builder : ::testing::Test
 {
-  explicit Builder(int monitors = 3) : install("CameraName = ScreenCapture\nNumCamera = 1\n")
+  explicit Builder(std::string const &settings = "")
+      : install("CameraName = ScreenCapture\nNumCamera = 1\n" + settings)
   {
+    int const monitors = 3;
     display = MakeNew<testing::MemoryDisplay>();
     testing::LayOutMonitors(display.Get(), monitors);
     sequence = SmartPointer<BuilderSequence>::Take(BuilderSequence::New());
@@ -109,12 +117,12 @@ TEST_F(Builder, TypicalCalibrationOfThreeDisplaysHasTwentyTwoTasks)
   for (int i = 0; i < 3; ++i)
   {
     CalibrationTask const &solid = sequence->Task(2 + 2 * i);
-    EXPECT_EQ(solid.Command, &ProjectorCalibrationBase::SolidColorProjection);
+    EXPECT_EQ(solid.Command, Static(&ProjectorCalibrationBase::SolidColorProjection));
     EXPECT_EQ(solid.Data, geometry->GetGeometryCalibration(i));
     EXPECT_EQ(solid.ProjectorNum, i);
     EXPECT_FLOAT_EQ(solid.TimerDuration, 0.1f);
     CalibrationTask const &capture = sequence->Task(9 + 2 * i);
-    EXPECT_EQ(capture.Command, &ProjectorCalibrationBase::GridOfSpotsCaptureProjection);
+    EXPECT_EQ(capture.Command, Static(&ProjectorCalibrationBase::GridOfSpotsCaptureProjection));
     EXPECT_EQ(capture.TimerDuration, 0.0f);
   }
   CalibrationTask const &lock = sequence->Task(0);
@@ -146,8 +154,8 @@ TEST_F(Builder, SequenceNumberThreeBecomesZeroWithManyGridsOnRearProjection)
   });
   EXPECT_EQ(sequence->Names(), expected);
   EXPECT_EQ(sequence->Task(8).Command,
-            &ProjectorCalibrationManyGridsRPTV::ManyGridsPartialGridOfSpotsProjection);
-  EXPECT_EQ(sequence->Task(12).Command, &ProjectorCalibrationManyGrids::CollectAllSpots);
+            Static(&ProjectorCalibrationManyGridsRPTV::ManyGridsPartialGridOfSpotsProjection));
+  EXPECT_EQ(sequence->Task(12).Command, Static(&ProjectorCalibrationManyGrids::CollectAllSpots));
 }
 
 TEST_F(Builder, ReadingTheCalibrationFromDiskProjectsNothingAndKeepsNoServiceInformation)
@@ -227,6 +235,24 @@ TEST_F(Builder, ResetEmptiesTheListAndItsNames)
   sequence->Reset();
   EXPECT_EQ(sequence->GetNumberOfTasks(), 0);
   EXPECT_EQ(sequence->GetTaskName(0), "");
+}
+struct TwoProjectors : Builder
+{
+  TwoProjectors()
+      : Builder("TalkToProjectors = 1\nProjectorDNSAddresses = p1 p2\n"
+                "ProjectorType = FakeProjector\nCanParallelizeProjectors = 0\n")
+  {
+  }
+};
+
+TEST_F(TwoProjectors, BalancingColoursNeedsAProjectorConnectionForEveryDisplay)
+{
+  EXPECT_EQ(sequence->AreWeReadyToBegin(), 0);
+  sequence->SetBalanceColor(1);
+  int const code = sequence->AreWeReadyToBegin();
+  EXPECT_TRUE(ErrorHelper::AreErrorsTheSame(code, KVX_WRONG_NUMBER_OF_PROJECTOR_CONNECTIONS));
+  EXPECT_STREQ(ErrorHelper::GetErrorMessage(code),
+               "You are connected to 2 Projectors but 3 Displays. The two numbers should agree.");
 }
 } // namespace
 } // namespace kvx
