@@ -1,5 +1,6 @@
 #include "kvxEmulator.h"
 
+#include "kvxBlackPicture.h"
 #include "kvxClassInitializer.h"
 #include "kvxEmulateCameraProjectorSystemFromData.h"
 #include "kvxGeometryCalibrationManager.h"
@@ -13,26 +14,6 @@
 
 namespace kvx
 {
-namespace
-{
-SmartPointer<Data2D<unsigned char, 3>> BlackPicture(int const width, int const height)
-{
-  auto picture = MakeNew<Data2D<unsigned char, 3>>();
-  if (!picture)
-  {
-    return picture;
-  }
-  picture->SetWidth(width);
-  picture->SetHeight(height);
-  if (picture->Allocate())
-  {
-    return SmartPointer<Data2D<unsigned char, 3>>();
-  }
-  std::fill_n(picture->GetDataPointer(), static_cast<size_t>(picture->GetNumTuple()) * 3, 0);
-  return picture;
-}
-} // namespace
-
 Emulator::Emulator() : m_GeometryCalibrationManager(GeometryCalibrationManager::New()) {}
 
 Emulator::~Emulator()
@@ -149,7 +130,7 @@ int Emulator::SetupOriginalCameraImages()
       width = 40;
       height = 40;
     }
-    auto black = BlackPicture(width, height);
+    auto black = simulation::NewBlackPicture(width, height);
     if (!black)
     {
       return KVX_FAILED_TO_ALLOCATE_MEMORY;

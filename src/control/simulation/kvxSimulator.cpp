@@ -1,5 +1,6 @@
 #include "kvxSimulator.h"
 
+#include "kvxBlackPicture.h"
 #include "kvxClassInitializer.h"
 #include "kvxErrorHelper.h"
 #include "kvxScreenCaptureCamera.h"
@@ -83,19 +84,12 @@ int Simulator::TakePicture()
       continue;
     }
     camera->m_PictureChanged = camera->m_Picture != nullptr;
-    auto black = MakeNew<Data2D<unsigned char, 3>>();
+    auto black = simulation::NewBlackPicture(camera->m_Width, camera->m_Height);
     if (!black)
     {
+      camera->SetPicture(nullptr);
       return KVX_FAILED_TO_ALLOCATE_MEMORY;
     }
-    black->SetWidth(std::max(camera->m_Width, 0));
-    black->SetHeight(std::max(camera->m_Height, 0));
-    if (int const err = black->Allocate())
-    {
-      camera->SetPicture(nullptr);
-      return err;
-    }
-    std::fill_n(black->GetDataPointer(), static_cast<size_t>(black->GetNumTuple()) * 3, 0);
     camera->SetPicture(black.Get());
   }
   if (!m_SimulatorDisplay->HaveProjectorInputsChanged() && !first)

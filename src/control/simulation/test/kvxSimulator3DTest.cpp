@@ -1,6 +1,7 @@
 #include "kvxSimulator3D.h"
 #include "kvxModeledQuaywardAWTScene.h"
 #include "kvxModeledQuaywardAWTScreen.h"
+#include "kvxSimulatorTestRig.h"
 
 #include "kvxDataArrayOfObjects.h"
 #include "kvxErrorCode.h"
@@ -24,29 +25,14 @@ using Picture = kvx::Data2D<unsigned char, 3>;
 
 namespace
 {
-struct Rig
+// The simulated run with the Quayward scene.
+struct Rig : kvx::testing::SimulatorRig
 {
-  SmartPointer<SimulatorDisplay> Display = MakeNew<SimulatorDisplay>();
-  SmartPointer<SimulatorCameraGroup> Group = MakeNew<SimulatorCameraGroup>();
-  SmartPointer<kvx::Simulator3D> Simulator = MakeNew<kvx::Simulator3D>();
+  SmartPointer<kvx::Simulator3D> Simulator;
 
-  explicit Rig(int cameras)
+  explicit Rig(int cameras, SmartPointer<kvx::Simulator3D> simulator = MakeNew<kvx::Simulator3D>())
+      : SimulatorRig(cameras, simulator.Get()), Simulator(simulator)
   {
-    EXPECT_EQ(Display->Initialize(nullptr), 0);
-    Display->SetShowInitialLineImage(false);
-    auto list = MakeNew<kvx::DataArrayOfObjects<kvx::Camera>>();
-    list->SetNumElements(unsigned(cameras));
-    list->Allocate();
-    Group->SetCameras(list.Get());
-    EXPECT_EQ(Group->Initialize(), 0);
-    Simulator->SetSimulatorDisplay(Display.Get());
-    SimulatorCameraGroup::SetUpdateFunction(kvx::Simulator::TakePicture, Simulator.Get());
-  }
-  ~Rig() { SimulatorCameraGroup::SetUpdateFunction(nullptr, nullptr); }
-
-  kvx::SimulatorOpticalObject *Camera(int i) const
-  {
-    return Group->GetSimulatorCamera(i)->GetOpticalObject();
   }
   // Updates with the scene's lines on standard output kept out of the log.
   int Update()

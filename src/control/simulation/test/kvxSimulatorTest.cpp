@@ -1,5 +1,6 @@
 #include "kvxSimulator.h"
 #include "kvxEmulator.h"
+#include "kvxSimulatorTestRig.h"
 
 #include "kvxCameraCollectedInfo.h"
 #include "kvxDataArrayOfObjects.h"
@@ -53,35 +54,7 @@ protected:
   CountingSimulator() = default;
 };
 
-// The set-up the Chooser and the camera manager make: a simulated display,
-// a group of n simulated cameras, and the simulator bound to the group.
-struct Rig
-{
-  SmartPointer<SimulatorDisplay> Display = MakeNew<SimulatorDisplay>();
-  SmartPointer<SimulatorCameraGroup> Group = MakeNew<SimulatorCameraGroup>();
-
-  Rig(int cameras, kvx::Simulator *simulator, bool giveDisplay = true)
-  {
-    EXPECT_EQ(Display->Initialize(nullptr), 0);
-    Display->SetShowInitialLineImage(false);
-    auto list = MakeNew<kvx::DataArrayOfObjects<kvx::Camera>>();
-    list->SetNumElements(unsigned(cameras));
-    list->Allocate();
-    Group->SetCameras(list.Get());
-    EXPECT_EQ(Group->Initialize(), 0);
-    if (simulator && giveDisplay)
-    {
-      simulator->SetSimulatorDisplay(Display.Get());
-    }
-    SimulatorCameraGroup::SetUpdateFunction(kvx::Simulator::TakePicture, simulator);
-  }
-  ~Rig() { SimulatorCameraGroup::SetUpdateFunction(nullptr, nullptr); }
-
-  kvx::SimulatorOpticalObject *Camera(int i) const
-  {
-    return Group->GetSimulatorCamera(i)->GetOpticalObject();
-  }
-};
+using Rig = kvx::testing::SimulatorRig;
 
 bool AllBytes(Picture const *p, unsigned char value)
 {
