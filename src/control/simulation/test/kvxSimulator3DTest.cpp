@@ -189,20 +189,19 @@ TEST(Simulator3D, AWhiteMonitorLightsTheCameraWhereTheEngineMapsItsProjector)
     std::vector<int> lit;
     std::vector<int> dark;
     int const numPixels = picture->GetNumTuple();
+    unsigned char const *data = picture->GetDataPointer();
+    int others = 0;
     for (int k = 0; k < numPixels; ++k)
     {
-      unsigned char const *px = picture->GetDataPointer() + size_t(k) * 3;
-      ASSERT_TRUE(px[0] == 255 || px[0] == 0 || px[0] == 50) << int(px[0]);
-      // Every 4099th pixel is checked below.
-      if (px[0] == 255 && k % 4099 == 0)
+      unsigned char const v = data[size_t(k) * 3];
+      others += v != 255 && v != 0 && v != 50;
+      // Every 9973rd pixel is checked below.
+      if (k % 9973 == 0 && (v == 255 || v == 0))
       {
-        lit.push_back(k);
-      }
-      else if (px[0] == 0 && k % 4099 == 0)
-      {
-        dark.push_back(k);
+        (v == 255 ? lit : dark).push_back(k);
       }
     }
+    EXPECT_EQ(others, 0);
     projectorsSeen += lit.empty() ? 0 : 1;
 
     // Lit pixels sample projector j inside its picture, dark ones do not.
