@@ -11,6 +11,9 @@
 //   group->Update();                                  // scene built, pictures rendered
 //   kvx::Vector2 c;
 //   if (simulator->MapProjectorPixelToCamera(1, 0, kvx::Vector2(512, 384), c)) ...
+//
+// The simulator of a run that the Chooser set up is the camera group's:
+//   auto *sim = dynamic_cast<kvx::Simulator3D *>(kvx::SimulatorCameraGroup::GetSimulator());
 #ifndef kvxSimulator3D_h
 #define kvxSimulator3D_h
 
