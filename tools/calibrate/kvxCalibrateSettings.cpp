@@ -57,6 +57,7 @@ Rule const NumberRules[] = {
     {"FakeDisplayComponentWidth", 64, 8192, "out of range 64..8192"},
     {"FakeDisplayComponentHeight", 64, 8192, "out of range 64..8192"},
     {"NumMonitorPerRow", 1, 4, "out of range 1..4"},
+    {"NumMonitorPerColumn", 1, 4, "out of range 1..4"},
     {"ReadTheFile", 0, 1, "out of range 0..1"},
     {"KeystoneMeshCorners", 0, 1, "out of range 0..1"},
     {"QuaywardAWTScreenOverride", 0, 1, "out of range 0..1"},

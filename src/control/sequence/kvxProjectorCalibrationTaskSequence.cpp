@@ -473,7 +473,7 @@ void ProjectorCalibrationTaskSequence::DisplayErrorMessage(int const &code)
   {
     if (code != KVX_SUCCESS)
     {
-      kvxErrorMacro(<< ErrorHelper::GetErrorMessage(code));
+      ErrorHelper::GetErrorMessage(code);
     }
     return;
   }
@@ -488,12 +488,9 @@ void ProjectorCalibrationTaskSequence::DisplayErrorMessage(int const &code)
     display->DisplayMessage("", x, y);
     return;
   }
+  // Looking the text up writes it to the log as an error line.
   char const *text = ErrorHelper::GetErrorMessage(code);
   display->DisplayMessage(text, x, y);
-  if (text && *text)
-  {
-    kvxErrorMacro(<< text);
-  }
 }
 
 void ProjectorCalibrationTaskSequence::DisplayErrorMessage(void *sequence, int const &code)

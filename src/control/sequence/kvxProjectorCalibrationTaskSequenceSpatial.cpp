@@ -23,7 +23,6 @@
 #include "kvxGeometryCalibrationManager.h"
 #include "kvxImageWriter.h"
 #include "kvxOpenMesh.h"
-#include "kvxPaths.h"
 #include "kvxProjectorCalibrationManyGrids.h"
 #include "kvxProjectorConnectionManager.h"
 #include "kvxRadialLensWarp.h"
@@ -187,6 +186,20 @@ int ProjectorCalibrationTaskSequence::BalanceColors()
       m_ColorBalanceFailure = code;
       return code;
     }
+    // The balancer drives one projector connection per display: with fewer
+    // it would read past the connections.
+    m_ProjectorConnectionManager->Initialize();
+    int const connections = m_ProjectorConnectionManager->GetNumActiveProjectorConnections();
+    if (connections < m_NumDisplay)
+    {
+      char text[ErrorHelper::CustomErrorMessageSize];
+      std::snprintf(text, sizeof(text),
+                    "You are connected to %d Projectors but %d Displays. The two numbers should "
+                    "agree.",
+                    connections, m_NumDisplay);
+      kvxErrorMacro(<< text);
+      return ErrorHelper::ErrorWithCustomMessage(KVX_WRONG_NUMBER_OF_PROJECTOR_CONNECTIONS, text);
+    }
     m_ColorBalanceManager->InitializeActiveColorBalancer();
     ProjectorColorBalance3 *balancer = m_ColorBalanceManager->GetActiveColorBalancer();
     if (!balancer)
@@ -197,7 +210,6 @@ int ProjectorCalibrationTaskSequence::BalanceColors()
     int const layer = m_ColorBalanceManager->GetActiveColorBalanceLayer();
     balancer->SetConnectivityGraph(m_ConnectivityGraph);
     balancer->SetLayerToCalibrate(layer);
-    m_ProjectorConnectionManager->Initialize();
     balancer->SetAllProjectors(m_NumDisplay,
                                m_ProjectorConnectionManager->GetProjectorConnections(),
                                m_GeometryManager->GetAllGeometryCalibration());
@@ -472,9 +484,9 @@ ProjectorCalibrationTaskSequence::GenerateImageFromFrustum(int const &i, bool co
     std::memcpy(picture->GetPixel(0, h - 1 - y), rgb + static_cast<size_t>(y) * row, row);
   }
   delete[] rgb;
-  // For diagnosis; where the original wrote "c:\temp\": the temporary root.
-  std::string const name =
-      platform::TemporaryRoot() + "opengl-results" + std::to_string(i) + ".tif";
+  // For diagnosis, in the temporary directory (below the temporary root).
+  std::string const name = std::string(DirectoryInitializer::GetTempDirectoryName()) +
+                           "opengl-results" + std::to_string(i) + ".tif";
   ImageWriter::Write(name.c_str(), picture);
   return picture;
 }

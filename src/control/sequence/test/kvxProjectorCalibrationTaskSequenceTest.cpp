@@ -102,10 +102,11 @@ TEST_F(Sequence, TheErrorCallbackShowsTheTextAtTheCentreOfTheTasksMonitor)
   EXPECT_FALSE(log.Contains("ERROR:"));
 
   int const code = ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, "Lens cap on");
+  int const before = log.CountContaining("Lens cap on");
   ProjectorCalibrationTaskSequence::DisplayErrorMessage(sequence.Get(), code);
   ASSERT_EQ(display->Messages.size(), 2u);
   EXPECT_EQ(display->Messages[1].Text, "Lens cap on");
-  EXPECT_EQ(log.CountContaining("Lens cap on"), 1);
+  EXPECT_EQ(log.CountContaining("Lens cap on"), before + 1);
 }
 
 TEST_F(Sequence, MeasuringTheRadialDistortionSwitchesToManyGrids)
@@ -137,14 +138,22 @@ TEST_F(Sequence, AColourBalanceFailureStaysForTheProcess)
 {
   ASSERT_EQ(sequence->AreWeReadyToBegin(), 0);
   sequence->SetupTasks();
-  // No projector connections to balance: the balancer fails.
-  int const code = StepSequence::BalanceColors(sequence.Get());
+  // No projector connection for the three displays: refused, not kept.
+  int const refused = StepSequence::BalanceColors(sequence.Get());
+  EXPECT_TRUE(ErrorHelper::AreErrorsTheSame(refused, KVX_WRONG_NUMBER_OF_PROJECTOR_CONNECTIONS));
+  EXPECT_STREQ(ErrorHelper::GetErrorMessage(refused),
+               "You are connected to 0 Projectors but 3 Displays. The two numbers should agree.");
+
+  // A failure of the balancing itself stays, also across Reset and for
+  // every sequence of the process.
+  testing::ScopedSettings settings("ReadProjectorAdjacencyArray = 1\n");
+  auto failing = SmartPointer<StepSequence>::Take(StepSequence::New());
+  int const code = StepSequence::BalanceColors(failing.Get());
   ASSERT_NE(code, KVX_SUCCESS);
-  ASSERT_NE(code, KVX_TASK_SEQUENCE_MAINTAIN_CONTROL);
-  sequence->Reset();
+  ASSERT_FALSE(ErrorHelper::AreErrorsTheSame(code, KVX_WRONG_NUMBER_OF_PROJECTOR_CONNECTIONS));
+  failing->Reset();
+  EXPECT_EQ(StepSequence::BalanceColors(failing.Get()), code);
   EXPECT_EQ(StepSequence::BalanceColors(sequence.Get()), code);
-  auto other = SmartPointer<StepSequence>::Take(StepSequence::New());
-  EXPECT_EQ(StepSequence::BalanceColors(other.Get()), code);
 }
 } // namespace
 } // namespace kvx

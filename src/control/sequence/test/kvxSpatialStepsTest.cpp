@@ -1,0 +1,137 @@
+// The image display steps of the projector calibration task sequence: a
+// picture cut unwarped into the outputs of the warping hardware, and the
+// default image shown through the show-image object.
+#include "kvxCalibrationSequence.h"
+
+#include "kvxData2D.h"
+#include "kvxDisplayManager.h"
+#include "kvxErrorCode.h"
+#include "kvxImageWriter.h"
+#include "kvxMemoryDisplay.h"
+#include "kvxSequenceTestSupport.h"
+#include "kvxSmartPointer.h"
+#include "kvxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace kvx
+{
+namespace
+{
+// Records each push to a monitor: the monitor, the rectangle and the
+// first pixel.
+class MonitorDisplay : public testing::MemoryDisplay
+{
+public:
+  static MonitorDisplay *New() { return new MonitorDisplay; }
+  struct Push
+  {
+    int Monitor;
+    unsigned X0, Y0, X1, Y1;
+    std::array<unsigned char, 3> First;
+  };
+  using MemoryDisplay::PushBytes;
+  int PushBytes(int const &monitor, unsigned int const &x0, unsigned int const &y0,
+                unsigned int const &x1, unsigned int const &y1, void *pixels) override
+  {
+    auto const *p = static_cast<unsigned char const *>(pixels);
+    Pushes.push_back({monitor, x0, y0, x1, y1, {p[0], p[1], p[2]}});
+    return 0;
+  }
+  std::vector<Push> Pushes;
+};
+
+class DisplaySequence : public CalibrationSequence
+{
+public:
+  static DisplaySequence *New() { return new DisplaySequence; }
+  using CalibrationSequence::AreWeReadyToBegin;
+  using ProjectorCalibrationTaskSequence::DisplayDefaultImage;
+  using ProjectorCalibrationTaskSequence::LoadTextureInWarpEngine;
+};
+
+struct ImageSteps : ::testing::Test
+{
+  explicit ImageSteps(std::string const &settings = "")
+      : install("CameraName = ScreenCapture\nNumCamera = 1\n" + settings)
+  {
+    display = MakeNew<MonitorDisplay>();
+    testing::LayOutMonitors(display.Get(), 3);
+    sequence = SmartPointer<DisplaySequence>::Take(DisplaySequence::New());
+    sequence->GetDisplayManager()->SetDisplay(display.Get());
+  }
+
+  // A w x h picture whose pixel (x, y) is (x mod 256, y mod 256, 7).
+  std::string WritePicture(int w, int h)
+  {
+    auto picture = MakeNew<Data2D<unsigned char, 3>>();
+    picture->SetWidth(w);
+    picture->SetHeight(h);
+    EXPECT_EQ(picture->Allocate(), 0);
+    for (int y = 0; y < h; ++y)
+    {
+      for (int x = 0; x < w; ++x)
+      {
+        unsigned char *p = picture->GetPixel(x, y);
+        p[0] = static_cast<unsigned char>(x % 256);
+        p[1] = static_cast<unsigned char>(y % 256);
+        p[2] = 7;
+      }
+    }
+    std::string const file = scratch.File("picture.tif");
+    EXPECT_EQ(ImageWriter::Write(file.c_str(), picture.Get()), 0);
+    return file;
+  }
+
+  testing::SequenceInstall install;
+  testing::ScratchDir scratch;
+  SmartPointer<MonitorDisplay> display;
+  SmartPointer<DisplaySequence> sequence;
+};
+
+TEST_F(ImageSteps, APictureSmallerThanTheOutputsIsPushedOnlyWhereItHasPixels)
+{
+  std::string const file = WritePicture(500, 300);
+  ASSERT_EQ(sequence->LoadTextureInWarpEngine(file.c_str()), 0);
+  // Without warp engines every output starts at the picture's corner; the
+  // last monitor comes first.
+  ASSERT_EQ(display->Pushes.size(), 3u);
+  for (int k = 0; k < 3; ++k)
+  {
+    MonitorDisplay::Push const &p = display->Pushes[static_cast<size_t>(k)];
+    SCOPED_TRACE(k);
+    EXPECT_EQ(p.Monitor, 2 - k);
+    EXPECT_EQ(p.X0, 640u * static_cast<unsigned>(2 - k));
+    EXPECT_EQ(p.X1 - p.X0, 500u);
+    EXPECT_EQ(p.Y1 - p.Y0, 300u);
+    EXPECT_EQ(p.First, (std::array<unsigned char, 3>{0, 0, 7}));
+  }
+  EXPECT_GE(display->Clears, 1);
+}
+
+TEST_F(ImageSteps, AMissingPictureFileIsTheReadersError)
+{
+  EXPECT_NE(sequence->LoadTextureInWarpEngine(scratch.File("none.tif").c_str()), 0);
+  EXPECT_TRUE(display->Pushes.empty());
+}
+
+struct ImageStepsWithoutFile : ImageSteps
+{
+  ImageStepsWithoutFile() : ImageSteps("ReadTheFile = 0\n") {}
+};
+
+TEST_F(ImageStepsWithoutFile, TheDefaultImageIsTheLineGridAcrossTheProjectors)
+{
+  ASSERT_EQ(sequence->AreWeReadyToBegin(), 0);
+  testing::LogCapture log;
+  // No warp engine drives the displays: the show-image object shows it.
+  int const code = DisplaySequence::DisplayDefaultImage(sequence.Get());
+  EXPECT_TRUE(log.Contains("loading texture from file")) << log.Text();
+  // Without a calibration mesh the software warp has nothing to warp with.
+  EXPECT_NE(code, KVX_SUCCESS);
+}
+} // namespace
+} // namespace kvx
