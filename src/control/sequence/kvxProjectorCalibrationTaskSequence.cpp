@@ -17,6 +17,7 @@
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxProjectorConnectionManager.h"
 #include "kvxRepeatedDisplay.h"
+#include "kvxScreenCaptureCamera.h"
 #include "kvxScreenRegion.h"
 #include "kvxScreenToTextureSpace.h"
 #include "kvxShowImageAcrossProjectors.h"
@@ -108,6 +109,11 @@ ProjectorCalibrationTaskSequence::ProjectorCalibrationTaskSequence()
 
 ProjectorCalibrationTaskSequence::~ProjectorCalibrationTaskSequence()
 {
+  // The screen-capture cameras hold the display without a reference.
+  if (GetDisplay() && ScreenCaptureCamera::GetDisplay() == GetDisplay())
+  {
+    ScreenCaptureCamera::SetDisplay(nullptr);
+  }
   ReleaseCountedObject(m_MapFormer);
   ReleaseCountedObject(m_ShowImage);
   ReleaseCountedObject(m_ConnectivityManager);
