@@ -14,6 +14,7 @@
 #include "kvxCrestronPassthroughSerialPort.h"
 #include "kvxDeprecatedSerialPort.h"
 #include "kvxDirectXDisplay.h"
+#include "kvxEmulator.h"
 #include "kvxErrorCode.h"
 #include "kvxFakeGDIDisplay.h"
 #include "kvxFakeRemoteDisplayInterface.h"
@@ -26,6 +27,10 @@
 #include "kvxScreenRegion.h"
 #include "kvxSerialPortThroughServer.h"
 #include "kvxSetGet.h"
+#include "kvxSimulator.h"
+#include "kvxSimulator3D.h"
+#include "kvxSimulatorCameraGroup.h"
+#include "kvxSimulatorDisplay.h"
 #include "kvxSocketRemoteDisplayInterface.h"
 #include "kvxTCPSocket2.h"
 #include "kvxTCPSocket3.h"
@@ -229,7 +234,22 @@ WindowsGDIDisplay *Chooser::ChooseDisplay(WindowsGDIDisplay *)
     }
     return display;
   }
-  return WindowsGDIDisplay::New();
+  bool const simulator = Flag("UseSimulatorDisplay");
+  bool const emulator = Flag("UseEmulatorDisplay");
+  if (!simulator && !emulator)
+  {
+    return WindowsGDIDisplay::New();
+  }
+  // The simulated cameras take their pictures from the new simulator, and
+  // their class alone keeps it.
+  Simulator *engine = simulator ? static_cast<Simulator *>(Simulator3D::New())
+                                : static_cast<Simulator *>(Emulator::New());
+  if (engine)
+  {
+    SimulatorCameraGroup::SetUpdateFunction(Simulator::TakePicture, engine);
+    engine->Release();
+  }
+  return SimulatorDisplay::New();
 }
 
 WindowsGDIDisplay *Chooser::ChooseDisplay(NetworkDisplay *)

@@ -18,6 +18,8 @@
 #include "kvxProjectorCalibrationData.h"
 #include "kvxRemoteComputers.h"
 #include "kvxSerialPortCommunication.h"
+#include "kvxSimulator.h"
+#include "kvxSimulatorCameraGroup.h"
 #include "kvxSmartPointer.h"
 #include "kvxTcpToSerialBoxSerialPort.h"
 #include "kvxTestSupport.h"
@@ -43,8 +45,8 @@ struct NetworkDisplayMark : kvx::NetworkDisplay
   static void Forget() { m_UseNetworkDisplay = false; }
 };
 
-// Every test leaves the chooser's output list and the cluster mark as it
-// found them: unset.
+// Every test leaves the chooser's output list, the cluster mark and the
+// simulator of the simulated cameras as it found them: unset.
 class ChooserTest : public ::testing::Test
 {
 protected:
@@ -53,6 +55,7 @@ protected:
   {
     Chooser::SetOutputRepresentations(nullptr, -1);
     NetworkDisplayMark::Forget();
+    kvx::SimulatorCameraGroup::SetUpdateFunction(nullptr, nullptr);
   }
 };
 
@@ -91,7 +94,9 @@ TEST_F(ChooserTest, DisplayOfTheSettings)
       {"", "WindowsGDIDisplay", "NetworkDisplay"},
       {"UseFakeDisplay = 1\nUseNetworkDisplay = 1\n", "FakeGDIDisplay", "FakeGDIDisplay"},
       {"UseNetworkDisplay = 1\nUseRepeatedDisplay = 1\n", "NetworkDisplay", "NetworkDisplay"},
-      {"UseRepeatedDisplay = 1\n", "RepeatedDisplay", "NetworkDisplay"},
+      {"UseRepeatedDisplay = 1\nUseSimulatorDisplay = 1\n", "RepeatedDisplay", "NetworkDisplay"},
+      {"UseSimulatorDisplay = 1\n", "SimulatorDisplay", "NetworkDisplay"},
+      {"UseEmulatorDisplay = 1\n", "SimulatorDisplay", "NetworkDisplay"},
   };
   for (DisplayCase const &c : cases)
   {
@@ -105,6 +110,36 @@ TEST_F(ChooserTest, DisplayOfTheSettings)
   }
   auto directx = Take(Chooser::ChooseDisplay(static_cast<kvx::DirectXDisplay *>(nullptr)));
   EXPECT_EQ(ClassOf(directx.Get()), "DirectXDisplay");
+}
+
+TEST_F(ChooserTest, SimulatedDisplayBindsItsSimulatorToTheCameras)
+{
+  struct
+  {
+    char const *settings;
+    char const *simulator;
+  } const cases[] = {
+      {"UseSimulatorDisplay = 1\nUseEmulatorDisplay = 1\n", "Simulator3D"},
+      {"UseSimulatorDisplay = 1\n", "Simulator3D"},
+      {"UseEmulatorDisplay = 1\n", "Emulator"},
+  };
+  for (auto const &c : cases)
+  {
+    SCOPED_TRACE(c.settings);
+    kvx::testing::ScopedSettings settings(c.settings);
+    auto display = Take(Chooser::ChooseDisplay(static_cast<kvx::WindowsGDIDisplay *>(nullptr)));
+    EXPECT_EQ(ClassOf(display.Get()), "SimulatorDisplay");
+    kvx::Object *simulator = kvx::SimulatorCameraGroup::GetSimulator();
+    EXPECT_EQ(ClassOf(simulator), c.simulator);
+    ASSERT_NE(simulator, nullptr);
+    // The camera group's class holds the only reference.
+    EXPECT_EQ(simulator->GetReferenceCount(), 1);
+    kvx::SimulatorCameraGroup::UpdateFunction const bound = &kvx::Simulator::TakePicture;
+    EXPECT_EQ(kvx::SimulatorCameraGroup::GetUpdateFunction(), bound);
+  }
+  // A simulated camera group gives the simulator up with itself.
+  kvx::MakeNew<kvx::SimulatorCameraGroup>();
+  EXPECT_EQ(kvx::SimulatorCameraGroup::GetSimulator(), nullptr);
 }
 
 struct ConnectorCase
