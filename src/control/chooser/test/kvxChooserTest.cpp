@@ -379,27 +379,22 @@ std::string Temp(std::string const &name)
   return std::string(kvx::DirectoryInitializer::GetTempDirectoryName()) + name;
 }
 
-TEST_F(ChooserTest, IridasKeywordWritesTheMeshesThenTheirPicture)
+TEST_F(ChooserTest, IridasKeywordRunsTheMeshWriterThenItsPicture)
 {
-  kvx::testing::ScratchInstallation install;
-  kvx::testing::LogCapture log;
-  auto source = Calibration();
-  EXPECT_EQ(Chooser::CreateAdditionalMonochromeWarpingRepresentations(source, "ID"), 0);
-  EXPECT_TRUE(Exists(Temp("IridasMesh0")));
-  EXPECT_TRUE(Exists(Temp("IridasMesh1")));
-  EXPECT_TRUE(Exists(kvx::CreateDrawMesh::GetPictureFileName()));
-}
-
-TEST_F(ChooserTest, FailedWriterStopsTheRowsAfterIt)
-{
-  kvx::testing::ScratchInstallation install;
-  kvx::testing::LogCapture log;
-  // Without a display the mesh writer fails; the drawing row after it does
-  // not run.
-  auto source = Calibration(false);
-  EXPECT_EQ(Chooser::CreateAdditionalMonochromeWarpingRepresentations(source, "ID"), 1);
-  EXPECT_FALSE(Exists(Temp("IridasMesh0")));
-  EXPECT_FALSE(Exists(kvx::CreateDrawMesh::GetPictureFileName()));
+  // Without a display the mesh writer fails, and the drawing row after it
+  // does not run.
+  for (bool const withDisplay : {true, false})
+  {
+    SCOPED_TRACE(withDisplay);
+    kvx::testing::ScratchInstallation install;
+    kvx::testing::LogCapture log;
+    auto source = Calibration(withDisplay);
+    EXPECT_EQ(Chooser::CreateAdditionalMonochromeWarpingRepresentations(source, "ID"),
+              withDisplay ? 0 : 1);
+    EXPECT_EQ(Exists(Temp("IridasMesh0")), withDisplay);
+    EXPECT_EQ(Exists(Temp("IridasMesh1")), withDisplay);
+    EXPECT_EQ(Exists(kvx::CreateDrawMesh::GetPictureFileName()), withDisplay);
+  }
 }
 
 TEST_F(ChooserTest, KeywordsAreExact)
