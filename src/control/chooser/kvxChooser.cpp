@@ -21,6 +21,7 @@
 #include "kvxLocalSerialPort.h"
 #include "kvxManagedInterfaceToCameraServer.h"
 #include "kvxNetworkDisplay.h"
+#include "kvxQuorvaneWarpEngine.h"
 #include "kvxRectangle.h"
 #include "kvxRemoteComputers.h"
 #include "kvxRepeatedDisplay.h"
@@ -194,7 +195,9 @@ struct EngineRow
 
 std::vector<EngineRow> const &EngineRows()
 {
-  static std::vector<EngineRow> const rows = {};
+  static std::vector<EngineRow> const rows = {
+      {"SW", []() -> WarpEngine * { return QuorvaneWarpEngine::New(); }},
+  };
   return rows;
 }
 

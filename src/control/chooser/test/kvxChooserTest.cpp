@@ -24,6 +24,7 @@
 #include "kvxTcpToSerialBoxSerialPort.h"
 #include "kvxTestSupport.h"
 #include "kvxTestTriangleMesh.h"
+#include "kvxWarpEngine.h"
 #include "kvxWindowsGDIDisplay.h"
 
 #include <gtest/gtest.h>
@@ -315,9 +316,27 @@ TEST_F(ChooserTest, WarpEngineFactoryReplacesTheChoiceWhileSet)
   EXPECT_EQ(calls.load(), 2);
 }
 
-TEST_F(ChooserTest, LowerCaseEngineNameChoosesNothing)
+TEST_F(ChooserTest, EngineOfTheFirstEngineName)
 {
-  kvx::testing::ScopedSettings settings("OutputRepresentation = sw so sa bc\n");
+  struct
+  {
+    char const *names;
+    char const *engine;
+  } const cases[] = {
+      {"OutputRepresentation = ID SW\n", "QuorvaneWarpEngine"},
+      {"OutputRepresentation = sw so sa bc\n", "null"},
+      {"", "null"},
+  };
+  for (auto const &c : cases)
+  {
+    SCOPED_TRACE(c.names);
+    kvx::testing::ScopedSettings settings(c.names);
+    auto engine = Take(Chooser::ChooseWarpEngine());
+    EXPECT_EQ(ClassOf(engine.Get()), c.engine);
+  }
+  // A list handed over wins over the key.
+  kvx::testing::ScopedSettings settings("OutputRepresentation = SW\n");
+  Chooser::SetOutputRepresentations(Names({"sw", "OL"}), 2);
   EXPECT_EQ(Chooser::ChooseWarpEngine(), nullptr);
 }
 
