@@ -2,7 +2,6 @@
 
 #include "kvxCalibrateTruth.h"
 #include "kvxCalibrationSequence.h"
-#include "kvxCameraManager.h"
 #include "kvxCameraCollectedInfo.h"
 #include "kvxChooser.h"
 #include "kvxClassInitializer.h"
@@ -13,7 +12,6 @@
 #include "kvxGeometryCalibrationManager.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxRectilinearGrid.h"
-#include "kvxSimulatorCameraGroup.h"
 #include "kvxWindowsGDIDisplay.h"
 
 #include <algorithm>
@@ -118,13 +116,6 @@ int Run::Execute()
     return 1;
   }
 
-  // The host's part: the camera manager's "Simulator" cameras are the
-  // simulated group.
-  if (!CameraManager::GetSimulatorCameraGroupFactory())
-  {
-    CameraManager::SetSimulatorCameraGroupFactory(
-        []() -> CameraGroup * { return SimulatorCameraGroup::New(); });
-  }
   m_Sequence = CalibrationSequence::New();
   WindowsGDIDisplay *display = Chooser::ChooseDisplay(static_cast<WindowsGDIDisplay *>(nullptr));
   if (!display || display->Initialize() != KVX_SUCCESS)
