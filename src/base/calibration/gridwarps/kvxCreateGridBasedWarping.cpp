@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include <cstdint>
+
 namespace kvx
 {
 namespace
@@ -180,6 +182,10 @@ int CreateGridBasedWarping::WriteWarpingFile(char const *path, int const & /*dir
                                              DataArray<Vector2> const &points, int const &numX,
                                              int const &numY)
 {
+  if (numX < 2 || numY < 2 || int64_t(points.GetNumElements()) < int64_t(numX) * numY)
+  {
+    return gridwarps::Fail(KVX_INVALID_PARAMETERS, "The grid map has fewer points than nodes");
+  }
   std::string text;
   for (int r = 0; r < numY; ++r)
   {

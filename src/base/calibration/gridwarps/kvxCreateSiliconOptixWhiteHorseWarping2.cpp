@@ -5,6 +5,8 @@
 #include "kvxGridWarpText.h"
 #include "kvxRectilinearGrid.h"
 
+#include <cstdint>
+
 namespace kvx
 {
 CreateSiliconOptixWhiteHorseWarping2::CreateSiliconOptixWhiteHorseWarping2()
@@ -24,6 +26,10 @@ int CreateSiliconOptixWhiteHorseWarping2::WriteWarpingFile(char const *path, int
                                                            int const &columns, int const &rows)
 {
   // The warper's files live one folder above the calibration.
+  if (columns < 2 || rows < 2 || int64_t(points.GetNumElements()) < int64_t(columns) * rows)
+  {
+    return gridwarps::Fail(KVX_INVALID_PARAMETERS, "The grid map has fewer points than nodes");
+  }
   std::string const name = gridwarps::WithoutLastCalibration(path ? path : "");
   std::string text;
   for (int v : {direction, grid.GetNumy(), grid.GetNumx(), m_BlendWidth, m_BlendHeight,
