@@ -1,5 +1,6 @@
 #include "kvxShowImageAcrossProjectors.h"
 
+#include "kvxChooser.h"
 #include "kvxConnectivityGraphMxN.h"
 #include "kvxCreateMeshWarpingRepresentation.h"
 #include "kvxCreateTestDisplayWarping.h"
@@ -292,13 +293,6 @@ public:
 class WarpingBoxes : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    previous = kvx::WarpEngineManager::GetWarpEngineFactory();
-    kvx::WarpEngineManager::SetWarpEngineFactory(WarpingBox::Make);
-  }
-  void TearDown() override { kvx::WarpEngineManager::SetWarpEngineFactory(previous); }
-
   // A show on the boxes with or without the graphics card's overlap.
   kvx::SmartPointer<ShowImageAcrossProjectors> Show(bool overlap)
   {
@@ -322,7 +316,7 @@ protected:
 
   // The engines' set-up polls its workers on the clock.
   kvx::Clock::Scope clock{std::make_shared<kvx::FakeClock>()};
-  kvx::WarpEngineManager::WarpEngineFactory previous = nullptr;
+  kvx::Chooser::ScopedWarpEngineFactory boxes{WarpingBox::Make};
   std::unique_ptr<kvx::testing::ScopedSettings> settings;
   kvx::testing::LogCapture log;
   kvx::SmartPointer<RecordingDisplay> display = kvx::MakeNew<RecordingDisplay>();
