@@ -442,7 +442,8 @@ int CreateDirectXMesh2::CreateTheMesh(RectilinearConnectivityTriangleMesh *const
     m_Display->GetGlobalMonitorCoordinates(0, left, top, right, bottom);
     kvxMessageMacro(<< "HackA " << hackA);
     kvxMessageMacro(<< "HackB " << hackB);
-    kvxMessageMacro(<< "Hack " << static_cast<int>(static_cast<float>(top) * hackB + hackA));
+    kvxMessageMacro(<< "Hack "
+                    << static_cast<long long>(std::trunc(static_cast<double>(top) * hackB + hackA)));
     AddPointsFromOneMesh(v, *meshes[k], *textures[k], colours[k], textureRec);
     v += meshes[k]->GetNumPoints();
   }
