@@ -188,6 +188,12 @@ int CorrectEdgeBlendIntensities::UpdateAlphasTemplated(double const &maximum)
   Picture *current = PictureData<TSample>(m_CameraImages[1]);
   int const width = target->GetWidth();
   int const height = target->GetHeight();
+  if (!target->GetDataPointer() || !current->GetDataPointer() || current->GetWidth() != width ||
+      current->GetHeight() != height)
+  {
+    kvxErrorMacro(<< "The target and the current picture must hold pixels of one size");
+    return KVX_INVALID_PARAMETERS;
+  }
   auto diagnostic = MakeNew<Picture>();
   diagnostic->DeepCopy(*target);
   kvxErrorMacro(<< " Assuming a trapezoidal fill region.  Not valid for curved screens.");

@@ -1,10 +1,10 @@
 // Test support of the photographic corrections: a row of monitors kept in
 // memory whose LoadTexture draws a white texture through the test displays'
 // mesh, texture coordinates and alphas (what the test-display writer left),
-// a camera that adds the monitors' pictures through a known shift per
-// monitor, without wrap-round, in 8 or 16 bits and with an optional
-// brightness fall-off per projector, and a rig that wires the two to
-// calibration objects, a texture mesh and the main writer.
+// with an optional brightness fall-off per projector; a camera that adds the
+// monitors' pictures through a known shift per monitor, without wrap-round,
+// in 8 or 16 bits (the colour balance's camera); and a rig that wires the
+// two to calibration objects, a texture mesh and the main writer.
 //
 //   kvx::testing::BlendRig rig(2);
 //   auto writer = rig.MakeWriter([](int p, float u) { return ...; });
@@ -15,11 +15,11 @@
 #include "kvxCameraCollectedInfo.h"
 #include "kvxCameraGroup.h"
 #include "kvxCameraToScreenWarp.h"
+#include "kvxColorBalanceTestRig.h"
 #include "kvxCreateTestDisplayWarping.h"
 #include "kvxDataArrayOfObjects.h"
 #include "kvxImageContainer.h"
 #include "kvxInterpolateTriLinear.h"
-#include "kvxMemoryDisplay.h"
 #include "kvxMeshInterpolateImage.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxRectangle.h"
@@ -43,28 +43,25 @@ namespace testing
 {
 // Monitors side by side that keep their last picture; textures are drawn
 // white through the class-wide mesh of kvx::TestDisplayData.
-class BlendDisplay : public MemoryDisplay
+class BlendDisplay : public MonitorDisplay
 {
-  kvxTypeMacro(BlendDisplay, MemoryDisplay);
+  kvxTypeMacro(BlendDisplay, MonitorDisplay);
   kvxNewMacro(BlendDisplay);
 
 public:
   typedef Data2D<unsigned char, 3> Rgb;
-  std::map<int, std::vector<unsigned char>> Monitors;
   std::vector<std::string> Textures;
   int Resets = 0;
+  // The brightness fall-off of projector m at its pixel (x, y): what it
+  // shows is dimmed so, as a lamp and lens would.
+  std::function<float(int, int, int)> Falloff;
 
-  int Clear() override
-  {
-    Monitors.clear();
-    return MemoryDisplay::Clear();
-  }
-  using MemoryDisplay::PushBytes;
+  using MonitorDisplay::PushBytes;
   int PushBytes(int const &monitor, unsigned int const &x0, unsigned int const &y0,
                 unsigned int const &x1, unsigned int const &y1, void *pixels) override
   {
-    MemoryDisplay::PushBytes(x0, y0, x1, y1, pixels);
-    Monitors[monitor] = Pixels;
+    MonitorDisplay::PushBytes(monitor, x0, y0, x1, y1, pixels);
+    Dim(monitor, int(x1 - x0));
     return 0;
   }
   void ResetWarping() override { ++Resets; }
@@ -112,146 +109,55 @@ public:
       Rgb const *out = draw->GetOutput();
       Monitors[m].assign(out->GetDataPointer(),
                          out->GetDataPointer() + size_t(right - left) * (bottom - top) * 3);
+      Dim(m, right - left);
     }
     return 0;
   }
+
+private:
+  void Dim(int m, int width)
+  {
+    std::vector<unsigned char> &p = Monitors[m];
+    for (size_t i = 0; Falloff && width > 0 && i < p.size(); ++i)
+    {
+      int const pixel = int(i / 3);
+      float const f = Falloff(m, pixel % width, pixel / width);
+      p[i] = (unsigned char)std::clamp(std::floor(float(p[i]) * f + 0.5f), 0.0f, 255.0f);
+    }
+  }
 };
 
-// Photographs a BlendDisplay: monitor m's pixel (x, y) lands on camera pixel
-// (x + Shift[m][0], y + Shift[m][1]), its light times Falloff(m, x, y);
-// overlapping light adds and stops at the top of the sample range.
-class BlendCamera : public Camera
+// Photographs a BlendDisplay as the colour balance's camera does (its shifts,
+// exposure steps and footprints, overlapping light adding up to the top of
+// the sample range) with every projector at full gain, in 16 bits when the
+// cameras are asked for them.
+class BlendCamera : public ShiftCamera
 {
 public:
-  kvxTypeMacro(BlendCamera, Camera);
+  kvxTypeMacro(BlendCamera, ShiftCamera);
   kvxNewMacro(BlendCamera);
 
-  BlendDisplay *Display = nullptr;
-  std::vector<std::array<int, 2>> Shift;
-  std::function<float(int, int, int)> Falloff;
-  int MonitorWidth = 0;
-  int MonitorHeight = 0;
-  int Width = 0;
-  int Height = 0;
-  int Updates = 0;
   // Pictures of one 8-bit channel instead.
   bool Monochrome = false;
   // The next this many pictures fail with 1.
   int FailUpdates = 0;
 
-  // Exposure steps of 1.25 times, ten each way.
-  int Level = 0;
-
-  int IncreaseGain() override
-  {
-    if (Level >= 10)
-    {
-      return KVX_MAX_REACHED;
-    }
-    ++Level;
-    return 0;
-  }
-  int DecreaseGain() override
-  {
-    if (Level <= -10)
-    {
-      return KVX_MIN_REACHED;
-    }
-    --Level;
-    return 0;
-  }
-  int GetISOSpeed() override { return 100; }
-  int SetISOSpeed(int) override { return 0; }
-  int IncreaseISOSpeed() override { return 0; }
-  int DecreaseISOSpeed() override { return 0; }
-  void SetDesiredCameraName(char const *const) override {}
-  std::wstring GetActualCameraName() override { return L"Blend"; }
-  int GetColorOrder() override { return 2; }
   int Update() override
   {
-    ++Updates;
     if (FailUpdates > 0)
     {
       --FailUpdates;
+      ++Updates;
       return KVX_FAILURE;
     }
-    std::vector<float> sum(size_t(Width) * Height * 3, 0.0f);
-    float const exposure = std::pow(1.25f, float(Level));
-    for (auto const &[m, picture] : Display->Monitors)
-    {
-      if (m < 0 || size_t(m) >= Shift.size())
-      {
-        continue;
-      }
-      for (int y = 0; y < MonitorHeight; ++y)
-      {
-        for (int x = 0; x < MonitorWidth; ++x)
-        {
-          int const cx = x + Shift[size_t(m)][0];
-          int const cy = y + Shift[size_t(m)][1];
-          if (cx < 0 || cy < 0 || cx >= Width || cy >= Height)
-          {
-            continue;
-          }
-          float const f = (Falloff ? Falloff(m, x, y) : 1.0f) * exposure;
-          for (int c = 0; c < 3; ++c)
-          {
-            sum[(size_t(cy) * Width + cx) * 3 + size_t(c)] +=
-                float(picture[(size_t(y) * MonitorWidth + x) * 3 + size_t(c)]) * f;
-          }
-        }
-      }
-    }
-    ImageContainer *out = GetOutputImageContainer();
+    Sixteen = GetDesired16bit() != 0;
+    int const err = ShiftCamera::Update();
     if (Monochrome)
     {
-      out->Allocate(ImageContainer::Monochrome8bit, Width, Height);
-      out->GetMonochrome8bitImageData()->Zero();
-      return 0;
+      GetOutputImageContainer()->Allocate(ImageContainer::Monochrome8bit, Width, Height);
+      GetOutputImageContainer()->GetMonochrome8bitImageData()->Zero();
     }
-    bool const sixteen = GetDesired16bit() != 0;
-    // A new data object per picture, as the cameras of the system give.
-    out->Allocate(sixteen ? ImageContainer::TriColor16bit : ImageContainer::TriColor8bit, Width,
-                  Height);
-    for (size_t i = 0; i < sum.size(); ++i)
-    {
-      if (sixteen)
-      {
-        out->GetTriColor16bitImageData()->GetDataPointer()[i] =
-            (unsigned short)std::min(65535.0f, std::floor(sum[i] * 257.0f + 0.5f));
-      }
-      else
-      {
-        out->GetTriColor8bitImageData()->GetDataPointer()[i] =
-            (unsigned char)std::min(255.0f, std::floor(sum[i] + 0.5f));
-      }
-    }
-    return 0;
-  }
-
-  // The camera pixels monitor m covers.
-  SmartPointer<RunLengthEncodedImage<unsigned char>> Footprint(int m) const
-  {
-    auto picture = MakeNew<Data2D<unsigned char, 1>>();
-    picture->SetWidth(Width);
-    picture->SetHeight(Height);
-    picture->Allocate();
-    picture->Zero();
-    for (int y = 0; y < MonitorHeight; ++y)
-    {
-      for (int x = 0; x < MonitorWidth; ++x)
-      {
-        int const cx = x + Shift[size_t(m)][0];
-        int const cy = y + Shift[size_t(m)][1];
-        if (cx >= 0 && cy >= 0 && cx < Width && cy < Height)
-        {
-          *picture->GetPixel(cx, cy) = 255;
-        }
-      }
-    }
-    auto rle = MakeNew<RunLengthEncodedImage<unsigned char>>();
-    rle->Compress(*picture);
-    return rle;
+    return err;
   }
 
 protected:
@@ -274,6 +180,8 @@ struct BlendRig
   SmartPointer<CameraGroup> Group = MakeNew<CameraGroup>();
   SmartPointer<BlendCamera> Camera = MakeNew<BlendCamera>();
   SmartPointer<CameraToScreenWarp> Warp = MakeNew<CameraToScreenWarp>();
+  // At full gain: the camera sees what the monitors show.
+  std::vector<SmartPointer<FakeGainProjector>> Projectors;
   std::vector<SmartPointer<ProjectorCalibrationBase>> Calibrations;
   Rectangle Screen;
 
@@ -288,6 +196,15 @@ struct BlendRig
                                  down);
     }
     Camera->Display = Display.Get();
+    Camera->Sensitivity = 1.0f;
+    for (int m = 0; m < count; ++m)
+    {
+      auto projector = MakeNew<FakeGainProjector>();
+      std::fill_n(projector->Gain, 4, 100);
+      Projectors.push_back(projector);
+      Camera->Projectors.push_back(projector.Get());
+      Camera->Monitors.push_back(m);
+    }
     Camera->MonitorWidth = MonitorWidth;
     Camera->MonitorHeight = MonitorHeight;
     Camera->Width = 2 * Margin + count * (MonitorWidth - Overlap) + Overlap;

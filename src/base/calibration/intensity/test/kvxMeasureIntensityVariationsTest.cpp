@@ -111,7 +111,7 @@ TEST(MeasureIntensityVariations, FactorsFollowAKnownFallOff)
 {
   BlendRig rig(2);
   // Projector 1 dims linearly to half at its right edge.
-  rig.Camera->Falloff = [](int p, int x, int)
+  rig.Display->Falloff = [](int p, int x, int)
   { return p == 1 ? 1.0f - 0.5f * float(x) / float(BlendRig::MonitorWidth - 1) : 1.0f; };
   auto m = MakeMeasure(rig);
   while (m->MeasureIntensities() == 19)
@@ -190,7 +190,7 @@ TEST(MeasureIntensityVariations, ARegionWithoutLightLeavesTheFactorsAtOne)
   // Nothing measured yet.
   auto f = kvx::SmartPointer<kvx::DataArray<float>>::Take(m->FindCorrection(1, *mesh, rig.Screen));
   EXPECT_FLOAT_EQ((*f)[0], 1.0f);
-  rig.Camera->Falloff = [](int, int, int) { return 0.0f; };
+  rig.Display->Falloff = [](int, int, int) { return 0.0f; };
   while (m->MeasureIntensities() == 19)
   {
   }
