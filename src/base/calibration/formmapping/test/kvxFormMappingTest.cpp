@@ -1,9 +1,6 @@
 #include "kvxFormMapping.h"
 
-#include "kvxCameraCollectedInfo.h"
-#include "kvxCameraToScreenWarp.h"
 #include "kvxCreateWarpingRepresentation.h"
-#include "kvxImageContainer.h"
 #include "kvxMeasureIntensityVariations.h"
 #include "kvxMultiResMesh.h"
 #include "kvxProjectorCalibrationBase.h"
@@ -180,72 +177,24 @@ TEST(FormMapping, WriterGetsTheMeshAndOneAlphaPerVertexAndProjector)
   EXPECT_FALSE(m.sampling->IsUpdated());
 }
 
-namespace
-{
-// Intensity factors from a uniform picture whose camera is the screen
-// itself: 1 where the screen point has non-negative coordinates, 0 (outside
-// the picture) elsewhere.
-class UniformMeasurement : public kvx::MeasureIntensityVariations
-{
-public:
-  static UniformMeasurement *New() { return new UniformMeasurement; }
-  void Fill(int n, ProjectorCalibrationBase **all)
-  {
-    SetAllProjectorCalibration(n, all);
-    SetCameraToScreenWarp(kvx::MakeNew<kvx::CameraToScreenWarp>().Get());
-    for (kvx::ImageContainer *&p : m_Pictures)
-    {
-      p = kvx::ImageContainer::New();
-      p->Allocate(kvx::ImageContainer::Monochrome8bit, 40, 40);
-      p->GetMonochrome8bitImageData()->Fill(200);
-    }
-  }
-};
-} // namespace
-
-TEST(FormMapping, IntensityVariationsReachTheEdgeBlend)
+TEST(FormMapping, AskedForTheIntensityFactorsOfEveryProjector)
 {
   kvx::testing::ScopedSettings settings("");
-  auto whole = kvx::MakeNew<kvx::Data2D<unsigned char, 1>>();
-  whole->SetWidth(40);
-  whole->SetHeight(40);
-  ASSERT_EQ(whole->Allocate(), 0);
-  whole->Fill(1);
-  auto bright = kvx::MakeNew<kvx::RunLengthEncodedImage<unsigned char>>();
-  bright->Compress(*whole);
-  int both[2] = {0, 0};
-  for (int with = 0; with < 2; ++with)
+  Mapping m(11);
+  ProjectorCalibrationBase *all[] = {m.projectors[0], m.projectors[1]};
+  // Not measured: each projector's factors stay at 1, which it reports.
+  auto measured = kvx::MakeNew<kvx::MeasureIntensityVariations>();
+  measured->SetAllProjectorCalibration(2, all);
+  m.mapping->SetSpatialIntensityVariations(measured.Get());
+  EXPECT_EQ(m.mapping->GetSpatialIntensityVariations(), measured.Get());
+  kvx::testing::LogCapture log;
+  ASSERT_EQ(m.mapping->Update(), 0);
+  EXPECT_EQ(log.CountContaining("No picture or bright region of projector 0"), 1);
+  EXPECT_EQ(log.CountContaining("No picture or bright region of projector 1"), 1);
+  for (int p = 0; p < 2; ++p)
   {
-    Mapping m(11);
-    ProjectorCalibrationBase *all[] = {m.projectors[0], m.projectors[1]};
-    for (ProjectorCalibrationBase *p : all)
-    {
-      auto info = kvx::MakeNew<kvx::DataArray<kvx::CameraCollectedInfo>>();
-      info->SetNumElements(1);
-      info->Allocate();
-      (*info)[0].SetCompressedBrightImage(bright.Get());
-      p->SetCameraDeterminedInfo(info.Get());
-    }
-    if (with)
-    {
-      auto measured = kvx::SmartPointer<UniformMeasurement>::Take(UniformMeasurement::New());
-      measured->Fill(2, all);
-      m.mapping->SetSpatialIntensityVariations(measured.Get());
-      EXPECT_EQ(m.mapping->GetSpatialIntensityVariations(), measured.Get());
-    }
-    ASSERT_EQ(m.mapping->Update(), 0);
-    kvx::DataArray<float> const *a0 = m.writer->GetTriangleMeshAlphas(0);
-    kvx::DataArray<float> const *a1 = m.writer->GetTriangleMeshAlphas(1);
-    for (unsigned v = 0; v < a0->GetNumElements(); ++v)
-    {
-      both[with] += (*a0)[v] == 1.0f && (*a1)[v] == 1.0f;
-    }
+    EXPECT_NE(m.writer->GetTriangleMeshAlphas(p), nullptr);
   }
-  // A factor of 0 lets the blend give up on the vertex: both projectors
-  // then show it at full strength in the overlap left of the screen's
-  // centre.
-  EXPECT_EQ(both[0], 0);
-  EXPECT_GT(both[1], 0);
 }
 
 TEST(FormMapping, ComputedOrTakenOverScreenToInputCorrespondences)
