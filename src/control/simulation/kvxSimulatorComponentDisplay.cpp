@@ -1,5 +1,6 @@
 #include "kvxSimulatorComponentDisplay.h"
 
+#include "kvxBlackPicture.h"
 #include "kvxBorrowedPicture.h"
 #include "kvxDirectoryInitializer.h"
 #include "kvxImageWriter.h"
@@ -45,18 +46,11 @@ bool SimulatorComponentDisplay::MakePicture()
   {
     return true;
   }
-  auto picture = MakeNew<Data2D<unsigned char, 3>>();
+  auto picture = simulation::NewBlackPicture(m_OpticalObject->m_Width, m_OpticalObject->m_Height);
   if (!picture)
   {
     return false;
   }
-  picture->SetWidth(std::max(m_OpticalObject->m_Width, 0));
-  picture->SetHeight(std::max(m_OpticalObject->m_Height, 0));
-  if (picture->Allocate())
-  {
-    return false;
-  }
-  std::fill_n(picture->GetDataPointer(), static_cast<size_t>(picture->GetNumTuple()) * 3, 0);
   m_OpticalObject->SetPicture(picture.Get());
   return true;
 }

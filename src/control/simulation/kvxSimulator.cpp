@@ -1,0 +1,123 @@
+#include "kvxSimulator.h"
+
+#include "kvxBlackPicture.h"
+#include "kvxClassInitializer.h"
+#include "kvxErrorHelper.h"
+#include "kvxScreenCaptureCamera.h"
+#include "kvxSmartPointer.h"
+
+#include <algorithm>
+
+namespace kvx
+{
+Simulator::~Simulator()
+{
+  if (!m_DisplayBorrowed)
+  {
+    ReleaseCountedObject(m_SimulatorDisplay);
+  }
+}
+
+void Simulator::SetSimulatorDisplay(SimulatorDisplay *display)
+{
+  if (m_DisplayBorrowed)
+  {
+    // Never counted, so never released.
+    m_SimulatorDisplay = nullptr;
+    m_DisplayBorrowed = false;
+  }
+  SetCountedObject(m_SimulatorDisplay, display);
+}
+
+SimulatorOpticalObject *Simulator::GetCameraObject(int const &i) const
+{
+  SimulatorCamera *camera = m_CameraGroup ? m_CameraGroup->GetSimulatorCamera(i) : nullptr;
+  return camera ? camera->GetOpticalObject() : nullptr;
+}
+
+void Simulator::Initialize()
+{
+  if (!m_SimulatorDisplay)
+  {
+    // The calibration sequence hands its display to the screen-capture
+    // cameras; it outlives the simulator.
+    m_SimulatorDisplay = dynamic_cast<SimulatorDisplay *>(ScreenCaptureCamera::GetDisplay());
+    m_DisplayBorrowed = m_SimulatorDisplay != nullptr;
+  }
+  InitializeSimulator();
+  for (int i = 0; i < GetNumCameras(); ++i)
+  {
+    SimulatorOpticalObject *camera = GetCameraObject(i);
+    if (!camera || (camera->m_Width >= 0 && camera->m_Height >= 0))
+    {
+      continue;
+    }
+    int width = 3000;
+    int height = 2250;
+    ClassInitializer::Get("SimulatorCameraNumx", width, 3000, 1, 100000);
+    ClassInitializer::Get("SimulatorCameraNumy", height, 2250, 1, 100000);
+    kvxErrorMacro(<< "Simulator Camera Resolution Should have been set.");
+    camera->m_Width = width;
+    camera->m_Height = height;
+  }
+  m_Initialized = true;
+}
+
+int Simulator::TakePicture()
+{
+  bool first = false;
+  if (!m_Initialized)
+  {
+    if (!m_SimulatorDisplay && !dynamic_cast<SimulatorDisplay *>(ScreenCaptureCamera::GetDisplay()))
+    {
+      // Without it nothing can be simulated; a later request may find it.
+      return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "The simulator has no simulated display");
+    }
+    Initialize();
+    first = true;
+  }
+  for (int i = 0; i < GetNumCameras(); ++i)
+  {
+    SimulatorOpticalObject *camera = GetCameraObject(i);
+    if (!camera)
+    {
+      continue;
+    }
+    camera->m_PictureChanged = camera->m_Picture != nullptr;
+    auto black = simulation::NewBlackPicture(camera->m_Width, camera->m_Height);
+    if (!black)
+    {
+      camera->SetPicture(nullptr);
+      return KVX_FAILED_TO_ALLOCATE_MEMORY;
+    }
+    camera->SetPicture(black.Get());
+  }
+  if (!m_SimulatorDisplay->HaveProjectorInputsChanged() && !first)
+  {
+    return KVX_SUCCESS;
+  }
+  int const result = CreateCameraImages();
+  m_SimulatorDisplay->SetProjectorInputsNotChanged();
+  return result;
+}
+
+int Simulator::TakePicture(Object *simulator, SimulatorCameraGroup *group)
+{
+  auto *self = dynamic_cast<Simulator *>(simulator);
+  if (!self)
+  {
+    kvxErrorMacro(<< "The simulated cameras are bound to an object that is no simulator");
+    return KVX_UPDATE_FUNCTION_NOT_SET_FOR_SIMULATOR;
+  }
+  self->SetCameraGroup(group);
+  return self->TakePicture();
+}
+
+void Simulator::PrintSelf(std::ostream &os, Indent indent) const
+{
+  Superclass::PrintSelf(os, indent);
+  PrintObjectField(os, indent, "SimulatorDisplay", m_SimulatorDisplay);
+  PrintPointerField(os, indent, "CameraGroup", m_CameraGroup);
+  os << indent << "Initialized: " << m_Initialized << "\n";
+}
+} // namespace kvx

@@ -1,0 +1,72 @@
+// kvx::Simulator runs the picture cycle of a calibration without cameras and
+// projectors: whenever the simulated camera group is asked for pictures, it
+// gives every camera a black picture and, when the simulated display's
+// pictures changed (and always the first time), has its kind compute what
+// the cameras see of them. The first request initialises it. Kinds:
+// kvx::Emulator (replays a stored calibration) and kvx::Simulator3D (renders
+// a modelled scene).
+//
+//   kvx::SimulatorCameraGroup::SetUpdateFunction(kvx::Simulator::TakePicture, simulator);
+//   group->Update();   // -> simulator->TakePicture() with the group
+#ifndef kvxSimulator_h
+#define kvxSimulator_h
+
+#include "kvxObject.h"
+#include "kvxSimulatorCameraGroup.h"
+#include "kvxSimulatorDisplay.h"
+
+namespace kvx
+{
+class Simulator : public Object
+{
+  kvxTypeMacro(Simulator, Object);
+  kvxNoCopyMacro(Simulator);
+
+public:
+  // Counted replacement.
+  void SetSimulatorDisplay(SimulatorDisplay *display);
+  SimulatorDisplay *GetSimulatorDisplay() const { return m_SimulatorDisplay; }
+  // Not counted; every picture request through the group sets it.
+  void SetCameraGroup(SimulatorCameraGroup *group) { m_CameraGroup = group; }
+  SimulatorCameraGroup *GetCameraGroup() const { return m_CameraGroup; }
+  bool IsInitialized() const { return m_Initialized; }
+
+  // Without a display set, takes the screen-capture cameras' display (not
+  // counted); then the kind's model, and a picture size for every camera.
+  virtual void Initialize();
+  // Prepares the kind's own model.
+  virtual void InitializeSimulator() = 0;
+  // Puts a picture into every camera's optical object; 0 or a code.
+  virtual int CreateCameraImages() = 0;
+
+  int Update() { return TakePicture(); }
+  // One picture cycle; 0, the kind's code, or 149 without a simulated
+  // display.
+  int TakePicture();
+  // The update function of the simulated camera group.
+  static int TakePicture(Object *simulator, SimulatorCameraGroup *group);
+
+  void PrintSelf(std::ostream &os, Indent indent) const override;
+
+protected:
+  Simulator() = default;
+  ~Simulator() override;
+
+  // The optical object of camera i of the group; null when there is none.
+  SimulatorOpticalObject *GetCameraObject(int const &i) const;
+  int GetNumCameras() const
+  {
+    return m_CameraGroup ? static_cast<int>(m_CameraGroup->GetNumCameras()) : 0;
+  }
+
+  SimulatorDisplay *m_SimulatorDisplay = nullptr;
+  SimulatorCameraGroup *m_CameraGroup = nullptr;
+  bool m_Initialized = false;
+
+private:
+  // The display taken from the screen-capture cameras is not counted.
+  bool m_DisplayBorrowed = false;
+};
+} // namespace kvx
+
+#endif

@@ -1,0 +1,248 @@
+#include "kvxSimulator3D.h"
+
+#include "kvxErrorHelper.h"
+#include "kvxModeledQuaywardAWTScene.h"
+#include "kvxSmartPointer.h"
+
+#include <cmath>
+#include <iostream>
+#include <string>
+
+namespace kvx
+{
+namespace
+{
+// The engine, with the mapping it renders through made readable: the pixels
+// it cached for every screen-mesh point in each projector and camera, taken
+// triangle by triangle (barycentric, as the engine samples).
+class MappingEngine : public SimulatorEngine
+{
+public:
+  static MappingEngine *New() { return new (std::nothrow) MappingEngine; }
+
+  bool ProjectorToCamera(int const &projector, int const &camera, Vector2 const &p,
+                         Vector2 &out) const
+  {
+    return Map(Cache(m_ProjectorPixelCaches, projector), Cache(m_CameraPixelCaches, camera), p,
+               out);
+  }
+  bool CameraToProjector(int const &camera, int const &projector, Vector2 const &p,
+                         Vector2 &out) const
+  {
+    return Map(Cache(m_CameraPixelCaches, camera), Cache(m_ProjectorPixelCaches, projector), p,
+               out);
+  }
+
+protected:
+  MappingEngine() = default;
+  ~MappingEngine() override = default;
+
+private:
+  static DataArray<Vector2> const *Cache(VarArray<DataArray<Vector2> *> const &list, int const &i)
+  {
+    return i >= 0 && i < list.GetNumElements() ? list[i] : nullptr;
+  }
+  static bool Unseen(Vector2 const &p) { return p.Getx() == -5.0f && p.Gety() == -5.0f; }
+
+  // p in the `from` pixels of a mesh triangle seen whole by both, carried
+  // with its barycentric weights into the `to` pixels.
+  bool Map(DataArray<Vector2> const *from, DataArray<Vector2> const *to, Vector2 const &p,
+           Vector2 &out) const
+  {
+    TriangleMesh const *mesh = m_Screen ? m_Screen->m_Mesh : nullptr;
+    if (!mesh || !from || !to ||
+        from->GetNumElements() != static_cast<unsigned>(mesh->GetNumPoints()) ||
+        to->GetNumElements() != from->GetNumElements())
+    {
+      return false;
+    }
+    Vector2 const *a = from->GetDataPointer();
+    Vector2 const *b = to->GetDataPointer();
+    double const tolerance = m_Epsilon;
+    for (int t = 0; t < mesh->GetNumTriangles(); ++t)
+    {
+      int v[3];
+      mesh->GetTriangleVerticiesInArray(t, v);
+      if (Unseen(a[v[0]]) || Unseen(a[v[1]]) || Unseen(a[v[2]]) || Unseen(b[v[0]]) ||
+          Unseen(b[v[1]]) || Unseen(b[v[2]]))
+      {
+        continue;
+      }
+      double const x0 = a[v[0]].Getx();
+      double const y0 = a[v[0]].Gety();
+      double const ax = a[v[1]].Getx() - x0;
+      double const ay = a[v[1]].Gety() - y0;
+      double const bx = a[v[2]].Getx() - x0;
+      double const by = a[v[2]].Gety() - y0;
+      double const det = ax * by - ay * bx;
+      if (std::fabs(det) < 1e-12)
+      {
+        continue;
+      }
+      double const px = p.Getx() - x0;
+      double const py = p.Gety() - y0;
+      double const w1 = (px * by - py * bx) / det;
+      double const w2 = (ax * py - ay * px) / det;
+      double const w0 = 1.0 - w1 - w2;
+      if (w0 < -tolerance || w1 < -tolerance || w2 < -tolerance)
+      {
+        continue;
+      }
+      out = Vector2(
+          static_cast<float>(w0 * b[v[0]].Getx() + w1 * b[v[1]].Getx() + w2 * b[v[2]].Getx()),
+          static_cast<float>(w0 * b[v[0]].Gety() + w1 * b[v[1]].Gety() + w2 * b[v[2]].Gety()));
+      return true;
+    }
+    return false;
+  }
+};
+
+std::string Limits()
+{
+  return "The simulated Quayward scene has poses for at most " +
+         std::to_string(ModeledQuaywardAWTScene::NumProjectorPoses) + " monitors and " +
+         std::to_string(ModeledQuaywardAWTScene::NumCameraPoses) + " cameras";
+}
+} // namespace
+
+Simulator3D::~Simulator3D()
+{
+  ReleaseCountedObject(m_Engine);
+  ReleaseCountedObject(m_Scene);
+}
+
+PinHoleProjection *Simulator3D::CreateCameraPose(int const &camera)
+{
+  return ModeledQuaywardAWTScene::CreateCameraProjection(camera);
+}
+
+bool Simulator3D::MapProjectorPixelToCamera(int const &projector, int const &camera,
+                                            Vector2 const &pixel, Vector2 &cameraPixel) const
+{
+  return m_Engine && static_cast<MappingEngine const *>(m_Engine)->ProjectorToCamera(
+                         projector, camera, pixel, cameraPixel);
+}
+
+bool Simulator3D::MapCameraPixelToProjector(int const &camera, int const &projector,
+                                            Vector2 const &cameraPixel, Vector2 &pixel) const
+{
+  return m_Engine && static_cast<MappingEngine const *>(m_Engine)->CameraToProjector(
+                         camera, projector, cameraPixel, pixel);
+}
+
+void Simulator3D::InitializeSimulator()
+{
+  int const monitors = m_SimulatorDisplay ? m_SimulatorDisplay->GetNumComponentDisplays() : 0;
+  if (monitors > ModeledQuaywardAWTScene::NumProjectorPoses ||
+      GetNumCameras() > ModeledQuaywardAWTScene::NumCameraPoses)
+  {
+    m_SetupError = kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                                       Limits() + "; asked for " + std::to_string(monitors) +
+                                           " and " + std::to_string(GetNumCameras()));
+    return;
+  }
+  m_SetupError = KVX_SUCCESS;
+  InitializeScene();
+  InitializeEngine();
+}
+
+int Simulator3D::CreateCameraImages()
+{
+  if (m_SetupError)
+  {
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, Limits());
+  }
+  if (m_Engine)
+  {
+    m_Engine->TakePicture();
+  }
+  return KVX_SUCCESS;
+}
+
+ModeledScene *Simulator3D::GetSimulatorScene()
+{
+  ModeledScene *scene = ModeledQuaywardAWTScene::New();
+  std::cout << "Simulating QV-AWT Screen." << std::endl;
+  if (scene && scene->GetScreen())
+  {
+    scene->GetScreen()->CreateScreenMesh();
+  }
+  return scene;
+}
+
+void Simulator3D::InitializeScene()
+{
+  ReleaseCountedObject(m_Scene);
+  m_Scene = GetSimulatorScene();
+  if (!m_Scene)
+  {
+    return;
+  }
+  int const monitors = m_SimulatorDisplay ? m_SimulatorDisplay->GetNumComponentDisplays() : 0;
+  for (int j = 0; j < monitors; ++j)
+  {
+    SimulatorComponentDisplay *component = m_SimulatorDisplay->GetComponentDisplay(j);
+    SimulatorOpticalObject *projector = component ? component->GetOpticalObject() : nullptr;
+    if (!projector)
+    {
+      continue;
+    }
+    m_Scene->PlaceProjector(j, projector);
+    if (m_Scene->m_Projectors.TryPush(projector) == KVX_SUCCESS)
+    {
+      projector->Register();
+    }
+  }
+  for (int i = 0; i < GetNumCameras(); ++i)
+  {
+    SimulatorOpticalObject *camera = GetCameraObject(i);
+    if (!camera)
+    {
+      continue;
+    }
+    m_Scene->PlaceCamera(i, camera);
+    if (m_Scene->m_Cameras.TryPush(camera) == KVX_SUCCESS)
+    {
+      camera->Register();
+    }
+  }
+  if (m_Scene->GetScreen())
+  {
+    m_Scene->GetScreen()->CreateScreenMesh();
+  }
+}
+
+void Simulator3D::InitializeEngine()
+{
+  ReleaseCountedObject(m_Engine);
+  m_Engine = MappingEngine::New();
+  if (!m_Engine || !m_Scene)
+  {
+    return;
+  }
+  m_Engine->SetScreen(m_Scene->GetScreen());
+  int const monitors = m_SimulatorDisplay ? m_SimulatorDisplay->GetNumComponentDisplays() : 0;
+  for (int j = 0; j < monitors; ++j)
+  {
+    SimulatorComponentDisplay *component = m_SimulatorDisplay->GetComponentDisplay(j);
+    if (component && component->GetOpticalObject())
+    {
+      m_Engine->AddAndCacheProjector(component->GetOpticalObject());
+    }
+  }
+  for (int i = 0; i < GetNumCameras(); ++i)
+  {
+    if (SimulatorOpticalObject *camera = GetCameraObject(i))
+    {
+      m_Engine->AddAndCacheCamera(camera);
+    }
+  }
+}
+
+void Simulator3D::PrintSelf(std::ostream &os, Indent indent) const
+{
+  Superclass::PrintSelf(os, indent);
+  PrintObjectField(os, indent, "Engine", m_Engine);
+  PrintObjectField(os, indent, "Scene", m_Scene);
+}
+} // namespace kvx

@@ -1,0 +1,279 @@
+#include "kvxSimulator3D.h"
+#include "kvxModeledQuaywardAWTScene.h"
+#include "kvxModeledQuaywardAWTScreen.h"
+#include "kvxSimulatorTestRig.h"
+
+#include "kvxDataArrayOfObjects.h"
+#include "kvxErrorCode.h"
+#include "kvxErrorHelper.h"
+#include "kvxSmartPointer.h"
+#include "kvxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using kvx::MakeNew;
+using kvx::SimulatorCameraGroup;
+using kvx::SimulatorDisplay;
+using kvx::SmartPointer;
+using kvx::Vector2;
+using kvx::Vector3;
+using Picture = kvx::Data2D<unsigned char, 3>;
+
+namespace
+{
+// The simulated run with the Quayward scene.
+struct Rig : kvx::testing::SimulatorRig
+{
+  SmartPointer<kvx::Simulator3D> Simulator;
+
+  explicit Rig(int cameras, SmartPointer<kvx::Simulator3D> simulator = MakeNew<kvx::Simulator3D>())
+      : SimulatorRig(cameras, simulator.Get()), Simulator(simulator)
+  {
+  }
+  // Updates with the scene's lines on standard output kept out of the log.
+  int Update()
+  {
+    ::testing::internal::CaptureStdout();
+    int const err = Group->Update();
+    Output += ::testing::internal::GetCapturedStdout();
+    return err;
+  }
+  std::string Output;
+};
+
+double Distance(Vector3 const &a, Vector3 const &b)
+{
+  return std::sqrt((a - b).MagnitudeSquared());
+}
+} // namespace
+
+TEST(ModeledQuaywardAWTScreen, MapsScreenPointsThroughTheShape)
+{
+  auto screen = MakeNew<kvx::ModeledQuaywardAWTScreen>();
+  EXPECT_STREQ(screen->GetClassName(), "ModeledQuaywardAWTScreen");
+  EXPECT_EQ(screen->m_Mesh, nullptr);
+  screen->CreateScreenMesh();
+  ASSERT_NE(screen->m_Mesh, nullptr);
+  EXPECT_GT(screen->m_Mesh->GetNumTriangles(), 1000);
+  EXPECT_LT(Distance(screen->ScreenCoordinatesTo3D(Vector2(0, 0)), Vector3(0, 0, -96)), 1e-6);
+  EXPECT_LT(Distance(screen->ScreenCoordinatesTo3D(Vector2(0, 12)), Vector3(0, 12, -96)), 1e-6);
+  // A point the shape does not map stays at the unset mark.
+  Vector3 const unmapped = screen->ScreenCoordinatesTo3D(Vector2(1000, 0));
+  EXPECT_DOUBLE_EQ(unmapped.Getx(), -7.777);
+  EXPECT_DOUBLE_EQ(unmapped.Gety(), -7.777);
+  EXPECT_DOUBLE_EQ(unmapped.Getz(), -7.777);
+  EXPECT_FALSE(screen->IsOccluded(Vector2(0, 0), Vector3(0, 0, -96), Vector3(0, 0, 0)));
+}
+
+TEST(ModeledQuaywardAWTScene, PlacesObjectsAtTheTablePoses)
+{
+  kvx::testing::ScopedSettings settings("");
+  auto scene = MakeNew<kvx::ModeledQuaywardAWTScene>();
+  ASSERT_NE(scene->GetScreen(), nullptr);
+  ASSERT_NE(scene->GetScreen()->m_Mesh, nullptr);
+  EXPECT_DOUBLE_EQ(scene->GetProjectorFocalLengthInPixels(), 600.0);
+
+  auto projector = MakeNew<kvx::SimulatorOpticalObject>();
+  projector->m_Width = 1024;
+  projector->m_Height = 768;
+  scene->PlaceProjector(1, projector.Get());
+  kvx::PinHoleProjection const *p = projector->GetProjection();
+  ASSERT_TRUE(p->IsInitialized());
+  EXPECT_LT(Distance(p->GetPinHole(), Vector3(0, 0, 0)), 1e-9);
+  EXPECT_DOUBLE_EQ(p->GetFocalLengthInPixels(), 600.0);
+  EXPECT_DOUBLE_EQ(p->GetCenterX(), 511.5);
+  EXPECT_DOUBLE_EQ(p->GetCenterY(), 383.5);
+  Vector3 view;
+  p->GetRotationMatrix()->GetRow(2, view);
+  Vector3 expected(0, -7.6697, -95.6347);
+  expected.Normalize();
+  EXPECT_LT(Distance(view, expected), 1e-9);
+
+  auto camera = MakeNew<kvx::SimulatorOpticalObject>();
+  camera->m_Width = 10;
+  camera->m_Height = 10;
+  ::testing::internal::CaptureStdout();
+  scene->PlaceCamera(0, camera.Get());
+  std::string const out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(camera->m_Width, 4272);
+  EXPECT_EQ(camera->m_Height, 2848);
+  EXPECT_NE(out.find("Camera 0\nRotation:\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Translation:\n"), std::string::npos) << out;
+  EXPECT_LT(Distance(camera->GetProjection()->GetPinHole(), Vector3(-50, 50, -20)), 1e-9);
+
+  // Outside the tables nothing is placed.
+  kvx::testing::LogCapture log;
+  auto other = MakeNew<kvx::SimulatorOpticalObject>();
+  kvx::PinHoleProjection *before = other->GetProjection();
+  scene->PlaceProjector(7, other.Get());
+  scene->PlaceCamera(4, other.Get());
+  EXPECT_EQ(other->GetProjection(), before);
+  EXPECT_EQ(other->m_Width, -1);
+  EXPECT_TRUE(log.Contains("No projector pose 7"));
+  EXPECT_TRUE(log.Contains("No camera pose 4"));
+}
+
+TEST(Simulator3D, CameraPosesComeFromTheTable)
+{
+  kvx::testing::ScopedSettings settings("");
+  auto two = SmartPointer<kvx::PinHoleProjection>::Take(kvx::Simulator3D::CreateCameraPose(2));
+  auto three = SmartPointer<kvx::PinHoleProjection>::Take(kvx::Simulator3D::CreateCameraPose(3));
+  ASSERT_TRUE(two && three);
+  EXPECT_EQ(kvx::Simulator3D::CreateCameraPose(4), nullptr);
+  EXPECT_EQ(kvx::Simulator3D::CreateCameraPose(-1), nullptr);
+  // One position, two directions.
+  EXPECT_LT(Distance(two->GetPinHole(), Vector3(0, 40, -30)), 1e-9);
+  EXPECT_LT(Distance(three->GetPinHole(), Vector3(0, 40, -30)), 1e-9);
+  Vector3 view2;
+  Vector3 view3;
+  two->GetRotationMatrix()->GetRow(2, view2);
+  three->GetRotationMatrix()->GetRow(2, view3);
+  EXPECT_GT(Distance(view2, view3), 0.1);
+  // A 10 mm lens on the XSi, principal point in the middle of 4272 x 2848.
+  EXPECT_NEAR(two->GetFocalLengthInPixels(), 2073.0, 1e-3);
+  EXPECT_DOUBLE_EQ(two->GetCenterX(), 2135.5);
+  EXPECT_DOUBLE_EQ(two->GetCenterY(), 1423.5);
+  // The up hint is made perpendicular to the view.
+  Vector3 up3;
+  three->GetRotationMatrix()->GetRow(1, up3);
+  EXPECT_NEAR(up3.Dot(view3), 0.0, 1e-12);
+}
+
+TEST(Simulator3D, CamerasTakeTheScenesSizeWhateverTheyHad)
+{
+  kvx::testing::ScopedSettings settings("");
+  Rig rig(2);
+  rig.Camera(0)->m_Width = 100;
+  rig.Camera(0)->m_Height = 80;
+  kvx::testing::LogCapture log;
+  ASSERT_EQ(rig.Update(), 0) << log.Text();
+  EXPECT_NE(rig.Output.find("Simulating QV-AWT Screen."), std::string::npos);
+  EXPECT_NE(rig.Output.find("Camera 1\nRotation:\n"), std::string::npos);
+  EXPECT_FALSE(log.Contains("Simulator Camera Resolution"));
+  for (int i = 0; i < 2; ++i)
+  {
+    EXPECT_EQ(rig.Camera(i)->m_Width, 4272);
+    EXPECT_EQ(rig.Camera(i)->m_Height, 2848);
+    ASSERT_NE(rig.Camera(i)->m_Picture, nullptr);
+    EXPECT_EQ(rig.Camera(i)->m_Picture->GetWidth(), 4272);
+    EXPECT_EQ(rig.Camera(i)->m_Picture->GetHeight(), 2848);
+  }
+  ASSERT_NE(rig.Simulator->GetScene(), nullptr);
+  EXPECT_EQ(rig.Simulator->GetScene()->GetNumProjectors(), 2);
+  EXPECT_EQ(rig.Simulator->GetScene()->GetNumCameras(), 2);
+  EXPECT_EQ(rig.Simulator->GetEngine()->GetNumCameras(), 2);
+}
+
+TEST(Simulator3D, AWhiteMonitorLightsTheCameraWhereTheEngineMapsItsProjector)
+{
+  kvx::testing::ScopedSettings settings("FakeDisplayNumComponentDisplay = 3\n"
+                                        "NumMonitorPerRow = 3\n");
+  Rig rig(1);
+  ASSERT_EQ(rig.Display->GetNumComponentDisplays(), 3);
+  std::vector<unsigned char> white(1024 * 768 * 3, 255);
+  int projectorsSeen = 0;
+  for (int j = 0; j < 3; ++j)
+  {
+    SCOPED_TRACE(j);
+    rig.Display->Clear();
+    ASSERT_EQ(rig.Display->PushBytes(j * 1024, 0, j * 1024 + 1024, 768, white.data()), 0);
+    ASSERT_EQ(rig.Update(), 0);
+    Picture const *picture = rig.Camera(0)->m_Picture;
+    ASSERT_NE(picture, nullptr);
+
+    // Only white (lit), black (screen in the dark) and the room's grey.
+    std::vector<int> lit;
+    std::vector<int> dark;
+    int const numPixels = picture->GetNumTuple();
+    unsigned char const *data = picture->GetDataPointer();
+    int others = 0;
+    for (int k = 0; k < numPixels; ++k)
+    {
+      unsigned char const v = data[size_t(k) * 3];
+      others += v != 255 && v != 0 && v != 50;
+      // Every 9973rd pixel is checked below.
+      if (k % 9973 == 0 && (v == 255 || v == 0))
+      {
+        (v == 255 ? lit : dark).push_back(k);
+      }
+    }
+    EXPECT_EQ(others, 0);
+    projectorsSeen += lit.empty() ? 0 : 1;
+
+    // Lit pixels sample projector j inside its picture, dark ones do not.
+    auto sampled = [&](int k, Vector2 &q)
+    {
+      Vector2 const pixel(float(k % picture->GetWidth()), float(k / picture->GetWidth()));
+      return rig.Simulator->MapCameraPixelToProjector(0, j, pixel, q) && q.Getx() >= 0 &&
+             q.Gety() >= 0 && q.Getx() <= 1023 && q.Gety() <= 767;
+    };
+    for (std::vector<int> const *list : {&lit, &dark})
+    {
+      for (size_t n = 0; n < list->size(); ++n)
+      {
+        Vector2 q;
+        EXPECT_EQ(sampled((*list)[n], q), list == &lit) << (*list)[n];
+      }
+    }
+
+    // The forward map is the engine's, read the other way.
+    for (int y = 24; y < 768; y += 120)
+    {
+      for (int x = 32; x < 1024; x += 160)
+      {
+        Vector2 c;
+        if (!rig.Simulator->MapProjectorPixelToCamera(j, 0, Vector2(float(x), float(y)), c))
+        {
+          continue;
+        }
+        Vector2 back;
+        ASSERT_TRUE(rig.Simulator->MapCameraPixelToProjector(0, j, c, back));
+        EXPECT_NEAR(back.Getx(), x, 0.05);
+        EXPECT_NEAR(back.Gety(), y, 0.05);
+        int const cx = int(std::lround(c.Getx()));
+        int const cy = int(std::lround(c.Gety()));
+        if (cx > 0 && cy > 0 && cx < picture->GetWidth() - 1 && cy < picture->GetHeight() - 1)
+        {
+          EXPECT_EQ(picture->GetPixel(cx, cy)[1], 255) << x << " " << y;
+        }
+      }
+    }
+  }
+  EXPECT_GT(projectorsSeen, 0);
+  Vector2 none;
+  EXPECT_FALSE(rig.Simulator->MapProjectorPixelToCamera(3, 0, Vector2(10, 10), none));
+  EXPECT_FALSE(rig.Simulator->MapProjectorPixelToCamera(0, 1, Vector2(10, 10), none));
+}
+
+TEST(Simulator3D, SetUpsOutsideThePoseTablesGive149)
+{
+  struct Case
+  {
+    char const *settings;
+    int cameras;
+  };
+  for (Case const &c : {Case{"FakeDisplayNumComponentDisplay = 8\nFakeDisplayComponentWidth = 64\n"
+                             "FakeDisplayComponentHeight = 48\n",
+                             1},
+                        Case{"", 5}})
+  {
+    SCOPED_TRACE(c.settings);
+    kvx::testing::ScopedSettings settings(c.settings);
+    Rig rig(c.cameras);
+    kvx::testing::LogCapture log;
+    for (int k = 0; k < 2; ++k)
+    {
+      int const err = rig.Update();
+      EXPECT_EQ(kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(err),
+                kvx::KVX_INVALID_PARAMETERS);
+      EXPECT_TRUE(kvx::ErrorHelper::DoesErrorHaveCustomMessage(err));
+    }
+    EXPECT_EQ(log.CountContaining("at most 7 monitors and 4 cameras"), 3);
+    EXPECT_EQ(rig.Simulator->GetScene(), nullptr);
+    EXPECT_EQ(rig.Output.find("Simulating QV-AWT Screen."), std::string::npos);
+  }
+}
