@@ -247,13 +247,15 @@ int CorrectEdgeBlendIntensities::UpdateAlphasTemplated(double const &maximum)
                          rec.GetMinY() + uw.Gety() * (rec.GetMaxY() - rec.GetMinY()));
     Vector2 camera;
     ScreenToCameraSpace(screen, camera);
-    int const x = int(camera.Getx() + 0.5f);
-    int const y = int(camera.Gety() + 0.5f);
     // A vertex the camera does not see has nothing to compare.
-    if (camera.Getx() + 0.5f < 0.0f || camera.Gety() + 0.5f < 0.0f || x >= width || y >= height)
+    float const cx = camera.Getx() + 0.5f;
+    float const cy = camera.Gety() + 0.5f;
+    if (!(cx >= 0.0f && cy >= 0.0f && cx < float(width) && cy < float(height)))
     {
       continue;
     }
+    int const x = int(cx);
+    int const y = int(cy);
     compare->SetPosition(x, y);
     if (int const err = compare->Update())
     {
