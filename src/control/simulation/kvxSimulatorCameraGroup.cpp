@@ -1,5 +1,6 @@
 #include "kvxSimulatorCameraGroup.h"
 
+#include "kvxSimulator.h"
 #include "kvxSmartPointer.h"
 
 namespace kvx
@@ -20,12 +21,29 @@ SimulatorCameraGroup::~SimulatorCameraGroup()
     }
   }
   // The simulator goes with the group; the next group needs a new one.
+  ForgetGroup(this);
   ReleaseCountedObject(m_Simulator);
+}
+
+void SimulatorCameraGroup::ForgetGroup(SimulatorCameraGroup const *group)
+{
+  // A simulator kept alive elsewhere must not use a group that may be gone.
+  if (auto *simulator = dynamic_cast<Simulator *>(m_Simulator))
+  {
+    if (!group || simulator->GetCameraGroup() == group)
+    {
+      simulator->SetCameraGroup(nullptr);
+    }
+  }
 }
 
 void SimulatorCameraGroup::SetUpdateFunction(UpdateFunction function, Object *simulator)
 {
   m_UpdateFunc = function;
+  if (simulator != m_Simulator)
+  {
+    ForgetGroup(nullptr);
+  }
   SetCountedObject(m_Simulator, simulator);
 }
 

@@ -47,6 +47,9 @@ protected:
   SimulatorCameraGroup() = default;
   ~SimulatorCameraGroup() override;
 
+  // The bound simulator lets go of `group` (of any group when null).
+  static void ForgetGroup(SimulatorCameraGroup const *group);
+
   static UpdateFunction m_UpdateFunc;
   static Object *m_Simulator;
 };

@@ -156,6 +156,7 @@ TEST(Simulator, TakesTheScreenCaptureDisplayWhenItHasNone)
     // The rig's group goes here and lets the simulator go; ours stays.
   }
   EXPECT_EQ(simulator->GetReferenceCount(), 1);
+  EXPECT_EQ(simulator->GetCameraGroup(), nullptr);
 }
 
 TEST(Simulator, AGroupWithoutCamerasInitialisesAndMakesNothing)
