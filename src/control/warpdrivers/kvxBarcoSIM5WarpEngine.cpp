@@ -44,11 +44,20 @@ std::string const Blank = Bytes({0x20, 0x3E, 0x01});
 std::string const UnBlank = Bytes({0x20, 0x3E, 0x00});
 std::string const WarpNumberQuery = Bytes({0xFA, 0xD8});
 
-std::string ReadBlock(int n) { return Bytes({0xFA, 0xBF, (n - 1) & 0xFF}); }
-std::string WriteBlock(int n) { return Bytes({0xFA, 0xC0, (n - 1) & 0xFF}); }
+std::string ReadBlock(int n)
+{
+  return Bytes({0xFA, 0xBF, (n - 1) & 0xFF});
+}
+std::string WriteBlock(int n)
+{
+  return Bytes({0xFA, 0xC0, (n - 1) & 0xFF});
+}
 } // namespace
 
-BarcoSIM5WarpEngine *BarcoSIM5WarpEngine::New() { return new (std::nothrow) BarcoSIM5WarpEngine; }
+BarcoSIM5WarpEngine *BarcoSIM5WarpEngine::New()
+{
+  return new (std::nothrow) BarcoSIM5WarpEngine;
+}
 
 BarcoSIM5WarpEngine::BarcoSIM5WarpEngine()
 {
@@ -169,8 +178,8 @@ int BarcoSIM5WarpEngine::Exchange(std::string const &command, std::string const 
   if (!m_Communication)
   {
     char text[MaxNameLength + 96];
-    std::snprintf(text, sizeof text,
-                  "The connection to warping module %s has not been intialized.", m_PortName);
+    std::snprintf(text, sizeof text, "The connection to warping module %s has not been intialized.",
+                  m_PortName);
     return kvxCustomErrorMacro(KVX_CANNOT_CONNECT_TO_NETWORK_ID, text);
   }
   m_Communication->Open();
@@ -200,8 +209,8 @@ int BarcoSIM5WarpEngine::Exchange(std::string const &command, std::string const 
   if (!agrees)
   {
     char text[1024];
-    std::snprintf(text, sizeof text, "Projector %s: response %s disagrees with expected response %s.",
-                  m_PortName,
+    std::snprintf(text, sizeof text,
+                  "Projector %s: response %s disagrees with expected response %s.", m_PortName,
                   ByteDump(m_Reply.data(), std::min(int(m_Reply.size()), 100)).c_str(),
                   ByteDump(Acknowledgement, expected).c_str());
     return kvxCustomErrorMacro(KVX_DID_NOT_GET_EXPECTED_RESPONSE, text);
@@ -246,8 +255,8 @@ int BarcoSIM5WarpEngine::QueryWarpNumber(int &n)
   {
     return r;
   }
-  auto const zero = std::find(m_Reply.begin() + std::min<size_t>(6, m_Reply.size()), m_Reply.end(),
-                              0x00);
+  auto const zero =
+      std::find(m_Reply.begin() + std::min<size_t>(6, m_Reply.size()), m_Reply.end(), 0x00);
   size_t const z = size_t(zero - m_Reply.begin());
   n = 0;
   if (zero != m_Reply.end() && z >= 8)
@@ -260,8 +269,7 @@ int BarcoSIM5WarpEngine::QueryWarpNumber(int &n)
   if (n < 1 || n > 99)
   {
     char text[MaxNameLength + 96];
-    std::snprintf(text, sizeof text, "Warping module %s did not report a warp number.",
-                  m_PortName);
+    std::snprintf(text, sizeof text, "Warping module %s did not report a warp number.", m_PortName);
     return kvxCustomErrorMacro(KVX_DID_NOT_GET_EXPECTED_RESPONSE, text);
   }
   return KVX_SUCCESS;
@@ -378,14 +386,14 @@ void BarcoSIM5WarpEngine::UploadBlend(std::string const &localFile)
 {
   std::string login;
   ClassInitializer::Get("BarcoFTPLogin", login, "QUILM");
-  int const r = FTPClient::UploadFile(m_PortName, localFile.c_str(), RemoteBlendFile,
-                                      login.c_str(), login.c_str(), 1, 0);
+  int const r = FTPClient::UploadFile(m_PortName, localFile.c_str(), RemoteBlendFile, login.c_str(),
+                                      login.c_str(), 1, 0);
   // The blend command has gone out already; a failed upload is only logged.
   if (r)
   {
     kvxWarningMacro(<< "Warping module " << m_PortName << ": the blend bitmap " << localFile
-                    << " did not reach the module (" << ErrorHelper::GetErrorWithoutCustomMessageFlag(r)
-                    << ")");
+                    << " did not reach the module ("
+                    << ErrorHelper::GetErrorWithoutCustomMessageFlag(r) << ")");
   }
 }
 
@@ -414,9 +422,15 @@ int BarcoSIM5WarpEngine::BlendOff()
   return KVX_SUCCESS;
 }
 
-int BarcoSIM5WarpEngine::BlankOutput() { return Exchange(Blank, ""); }
+int BarcoSIM5WarpEngine::BlankOutput()
+{
+  return Exchange(Blank, "");
+}
 
-int BarcoSIM5WarpEngine::UnBlankOutput() { return Exchange(UnBlank, ""); }
+int BarcoSIM5WarpEngine::UnBlankOutput()
+{
+  return Exchange(UnBlank, "");
+}
 
 int BarcoSIM5WarpEngine::GetCorners(Vector2 corners[4])
 {
@@ -427,7 +441,10 @@ int BarcoSIM5WarpEngine::GetCorners(Vector2 corners[4])
   return KVX_SUCCESS;
 }
 
-int BarcoSIM5WarpEngine::SetOverlap(Vector2 *, int) { return KVX_SUCCESS; }
+int BarcoSIM5WarpEngine::SetOverlap(Vector2 *, int)
+{
+  return KVX_SUCCESS;
+}
 
 int BarcoSIM5WarpEngine::Update()
 {

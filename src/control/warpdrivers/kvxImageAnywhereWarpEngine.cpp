@@ -38,7 +38,8 @@ struct WarpGrid
 int OpenFailure(int code, std::string const &path)
 {
   char text[512];
-  std::snprintf(text, sizeof text, "Failed to open file in silicon optix process: %s", path.c_str());
+  std::snprintf(text, sizeof text, "Failed to open file in silicon optix process: %s",
+                path.c_str());
   return kvxCustomErrorMacro(code, text);
 }
 
@@ -98,7 +99,10 @@ void PutLittleEndian(std::string &s, unsigned v, int bytes)
   }
 }
 
-bool IsSet(double a, double b) { return a != -1.0 && b != -1.0; }
+bool IsSet(double a, double b)
+{
+  return a != -1.0 && b != -1.0;
+}
 } // namespace
 
 ImageAnywhereWarpEngine *ImageAnywhereWarpEngine::New()
@@ -397,8 +401,8 @@ int ImageAnywhereWarpEngine::SendFile(std::string const &path, unsigned address)
       return r;
     }
   }
-  if (int const r = SendChunk(DataChunk(address + unsigned(full * ChunkPayload),
-                                        bytes.substr(full * ChunkPayload))))
+  if (int const r = SendChunk(
+          DataChunk(address + unsigned(full * ChunkPayload), bytes.substr(full * ChunkPayload))))
   {
     kvxErrorMacro(<< "Failed to Send Protocol Header.");
     return r;
@@ -654,9 +658,7 @@ int ImageAnywhereWarpEngine::TuneMeshInTextureSpace(char const *tuningFile)
         a.Gety() + (b.Gety() - a.Gety()) * u + cc.Gety() + (d.Gety() - cc.Gety()) * v);
   };
   auto at = [&](int r, int c)
-  {
-    return (r < 0 || c < 0 || r >= M || c >= N) ? std::pair<double, double>(0, 0) : offset(r, c);
-  };
+  { return (r < 0 || c < 0 || r >= M || c >= N) ? std::pair<double, double>(0, 0) : offset(r, c); };
   WriteHeader(out, grid);
   double const width = grid.Header[5], height = grid.Header[6];
   for (size_t i = 0; i < grid.X.size(); ++i)
@@ -737,11 +739,11 @@ int ImageAnywhereWarpEngine::CreateMaps()
   ClassInitializer::Get("SOOutputResolutionY", outY, 1050, 600, 1050);
   ClassInitializer::Get("OutSpaceX", spaceX, 175, 1, 10000);
   ClassInitializer::Get("OutSpaceY", spaceY, 175, 1, 10000);
-  if (int const r = siliconoptix::ScaleMap(m_BaseName,
-                                           {m_DisplaySignalResX, m_DisplaySignalResY, outX, outY,
-                                            m_InResX, m_InResY, m_OutResX, m_OutResY, spaceX,
-                                            spaceY},
-                                           runner))
+  if (int const r =
+          siliconoptix::ScaleMap(m_BaseName,
+                                 {m_DisplaySignalResX, m_DisplaySignalResY, outX, outY, m_InResX,
+                                  m_InResY, m_OutResX, m_OutResY, spaceX, spaceY},
+                                 runner))
   {
     return r;
   }
@@ -874,7 +876,8 @@ int ImageAnywhereWarpEngine::EdgeBlend()
     int width = int((high - low) * sides[s].Scale * sides[s].S * fraction + 0.5);
     if (width > 255)
     {
-      kvxWarningMacro(<< sides[s].Name << " exceeded limit of 255: " << width << ", capping at 255");
+      kvxWarningMacro(<< sides[s].Name << " exceeded limit of 255: " << width
+                      << ", capping at 255");
       width = 255;
     }
     if (int const r = SendCommand(sides[s].Command + Hex2(std::max(width, 0))))

@@ -31,7 +31,10 @@ void PutBigEndian(std::string &s, size_t at, unsigned v)
   s[at + 1] = char(v & 0xFF);
 }
 
-int Round(double v) { return static_cast<int>(v + 0.5); }
+int Round(double v)
+{
+  return static_cast<int>(v + 0.5);
+}
 
 // key: two bracketed indices (column, then row), ending in x or y.
 bool ParseGridKey(std::string const &key, int &column, int &row, char &coordinate)
@@ -54,7 +57,10 @@ bool ParseGridKey(std::string const &key, int &column, int &row, char &coordinat
 }
 } // namespace
 
-SanyoEF60WarpEngine *SanyoEF60WarpEngine::New() { return new (std::nothrow) SanyoEF60WarpEngine; }
+SanyoEF60WarpEngine *SanyoEF60WarpEngine::New()
+{
+  return new (std::nothrow) SanyoEF60WarpEngine;
+}
 
 SanyoEF60WarpEngine::SanyoEF60WarpEngine()
 {
@@ -263,9 +269,15 @@ int SanyoEF60WarpEngine::BlendOff()
                        "Failed to Turn Blending Off.");
 }
 
-int SanyoEF60WarpEngine::BlankOutput() { return KVX_NOT_IMPLEMENTED; }
+int SanyoEF60WarpEngine::BlankOutput()
+{
+  return KVX_NOT_IMPLEMENTED;
+}
 
-int SanyoEF60WarpEngine::UnBlankOutput() { return KVX_NOT_IMPLEMENTED; }
+int SanyoEF60WarpEngine::UnBlankOutput()
+{
+  return KVX_NOT_IMPLEMENTED;
+}
 
 int SanyoEF60WarpEngine::SendBinaryFile(std::string const &path)
 {
@@ -386,11 +398,12 @@ int SanyoEF60WarpEngine::GetCorners(Vector2 corners[4])
   if (m_GridColumns < 0 || m_GridRows < 0)
   {
     int columns = 0, rows = 0;
-    if (int const r = ScanGrid([&](int c, int row, char, int)
-                               {
-                                 columns = std::max(columns, c + 1);
-                                 rows = std::max(rows, row + 1);
-                               }))
+    if (int const r = ScanGrid(
+            [&](int c, int row, char, int)
+            {
+              columns = std::max(columns, c + 1);
+              rows = std::max(rows, row + 1);
+            }))
     {
       return r;
     }
@@ -519,11 +532,11 @@ int SanyoEF60WarpEngine::CreateMaps()
   {
     return r;
   }
-  if (int const r = siliconoptix::ScaleMap(m_BaseName,
-                                           {m_InResX, m_InResY, m_OutResX, m_OutResY, m_InResX,
-                                            m_InResY, m_InResX, m_InResY, m_OutputSpacingX,
-                                            m_OutputSpacingY},
-                                           false))
+  if (int const r =
+          siliconoptix::ScaleMap(m_BaseName,
+                                 {m_InResX, m_InResY, m_OutResX, m_OutResY, m_InResX, m_InResY,
+                                  m_InResX, m_InResY, m_OutputSpacingX, m_OutputSpacingY},
+                                 false))
   {
     return r;
   }
@@ -594,8 +607,8 @@ std::vector<unsigned char> SanyoEF60WarpEngine::Ramp(int n, bool falling)
     {
       ++current;
     }
-    bytes.push_back(static_cast<unsigned char>(falling ? curve[current].Falling
-                                                       : curve[current].Rising));
+    bytes.push_back(
+        static_cast<unsigned char>(falling ? curve[current].Falling : curve[current].Rising));
   }
   return bytes;
 }

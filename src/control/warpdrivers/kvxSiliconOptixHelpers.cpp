@@ -97,8 +97,8 @@ int RunHelper(std::string const &name, std::vector<std::string> const &arguments
     }
     if (!ran)
     {
-      result = kvxCustomErrorMacro(KVX_FAILED_TO_RUN_EXECUTABLE,
-                                   "Failed to run executable: " + name);
+      result =
+          kvxCustomErrorMacro(KVX_FAILED_TO_RUN_EXECUTABLE, "Failed to run executable: " + name);
     }
   }
   kvxMessageMacro(<< "Helper program " << name << " result: " << result);
@@ -108,10 +108,10 @@ int RunHelper(std::string const &name, std::vector<std::string> const &arguments
 int SeparateAndFit(std::string const &grid, std::string const &base, bool throughRunner)
 {
   auto t = [&](char const *suffix) { return TempFile(base, suffix); };
-  if (int const r = Step(RunHelper("invseparate",
-                                   {grid, t("_pass1.txt"), t("_pass2.txt"), t("_status.txt")},
-                                   throughRunner),
-                         "Failed to Separate the Reverse Grid."))
+  if (int const r =
+          Step(RunHelper("invseparate", {grid, t("_pass1.txt"), t("_pass2.txt"), t("_status.txt")},
+                         throughRunner),
+               "Failed to Separate the Reverse Grid."))
   {
     return r;
   }
@@ -124,8 +124,8 @@ int SeparateAndFit(std::string const &grid, std::string const &base, bool throug
     return r;
   }
   return Step(RunHelper("Yfit",
-                        {t("_pass2.txt"), "0", "2", t("_offsetCoeffY.txt"),
-                         t("_anchorCoeffY.txt"), t("_status.txt")},
+                        {t("_pass2.txt"), "0", "2", t("_offsetCoeffY.txt"), t("_anchorCoeffY.txt"),
+                         t("_status.txt")},
                         throughRunner),
               "Failed to Fit the Grid: Y Part.");
 }
@@ -139,8 +139,8 @@ int ScaleMap(std::string const &base, std::vector<int> const &numbers, bool thro
   {
     arguments.push_back(std::to_string(n));
   }
-  for (char const *suffix : {"_newAnchorCoeffX.txt", "_newOffsetCoeffX.txt",
-                             "_newAnchorCoeffY.txt", "_newOffsetCoeffY.txt"})
+  for (char const *suffix : {"_newAnchorCoeffX.txt", "_newOffsetCoeffX.txt", "_newAnchorCoeffY.txt",
+                             "_newOffsetCoeffY.txt"})
   {
     arguments.push_back(t(suffix));
   }
@@ -152,10 +152,10 @@ int ParseCoefficients(std::string const &base, bool scaled, bool throughRunner)
   auto t = [&](std::string const &suffix) { return TempFile(base, suffix); };
   std::string const offset = scaled ? "_newOffsetCoeff" : "_offsetCoeff";
   std::string const anchor = scaled ? "_newAnchorCoeff" : "_anchorCoeff";
-  if (int const r = Step(RunHelper("W1CoefficientParser",
-                                   {t(offset + "X.txt"), t(anchor + "X.txt"), t("_Warp.x")},
-                                   throughRunner),
-                         "Failed to Parse the Coefficients: X Part."))
+  if (int const r =
+          Step(RunHelper("W1CoefficientParser",
+                         {t(offset + "X.txt"), t(anchor + "X.txt"), t("_Warp.x")}, throughRunner),
+               "Failed to Parse the Coefficients: X Part."))
   {
     return r;
   }

@@ -60,21 +60,22 @@ int Smallest(float const *d)
 // taken as parallel to the axis instead of dividing by zero.
 float Slope(int numerator, int denominator)
 {
-  return denominator == 0 ? 0.0f
-                          : static_cast<float>(numerator) / static_cast<float>(denominator);
+  return denominator == 0 ? 0.0f : static_cast<float>(numerator) / static_cast<float>(denominator);
 }
 
-int Truncate(float v) { return static_cast<int>(std::trunc(std::clamp(v, -1.0e9f, 1.0e9f))); }
+int Truncate(float v)
+{
+  return static_cast<int>(std::trunc(std::clamp(v, -1.0e9f, 1.0e9f)));
+}
 
 // One walk of a line correction; the end point becomes corner k.
-void Walk(ProjectorTextureBoundaries::Coverage const &coverage, int rows[4], int columns[4],
-          int k, int dr, int dc, float targetRow, float targetColumn, OrderedQuadrilateral &quad)
+void Walk(ProjectorTextureBoundaries::Coverage const &coverage, int rows[4], int columns[4], int k,
+          int dr, int dc, float targetRow, float targetColumn, OrderedQuadrilateral &quad)
 {
   int row = 0;
   int column = 0;
-  ProjectorTextureBoundaries::FollowEdgeToCorner(coverage, rows[k], columns[k], dr, dc, row,
-                                                 column, Truncate(targetRow),
-                                                 Truncate(targetColumn));
+  ProjectorTextureBoundaries::FollowEdgeToCorner(coverage, rows[k], columns[k], dr, dc, row, column,
+                                                 Truncate(targetRow), Truncate(targetColumn));
   kvxMessageMacro(<< "FOLLOWED CORNER (" << row << "," << column << ")  from [" << rows[k] << ","
                   << columns[k] << "]");
   quad.SetPoint(k, GridPointToTexture(coverage.N, row, column));
@@ -90,9 +91,10 @@ bool ProjectorTextureBoundaries::Coverage::IsCovered(int row, int column) const
   return Samples[static_cast<size_t>(row) * N + column].IsInitialized() != 0;
 }
 
-std::vector<Vector2> ProjectorTextureBoundaries::ReSamplePointsOnGrid(
-    TriangleMesh const &mesh, RectilinearGrid const &grid, Vector2 const *values,
-    DataArray<unsigned char> const *negator)
+std::vector<Vector2>
+ProjectorTextureBoundaries::ReSamplePointsOnGrid(TriangleMesh const &mesh,
+                                                 RectilinearGrid const &grid, Vector2 const *values,
+                                                 DataArray<unsigned char> const *negator)
 {
   std::vector<Vector2> out(static_cast<size_t>(std::max(grid.GetNumPoints(), 0)));
   if (out.empty() || !values)
@@ -159,8 +161,8 @@ void ProjectorTextureBoundaries::CalculateProjectorBoundaryInTextureUsingForward
   auto warped = MakeNew<TriangleMesh>();
   warped->Copy(texture);
   warped->OverWritePoints(input->GetDataPointer());
-  std::vector<Vector2> const corners = ReSamplePointsOnGrid(
-      *warped, *grid, texture->GetPoints(), m_Writer->GetTriangleNegator(j));
+  std::vector<Vector2> const corners =
+      ReSamplePointsOnGrid(*warped, *grid, texture->GetPoints(), m_Writer->GetTriangleNegator(j));
   for (int k = 0; k < 4; ++k)
   {
     quad.SetPoint(k, corners[k]);
@@ -261,8 +263,7 @@ void ProjectorTextureBoundaries::UseLinesToFixBoundary(Coverage const &coverage,
 {
   std::vector<bool> const e = GetEdgesIntersected(coverage);
   bool const top = e[0], bottom = e[1], left = e[2], right = e[3];
-  kvxMessageMacro(<< "Edges Intersected: " << top << " " << bottom << " " << left << " "
-                  << right);
+  kvxMessageMacro(<< "Edges Intersected: " << top << " " << bottom << " " << left << " " << right);
   int const s = top + bottom + left + right;
   float const N = static_cast<float>(coverage.N);
   int *r = rows;
@@ -490,8 +491,8 @@ int ProjectorTextureBoundaries::GetTotalTextureResolution(int const &n,
                       (static_cast<double>(T.GetMaxX()) - T.GetMinX());
     double const dy = (static_cast<double>(P.GetMaxY()) - P.GetMinY()) /
                       (static_cast<double>(T.GetMaxY()) - T.GetMinY());
-    kvxMessageMacro(<< "Total Texture Resolution : insc " << j << " texture " << T
-                    << " projector " << P << " density " << dx << " " << dy);
+    kvxMessageMacro(<< "Total Texture Resolution : insc " << j << " texture " << T << " projector "
+                    << P << " density " << dx << " " << dy);
     across.emplace_back(T.GetMinX(), T.GetMaxX());
     down.emplace_back(T.GetMinY(), T.GetMaxY());
     // A degenerate texture box has no density; it must not decide the totals.

@@ -34,8 +34,7 @@ class ProjectorTextureBoundaries
 {
 public:
   // The writer must outlive this object; its inputs are only read.
-  explicit ProjectorTextureBoundaries(CreateWarpingRepresentation const *writer)
-      : m_Writer(writer)
+  explicit ProjectorTextureBoundaries(CreateWarpingRepresentation const *writer) : m_Writer(writer)
   {
   }
 
@@ -62,8 +61,8 @@ public:
   // The covered point nearest (chessboard measure) to (row0, column0),
   // searched in direction (dr, dc) every `step` rings; (-1, -1) when there
   // is none.
-  static void FindCorner(Coverage const &coverage, int row0, int column0, int step, int dr,
-                         int dc, int &row, int &column);
+  static void FindCorner(Coverage const &coverage, int row0, int column0, int step, int dr, int dc,
+                         int &row, int &column);
   // Top, bottom, left, right: whether the coverage touches that texture edge
   // away from its corners.
   static std::vector<bool> GetEdgesIntersected(Coverage const &coverage);

@@ -39,7 +39,7 @@ std::string Escape(std::string const &data)
   for (char c : data)
   {
     unsigned char const b = static_cast<unsigned char>(c);
-    out += b == 0x80 ? Bytes({0x80, 0x00})
+    out += b == 0x80   ? Bytes({0x80, 0x00})
            : b == 0xFE ? Bytes({0x80, 0x7E})
            : b == 0xFF ? Bytes({0x80, 0x7F})
                        : std::string(1, c);
@@ -156,9 +156,8 @@ protected:
   Clock::Scope m_Scope{m_Clock};
   SIM5Device m_State;
   testing::LoopbackDevicePeer m_Device{std::ref(m_State)};
-  testing::ScratchInstallation m_Install{"BarcoTCPPortNumber = " +
-                                         std::to_string(m_Device.GetPort()) +
-                                         "\nFTPPortNumber = 1\n"};
+  testing::ScratchInstallation m_Install{
+      "BarcoTCPPortNumber = " + std::to_string(m_Device.GetPort()) + "\nFTPPortNumber = 1\n"};
 };
 
 TEST_F(BarcoSIM5WarpEngineTest, InitializeChecksPowersAndResets)
@@ -265,16 +264,18 @@ TEST_F(BarcoSIM5WarpEngineTest, RepliesAreCheckedAgainstTheAcknowledgement)
   EXPECT_EQ(engine->BlankOutput(), 0);
   EXPECT_EQ(m_State.Frames.back(), Bytes({0xFE, 0x00, 0x20, 0x3E, 0x01, 0x5F, 0xFF}));
 
-  m_State.Replace = [](std::string const &)
-  { return Bytes({0xFE, 0x01, 0x00, 0x15, 0x07, 0xFF}) + Confirmed; };
+  m_State.Replace = [](std::string const &) {
+    return Bytes({0xFE, 0x01, 0x00, 0x15, 0x07, 0xFF}) + Confirmed;
+  };
   int const r = engine->UnBlankOutput();
   EXPECT_EQ(ErrorHelper::GetErrorWithoutCustomMessageFlag(r), 137);
   EXPECT_TRUE(m_Log.Contains("response \\xfe\\x01\\x00\\x15\\x07\\xff disagrees with expected "
                              "response \\xfe\\x01\\x00\\x06\\x07\\xff."));
 
   // Refused, or no warp number in the answer.
-  m_State.Replace = [](std::string const &)
-  { return Ack + Bytes({0xFE, 0x00, 0x00, 0x02, 0x02, 0xFF}); };
+  m_State.Replace = [](std::string const &) {
+    return Ack + Bytes({0xFE, 0x00, 0x00, 0x02, 0x02, 0xFF});
+  };
   auto refused = SmartPointer<BarcoSIM5WarpEngine>::Take(BarcoSIM5WarpEngine::New());
   EXPECT_EQ(ErrorHelper::GetErrorWithoutCustomMessageFlag(refused->Initialize("127.0.0.1")), 124);
   EXPECT_EQ(ErrorHelper::GetErrorWithoutCustomMessageFlag(engine->WarpOff()), 137);
@@ -288,10 +289,9 @@ TEST_F(BarcoSIM5WarpEngineTest, BlendUploadsTheBitmapAndIgnoresAFailedUpload)
   testing::ScratchDir root;
   testing::FTPServer server(root.Path(), "QUILM", "QUILM");
   ASSERT_GT(server.GetPort(), 0);
-  testing::ScratchInstallation install{"BarcoTCPPortNumber = " +
-                                       std::to_string(m_Device.GetPort()) +
-                                       "\nFTPPortNumber = " + std::to_string(server.GetPort()) +
-                                       "\n"};
+  testing::ScratchInstallation install{
+      "BarcoTCPPortNumber = " + std::to_string(m_Device.GetPort()) +
+      "\nFTPPortNumber = " + std::to_string(server.GetPort()) + "\n"};
   auto engine = Ready();
   testing::WriteFile(Calibration() + "BarcoBlend2.bmp", "BM blend of engine 2");
   ASSERT_EQ(engine->BlendOn(), 0);

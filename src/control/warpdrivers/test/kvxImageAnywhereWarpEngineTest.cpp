@@ -246,8 +246,8 @@ TEST_F(ImageAnywhereWarpEngineTest, UpdateFlashesTheMapsAndSendsTheBlend)
   ASSERT_EQ(calls.size(), 5u);
   EXPECT_EQ(calls[0], "invseparate " + t + "_transformed.txt " + t + "_pass1.txt " + t +
                           "_pass2.txt " + t + "_status.txt");
-  EXPECT_EQ(calls[3], "W1CoefficientParser " + t + "_offsetCoeffX.txt " + t +
-                          "_anchorCoeffX.txt " + t + "_Warp.x");
+  EXPECT_EQ(calls[3], "W1CoefficientParser " + t + "_offsetCoeffX.txt " + t + "_anchorCoeffX.txt " +
+                          t + "_Warp.x");
   EXPECT_EQ(m_Box.Commands,
             std::vector<std::string>({"A00ZA0000", "A00ZC0000", "A00ZB0000", "A00ZD0000",
                                       "A00Fja000", "A00Zb0004", "A00Zg00FF", "A00ZH000A",
@@ -293,8 +293,7 @@ TEST_F(ImageAnywhereWarpEngineTest, TuningMovesThePointsByTheInterpolatedOffsets
   testing::WriteFile(tuning, "# tuning\n2 2\n# A\n0 0.01\n0 0.01\n# B\n0 0.01\n0 0.01\n"
                              "# C\n0 0\n0 0\n# D\n0 0\n0 0\n");
   ASSERT_EQ(engine->TuneMeshInTextureSpace(tuning.c_str()), 0);
-  std::string const tuned =
-      testing::ReadFile(m_Install.Temp() + "SiliconOptix-reverse0_tuned.txt");
+  std::string const tuned = testing::ReadFile(m_Install.Temp() + "SiliconOptix-reverse0_tuned.txt");
   EXPECT_NE(tuned.find("\n-10.24 0\n"), std::string::npos) << tuned;
   EXPECT_EQ(ErrorHelper::GetErrorWithoutCustomMessageFlag(
                 engine->TuneMeshInTextureSpace("/nonexistent/tuning.txt")),

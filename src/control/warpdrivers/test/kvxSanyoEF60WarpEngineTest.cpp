@@ -58,7 +58,7 @@ struct EF60Device
       Commands.push_back(command);
       InBinary = command == "TBIN_0010000\r";
       auto const it = Answers.find(command);
-      reply += it != Answers.end()                        ? it->second
+      reply += it != Answers.end()                      ? it->second
                : command.find('?') != std::string::npos ? "00\r\n"
                                                         : "OK\r\n";
     }

@@ -167,7 +167,8 @@ TEST(ProjectorTextureBoundaries, TotalResolutionIsTheUnionTimesTheSmallestDensit
   EXPECT_EQ(width, 1000);
   EXPECT_EQ(height, 1000);
 
-  testing::ScopedSettings settings("ChromiumResolutionAlphaX = 0.5\nChromiumResolutionBetaX = 10\n");
+  testing::ScopedSettings settings(
+      "ChromiumResolutionAlphaX = 0.5\nChromiumResolutionBetaX = 10\n");
   OrderedQuadrilateral wide = Box(0, 0, 1000.9f, 1000);
   OrderedQuadrilateral unit = Box(0, 0, 1, 1);
   EXPECT_EQ(bounds.GetTotalTextureResolution(1, &unit, &wide, width, height), 0);
