@@ -183,6 +183,16 @@ int BarcoSIM5WarpEngine::Exchange(std::string const &command, std::string const 
     return kvxCustomErrorMacro(KVX_CANNOT_CONNECT_TO_NETWORK_ID, text);
   }
   m_Communication->Open();
+  int const result = ExchangeOnOpenConnection(command, data);
+  // A failed exchange may leave part of an answer in the connection: the
+  // next command starts on a fresh one.
+  m_Communication->Close();
+  return result;
+}
+
+int BarcoSIM5WarpEngine::ExchangeOnOpenConnection(std::string const &command,
+                                                  std::string const &data)
+{
   std::string const frame = FramedProjectorProtocol::BuildFrame(m_DeviceAddress, command, data);
   if (int const r = m_Communication->SendDataAndWait(
           reinterpret_cast<unsigned char const *>(frame.data()), int(frame.size()), 100))
@@ -208,10 +218,13 @@ int BarcoSIM5WarpEngine::Exchange(std::string const &command, std::string const 
                       std::equal(Acknowledgement, Acknowledgement + expected, m_Reply.begin());
   if (!agrees)
   {
+    // The reply as far as the acknowledgement would reach: up to its first FF.
+    auto const end = std::find(m_Reply.begin(), m_Reply.end(), 0xFF);
+    int const shown = std::min(int(end - m_Reply.begin()) + (end != m_Reply.end() ? 1 : 0), 100);
     char text[1024];
     std::snprintf(text, sizeof text,
                   "Projector %s: response %s disagrees with expected response %s.", m_PortName,
-                  ByteDump(m_Reply.data(), std::min(int(m_Reply.size()), 100)).c_str(),
+                  ByteDump(m_Reply.data(), shown).c_str(),
                   ByteDump(Acknowledgement, expected).c_str());
     return kvxCustomErrorMacro(KVX_DID_NOT_GET_EXPECTED_RESPONSE, text);
   }
@@ -229,7 +242,6 @@ int BarcoSIM5WarpEngine::Exchange(std::string const &command, std::string const 
     unsigned char const *more = m_Communication->GetReceivedBuffer();
     m_Reply.insert(m_Reply.end(), more, more + m_Communication->GetNumBytesReceived());
   }
-  m_Communication->Close();
   return KVX_SUCCESS;
 }
 

@@ -72,6 +72,7 @@ protected:
   // One frame out, its acknowledgement and reply in; 0, 47 before
   // Initialize, the transport's code, or 137 without the acknowledgement.
   int Exchange(std::string const &command, std::string const &data);
+  int ExchangeOnOpenConnection(std::string const &command, std::string const &data);
   // An exchange whose reply must hold 00 01 at positions 8 and 9, else 124.
   int ConfirmedExchange(std::string const &command, std::string const &data);
   int QueryWarpNumber(int &n);

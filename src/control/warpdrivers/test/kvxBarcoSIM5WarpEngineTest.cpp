@@ -288,6 +288,7 @@ TEST_F(BarcoSIM5WarpEngineTest, RepliesAreCheckedAgainstTheAcknowledgement)
 TEST_F(BarcoSIM5WarpEngineTest, BlendUploadsTheBitmapAndIgnoresAFailedUpload)
 {
   testing::ScratchDir root;
+  std::filesystem::create_directories(root.File("alpha_plane"));
   testing::FTPServer server(root.Path(), "QUILM", "QUILM");
   ASSERT_GT(server.GetPort(), 0);
   testing::ScratchInstallation install{
