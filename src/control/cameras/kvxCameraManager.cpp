@@ -8,6 +8,7 @@
 #include "kvxNullCamera.h"
 #include "kvxScreenCaptureCamera.h"
 #include "kvxSerialReader.h"
+#include "kvxSimulatorCameraGroup.h"
 #include "kvxSmartPointer.h"
 #include "kvxWindowsCamera.h"
 #include "kvxWindowsReadImageFile.h"
@@ -20,7 +21,6 @@ namespace kvx
 namespace
 {
 CameraManager::CanonGroupFactory g_CanonGroupFactory = nullptr;
-CameraManager::SimulatorGroupFactory g_SimulatorGroupFactory = nullptr;
 
 Camera *NewNullCamera()
 {
@@ -38,19 +38,9 @@ void CameraManager::SetCanonCameraGroupFactory(CanonGroupFactory factory)
   g_CanonGroupFactory = factory;
 }
 
-void CameraManager::SetSimulatorCameraGroupFactory(SimulatorGroupFactory factory)
-{
-  g_SimulatorGroupFactory = factory;
-}
-
 CameraManager::CanonGroupFactory CameraManager::GetCanonCameraGroupFactory()
 {
   return g_CanonGroupFactory;
-}
-
-CameraManager::SimulatorGroupFactory CameraManager::GetSimulatorCameraGroupFactory()
-{
-  return g_SimulatorGroupFactory;
 }
 
 CameraManager::CameraManager()
@@ -196,7 +186,7 @@ int CameraManager::ConnectThroughGroup()
   ReleaseCountedObject(m_CameraGroup);
   if (simulator)
   {
-    m_CameraGroup = g_SimulatorGroupFactory ? g_SimulatorGroupFactory() : nullptr;
+    m_CameraGroup = SimulatorCameraGroup::New();
   }
   else if (g_CanonGroupFactory)
   {

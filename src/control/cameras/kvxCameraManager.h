@@ -35,13 +35,9 @@ public:
   static constexpr int MaxNameLength = 259;
 
   using CanonGroupFactory = CanonCameraGroup *(*)(std::string);
-  using SimulatorGroupFactory = CameraGroup *(*)();
-  // Where the "Canon" and "Simulator" groups come from: the chooser's
-  // camera-port choice and the simulated camera group by default.
+  // Where the "Canon" group comes from: the chooser's camera-port choice.
   static void SetCanonCameraGroupFactory(CanonGroupFactory factory);
-  static void SetSimulatorCameraGroupFactory(SimulatorGroupFactory factory);
   static CanonGroupFactory GetCanonCameraGroupFactory();
-  static SimulatorGroupFactory GetSimulatorCameraGroupFactory();
 
   // Each setter marks the manager for rebuilding at the next Init.
   void SetNumCamera(int const &n);

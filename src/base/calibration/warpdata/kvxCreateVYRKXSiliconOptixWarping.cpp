@@ -292,24 +292,31 @@ int CreateVYRKXSiliconOptixWarping::WriteWarpingFile(int const &fileNumber, int 
 
 void CreateVYRKXSiliconOptixWarping::FindScreenSpaceRecs(Rectangle *perProjector) const
 {
-  int const n = m_AllocatedCount;
+  FindScreenSpaceRecs(m_ScreenRegion, m_ScreenSpaceRec, m_AllocatedCount, perProjector);
+}
+
+void CreateVYRKXSiliconOptixWarping::FindScreenSpaceRecs(ScreenRegion const *region,
+                                                         Rectangle const &defaultRectangle,
+                                                         int const &count, Rectangle *perProjector)
+{
+  int const n = count;
   for (int p = 0; p < n; ++p)
   {
-    perProjector[p] = m_ScreenSpaceRec;
+    perProjector[p] = defaultRectangle;
   }
-  int const type = m_ScreenRegion ? m_ScreenRegion->GetScreenType() : ScreenRegion::Flat;
+  int const type = region ? region->GetScreenType() : ScreenRegion::Flat;
   if (type == ScreenRegion::Flat || type == ScreenRegion::Cylinder ||
       type == ScreenRegion::EllipsoidBoundingBox)
   {
     return;
   }
-  NonUniformRectilinearGrid const *walls = m_ScreenRegion->GetScreenBoundaryGrid();
+  NonUniformRectilinearGrid const *walls = region->GetScreenBoundaryGrid();
   if (type != ScreenRegion::Cave || !walls)
   {
     kvxErrorMacro(<< "bad region");
     return;
   }
-  CaveParameters const cave = m_ScreenRegion->GetCaveInfo();
+  CaveParameters const cave = region->GetCaveInfo();
   bool used[6];
   cave.GetOrderedActiveWalls(used);
   int p = 0;
@@ -334,14 +341,21 @@ Vector2
 CreateVYRKXSiliconOptixWarping::TransformOutputSpaceToFrustumView(FrustumTransform const *transform,
                                                                   Vector2 const &point) const
 {
-  Vector2 const size(static_cast<float>(m_OutputSpaceNumx), static_cast<float>(m_OutputSpaceNumy));
+  return TransformOutputSpaceToFrustumView(transform, point, m_OutputSpaceNumx, m_OutputSpaceNumy);
+}
+
+Vector2 CreateVYRKXSiliconOptixWarping::TransformOutputSpaceToFrustumView(
+    FrustumTransform const *transform, Vector2 const &point, int const &outputWidth,
+    int const &outputHeight)
+{
+  Vector2 const size(static_cast<float>(outputWidth), static_cast<float>(outputHeight));
   Vector2 mapped;
   transform->WarpTextureToFrustumView(point / size, mapped);
   return Vector2(mapped.Getx() * size.Getx(), mapped.Gety() * size.Gety());
 }
 
 int CreateVYRKXSiliconOptixWarping::WriteFrustumToFile(int const &projector,
-                                                       FrustumTransform const *transform) const
+                                                       FrustumTransform const *transform)
 {
   FrustumView const *view = transform ? transform->GetFrustumView() : nullptr;
   if (!view)
@@ -378,6 +392,118 @@ int CreateVYRKXSiliconOptixWarping::WriteFrustumToFile(int const &projector,
   return KVX_SUCCESS;
 }
 
+int CreateVYRKXSiliconOptixWarping::CheckSamplingInputs(int const &projector, int const &width,
+                                                        int const &height,
+                                                        TriangleMesh const &inputSpaceMesh,
+                                                        DataArray<Vector2> const &screenPoints,
+                                                        Rectangle const &screenRectangle)
+{
+  if (width <= 0 || height <= 0 || !HasArea(screenRectangle) ||
+      static_cast<int>(screenPoints.GetNumElements()) < inputSpaceMesh.GetNumPoints())
+  {
+    std::string const text = "Projector " + std::to_string(projector) +
+                             " has no monitor size, screen rectangle or screen points to sample";
+    return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, text.c_str());
+  }
+  return KVX_SUCCESS;
+}
+
+SmartPointer<DataArray<Vector2>> CreateVYRKXSiliconOptixWarping::SampleReverse(
+    RectilinearGrid const &grid, TriangleMesh const &inputSpaceMesh,
+    DataArray<Vector2> const &screenPoints, Rectangle const &screenRectangle,
+    int const &outputWidth, int const &outputHeight, double const &sx, double const &sy,
+    bool const &rescale)
+{
+  SmartPointer<TriangleMesh> rescaled;
+  TriangleMesh const *mesh = &inputSpaceMesh;
+  if (rescale)
+  {
+    rescaled = RescaledMesh(inputSpaceMesh, sx, sy);
+    mesh = rescaled.Get();
+  }
+  auto samples = UnsetSamples(grid);
+  if (!samples)
+  {
+    return samples;
+  }
+  RectilinearGridIntersectTriangleMesh::Intersect(grid, *mesh, screenPoints.GetDataPointer(),
+                                                  samples->GetDataPointer(), 0.05f);
+  // Uncovered samples are mapped all the same: the front end expects them so.
+  ScreenToOutput const toOutput(screenRectangle, outputWidth, outputHeight);
+  for (unsigned i = 0; i < samples->GetNumElements(); ++i)
+  {
+    (*samples)[i] = toOutput((*samples)[i]);
+  }
+  return samples;
+}
+
+SmartPointer<DataArray<Vector2>> CreateVYRKXSiliconOptixWarping::SampleForward(
+    RectilinearGrid const &grid, TriangleMesh const &inputSpaceMesh,
+    DataArray<Vector2> const &screenPoints, Rectangle const &screenRectangle,
+    int const &outputWidth, int const &outputHeight, int const &left, int const &top,
+    double const &sx, double const &sy, bool const &rescale)
+{
+  // The mesh laid over output space; its corners carry the input positions.
+  auto moved = MakeNew<TriangleMesh>();
+  moved->Copy(&inputSpaceMesh);
+  ScreenToOutput const toOutput(screenRectangle, outputWidth, outputHeight);
+  for (int i = 0; i < moved->GetNumPoints(); ++i)
+  {
+    moved->SetPoint(i) = toOutput(screenPoints[static_cast<size_t>(i)]);
+  }
+  auto samples = UnsetSamples(grid);
+  if (!samples)
+  {
+    return samples;
+  }
+  RectilinearGridIntersectTriangleMesh::Intersect(grid, *moved, inputSpaceMesh.GetPoints(),
+                                                  samples->GetDataPointer(), 0.05f);
+  for (unsigned i = 0; i < samples->GetNumElements(); ++i)
+  {
+    Vector2 &s = (*samples)[i];
+    if (!s.IsInitialized())
+    {
+      continue;
+    }
+    s = Vector2(s.Getx() - float(left), s.Gety() - float(top));
+    if (rescale)
+    {
+      s = Vector2(static_cast<float>(sx * (s.Getx() + 0.5) - 0.5),
+                  static_cast<float>(sy * (s.Gety() + 0.5) - 0.5));
+    }
+  }
+  InterpolateExtraCorrespondences::DoInterpolation(grid, *samples);
+  return samples;
+}
+
+void CreateVYRKXSiliconOptixWarping::SmoothSamples(RectilinearGrid *grid,
+                                                   DataArray<Vector2> *samples)
+{
+  float strength = -1.0f;
+  ClassInitializer::Get("SiliconPointStrength", strength, -1.0f, -1.0f, 1e10f);
+  if (strength > 0.0f)
+  {
+    auto smoother = MakeNew<SmoothCorrespondencesPolynomial>();
+    smoother->SetMeasurementGrid(grid);
+    smoother->SetCorrespondences(samples);
+    smoother->Update();
+  }
+}
+
+int CreateVYRKXSiliconOptixWarping::ApplyFrustumView(int const &projector,
+                                                     FrustumTransform const *transform,
+                                                     DataArray<Vector2> &samples,
+                                                     int const &outputWidth,
+                                                     int const &outputHeight)
+{
+  for (unsigned i = 0; i < samples.GetNumElements(); ++i)
+  {
+    samples[i] =
+        TransformOutputSpaceToFrustumView(transform, samples[i], outputWidth, outputHeight);
+  }
+  return WriteFrustumToFile(projector, transform);
+}
+
 int CreateVYRKXSiliconOptixWarping::Reverse(int const &projector, int const &left, int const &top,
                                             int const &width, int const &height,
                                             int const &inputWidth, int const &inputHeight,
@@ -386,12 +512,10 @@ int CreateVYRKXSiliconOptixWarping::Reverse(int const &projector, int const &lef
                                             DataArray<Vector2> const &screenPoints,
                                             Rectangle const &screenRectangle)
 {
-  if (width <= 0 || height <= 0 || !HasArea(screenRectangle) ||
-      static_cast<int>(screenPoints.GetNumElements()) < inputSpaceMesh.GetNumPoints())
+  if (int const err = CheckSamplingInputs(projector, width, height, inputSpaceMesh, screenPoints,
+                                          screenRectangle))
   {
-    std::string const text = "Projector " + std::to_string(projector) +
-                             " has no monitor size, screen rectangle or screen points to sample";
-    return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, text.c_str());
+    return err;
   }
   double const sx = double(inputWidth) / double(width);
   double const sy = double(inputHeight) / double(height);
@@ -404,35 +528,13 @@ int CreateVYRKXSiliconOptixWarping::Reverse(int const &projector, int const &lef
     return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS,
                                                "SampleX and SampleY must be at least 2");
   }
-  SmartPointer<TriangleMesh> rescaled;
-  TriangleMesh const *mesh = &inputSpaceMesh;
-  if (rescale)
-  {
-    rescaled = RescaledMesh(inputSpaceMesh, sx, sy);
-    mesh = rescaled.Get();
-  }
-  auto samples = UnsetSamples(*grid);
+  auto samples = SampleReverse(*grid, inputSpaceMesh, screenPoints, screenRectangle, outputWidth,
+                               outputHeight, sx, sy, rescale);
   if (!samples)
   {
     return KVX_FAILED_TO_ALLOCATE_MEMORY;
   }
-  RectilinearGridIntersectTriangleMesh::Intersect(*grid, *mesh, screenPoints.GetDataPointer(),
-                                                  samples->GetDataPointer(), 0.05f);
-  // Uncovered samples are mapped all the same: the front end expects them so.
-  ScreenToOutput const toOutput(screenRectangle, outputWidth, outputHeight);
-  for (unsigned i = 0; i < samples->GetNumElements(); ++i)
-  {
-    (*samples)[i] = toOutput((*samples)[i]);
-  }
-  float strength = -1.0f;
-  ClassInitializer::Get("SiliconPointStrength", strength, -1.0f, -1.0f, 1e10f);
-  if (strength > 0.0f)
-  {
-    auto smoother = MakeNew<SmoothCorrespondencesPolynomial>();
-    smoother->SetMeasurementGrid(grid);
-    smoother->SetCorrespondences(samples);
-    smoother->Update();
-  }
+  SmoothSamples(grid, samples);
   if (m_UseSiliconOptixFrustumView == 1)
   {
     auto frustum = MakeNew<FrustumTransform>();
@@ -440,11 +542,8 @@ int CreateVYRKXSiliconOptixWarping::Reverse(int const &projector, int const &lef
     {
       return err;
     }
-    for (unsigned i = 0; i < samples->GetNumElements(); ++i)
-    {
-      (*samples)[i] = TransformOutputSpaceToFrustumView(frustum, (*samples)[i]);
-    }
-    if (int const err = WriteFrustumToFile(projector, frustum))
+    if (int const err =
+            ApplyFrustumView(projector, frustum, *samples, m_OutputSpaceNumx, m_OutputSpaceNumy))
     {
       return err;
     }
@@ -461,12 +560,10 @@ int CreateVYRKXSiliconOptixWarping::Forward(int const &projector, int const &lef
                                             DataArray<Vector2> const &screenPoints,
                                             Rectangle const &screenRectangle)
 {
-  if (width <= 0 || height <= 0 || !HasArea(screenRectangle) ||
-      static_cast<int>(screenPoints.GetNumElements()) < inputSpaceMesh.GetNumPoints())
+  if (int const err = CheckSamplingInputs(projector, width, height, inputSpaceMesh, screenPoints,
+                                          screenRectangle))
   {
-    std::string const text = "Projector " + std::to_string(projector) +
-                             " has no monitor size, screen rectangle or screen points to sample";
-    return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, text.c_str());
+    return err;
   }
   double const sx = double(inputWidth) / double(width);
   double const sy = double(inputHeight) / double(height);
@@ -478,36 +575,12 @@ int CreateVYRKXSiliconOptixWarping::Forward(int const &projector, int const &lef
     return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS,
                                                "SampleX and SampleY must be at least 2");
   }
-  // The mesh laid over output space; its corners carry the input positions.
-  auto moved = MakeNew<TriangleMesh>();
-  moved->Copy(&inputSpaceMesh);
-  ScreenToOutput const toOutput(screenRectangle, outputWidth, outputHeight);
-  for (int i = 0; i < moved->GetNumPoints(); ++i)
-  {
-    moved->SetPoint(i) = toOutput(screenPoints[static_cast<size_t>(i)]);
-  }
-  auto samples = UnsetSamples(*grid);
+  auto samples = SampleForward(*grid, inputSpaceMesh, screenPoints, screenRectangle, outputWidth,
+                               outputHeight, left, top, sx, sy, rescale);
   if (!samples)
   {
     return KVX_FAILED_TO_ALLOCATE_MEMORY;
   }
-  RectilinearGridIntersectTriangleMesh::Intersect(*grid, *moved, inputSpaceMesh.GetPoints(),
-                                                  samples->GetDataPointer(), 0.05f);
-  for (unsigned i = 0; i < samples->GetNumElements(); ++i)
-  {
-    Vector2 &s = (*samples)[i];
-    if (!s.IsInitialized())
-    {
-      continue;
-    }
-    s = Vector2(s.Getx() - float(left), s.Gety() - float(top));
-    if (rescale)
-    {
-      s = Vector2(static_cast<float>(sx * (s.Getx() + 0.5) - 0.5),
-                  static_cast<float>(sy * (s.Gety() + 0.5) - 0.5));
-    }
-  }
-  InterpolateExtraCorrespondences::DoInterpolation(*grid, *samples);
   return WriteWarpingFile(GetOutputFileNumber(projector), 0, *grid, *samples, inputWidth,
                           inputHeight, outputWidth, outputHeight);
 }

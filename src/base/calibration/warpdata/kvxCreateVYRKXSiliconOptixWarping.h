@@ -21,6 +21,7 @@
 
 #include "kvxCreateWarpingRepresentation.h"
 #include "kvxRectangle.h"
+#include "kvxSmartPointer.h"
 
 #include <string>
 
@@ -101,13 +102,52 @@ public:
                                                 int const &width, int const &height);
   // Every projector's screen-space rectangle, by screen type.
   void FindScreenSpaceRecs(Rectangle *perProjector) const;
+  // The same for `count` projectors of the region ("bad region" logged for
+  // a type it cannot split), the default rectangle where none applies.
+  static void FindScreenSpaceRecs(ScreenRegion const *region, Rectangle const &defaultRectangle,
+                                  int const &count, Rectangle *perProjector);
   // An output-space point through the frustum; (-5, -5) scaled when it
   // cannot be mapped.
   Vector2 TransformOutputSpaceToFrustumView(FrustumTransform const *transform,
                                             Vector2 const &point) const;
+  static Vector2 TransformOutputSpaceToFrustumView(FrustumTransform const *transform,
+                                                   Vector2 const &point, int const &outputWidth,
+                                                   int const &outputHeight);
   // "<binary dir>../HKT/SiliconOptix-Frustum<p>.txt": eye point, view angles
   // B C A, left right, bottom top (degrees). 0 or 3.
-  int WriteFrustumToFile(int const &projector, FrustumTransform const *transform) const;
+  static int WriteFrustumToFile(int const &projector, FrustumTransform const *transform);
+
+  // The sampling that the Silicon Optix grid writers share with this one.
+  // 0, or 149 (custom text) for a projector without a monitor size, screen
+  // rectangle or screen points.
+  static int CheckSamplingInputs(int const &projector, int const &width, int const &height,
+                                 TriangleMesh const &inputSpaceMesh,
+                                 DataArray<Vector2> const &screenPoints,
+                                 Rectangle const &screenRectangle);
+  // For every point of the input grid the screen point shown there (the mesh
+  // moved from monitor to input pixels by (sx, sy) when `rescale`), mapped
+  // to output space, uncovered ones included. Null without memory.
+  static SmartPointer<DataArray<Vector2>>
+  SampleReverse(RectilinearGrid const &grid, TriangleMesh const &inputSpaceMesh,
+                DataArray<Vector2> const &screenPoints, Rectangle const &screenRectangle,
+                int const &outputWidth, int const &outputHeight, double const &sx, double const &sy,
+                bool const &rescale);
+  // For every point of the output grid the input position shown there,
+  // relative to the monitor at (left, top), rescaled to input pixels when
+  // `rescale`; uncovered points interpolated from their neighbours. Null
+  // without memory.
+  static SmartPointer<DataArray<Vector2>>
+  SampleForward(RectilinearGrid const &grid, TriangleMesh const &inputSpaceMesh,
+                DataArray<Vector2> const &screenPoints, Rectangle const &screenRectangle,
+                int const &outputWidth, int const &outputHeight, int const &left, int const &top,
+                double const &sx, double const &sy, bool const &rescale);
+  // Smooths the samples in place when "SiliconPointStrength" is positive.
+  static void SmoothSamples(RectilinearGrid *grid, DataArray<Vector2> *samples);
+  // Every sample through the frustum, then the frustum file of the
+  // projector; 0 or its error.
+  static int ApplyFrustumView(int const &projector, FrustumTransform const *transform,
+                              DataArray<Vector2> &samples, int const &outputWidth,
+                              int const &outputHeight);
 
   void PrintSelf(std::ostream &os, Indent indent) const override;
 

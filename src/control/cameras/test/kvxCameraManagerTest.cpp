@@ -2,6 +2,7 @@
 
 #include "kvxCameraGroup.h"
 #include "kvxCameraSdkSimulator.h"
+#include "kvxCanonCameraGroup.h"
 #include "kvxDirectoryInitializer.h"
 #include "kvxErrorHelper.h"
 #include "kvxFakeVideoCapture.h"
@@ -233,8 +234,8 @@ TEST_F(Cameras, RecordedSeriesAndScreenCaptureFillEveryPlace)
   }
 }
 
-// A group standing in for the simulated and Canon ones: fills every place.
-class FillingGroup : public kvx::CameraGroup
+// A Canon group standing in for the real one: fills every place.
+class FillingGroup : public kvx::CanonCameraGroup
 {
 public:
   static FillingGroup *New() { return new FillingGroup; }
@@ -250,39 +251,41 @@ public:
   static inline int Result = 0;
   static inline std::string PortType;
 };
-kvx::CameraGroup *MakeSimulated()
-{
-  return FillingGroup::New();
-}
 kvx::CanonCameraGroup *MakeCanon(std::string type)
 {
   FillingGroup::PortType = type;
-  return nullptr;
+  return FillingGroup::New();
 }
 
-TEST_F(Cameras, SimulatorAndCanonNamesHandThePlacesToTheirGroup)
+TEST_F(Cameras, TheSimulatorNameGivesTheSimulatedGroup)
 {
-  auto const simulated = CameraManager::GetSimulatorCameraGroupFactory();
-  auto const canon = CameraManager::GetCanonCameraGroupFactory();
-  CameraManager::SetSimulatorCameraGroupFactory(MakeSimulated);
-  CameraManager::SetCanonCameraGroupFactory(MakeCanon);
-
   Install("NumCamera = 2\nCameraName = Simulator\n");
+  WriteMask(1, true);
+  ASSERT_EQ(manager->ConnectToAllCameras(), 0);
+  EXPECT_STREQ(manager->GetCameraGroup()->GetClassName(), "SimulatorCameraGroup");
+  for (int i = 0; i < 2; ++i)
+  {
+    EXPECT_STREQ(manager->GetNthCamera(i)->GetClassName(), "SimulatorCamera") << i;
+    EXPECT_EQ(manager->GetNthCamera(i)->GetHardwareId(), i);
+  }
+  EXPECT_EQ(manager->GetNumCameras(), 2);
+  EXPECT_EQ(MaskOf(manager->GetNthCamera(1)), std::vector<int>(8, 0));
+}
+
+TEST_F(Cameras, TheCanonNameHandsThePlacesToTheGroupOfThePortType)
+{
+  auto const canon = CameraManager::GetCanonCameraGroupFactory();
+  CameraManager::SetCanonCameraGroupFactory(MakeCanon);
+  Install("NumCamera = 2\nCameraName = Canon\nCameraPortType = Local\n");
   WriteMask(1, true);
   FillingGroup::Result = 184;
   EXPECT_EQ(manager->ConnectToAllCameras(), 184) << "the group's code";
+  EXPECT_EQ(FillingGroup::PortType, "Local");
   EXPECT_TRUE(dynamic_cast<FillingGroup *>(manager->GetCameraGroup())) << "the group is replaced";
   EXPECT_EQ(manager->GetNthCamera(1)->GetHardwareId(), 1);
   EXPECT_EQ(MaskOf(manager->GetNthCamera(1)), std::vector<int>(8, 0))
       << "masks are read after a failed start too";
   FillingGroup::Result = 0;
-
-  Install("NumCamera = 1\nCameraName = Canon\nCameraPortType = Local\n");
-  kvx::testing::LogCapture quiet;
-  EXPECT_EQ(manager->ConnectToAllCameras(), kvx::KVX_COULD_NOT_CONNECT_TO_ANY_CAMERA);
-  EXPECT_EQ(FillingGroup::PortType, "Local");
-
-  CameraManager::SetSimulatorCameraGroupFactory(simulated);
   CameraManager::SetCanonCameraGroupFactory(canon);
 }
 

@@ -51,35 +51,6 @@ std::vector<std::string> Lines(std::string const &path)
   return lines;
 }
 
-// Projector p lights monitor p (1024 x 768, side by side) and covers the
-// screen strip 0.4 p .. 0.4 p + 0.6 across, 0.1 .. 0.9 down.
-kvx::SmartPointer<kvx::ProjectorCalibrationData> Calibration(int p)
-{
-  auto mesh = kvx::MakeNew<kvx::RectilinearConnectivityTriangleMesh>();
-  mesh->SetNumx(3);
-  mesh->SetNumy(3);
-  mesh->SetNumPoints(9);
-  mesh->SetNumTriangles(8);
-  EXPECT_EQ(mesh->Allocate(), 0);
-  auto screen = kvx::testing::Filled<kvx::Vector2>(9, kvx::Vector2());
-  for (int j = 0; j < 3; ++j)
-  {
-    for (int i = 0; i < 3; ++i)
-    {
-      mesh->AddPoint(j * 3 + i, 1024.0f * float(p) + 512.0f * float(i), 384.0f * float(j));
-      (*screen)[j * 3 + i] =
-          kvx::Vector2(0.4f * float(p) + 0.3f * float(i), 0.1f + 0.4f * float(j));
-    }
-  }
-  mesh->FillInTriangles();
-  auto data = kvx::MakeNew<kvx::ProjectorCalibrationData>();
-  data->SetProjectorNum(p);
-  data->SetInputSpaceMesh(mesh);
-  data->AllocateCameraSpaceCorrespondences(1);
-  data->SetCameraSpaceCorrespondences(0, screen);
-  return data;
-}
-
 class ResultFile : public ::testing::Test
 {
 protected:
@@ -93,7 +64,7 @@ protected:
     kvx::testing::FillInputs(*writer, m_Mesh, projectors);
     for (int p = 0; p < projectors; ++p)
     {
-      writer->SetProjectorCalibrationData(p, Calibration(p));
+      writer->SetProjectorCalibrationData(p, kvx::testing::StripCalibration(p));
     }
     auto display = kvx::MakeNew<kvx::testing::MemoryDisplay>();
     display->InitializeForAddingMonitors(1);

@@ -6,6 +6,8 @@
 #include "kvxCreateWarpingRepresentation.h"
 #include "kvxDataArray.h"
 #include "kvxFlatScreenParameters.h"
+#include "kvxProjectorCalibrationData.h"
+#include "kvxRectilinearConnectivityTriangleMesh.h"
 #include "kvxScreenRegion.h"
 #include "kvxSmartPointer.h"
 #include "kvxTriangleMesh.h"
@@ -92,6 +94,34 @@ inline void FillInputs(CreateWarpingRepresentation &writer, TriangleMesh *mesh, 
     writer.SetTriangleMeshAlphas(p, Filled<float>(P, 0.5f + 0.1f * float(p)).Get());
   }
 }
+// Projector p lights monitor p (1024 x 768, side by side) and covers the
+// screen strip 0.4 p .. 0.4 p + 0.6 across, 0.1 .. 0.9 down.
+inline SmartPointer<ProjectorCalibrationData> StripCalibration(int p)
+{
+  auto mesh = MakeNew<RectilinearConnectivityTriangleMesh>();
+  mesh->SetNumx(3);
+  mesh->SetNumy(3);
+  mesh->SetNumPoints(9);
+  mesh->SetNumTriangles(8);
+  EXPECT_EQ(mesh->Allocate(), 0);
+  auto screen = testing::Filled<Vector2>(9, Vector2());
+  for (int j = 0; j < 3; ++j)
+  {
+    for (int i = 0; i < 3; ++i)
+    {
+      mesh->AddPoint(j * 3 + i, 1024.0f * float(p) + 512.0f * float(i), 384.0f * float(j));
+      (*screen)[j * 3 + i] = Vector2(0.4f * float(p) + 0.3f * float(i), 0.1f + 0.4f * float(j));
+    }
+  }
+  mesh->FillInTriangles();
+  auto data = MakeNew<ProjectorCalibrationData>();
+  data->SetProjectorNum(p);
+  data->SetInputSpaceMesh(mesh);
+  data->AllocateCameraSpaceCorrespondences(1);
+  data->SetCameraSpaceCorrespondences(0, screen);
+  return data;
+}
+
 } // namespace testing
 } // namespace kvx
 
