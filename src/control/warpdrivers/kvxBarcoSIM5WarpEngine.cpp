@@ -6,6 +6,7 @@
 #include "kvxFTPClient.h"
 #include "kvxFramedProjectorProtocol.h"
 #include "kvxTCPSocket2.h"
+#include "kvxWarpDriverSteps.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -132,17 +133,7 @@ int BarcoSIM5WarpEngine::Initialize(char const *connection)
       return r;
     }
   }
-  if (int const r = WarpOff())
-  {
-    kvxErrorMacro(<< "Unable to Reset Warp Map");
-    return r;
-  }
-  if (int const r = BlendOff())
-  {
-    kvxErrorMacro(<< "Unable to Turn Blending Off");
-    return r;
-  }
-  return KVX_SUCCESS;
+  return ResetWarpAndBlend(*this);
 }
 
 int BarcoSIM5WarpEngine::Disconnect()

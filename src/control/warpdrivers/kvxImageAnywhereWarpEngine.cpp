@@ -6,6 +6,7 @@
 #include "kvxDeprecatedSerialPort.h"
 #include "kvxErrorHelper.h"
 #include "kvxSiliconOptixHelpers.h"
+#include "kvxWarpDriverSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -180,17 +181,7 @@ int ImageAnywhereWarpEngine::Initialize(char const *connection)
     kvxErrorMacro(<< "Unable to Turn On Power");
     return r;
   }
-  if (int const r = WarpOff())
-  {
-    kvxErrorMacro(<< "Unable to Reset Warp Map");
-    return r;
-  }
-  if (int const r = BlendOff())
-  {
-    kvxErrorMacro(<< "Unable to Turn Blending Off");
-    return r;
-  }
-  return KVX_SUCCESS;
+  return ResetWarpAndBlend(*this);
 }
 
 int ImageAnywhereWarpEngine::Disconnect()

@@ -5,6 +5,7 @@
 #include "kvxDeprecatedSerialPort.h"
 #include "kvxErrorHelper.h"
 #include "kvxSiliconOptixHelpers.h"
+#include "kvxWarpDriverSteps.h"
 
 #include <algorithm>
 #include <cctype>
@@ -108,17 +109,7 @@ int SanyoEF60WarpEngine::Initialize(char const *connection)
     kvxErrorMacro(<< "Unable to Talk to Warp Engine");
     return r;
   }
-  if (int const r = WarpOff())
-  {
-    kvxErrorMacro(<< "Unable to Reset Warp Map");
-    return r;
-  }
-  if (int const r = BlendOff())
-  {
-    kvxErrorMacro(<< "Unable to Turn Blending Off");
-    return r;
-  }
-  return KVX_SUCCESS;
+  return ResetWarpAndBlend(*this);
 }
 
 int SanyoEF60WarpEngine::Disconnect()

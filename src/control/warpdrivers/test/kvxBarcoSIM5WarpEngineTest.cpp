@@ -1,5 +1,6 @@
 #include "kvxBarcoSIM5WarpEngine.h"
 
+#include "kvxByteStrings.h"
 #include "kvxDirectoryInitializer.h"
 #include "kvxErrorHelper.h"
 #include "kvxFTPServerFixture.h"
@@ -19,15 +20,7 @@ namespace kvx
 {
 namespace
 {
-std::string Bytes(std::initializer_list<int> bytes)
-{
-  std::string s;
-  for (int b : bytes)
-  {
-    s += char(b);
-  }
-  return s;
-}
+using testing::Bytes;
 
 std::string const Ack = Bytes({0xFE, 0x01, 0x00, 0x06, 0x07, 0xFF});
 std::string const Confirmed = Bytes({0xFE, 0x00, 0x00, 0x01, 0x01, 0xFF});
