@@ -2,8 +2,9 @@
 // least an application could do itself to show its back buffer through a
 // texture: the same copy into the power-of-two texture and one textured
 // full-screen quad. Both on llvmpipe through a headless context, each frame
-// finished with glFinish and timed by the wall clock (the rasteriser runs on
-// threads of its own).
+// finished with glFinish and timed by the wall clock and by process CPU time
+// (the rasteriser runs on threads of its own, whose work the CPU time counts
+// and a busy machine disturbs less).
 #include "kvxEGLTestContext.h"
 #include "kvxSoftmergeSDK.h"
 
@@ -14,6 +15,8 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+
+#include <time.h>
 
 namespace
 {
@@ -189,8 +192,17 @@ void PlainTexturedQuadFrame(benchmark::State &state)
 }
 BENCHMARK(PlainTexturedQuadFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Both frames in turn, so that a busy machine slows both alike; the counter
-// "ratio" is the renderer's time over the baseline's (at most 1.2 wanted).
+// Process CPU seconds.
+double CpuSeconds()
+{
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// Both frames in turn, so that a busy machine slows both alike; the counters
+// "ratio" (wall clock) and "cpu_ratio" (process CPU time) are the renderer's
+// time over the baseline's (at most 1.2 wanted).
 void RendererOverPlainQuad(benchmark::State &state)
 {
   if (!Ready(state))
@@ -207,20 +219,29 @@ void RendererOverPlainQuad(benchmark::State &state)
   using Clock = std::chrono::steady_clock;
   Clock::duration rendered{};
   Clock::duration baseline{};
+  double renderedCpu = 0.0;
+  double baselineCpu = 0.0;
   for (auto _ : state)
   {
+    double const c0 = CpuSeconds();
     Clock::time_point const t0 = Clock::now();
     renderer.Frame();
     Clock::time_point const t1 = Clock::now();
+    double const c1 = CpuSeconds();
     plain.Frame();
     rendered += t1 - t0;
     baseline += Clock::now() - t1;
+    renderedCpu += c1 - c0;
+    baselineCpu += CpuSeconds() - c1;
   }
   double const frames = double(state.iterations());
   state.counters["renderer_ms"] =
       std::chrono::duration<double, std::milli>(rendered).count() / frames;
   state.counters["plain_ms"] = std::chrono::duration<double, std::milli>(baseline).count() / frames;
   state.counters["ratio"] = double(rendered.count()) / double(baseline.count());
+  state.counters["renderer_cpu_ms"] = 1000.0 * renderedCpu / frames;
+  state.counters["plain_cpu_ms"] = 1000.0 * baselineCpu / frames;
+  state.counters["cpu_ratio"] = baselineCpu > 0.0 ? renderedCpu / baselineCpu : 0.0;
 }
 BENCHMARK(RendererOverPlainQuad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 

@@ -8,7 +8,10 @@
 // them) and warm (objects reused). With OpenCV installed, its single-thread
 // connected components of the same spot picture and its square-kernel
 // dilation of the bright mask are the yardsticks, timed in the same loops;
-// the counters *_over_opencv are the ratios. BM_WholePassMemory reports the
+// the counters *_over_opencv are the ratios. Both sides of every ratio are
+// timed in process CPU time (user and system, so page faults of fresh
+// memory count), which a busy machine disturbs far less than the wall
+// clock; everything runs on one thread. BM_WholePassMemory reports the
 // peak memory the whole pass adds beyond its two colour pictures, in 8-bit
 // channels of the picture (extra_over_channel). The ratios and their
 // targets are printed again at the end.
@@ -29,9 +32,9 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
@@ -56,7 +59,6 @@ using Regions = kvx::Stack<kvx::ConnectedRegion>;
 using Compressed = kvx::RunLengthEncodedImage<unsigned char>;
 using Labelling = kvx::ImageConnectivity<Mask, kvx::PixelCompare<unsigned char, 1>>;
 using Dilation = kvx::DilateImage<Mask, Mask>;
-using Clock = std::chrono::steady_clock;
 
 using kvx::bench::Dark;
 using kvx::bench::GridX;
@@ -428,9 +430,17 @@ void PrintRatios()
   }
 }
 
-double Seconds(Clock::time_point start)
+// Process CPU seconds.
+double CpuSeconds()
 {
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double Seconds(double start)
+{
+  return CpuSeconds() - start;
 }
 
 // Resident memory of the process in bytes: now ("VmRSS") or at its peak
@@ -482,7 +492,7 @@ struct OpenCvLabelling
       stats = cv::Mat();
       centroids = cv::Mat();
     }
-    auto const start = Clock::now();
+    double const start = CpuSeconds();
     benchmark::DoNotOptimize(
         cv::connectedComponentsWithStats(binary, labels, stats, centroids, 4, CV_16U));
     return Seconds(start);
@@ -573,7 +583,7 @@ void BM_WholePass(benchmark::State &state)
   Bright bright;
   for (auto _ : state)
   {
-    auto const start = Clock::now();
+    double const start = CpuSeconds();
     if (WholePass(reused.get(), bright, nullptr) != 0)
     {
       state.SkipWithError("pass failed");
@@ -662,12 +672,12 @@ void BM_Dilation(benchmark::State &state)
   double ours = 0.0;
   for (auto _ : state)
   {
-    auto const start = Clock::now();
+    double const start = CpuSeconds();
     d->Update();
     benchmark::DoNotOptimize(d->GetOutput()->GetDataPointer());
     ours += Seconds(start);
 #ifdef KVX_HAVE_OPENCV
-    auto const cvStart = Clock::now();
+    double const cvStart = CpuSeconds();
     cv::dilate(in, out, kernel);
     benchmark::DoNotOptimize(out.data);
     theirs += Seconds(cvStart);

@@ -3,6 +3,7 @@
 #include "kvxCameraGroup.h"
 #include "kvxCanonCamera.h"
 #include "kvxCanonCameraGroup.h"
+#include "kvxChooser.h"
 #include "kvxClassInitializer.h"
 #include "kvxErrorHelper.h"
 #include "kvxNullCamera.h"
@@ -20,7 +21,7 @@ namespace kvx
 {
 namespace
 {
-CameraManager::CanonGroupFactory g_CanonGroupFactory = nullptr;
+CameraManager::CanonGroupFactory g_CanonGroupFactory = Chooser::ChooseCameraPort;
 
 Camera *NewNullCamera()
 {

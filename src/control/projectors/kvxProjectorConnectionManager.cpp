@@ -1,5 +1,6 @@
 #include "kvxProjectorConnectionManager.h"
 
+#include "kvxChooser.h"
 #include "kvxClassInitializer.h"
 #include "kvxIOBase.h"
 #include "kvxNullProjectorConnection.h"
@@ -14,9 +15,6 @@ namespace kvx
 {
 namespace
 {
-ProjectorConnectionManager::CommunicationFactory g_CommunicationFactory = nullptr;
-ProjectorConnectionManager::DeprecatedSerialPortFactory g_SerialPortFactory = nullptr;
-
 ProjectorConnection *NewNullProjector()
 {
   return NullProjectorConnection::New();
@@ -30,25 +28,6 @@ std::vector<char> WritableCopy(std::string const &text)
   return copy;
 }
 } // namespace
-
-void ProjectorConnectionManager::SetTransportFactories(CommunicationFactory communication,
-                                                       DeprecatedSerialPortFactory serialPort)
-{
-  g_CommunicationFactory = communication;
-  g_SerialPortFactory = serialPort;
-}
-
-ProjectorConnectionManager::CommunicationFactory
-ProjectorConnectionManager::GetCommunicationFactory()
-{
-  return g_CommunicationFactory;
-}
-
-ProjectorConnectionManager::DeprecatedSerialPortFactory
-ProjectorConnectionManager::GetDeprecatedSerialPortFactory()
-{
-  return g_SerialPortFactory;
-}
 
 ProjectorConnectionManager::ProjectorConnectionManager()
 {
@@ -147,9 +126,9 @@ int ProjectorConnectionManager::ConnectDriver(ProjectorConnection *driver, char 
   driver->SetSerialPortType(m_SerialPortType);
   if (driver->CanUseCommunicationClasses())
   {
-    return driver->InitializeProjector(address, g_CommunicationFactory);
+    return driver->InitializeProjector(address, Chooser::ChooseCommunication);
   }
-  return driver->InitializeProjector(address, g_SerialPortFactory);
+  return driver->InitializeProjector(address, Chooser::ChooseDeprecatedSerialPort);
 }
 
 int ProjectorConnectionManager::SetUpIthProjectorConnection(int const &i)

@@ -29,17 +29,6 @@ public:
   kvxTypeMacro(ProjectorConnectionManager, HardwareManager<ProjectorConnection>);
   kvxNewMacro(ProjectorConnectionManager);
 
-  using CommunicationFactory = CommunicationBase *(*)(std::string);
-  using DeprecatedSerialPortFactory = DeprecatedSerialPort *(*)(std::string);
-
-  // The transports handed to every driver: the newer byte transport for
-  // drivers that take it, else the older serial port. The chooser's two
-  // factories by default; null ones leave every driver unconnected.
-  static void SetTransportFactories(CommunicationFactory communication,
-                                    DeprecatedSerialPortFactory serialPort);
-  static CommunicationFactory GetCommunicationFactory();
-  static DeprecatedSerialPortFactory GetDeprecatedSerialPortFactory();
-
   static int GetMaxNumProjectorConnections() { return MaxNumHardware; }
   static int GetMaxProjectorConnectionID() { return MaxNumHardware - 1; }
 
@@ -95,7 +84,8 @@ protected:
   void ApplySerialPortTypeSetting();
   // Creates, stores, connects and configures the driver of place i.
   int SetUpIthProjectorConnection(int const &i);
-  // Connects a driver through the factory it accepts.
+  // Connects a driver through the chooser's transport it accepts: the newer
+  // byte transport, else the older serial port.
   int ConnectDriver(ProjectorConnection *driver, char *address) const;
 
   int m_TalkToProjectors = 0;

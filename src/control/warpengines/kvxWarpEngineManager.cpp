@@ -1,5 +1,6 @@
 #include "kvxWarpEngineManager.h"
 
+#include "kvxChooser.h"
 #include "kvxClassInitializer.h"
 #include "kvxClock.h"
 #include "kvxConnectivityGraphMxN.h"
@@ -19,8 +20,6 @@ namespace kvx
 {
 namespace
 {
-WarpEngineManager::WarpEngineFactory g_WarpEngineFactory = nullptr;
-
 // The pause that lets the graphics card settle in its new mode.
 constexpr int64_t SwitchSettleMilliseconds = 2000;
 
@@ -51,16 +50,6 @@ std::wstring Widen(std::string const &text)
   return std::wstring(text.begin(), text.end());
 }
 } // namespace
-
-void WarpEngineManager::SetWarpEngineFactory(WarpEngineFactory factory)
-{
-  g_WarpEngineFactory = factory;
-}
-
-WarpEngineManager::WarpEngineFactory WarpEngineManager::GetWarpEngineFactory()
-{
-  return g_WarpEngineFactory;
-}
 
 WarpEngineManager::WarpEngineManager()
 {
@@ -286,7 +275,7 @@ int WarpEngineManager::InitializeIthWarpEngine(void *manager, int const &i)
 int WarpEngineManager::InitializeIthWarpEngine(int const &i)
 {
   kvxMessageMacro(<< "Initializing Warp Engine " << i);
-  WarpEngine *engine = g_WarpEngineFactory ? g_WarpEngineFactory() : nullptr;
+  WarpEngine *engine = Chooser::ChooseWarpEngine();
   if (!engine)
   {
     kvxErrorMacro(<< "Unable to create warping hardware object.  This means that an appropriate "

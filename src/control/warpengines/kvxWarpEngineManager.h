@@ -43,12 +43,6 @@ public:
   };
 
   using HardwareBusyCallback = void (*)(int const &status, Object const *data);
-  using WarpEngineFactory = WarpEngine *(*)();
-
-  // Where the engines come from: the chooser's warp-engine choice by
-  // default; tests hand scripted engines in.
-  static void SetWarpEngineFactory(WarpEngineFactory factory);
-  static WarpEngineFactory GetWarpEngineFactory();
 
   void SetDisplayManager(DisplayManager *manager);
   DisplayManager *GetDisplayManager() const { return m_DisplayManager; }

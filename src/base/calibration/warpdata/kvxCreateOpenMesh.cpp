@@ -167,49 +167,10 @@ void CreateOpenMesh::FindSection(int const &first, int const &last, double &scal
 {
   scaleU = scaleV = 1.0;
   offsetU = offsetV = 0.0;
-  if (!m_UseSectionedContent)
+  if (m_UseSectionedContent)
   {
-    return;
+    FindContentSection(first, last, scaleU, offsetU, scaleV, offsetV);
   }
-  kvxErrorMacro(<< "This assumes all clusters have the same shape.");
-  int const M = m_ConnectivityGraph ? m_ConnectivityGraph->GetNumMonitorPerRow() : 0;
-  int const N = m_ConnectivityGraph ? m_ConnectivityGraph->GetNumMonitorPerColumn() : 0;
-  if (M <= 0 || N <= 0 || last <= first)
-  {
-    kvxErrorMacro(<< "Sectioned content needs the connectivity graph's columns and rows");
-    return;
-  }
-  bool const columnMajor = m_ConnectivityGraph->GetUseColumnMajorOrder() != 0;
-  int minRow = N, maxRow = -1, minColumn = M, maxColumn = -1;
-  for (int k = first; k < last; ++k)
-  {
-    int const m = k % (M * N);
-    int const row = columnMajor ? m % N : m / M;
-    int const column = columnMajor ? m / N : m % M;
-    minRow = std::min(minRow, row);
-    maxRow = std::max(maxRow, row);
-    minColumn = std::min(minColumn, column);
-    maxColumn = std::max(maxColumn, column);
-  }
-  int const c = maxColumn - minColumn + 1;
-  int const r = maxRow - minRow + 1;
-  double const W = m_DisplaySignalWidth;
-  double const H = m_DisplaySignalHeight;
-  double const Ox = m_DisplaySignalXOverlap;
-  double const Oy = m_DisplaySignalYOverlap;
-  double const contentWidth = M * W - (M / c - 1) * Ox;
-  double const contentHeight = N * H - (N / r - 1) * Oy;
-  double const sectionWidth = c * W;
-  double const sectionHeight = r * H;
-  if (contentWidth == 0.0 || contentHeight == 0.0 || sectionWidth == 0.0 || sectionHeight == 0.0)
-  {
-    kvxErrorMacro(<< "Sectioned content needs the display signal resolution");
-    return;
-  }
-  scaleU = contentWidth / sectionWidth;
-  scaleV = contentHeight / sectionHeight;
-  offsetU = (minColumn / c) * (sectionWidth - Ox) / contentWidth;
-  offsetV = (minRow / r) * (sectionHeight - Oy) / contentHeight;
 }
 
 void CreateOpenMesh::FillInVertices(OpenVertex *vertices, int const &first, int const &last,

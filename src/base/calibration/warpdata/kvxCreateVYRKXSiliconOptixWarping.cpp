@@ -19,6 +19,7 @@
 #include "kvxSmartPointer.h"
 #include "kvxSmoothCorrespondencesPolynomial.h"
 #include "kvxTriangleMesh.h"
+#include "kvxWideText.h"
 
 #include <charconv>
 #include <cstdint>
@@ -34,43 +35,6 @@ namespace kvx
 namespace
 {
 constexpr double RadiansToDegrees = 57.29577951308232;
-
-// The platform's wide paths are UTF-32; the file system takes UTF-8.
-std::string Utf8(std::wstring const &wide)
-{
-  std::string out;
-  for (wchar_t w : wide)
-  {
-    auto c = static_cast<uint32_t>(w);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-    {
-      c = 0xFFFD;
-    }
-    if (c < 0x80)
-    {
-      out += static_cast<char>(c);
-    }
-    else if (c < 0x800)
-    {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else if (c < 0x10000)
-    {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else
-    {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 // "%.8g" with "." as the decimal point, whatever the process locale.
 void AppendNumber(std::string &line, float const &value)
@@ -226,10 +190,10 @@ int CreateVYRKXSiliconOptixWarping::PreOutputOfWarpFilesCall()
   }
   std::string const text =
       "[Tandemtrim Data File]\r\n[MasterProjector]\r\n" + std::to_string(master) + "\r\n";
-  std::string const path = Utf8(WritingFileName());
+  std::string const path = WideToUtf8(WritingFileName());
   if (!AppendToFile(path, text, "wb"))
   {
-    kvxErrorMacro(<< "Unable to create the result file " << Utf8(m_OutputFileName));
+    kvxErrorMacro(<< "Unable to create the result file " << WideToUtf8(m_OutputFileName));
     std::remove(path.c_str());
     return KVX_FILE_NOT_FOUND;
   }
@@ -238,8 +202,8 @@ int CreateVYRKXSiliconOptixWarping::PreOutputOfWarpFilesCall()
 
 int CreateVYRKXSiliconOptixWarping::PostOutputOfWarpFilesCall()
 {
-  std::string const from = Utf8(WritingFileName());
-  std::string const to = Utf8(m_OutputFileName);
+  std::string const from = WideToUtf8(WritingFileName());
+  std::string const to = WideToUtf8(m_OutputFileName);
   if (std::rename(from.c_str(), to.c_str()) != 0)
   {
     kvxErrorMacro(<< "Unable to replace the result file " << to);
@@ -270,7 +234,7 @@ int CreateVYRKXSiliconOptixWarping::WriteWarpingFile(wchar_t const *path, int co
     AppendNumber(text, points[i].Gety());
     text += "\r\n";
   }
-  std::string const name = Utf8(path ? std::wstring(path) : std::wstring());
+  std::string const name = WideToUtf8(path ? std::wstring(path) : std::wstring());
   if (!AppendToFile(name, text, "ab"))
   {
     kvxErrorMacro(<< "Unable to append to the result file " << name);
@@ -643,7 +607,7 @@ int CreateVYRKXSiliconOptixWarping::Update()
   if (result != KVX_SUCCESS)
   {
     // The previous result file stays: the front end never reads half a run.
-    std::remove(Utf8(WritingFileName()).c_str());
+    std::remove(WideToUtf8(WritingFileName()).c_str());
     return result;
   }
   return PostOutputOfWarpFilesCall();
@@ -652,7 +616,7 @@ int CreateVYRKXSiliconOptixWarping::Update()
 void CreateVYRKXSiliconOptixWarping::PrintSelf(std::ostream &os, Indent indent) const
 {
   Superclass::PrintSelf(os, indent);
-  os << indent << "OutputFileName: " << Utf8(m_OutputFileName) << "\n";
+  os << indent << "OutputFileName: " << WideToUtf8(m_OutputFileName) << "\n";
   os << indent << "ScreenSpaceRec: " << m_ScreenSpaceRec << "\n";
   os << indent << "InputSpaceNumx: " << m_InputSpaceNumx << "\n";
   os << indent << "InputSpaceNumy: " << m_InputSpaceNumy << "\n";

@@ -130,6 +130,14 @@ protected:
   // monitors (projectors taken in order from cluster to cluster). Without a
   // display or clusters the arrays stay as they are.
   void FindNumElementsForClusters(int *numPointsPerCluster, int *numTrianglesPerCluster) const;
+  // The texture scale and offset of the section of the content that
+  // projectors first to last - 1 show when one content is split over
+  // several clusters (from the graph's rows and columns, the signal
+  // resolution and the overlaps; it assumes all clusters have the same
+  // shape, which is logged). Scale 1 and offset 0 when the graph or the
+  // resolution is missing.
+  void FindContentSection(int const &first, int const &last, double &scaleU, double &offsetU,
+                          double &scaleV, double &offsetV) const;
   // The triangle's three corner indices replaced by their new numbers.
   static void UpdateVerticiesInPlaceWithNewAssignments(int *const triangle, int const *assignments);
   // All projectors merged into one new mesh (input positions less half a

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace kvx
 {
@@ -32,8 +33,8 @@ public:
   void SetDilateNumber(int n) { m_DilateNumber = n; }
   int GetDilateNumber() const { return m_DilateNumber; }
 
-  // The cost hardly grows with DilateNumber: one two-pass chessboard
-  // distance transform gives the values the ring passes would.
+  // The chessboard distance transform gives the values the ring passes
+  // would, at a cost that grows little with DilateNumber.
   void Update()
   {
     TInput const *input = this->m_Input;
@@ -67,13 +68,18 @@ public:
       }
       return;
     }
+    int const beyond = rings + 1;
+    if (rings <= SeparableRings)
+    {
+      Separable(in, out, width, height, growSet, rings, invert);
+      return;
+    }
     // Two-pass chamfer transform with unit steps, exact for the chessboard
     // distance. Distances start at rings + 1 and never grow, so they are
     // exact up to `rings` and stay above it beyond. Each row takes the
     // finished neighbouring row first, then runs along itself; the backward
     // pass numbers the rings one row behind, once no row needs that row's
     // distances any more.
-    int const beyond = rings + 1;
     for (int y = 0; y < height; ++y)
     {
       unsigned char *row = out + int64_t(y) * width;
@@ -107,8 +113,71 @@ protected:
   ~DilateImage() override = default;
 
 private:
+  // Up to this many rings each output row is made from the rows and pixels
+  // within reach (one pass over the picture, a few rows held); beyond it
+  // the two-pass transform costs less.
+  static constexpr int SeparableRings = 4;
+
+  template <class T>
+  void Separable(T const *in, unsigned char *out, int width, int height, bool growSet, int rings,
+                 bool invert)
+  {
+    switch (rings)
+    {
+    case 1:
+      return Separable<1>(in, out, width, height, growSet, invert);
+    case 2:
+      return Separable<2>(in, out, width, height, growSet, invert);
+    case 3:
+      return Separable<3>(in, out, width, height, growSet, invert);
+    default:
+      return Separable<4>(in, out, width, height, growSet, invert);
+    }
+  }
+
+  // The chessboard distance is the least over the pairs of rows k above and
+  // below of max(k, their in-row distance), and the in-row distance the
+  // least over the pairs of pixels j to the left and right of max(j, their
+  // start value); so one sweep down the picture, keeping the in-row
+  // distances of 2R + 1 rows, gives every ring.
+  template <int R, class T>
+  void Separable(T const *in, unsigned char *out, int width, int height, bool growSet, bool invert)
+  {
+    int const span = 2 * R + 1;
+    unsigned char const beyond = (unsigned char)(R + 1);
+    // Start values with R pixels of `beyond` on either side.
+    m_Start.assign(size_t(width) + 2 * R, beyond);
+    unsigned char *start = m_Start.data() + R;
+    m_Rows.resize(size_t(span) * size_t(width));
+    auto rowOf = [&](int y) { return m_Rows.data() + size_t(y % span) * size_t(width); };
+    unsigned char const *rows[span];
+    for (int y = 0; y < height + R; ++y)
+    {
+      if (y < height)
+      {
+        detail::StartRow(in + int64_t(y) * width, start, width, growSet, 0, beyond);
+        detail::InRowDistances<R>(start, rowOf(y), width);
+      }
+      int const done = y - R;
+      if (done < 0)
+      {
+        continue;
+      }
+      rows[R] = rowOf(done);
+      for (int k = 1; k <= R; ++k)
+      {
+        rows[R - k] = done - k >= 0 ? rowOf(done - k) : rows[R];
+        rows[R + k] = done + k < height ? rowOf(done + k) : rows[R];
+      }
+      detail::RingsFromRows<R>(rows, out + int64_t(done) * width, width, invert);
+    }
+  }
+
   int m_Mode = 1;
   int m_DilateNumber = -1;
+  // Start values and in-row distances, kept between updates.
+  std::vector<unsigned char> m_Start;
+  std::vector<unsigned char> m_Rows;
 
   kvxNoCopyMacro(DilateImage);
 };

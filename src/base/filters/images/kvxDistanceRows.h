@@ -2,7 +2,8 @@
 // on byte distances that saturate at 255: the forward sweep of a row (start
 // values, the step from the row above, the scan to the right), the backward
 // sweep (the step from the row below, the scan to the left) and the final
-// ring numbering. Each works 16 pixels at a time where SSE2 is there (every
+// ring numbering; for small distances, the in-row distances of a row and
+// the rings from the rows around it. Each works 16 pixels at a time where SSE2 is there (every
 // x86-64), pixel by pixel elsewhere, with the same result.
 //
 //   detail::ForwardRow(in, row, above, width, true, 11); detail::BackwardRow(row, below, width,
@@ -286,6 +287,93 @@ inline void BackwardRow(unsigned char *d, unsigned char const *below, int width,
   }
 }
 
+#if defined(__SSE2__)
+// Ring numbers of 16 distances: 1 + distance up to `rings`, 0 beyond;
+// inverted (0 <-> 1 of any ring) when `invert`.
+inline __m128i RingsOf(__m128i v, __m128i rings, bool invert)
+{
+  __m128i const one = _mm_set1_epi8(1);
+  __m128i const inside = _mm_cmpeq_epi8(_mm_min_epu8(v, rings), v);
+  __m128i r = _mm_and_si128(inside, _mm_adds_epu8(v, one));
+  if (invert)
+  {
+    r = _mm_and_si128(_mm_cmpeq_epi8(r, _mm_setzero_si128()), one);
+  }
+  return r;
+}
+#endif
+
+inline unsigned char RingOf(unsigned char v, int rings, bool invert)
+{
+  unsigned char const r = v <= rings ? (unsigned char)(v + 1) : (unsigned char)0;
+  return invert ? (unsigned char)(r == 0 ? 1 : 0) : r;
+}
+
+// The in-row chessboard distance of a row up to R from its start values
+// (0 on the start set, R + 1 elsewhere, with R pixels of R + 1 on either
+// side of the row): the least over j of max(j, the smaller of the start
+// values j to the left and right).
+template <int R> void InRowDistances(unsigned char const *start, unsigned char *d, int width)
+{
+  int x = 0;
+#if defined(__SSE2__)
+  for (; x + 16 <= width; x += 16)
+  {
+    __m128i v = Load(start + x);
+    for (int j = 1; j <= R; ++j)
+    {
+      __m128i const m = _mm_min_epu8(Load(start + x - j), Load(start + x + j));
+      v = _mm_min_epu8(v, _mm_max_epu8(m, _mm_set1_epi8(char(j))));
+    }
+    Store(d + x, v);
+  }
+#endif
+  for (; x < width; ++x)
+  {
+    unsigned char v = start[x];
+    for (int j = 1; j <= R; ++j)
+    {
+      v = std::min(v, std::max((unsigned char)j, std::min(start[x - j], start[x + j])));
+    }
+    d[x] = v;
+  }
+}
+
+// The ring numbers of one row from the in-row distances of the 2R + 1 rows
+// around it (rows[R] the row itself; a row outside the picture given as the
+// row itself, which never wins): the distance is the least over k of
+// max(k, the smaller of the rows k above and below).
+template <int R>
+void RingsFromRows(unsigned char const *const *rows, unsigned char *d, int width, bool invert)
+{
+  // Local copies: the stores to d may alias anything.
+  unsigned char const *p[2 * R + 1];
+  std::copy(rows, rows + 2 * R + 1, p);
+  int x = 0;
+#if defined(__SSE2__)
+  __m128i const rings = _mm_set1_epi8(char(R));
+  for (; x + 16 <= width; x += 16)
+  {
+    __m128i v = Load(p[R] + x);
+    for (int k = 1; k <= R; ++k)
+    {
+      __m128i const m = _mm_min_epu8(Load(p[R - k] + x), Load(p[R + k] + x));
+      v = _mm_min_epu8(v, _mm_max_epu8(m, _mm_set1_epi8(char(k))));
+    }
+    Store(d + x, RingsOf(v, rings, invert));
+  }
+#endif
+  for (; x < width; ++x)
+  {
+    unsigned char v = p[R][x];
+    for (int k = 1; k <= R; ++k)
+    {
+      v = std::min(v, std::max((unsigned char)k, std::min(p[R - k][x], p[R + k][x])));
+    }
+    d[x] = RingOf(v, R, invert);
+  }
+}
+
 // Distances become ring numbers: 1 + distance up to `rings`, 0 beyond;
 // inverted (0 <-> 1 of any ring) when `invert`.
 inline void NumberRings(unsigned char *d, int width, int rings, bool invert)
@@ -293,24 +381,14 @@ inline void NumberRings(unsigned char *d, int width, int rings, bool invert)
   int x = 0;
 #if defined(__SSE2__)
   __m128i const limit = _mm_set1_epi8(char(rings));
-  __m128i const one = _mm_set1_epi8(1);
-  __m128i const zero = _mm_setzero_si128();
   for (; x + 16 <= width; x += 16)
   {
-    __m128i const v = Load(d + x);
-    __m128i const inside = _mm_cmpeq_epi8(_mm_min_epu8(v, limit), v);
-    __m128i r = _mm_and_si128(inside, _mm_adds_epu8(v, one));
-    if (invert)
-    {
-      r = _mm_and_si128(_mm_cmpeq_epi8(r, zero), one);
-    }
-    Store(d + x, r);
+    Store(d + x, RingsOf(Load(d + x), limit, invert));
   }
 #endif
   for (; x < width; ++x)
   {
-    unsigned char const r = d[x] <= rings ? (unsigned char)(d[x] + 1) : (unsigned char)0;
-    d[x] = invert ? (unsigned char)(r == 0 ? 1 : 0) : r;
+    d[x] = RingOf(d[x], rings, invert);
   }
 }
 } // namespace detail

@@ -21,17 +21,6 @@ bool IsNullDriver(kvx::ProjectorConnection *p)
   return p && p->IsNull();
 }
 
-// No transports for the test's lifetime: serial drivers then cannot connect.
-struct NoTransports
-{
-  NoTransports() { ProjectorConnectionManager::SetTransportFactories(nullptr, nullptr); }
-  ~NoTransports() { ProjectorConnectionManager::SetTransportFactories(m_Communication, m_Serial); }
-  ProjectorConnectionManager::CommunicationFactory m_Communication =
-      ProjectorConnectionManager::GetCommunicationFactory();
-  ProjectorConnectionManager::DeprecatedSerialPortFactory m_Serial =
-      ProjectorConnectionManager::GetDeprecatedSerialPortFactory();
-};
-
 struct Projectors : ::testing::Test
 {
   void Install(std::string const &settings)
@@ -90,9 +79,8 @@ TEST_F(Projectors, ConfiguredDriversAreSetUpInParallelOrOneByOne)
 
 TEST_F(Projectors, AFailedSetUpIsNotRepeatedAndTheFailedDriverStays)
 {
-  NoTransports none;
   Install(
-      "TalkToProjectors = 1\nProjectorType = SanyoXP46Projector\n"
+      "TalkToProjectors = 1\nProjectorType = SanyoXP46Projector\nSerialPortType = Nowhere\n"
       "CanParallelizeProjectors = 0\nProjectorDNSAddresses = /dev/kvx-none-0 /dev/kvx-none-1\n");
   kvx::testing::LogCapture quiet;
   EXPECT_NE(manager->Initialize(), 0);
@@ -128,13 +116,13 @@ TEST_F(Projectors, CreateProjectorConnectionGrowsTheArrayUpTo80Places)
 
 TEST_F(Projectors, TheConfiguredTypeWinsAndAFailedDriverLeavesTheNullOne)
 {
-  NoTransports none;
   Install("ProjectorType = FakeProjector\n");
   char address[] = "COM1";
   EXPECT_EQ(manager->CreateProjectorConnection(0, "SanyoXP46Projector", address), 0);
   EXPECT_STREQ(manager->GetProjectorConnection(0)->GetClassName(), "FakeProjector");
 
-  Install("");
+  // No transport of this type: the serial driver cannot connect.
+  Install("SerialPortType = Nowhere\n");
   kvx::testing::LogCapture quiet;
   EXPECT_EQ(manager->CreateProjectorConnection(0, "FakeProjector", address), 0);
   EXPECT_NE(manager->CreateProjectorConnection(1, "SanyoXP46Projector", address), 0);
@@ -212,8 +200,8 @@ TEST(DoNothingProjectors, RememberWhatTheyAreToldInTheFullRange)
   EXPECT_EQ(fake->GetPerColorBrightnessRange(0, low, high), 0);
   EXPECT_EQ(low, 0);
   EXPECT_EQ(high, 255);
-  EXPECT_EQ(fake->InitializeProjector(nullptr, ProjectorConnectionManager::CommunicationFactory{}),
-            kvx::KVX_NOT_IMPLEMENTED)
+  kvx::CommunicationBase *(*noTransport)(std::string) = nullptr;
+  EXPECT_EQ(fake->InitializeProjector(nullptr, noTransport), kvx::KVX_NOT_IMPLEMENTED)
       << "the newer transport is the base's";
 }
 

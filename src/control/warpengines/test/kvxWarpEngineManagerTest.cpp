@@ -1,5 +1,6 @@
 #include "kvxWarpEngineManager.h"
 
+#include "kvxChooser.h"
 #include "kvxConnectivityGraphMxN.h"
 #include "kvxDisplayManager.h"
 #include "kvxFakeClock.h"
@@ -185,13 +186,10 @@ struct Engines : ::testing::Test
   {
     g_Workshop = &workshop;
     g_Statuses.clear();
-    previousFactory = WarpEngineManager::GetWarpEngineFactory();
-    WarpEngineManager::SetWarpEngineFactory(MakeScriptedEngine);
   }
   ~Engines() override
   {
     manager.Reset();
-    WarpEngineManager::SetWarpEngineFactory(previousFactory);
     g_Workshop = nullptr;
   }
   void Install(std::string const &settings)
@@ -224,7 +222,7 @@ struct Engines : ::testing::Test
 
   kvx::Clock::Scope clock{std::make_shared<kvx::FakeClock>()};
   Workshop workshop;
-  WarpEngineManager::WarpEngineFactory previousFactory = nullptr;
+  kvx::Chooser::ScopedWarpEngineFactory factory{MakeScriptedEngine};
   kvx::SmartPointer<kvx::testing::MemoryDisplay> display =
       kvx::MakeNew<kvx::testing::MemoryDisplay>();
   std::unique_ptr<kvx::testing::ScratchInstallation> install;

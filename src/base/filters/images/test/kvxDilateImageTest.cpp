@@ -124,7 +124,7 @@ TEST(DilateImage, EqualsTheRingPassesAcrossRowBlocks)
     }
     for (int mode : {1, 0, -1})
     {
-      for (int number : {0, 1, 3, 20})
+      for (int number : {0, 1, 2, 3, 4, 5, 20})
       {
         std::vector<int> const want = ReferenceRings(set, w, h, mode, number);
         EXPECT_EQ(Dilate(bytes.Get(), mode, number), want)

@@ -1,0 +1,42 @@
+#include "kvxWideText.h"
+
+#include <cstdint>
+
+namespace kvx
+{
+std::string WideToUtf8(std::wstring const &wide)
+{
+  std::string out;
+  for (wchar_t w : wide)
+  {
+    auto c = static_cast<uint32_t>(w);
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    {
+      c = 0xFFFD;
+    }
+    if (c < 0x80)
+    {
+      out += static_cast<char>(c);
+    }
+    else if (c < 0x800)
+    {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else if (c < 0x10000)
+    {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else
+    {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+} // namespace kvx
