@@ -5,6 +5,7 @@
 #include "kvxCanonCameraGroupThroughServer.h"
 #include "kvxClassInitializer.h"
 #include "kvxCommunicationBase.h"
+#include "kvxCreateChromiumMesh.h"
 #include "kvxCreateDrawMesh.h"
 #include "kvxCreateIridasMesh.h"
 #include "kvxCreateOpenMesh.h"
@@ -185,6 +186,8 @@ std::vector<WriterRow> const &WriterRows()
       {{"RAW"}, Make<CreateRawData>, CameraRec<CreateRawData>, false},
       {{"OL"}, Make<CreateOpenMesh>, NoSettings, true},
       {{"OO"}, Make<CreateOpenMeshOrthographic>, NoSettings, true},
+      // The cluster writer places its meshes on the computers itself.
+      {{"CR"}, Make<CreateChromiumMesh>, NoSettings, false},
   };
   return rows;
 }
