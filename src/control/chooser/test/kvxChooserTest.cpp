@@ -312,7 +312,7 @@ TEST_F(ChooserTest, WarpEngineFactoryReplacesTheChoiceWhileSet)
     EXPECT_EQ(Chooser::ChooseWarpEngine(), nullptr);
   }
   EXPECT_EQ(calls.load(), 2);
-  Chooser::ChooseWarpEngine();
+  auto chosen = Take(Chooser::ChooseWarpEngine());
   EXPECT_EQ(calls.load(), 2);
 }
 
