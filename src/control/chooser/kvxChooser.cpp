@@ -5,12 +5,20 @@
 #include "kvxCanonCameraGroupThroughServer.h"
 #include "kvxClassInitializer.h"
 #include "kvxCommunicationBase.h"
+#include "kvxCreateBarcoWarping.h"
+#include "kvxCreateChristieDigitalWarping.h"
 #include "kvxCreateChromiumMesh.h"
 #include "kvxCreateDrawMesh.h"
+#include "kvxCreateGridBasedWarping.h"
 #include "kvxCreateIridasMesh.h"
 #include "kvxCreateOpenMesh.h"
 #include "kvxCreateOpenMeshOrthographic.h"
+#include "kvxCreatePixelOutputLocations.h"
 #include "kvxCreateRawData.h"
+#include "kvxCreateSanyoWarping.h"
+#include "kvxCreateSiliconOptixWarping.h"
+#include "kvxCreateSiliconOptixWhiteHorseWarping.h"
+#include "kvxCreateSiliconOptixWhiteHorseWarping2.h"
 #include "kvxCreateVYRKXSiliconOptixWarping.h"
 #include "kvxCreateWarpingRepresentation.h"
 #include "kvxCrestronPassthroughSerialPort.h"
@@ -176,14 +184,37 @@ void ProjectorMakerResult(CreateWarpingRepresentation *writer, Rectangle const &
   result->SetImageBoundary(VYRKXConfiguration::GetImageBoundaryType());
 }
 
+// The overlaps its blend script assumes, in pixels.
+void ChristieDigital(CreateWarpingRepresentation *writer, Rectangle const &rec)
+{
+  auto *christie = static_cast<CreateChristieDigitalWarping *>(writer);
+  christie->SetXOverlap(368);
+  christie->SetYOverlap(280);
+  christie->SetCameraRec(rec);
+}
+
 // In the order in which the rows run; a keyword may select more than one.
 std::vector<WriterRow> const &WriterRows()
 {
   static std::vector<WriterRow> const rows = {
+      {{"SO", "SON", "SOG"},
+       Make<CreateSiliconOptixWarping>,
+       ScreenSpaceRec<CreateSiliconOptixWarping>,
+       false},
       {{"VYRKXSOX"}, Make<CreateVYRKXSiliconOptixWarping>, ProjectorMakerResult, false},
+      {{"SOW"},
+       Make<CreateSiliconOptixWhiteHorseWarping>,
+       ScreenSpaceRec<CreateSiliconOptixWhiteHorseWarping>,
+       false},
+      {{"SOW2"}, Make<CreateSiliconOptixWhiteHorseWarping2>, NoSettings, false},
+      {{"SA"}, Make<CreateSanyoWarping>, ScreenSpaceRec<CreateSiliconOptixWarping>, false},
+      {{"GR"}, Make<CreateGridBasedWarping>, NoSettings, false},
+      {{"BC"}, Make<CreateBarcoWarping>, NoSettings, false},
+      {{"CD"}, Make<CreateChristieDigitalWarping>, ChristieDigital, false},
       {{"ID"}, Make<CreateIridasMesh>, NoSettings, true},
       {{"ID"}, Make<CreateDrawMesh>, NoSettings, false},
       {{"RAW"}, Make<CreateRawData>, CameraRec<CreateRawData>, false},
+      {{"PL"}, Make<CreatePixelOutputLocations>, CameraRec<CreatePixelOutputLocations>, false},
       {{"OL"}, Make<CreateOpenMesh>, NoSettings, true},
       {{"OO"}, Make<CreateOpenMeshOrthographic>, NoSettings, true},
       // The cluster writer places its meshes on the computers itself.

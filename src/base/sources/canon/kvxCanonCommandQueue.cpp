@@ -255,6 +255,14 @@ int Processor::getQueueLength()
   return n;
 }
 
+bool Processor::isClosing()
+{
+  m_Lock.lock();
+  bool closing = m_Closing;
+  m_Lock.unlock();
+  return closing;
+}
+
 void Processor::run()
 {
   m_Lock.lock();

@@ -146,6 +146,8 @@ public:
   // is left to finish (and delete this object) on its own.
   int close(Command *closeCommand, int64_t limit);
   int getQueueLength();
+  // True once a close has been asked for, even while the command in hand runs.
+  bool isClosing();
 
 private:
   Synchronized m_Lock; // guards the queue and the flags

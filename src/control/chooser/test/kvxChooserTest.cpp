@@ -312,7 +312,9 @@ TEST_F(ChooserTest, WarpEngineFactoryReplacesTheChoiceWhileSet)
     EXPECT_EQ(Chooser::ChooseWarpEngine(), nullptr);
   }
   EXPECT_EQ(calls.load(), 2);
-  auto chosen = Take(Chooser::ChooseWarpEngine());
+  // Without the factory the names choose again.
+  auto engine = Take(Chooser::ChooseWarpEngine());
+  EXPECT_EQ(ClassOf(engine.Get()), "QuorvaneWarpEngine");
   EXPECT_EQ(calls.load(), 2);
 }
 

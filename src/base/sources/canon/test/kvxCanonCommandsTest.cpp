@@ -348,7 +348,9 @@ TEST_F(CanonCommandThread, ClosingWaitsForTheDownloadInHandAndDropsTheRest)
         Send("closing");
         closed = true;
       });
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // The download is let go only once the close has reached the queue, else
+  // the queued picture could run first.
+  EXPECT_TRUE(Eventually([&] { return m_Controller->getProcessor()->isClosing(); }));
   EXPECT_FALSE(closed.load());
   EXPECT_EQ(m_Sim.CountCalls(Call::CloseSession), 0);
   letGo.set_value();
