@@ -7,6 +7,7 @@
 #include "kvxEdgeBlend.h"
 #include "kvxErrorCode.h"
 #include "kvxErrorHelper.h"
+#include "kvxMeasureIntensityVariations.h"
 #include "kvxMultiResMesh.h"
 #include "kvxNonUniformRectilinearGrid.h"
 #include "kvxProjectorCalibrationBase.h"
@@ -32,6 +33,7 @@ FormMapping::~FormMapping()
   ReleaseCountedObject(m_Display);
   ReleaseCountedObject(m_RepresentationCreator);
   ReleaseCountedObject(m_ScreenToTexture);
+  ReleaseCountedObject(m_SpatialIntensityVariations);
 }
 
 void FormMapping::ClassInitialize()
@@ -43,6 +45,11 @@ void FormMapping::ClassInitialize()
   ClassInitializer::Get("InterpolateExtraCorrespondencesCount",
                         m_InterpolateExtraCorrespondencesCount, 1, 0, 10);
   ClassInitializer::Get("CurvyBlend", m_CurvyBlend, 0, 0, 10000);
+}
+
+void FormMapping::SetSpatialIntensityVariations(MeasureIntensityVariations *m)
+{
+  SetCountedObject(m_SpatialIntensityVariations, m);
 }
 
 void FormMapping::SetDisplay(Display *display)
@@ -396,6 +403,15 @@ int FormMapping::Update()
   {
     blend->SetTextureMapTriMesh(mesher->GetOutputTriangleMesh());
     blend->SetOutputSpaceCorrespondenceRange(i, mesher->GetCorrespondenceRange(i));
+    if (m_SpatialIntensityVariations && mesher->GetOutputTriangleMesh())
+    {
+      ScreenRegion const *screen = m_ScreenToTexture->GetScreenRegion();
+      auto correction =
+          SmartPointer<DataArray<float>>::Take(m_SpatialIntensityVariations->FindCorrection(
+              i, *mesher->GetOutputTriangleMesh(),
+              screen ? screen->GetScreenSpaceRec() : Rectangle()));
+      blend->SetProjectorOutputCorrection(i, correction.Get());
+    }
     if (int const e = ApplyEdgeBlendDeadZone(i, blend))
     {
       return e;

@@ -34,6 +34,8 @@ class TriangleMesh;
 class Vector2;
 template <class T> class DataArray;
 
+class MeasureIntensityVariations;
+
 class FormMapping : public Object
 {
 public:
@@ -56,6 +58,13 @@ public:
   void SetScreenRegion(ScreenRegion *region);
   ScreenRegion *GetScreenRegion() const;
   int GetNumProjectors() const { return m_NumProjector; }
+  // Optional (counted): each projector's brightness fall-off, which the edge
+  // blend then evens out.
+  void SetSpatialIntensityVariations(MeasureIntensityVariations *m);
+  MeasureIntensityVariations *GetSpatialIntensityVariations() const
+  {
+    return m_SpatialIntensityVariations;
+  }
 
   // Counted references to the first n calibrations.
   void SetAllProjectorCalibration(int const &n, ProjectorCalibrationBase **all);
@@ -111,6 +120,7 @@ private:
   int m_NumProjector = -1;
   DataArray<Vector2> **m_InputSpaceCorrespondences = nullptr;
   ScreenToTextureSpace *m_ScreenToTexture = nullptr;
+  MeasureIntensityVariations *m_SpatialIntensityVariations = nullptr;
 
   kvxNoCopyMacro(FormMapping);
 };

@@ -3,6 +3,7 @@
 #include "kvxCameraCollectedInfo.h"
 #include "kvxCameraGroup.h"
 #include "kvxClassInitializer.h"
+#include "kvxColorCalibration.h"
 #include "kvxDisplay.h"
 #include "kvxErrorCode.h"
 #include "kvxErrorHelper.h"
@@ -61,6 +62,13 @@ ProjectorCalibrationBase *NewCalibration(int const &type, int const &n)
   case KVX_PROJECTOR_CALIBRATION_RPTV:
   {
     ProjectorCalibrationRPTV *p = ProjectorCalibrationRPTV::New();
+    p->SetProjectorNum(n);
+    p->ClassInitialize();
+    return p;
+  }
+  case KVX_PROJECTOR_CALIBRATION_COLOR:
+  {
+    ColorCalibration *p = ColorCalibration::New();
     p->SetProjectorNum(n);
     p->ClassInitialize();
     return p;

@@ -1,6 +1,7 @@
 #include "kvxFormMapping.h"
 
 #include "kvxCreateWarpingRepresentation.h"
+#include "kvxMeasureIntensityVariations.h"
 #include "kvxMultiResMesh.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxRectilinearConnectivityTriangleMesh.h"
@@ -94,9 +95,12 @@ TEST(FormMapping, DeadZoneShrinksEachShareOnItsNeighboursSides)
     int z;
     float x0, x1, W;
   } const cases[] = {
-      {0, 256, 10, 0, 1014, 1792}, {1, 256, 10, 778, 1792, 1792}, {0, 0, 10, 0, 2038, 2048},
-      {1, 0, 10, 10, 2048, 2048},  {2, 256, 10, 0, 1014, 1792}, // a second layer's projector sits
-                                                                // where projector 0 does
+      {0, 256, 10, 0, 1014, 1792},
+      {1, 256, 10, 778, 1792, 1792},
+      {0, 0, 10, 0, 2038, 2048},
+      {1, 0, 10, 10, 2048, 2048},
+      {2, 256, 10, 0, 1014, 1792}, // a second layer's projector sits
+                                   // where projector 0 does
       {3, 0, 10, 10, 2048, 2048},
   };
   for (auto const &c : cases)
@@ -171,6 +175,26 @@ TEST(FormMapping, WriterGetsTheMeshAndOneAlphaPerVertexAndProjector)
   }
   // The sampling was handed over: the next run samples anew.
   EXPECT_FALSE(m.sampling->IsUpdated());
+}
+
+TEST(FormMapping, AskedForTheIntensityFactorsOfEveryProjector)
+{
+  kvx::testing::ScopedSettings settings("");
+  Mapping m(11);
+  ProjectorCalibrationBase *all[] = {m.projectors[0], m.projectors[1]};
+  // Not measured: each projector's factors stay at 1, which it reports.
+  auto measured = kvx::MakeNew<kvx::MeasureIntensityVariations>();
+  measured->SetAllProjectorCalibration(2, all);
+  m.mapping->SetSpatialIntensityVariations(measured.Get());
+  EXPECT_EQ(m.mapping->GetSpatialIntensityVariations(), measured.Get());
+  kvx::testing::LogCapture log;
+  ASSERT_EQ(m.mapping->Update(), 0);
+  EXPECT_EQ(log.CountContaining("No picture or bright region of projector 0"), 1);
+  EXPECT_EQ(log.CountContaining("No picture or bright region of projector 1"), 1);
+  for (int p = 0; p < 2; ++p)
+  {
+    EXPECT_NE(m.writer->GetTriangleMeshAlphas(p), nullptr);
+  }
 }
 
 TEST(FormMapping, ComputedOrTakenOverScreenToInputCorrespondences)

@@ -96,7 +96,8 @@ TEST(GeometryCalibrationManager, TypesMakeTheirClassesAndUnknownOnesMakeTheBase)
   } const cases[] = {{0, "ProjectorCalibrationBase", true},
                      {8, "ProjectorCalibrationBase", true},
                      {6, "ProjectorCalibrationBase", false},
-                     {5, "ProjectorCalibrationRPTV", false}};
+                     {5, "ProjectorCalibrationRPTV", false},
+                     {7, "ColorCalibration", false}};
   for (auto const &c : cases)
   {
     log.Clear();
