@@ -8,9 +8,13 @@
 #include "kvxCreateBarcoWarping.h"
 #include "kvxCreateChristieDigitalWarping.h"
 #include "kvxCreateChromiumMesh.h"
+#include "kvxCreateDatatonMesh.h"
+#include "kvxCreateDirectXMesh.h"
+#include "kvxCreateDirectXMesh2.h"
 #include "kvxCreateDrawMesh.h"
 #include "kvxCreateGridBasedWarping.h"
 #include "kvxCreateIridasMesh.h"
+#include "kvxCreateMatroxMesh.h"
 #include "kvxCreateOpenMesh.h"
 #include "kvxCreateOpenMeshOrthographic.h"
 #include "kvxCreatePixelOutputLocations.h"
@@ -20,6 +24,7 @@
 #include "kvxCreateSiliconOptixWhiteHorseWarping.h"
 #include "kvxCreateSiliconOptixWhiteHorseWarping2.h"
 #include "kvxCreateVYRKXSiliconOptixWarping.h"
+#include "kvxCreateVornakMesh.h"
 #include "kvxCreateWarpingRepresentation.h"
 #include "kvxCrestronPassthroughSerialPort.h"
 #include "kvxDeprecatedSerialPort.h"
@@ -56,6 +61,7 @@
 
 #include <sys/utsname.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -155,7 +161,7 @@ struct WriterRow
 {
   std::vector<char const *> Keywords;
   CreateWarpingRepresentation *(*Create)();
-  void (*Prepare)(CreateWarpingRepresentation *writer, Rectangle const &screenSpace);
+  void (*Prepare)(CreateWarpingRepresentation *writer, Rectangle const &screenSpace, bool network);
   bool Upload;
 };
 
@@ -164,19 +170,20 @@ template <class T> CreateWarpingRepresentation *Make()
   return T::New();
 }
 
-void NoSettings(CreateWarpingRepresentation *, Rectangle const &) {}
+void NoSettings(CreateWarpingRepresentation *, Rectangle const &, bool) {}
 
-template <class T> void ScreenSpaceRec(CreateWarpingRepresentation *writer, Rectangle const &rec)
+template <class T>
+void ScreenSpaceRec(CreateWarpingRepresentation *writer, Rectangle const &rec, bool)
 {
   static_cast<T *>(writer)->SetScreenSpaceRec(rec);
 }
 
-template <class T> void CameraRec(CreateWarpingRepresentation *writer, Rectangle const &rec)
+template <class T> void CameraRec(CreateWarpingRepresentation *writer, Rectangle const &rec, bool)
 {
   static_cast<T *>(writer)->SetCameraRec(rec);
 }
 
-void ProjectorMakerResult(CreateWarpingRepresentation *writer, Rectangle const &rec)
+void ProjectorMakerResult(CreateWarpingRepresentation *writer, Rectangle const &rec, bool)
 {
   auto *result = static_cast<CreateVYRKXSiliconOptixWarping *>(writer);
   result->SetScreenSpaceRec(rec);
@@ -185,12 +192,41 @@ void ProjectorMakerResult(CreateWarpingRepresentation *writer, Rectangle const &
 }
 
 // The overlaps its blend script assumes, in pixels.
-void ChristieDigital(CreateWarpingRepresentation *writer, Rectangle const &rec)
+void ChristieDigital(CreateWarpingRepresentation *writer, Rectangle const &rec, bool)
 {
   auto *christie = static_cast<CreateChristieDigitalWarping *>(writer);
   christie->SetXOverlap(368);
   christie->SetYOverlap(280);
   christie->SetCameraRec(rec);
+}
+
+void DirectXMesh2(CreateWarpingRepresentation *writer, Rectangle const &rec, bool)
+{
+  auto *mesh = static_cast<CreateDirectXMesh2 *>(writer);
+  mesh->SetCameraRec(rec);
+  mesh->ClassInitialize();
+}
+
+// On a cluster the hand-off names its computers: as many as the display has
+// cluster monitors, but only those the list holds (a repeated display has
+// more monitors than computers).
+void DatatonNames(CreateWarpingRepresentation *writer, Rectangle const &, bool network)
+{
+  auto *display = dynamic_cast<NetworkDisplay *>(writer->GetDisplay());
+  if (!network || !display || !display->GetRemoteComputers())
+  {
+    return;
+  }
+  RemoteComputers const *list = display->GetRemoteComputers();
+  int const count =
+      std::min(static_cast<int>(display->GetNumClusterMonitor()), list->GetNumComputer());
+  std::vector<char *> names;
+  for (int i = 0; i < count; ++i)
+  {
+    names.push_back(const_cast<char *>(list->GetNthComputerAddress(i)));
+  }
+  // The writer copies the names.
+  static_cast<CreateDatatonMesh *>(writer)->SetDNSNames(names.data(), count);
 }
 
 // In the order in which the rows run; a keyword may select more than one.
@@ -212,11 +248,16 @@ std::vector<WriterRow> const &WriterRows()
       {{"BC"}, Make<CreateBarcoWarping>, NoSettings, false},
       {{"CD"}, Make<CreateChristieDigitalWarping>, ChristieDigital, false},
       {{"ID"}, Make<CreateIridasMesh>, NoSettings, true},
+      {{"FR"}, Make<CreateVornakMesh>, NoSettings, true},
       {{"ID"}, Make<CreateDrawMesh>, NoSettings, false},
+      {{"DX2"}, Make<CreateDirectXMesh2>, DirectXMesh2, false},
       {{"RAW"}, Make<CreateRawData>, CameraRec<CreateRawData>, false},
       {{"PL"}, Make<CreatePixelOutputLocations>, CameraRec<CreatePixelOutputLocations>, false},
+      {{"DX", "SW"}, Make<CreateDirectXMesh>, NoSettings, true},
       {{"OL"}, Make<CreateOpenMesh>, NoSettings, true},
       {{"OO"}, Make<CreateOpenMeshOrthographic>, NoSettings, true},
+      {{"MX"}, Make<CreateMatroxMesh>, NoSettings, false},
+      {{"DT"}, Make<CreateDatatonMesh>, DatatonNames, false},
       // The cluster writer places its meshes on the computers itself.
       {{"CR"}, Make<CreateChromiumMesh>, NoSettings, false},
   };
@@ -432,7 +473,7 @@ int Chooser::CreateAdditionalMonochromeWarpingRepresentations(CreateWarpingRepre
     {
       screenSpace = source->GetScreenRegion()->GetScreenSpaceRec();
     }
-    row.Prepare(writer, screenSpace);
+    row.Prepare(writer, screenSpace, network);
     int err = writer->Update();
     if (!err && row.Upload && network)
     {

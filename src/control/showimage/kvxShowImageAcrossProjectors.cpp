@@ -1,6 +1,7 @@
 #include "kvxShowImageAcrossProjectors.h"
 
 #include "kvxClassInitializer.h"
+#include "kvxCreateDirectXMesh.h"
 #include "kvxCreateMeshWarpingRepresentation.h"
 #include "kvxCreateTestDisplayWarping.h"
 #include "kvxDirectXDisplay.h"
@@ -59,6 +60,10 @@ void ShowImageAcrossProjectors::SetDisplay(Display *display)
   if (gdi || !directX)
   {
     m_RepresentationCreator = CreateMeshWarpingRepresentation::New();
+  }
+  else
+  {
+    m_RepresentationCreator = CreateDirectXMesh::New();
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "kvxCanonCameraGroupThroughServer.h"
 #include "kvxCommunicationBase.h"
+#include "kvxCreateDirectXMesh.h"
 #include "kvxCreateDrawMesh.h"
 #include "kvxCreateIridasMesh.h"
 #include "kvxCreateRawData.h"
@@ -418,6 +419,21 @@ TEST_F(ChooserTest, IridasKeywordRunsTheMeshWriterThenItsPicture)
     EXPECT_EQ(Exists(Temp("IridasMesh0")), withDisplay);
     EXPECT_EQ(Exists(Temp("IridasMesh1")), withDisplay);
     EXPECT_EQ(Exists(kvx::CreateDrawMesh::GetPictureFileName()), withDisplay);
+  }
+}
+
+TEST_F(ChooserTest, QuorvaneKeywordWritesTheDirect3DMesh)
+{
+  for (char const *keyword : {"SW", "DX"})
+  {
+    SCOPED_TRACE(keyword);
+    kvx::testing::ScratchInstallation install;
+    kvx::testing::LogCapture log;
+    auto source = Calibration();
+    EXPECT_EQ(Chooser::CreateAdditionalMonochromeWarpingRepresentations(source, keyword), 0);
+    char name[kvx::CreateWarpingRepresentation::OutputFileNameSize];
+    kvx::MakeNew<kvx::CreateDirectXMesh>()->GetNumberedLocalOutputFileName(name, 0, 0);
+    EXPECT_TRUE(Exists(name)) << name;
   }
 }
 

@@ -381,5 +381,7 @@ TEST(ShowImageAcrossProjectors, RepresentationCreatorFollowsTheDisplay)
   // The same display again changes nothing.
   show->SetDisplay(gdi);
   EXPECT_EQ(log.CountContaining("Should do something here!"), 1);
+  show->SetDisplay(kvx::MakeNew<kvx::DirectXDisplay>());
+  EXPECT_STREQ(show->GetRepresentationCreator()->GetClassName(), "CreateDirectXMesh");
 }
 } // namespace
