@@ -1,11 +1,13 @@
 #include "kvxChooser.h"
 
+#include "kvxBarcoSIM5WarpEngine.h"
 #include "kvxCanonCameraGroup.h"
 #include "kvxCanonCameraGroupThroughServer.h"
 #include "kvxClassInitializer.h"
 #include "kvxCommunicationBase.h"
 #include "kvxCreateBarcoWarping.h"
 #include "kvxCreateChristieDigitalWarping.h"
+#include "kvxCreateChromiumMesh.h"
 #include "kvxCreateDatatonMesh.h"
 #include "kvxCreateDirectXMesh.h"
 #include "kvxCreateDirectXMesh2.h"
@@ -31,6 +33,7 @@
 #include "kvxErrorCode.h"
 #include "kvxFakeGDIDisplay.h"
 #include "kvxFakeRemoteDisplayInterface.h"
+#include "kvxImageAnywhereWarpEngine.h"
 #include "kvxLocalSerialPort.h"
 #include "kvxManagedInterfaceToCameraServer.h"
 #include "kvxNetworkDisplay.h"
@@ -38,6 +41,7 @@
 #include "kvxRectangle.h"
 #include "kvxRemoteComputers.h"
 #include "kvxRepeatedDisplay.h"
+#include "kvxSanyoEF60WarpEngine.h"
 #include "kvxScreenRegion.h"
 #include "kvxSerialPortThroughServer.h"
 #include "kvxSetGet.h"
@@ -254,6 +258,8 @@ std::vector<WriterRow> const &WriterRows()
       {{"OO"}, Make<CreateOpenMeshOrthographic>, NoSettings, true},
       {{"MX"}, Make<CreateMatroxMesh>, NoSettings, false},
       {{"DT"}, Make<CreateDatatonMesh>, DatatonNames, false},
+      // The cluster writer places its meshes on the computers itself.
+      {{"CR"}, Make<CreateChromiumMesh>, NoSettings, false},
   };
   return rows;
 }
@@ -269,6 +275,9 @@ std::vector<EngineRow> const &EngineRows()
 {
   static std::vector<EngineRow> const rows = {
       {"SW", []() -> WarpEngine * { return QuorvaneWarpEngine::New(); }},
+      {"BC", []() -> WarpEngine * { return BarcoSIM5WarpEngine::New(); }},
+      {"SO", []() -> WarpEngine * { return ImageAnywhereWarpEngine::New(); }},
+      {"SA", []() -> WarpEngine * { return SanyoEF60WarpEngine::New(); }},
   };
   return rows;
 }

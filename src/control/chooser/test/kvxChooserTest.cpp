@@ -327,6 +327,9 @@ TEST_F(ChooserTest, EngineOfTheFirstEngineName)
     char const *engine;
   } const cases[] = {
       {"OutputRepresentation = ID SW\n", "QuorvaneWarpEngine"},
+      {"OutputRepresentation = OL BC SO\n", "BarcoSIM5WarpEngine"},
+      {"OutputRepresentation = SO\n", "ImageAnywhereWarpEngine"},
+      {"OutputRepresentation = SA SW\n", "SanyoEF60WarpEngine"},
       {"OutputRepresentation = sw so sa bc\n", "null"},
       {"", "null"},
   };
