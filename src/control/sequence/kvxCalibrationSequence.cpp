@@ -479,7 +479,7 @@ void CalibrationSequence::FormMultiColorGeometrySubSequence()
   }
 }
 
-void CalibrationSequence::FormSolidColorSubSequence()
+void CalibrationSequence::ForEachDisplayWithPrep(std::function<void(int)> const &tasksOfDisplay)
 {
   bool const prep = DoesCalibrationRequirePrep();
   for (int i = 0; i < m_NumDisplay; ++i)
@@ -488,15 +488,24 @@ void CalibrationSequence::FormSolidColorSubSequence()
     {
       AddTaskPrepForOneProjectorCalibration();
     }
-    AddDisplayTask(&ProjectorCalibrationBase::SolidColorProjection, i, m_DefaultTaskDuration,
-                   "SolidColorProjection");
-    AddDisplayTask(&ProjectorCalibrationBase::SolidColorCaptureProjection, i, 0.0f,
-                   "SolidColorCaptureProjection");
+    tasksOfDisplay(i);
   }
   if (prep)
   {
     AddTaskDoneWithPrepForCalibration();
   }
+}
+
+void CalibrationSequence::FormSolidColorSubSequence()
+{
+  ForEachDisplayWithPrep(
+      [&](int i)
+      {
+        AddDisplayTask(&ProjectorCalibrationBase::SolidColorProjection, i, m_DefaultTaskDuration,
+                       "SolidColorProjection");
+        AddDisplayTask(&ProjectorCalibrationBase::SolidColorCaptureProjection, i, 0.0f,
+                       "SolidColorCaptureProjection");
+      });
   CameraGroup const *cameras = GetCameraGroup();
   if (cameras && cameras->GetNumCameras() > 1)
   {
@@ -506,81 +515,46 @@ void CalibrationSequence::FormSolidColorSubSequence()
 
 void CalibrationSequence::FormSubSequenceNormal()
 {
-  bool const prep = DoesCalibrationRequirePrep();
-  for (int i = 0; i < m_NumDisplay; ++i)
-  {
-    if (prep)
-    {
-      AddTaskPrepForOneProjectorCalibration();
-    }
-    AddDisplayTask(&ProjectorCalibrationBase::GridOfSpotsProjection, i, m_DefaultTaskDuration,
-                   "GridOfSpotsProjection");
-    AddDisplayTask(&ProjectorCalibrationBase::GridOfSpotsCaptureProjection, i, 0.0f,
-                   "GridOfSpotsCaptureProjection");
-  }
-  if (prep)
-  {
-    AddTaskDoneWithPrepForCalibration();
-  }
+  ForEachDisplayWithPrep(
+      [&](int i)
+      {
+        AddDisplayTask(&ProjectorCalibrationBase::GridOfSpotsProjection, i, m_DefaultTaskDuration,
+                       "GridOfSpotsProjection");
+        AddDisplayTask(&ProjectorCalibrationBase::GridOfSpotsCaptureProjection, i, 0.0f,
+                       "GridOfSpotsCaptureProjection");
+      });
 }
 
 void CalibrationSequence::FormSubSequenceManyGrids()
 {
-  bool const prep = DoesCalibrationRequirePrep();
-  for (int i = 0; i < m_NumDisplay; ++i)
-  {
-    if (prep)
-    {
-      AddTaskPrepForOneProjectorCalibration();
-    }
-    AddDisplayTask(&ProjectorCalibrationManyGrids::CollectAllSpots, i, m_DefaultTaskDuration,
-                   "CollectAllSpots");
-  }
-  if (prep)
-  {
-    AddTaskDoneWithPrepForCalibration();
-  }
+  ForEachDisplayWithPrep(
+      [&](int i)
+      {
+        AddDisplayTask(&ProjectorCalibrationManyGrids::CollectAllSpots, i, m_DefaultTaskDuration,
+                       "CollectAllSpots");
+      });
 }
 
 void CalibrationSequence::FormSubSequenceRPTV()
 {
   float const D = m_DefaultTaskDuration;
-  bool const prep = DoesCalibrationRequirePrep();
-  for (int i = 0; i < m_NumDisplay; ++i)
-  {
-    if (prep)
-    {
-      AddTaskPrepForOneProjectorCalibration();
-    }
-    AddDisplayTask(&ProjectorCalibrationRPTV::PartialGridOfSpotsProjection, i, D,
-                   "PartialGridOfSpotsProjection");
-    AddDisplayTask(&ProjectorCalibrationRPTV::PartialGridOfSpotsCaptureProjection, i, 0.0f,
-                   "PartialGridOfSpotsCaptureProjection");
-    AddDisplayTask(&ProjectorCalibrationBase::GridOfSpotsProjection, i, D, "GridOfSpotsProjection");
-    AddDisplayTask(&ProjectorCalibrationRPTV::GridOfSpotsCaptureProjectionExtension, i, 0.0f,
-                   "GridOfSpotsCaptureProjectionExtension");
-  }
-  if (prep)
-  {
-    AddTaskDoneWithPrepForCalibration();
-  }
+  ForEachDisplayWithPrep(
+      [&](int i)
+      {
+        AddDisplayTask(&ProjectorCalibrationRPTV::PartialGridOfSpotsProjection, i, D,
+                       "PartialGridOfSpotsProjection");
+        AddDisplayTask(&ProjectorCalibrationRPTV::PartialGridOfSpotsCaptureProjection, i, 0.0f,
+                       "PartialGridOfSpotsCaptureProjection");
+        AddDisplayTask(&ProjectorCalibrationBase::GridOfSpotsProjection, i, D,
+                       "GridOfSpotsProjection");
+        AddDisplayTask(&ProjectorCalibrationRPTV::GridOfSpotsCaptureProjectionExtension, i, 0.0f,
+                       "GridOfSpotsCaptureProjectionExtension");
+      });
 }
 
 void CalibrationSequence::FormSubSequenceManyGridsRPTV()
 {
-  bool const prep = DoesCalibrationRequirePrep();
-  for (int i = 0; i < m_NumDisplay; ++i)
-  {
-    if (prep)
-    {
-      AddTaskPrepForOneProjectorCalibration();
-    }
-    AddManyGridsRPTVGridTasks(i);
-  }
-  if (prep)
-  {
-    AddTaskDoneWithPrepForCalibration();
-  }
+  ForEachDisplayWithPrep([&](int i) { AddManyGridsRPTVGridTasks(i); });
 }
 
 void CalibrationSequence::FormTakeBackgroundSubSequence()

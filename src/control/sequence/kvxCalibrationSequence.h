@@ -18,6 +18,8 @@
 
 #include "kvxProjectorCalibrationTaskSequence.h"
 
+#include <functional>
+
 namespace kvx
 {
 class DirectXDisplay;
@@ -98,6 +100,8 @@ protected:
   // The per-display part of the many-grids rear-projection grid.
   void AddManyGridsRPTVGridTasks(int const &i);
 
+  // Each display's tasks, between the preparation tasks when the calibration needs them.
+  void ForEachDisplayWithPrep(std::function<void(int)> const &tasksOfDisplay);
   // A task of display i: its calibration object as data.
   void AddDisplayTask(int (*command)(void *), int const &i, float const &duration,
                       char const *name);
