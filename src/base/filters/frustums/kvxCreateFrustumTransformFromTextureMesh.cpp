@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 namespace kvx
 {
@@ -193,6 +195,8 @@ int CreateFrustumTransformFromTextureMesh::FindFrustumBoundingBox(DataArray<Vect
     return ErrorHelper::ErrorWithCustomMessage(
         KVX_INVALID_PARAMETERS, "Programmer Error: Screen Mode and Mesh Points not initialized.");
   }
+  std::vector<double> yaws;
+  yaws.reserve(points->GetNumElements());
   for (unsigned int i = 0; i < points->GetNumElements(); ++i)
   {
     double yaw = 0.0;
@@ -201,20 +205,47 @@ int CreateFrustumTransformFromTextureMesh::FindFrustumBoundingBox(DataArray<Vect
     {
       return err;
     }
-    double const y = static_cast<float>(yaw);
     double const p = static_cast<float>(pitch);
+    yaws.push_back(static_cast<float>(yaw));
     if (i == 0)
     {
-      minYaw = maxYaw = y;
       minPitch = maxPitch = p;
       continue;
     }
-    minYaw = std::min(minYaw, y);
-    maxYaw = std::max(maxYaw, y);
     minPitch = std::min(minPitch, p);
     maxPitch = std::max(maxPitch, p);
   }
+  YawBounds(yaws, minYaw, maxYaw);
   return KVX_SUCCESS;
+}
+
+void CreateFrustumTransformFromTextureMesh::YawBounds(std::vector<double> yaws, double &minYaw,
+                                                      double &maxYaw)
+{
+  // The yaws lie on a circle: the bounds are the shortest arc holding them
+  // all, so that a mesh seen across yaw +-pi (looking along -z) does not get
+  // bounds spanning nearly the whole circle and a view pointing away.
+  std::sort(yaws.begin(), yaws.end());
+  double const turn = 2.0 * std::numbers::pi;
+  minYaw = yaws.front();
+  maxYaw = yaws.back();
+  double widestGap = yaws.front() + turn - yaws.back();
+  for (size_t k = 0; k + 1 < yaws.size(); ++k)
+  {
+    double const gap = yaws[k + 1] - yaws[k];
+    if (gap > widestGap)
+    {
+      widestGap = gap;
+      minYaw = yaws[k + 1];
+      maxYaw = yaws[k] + turn;
+    }
+  }
+  // The view direction, the mean of the bounds, stays within -pi .. pi.
+  if ((minYaw + maxYaw) / 2.0 > std::numbers::pi)
+  {
+    minYaw -= turn;
+    maxYaw -= turn;
+  }
 }
 
 int CreateFrustumTransformFromTextureMesh::FillFrustumViewDirection(FrustumView *view,

@@ -72,11 +72,14 @@ protected:
   // The used mesh points, in the mesh's point order, into an empty array.
   static int FillMeshPointsToUse(DataArray<Vector2> *points, TriangleMesh const *mesh,
                                  DataArray<unsigned char> const *negator);
-  // The extreme yaw and pitch of the points' screen directions (not
-  // unwrapped across yaw +-pi).
+  // The extreme yaw and pitch of the points' screen directions; the yaw
+  // bounds are those of the shortest arc holding every yaw.
   static int FindFrustumBoundingBox(DataArray<Vector2> const *points, TextureTo3D const *mapper,
                                     double &minYaw, double &maxYaw, double &minPitch,
                                     double &maxPitch);
+  // The shortest arc of the circle holding every yaw, as bounds whose mean
+  // lies within -pi .. pi (maxYaw may exceed pi, minYaw fall below -pi).
+  static void YawBounds(std::vector<double> yaws, double &minYaw, double &maxYaw);
   // View angles (0, mean yaw, mean pitch) and the forward vector.
   static int FillFrustumViewDirection(FrustumView *view, double const &minYaw, double const &maxYaw,
                                       double const &minPitch, double const &maxPitch);

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace
 {
@@ -17,6 +18,7 @@ struct Steps : kvx::CreateFrustumTransformFromTextureMesh
   using kvx::CreateFrustumTransformFromTextureMesh::FindNewAssignmentForUsedPoints;
   using kvx::CreateFrustumTransformFromTextureMesh::TextureToEulerAngle;
   using kvx::CreateFrustumTransformFromTextureMesh::Unit3DVectorToEulerAngles;
+  using kvx::CreateFrustumTransformFromTextureMesh::YawBounds;
 };
 
 // An n x n grid of texture points from lo to hi in both coordinates, two
@@ -146,6 +148,56 @@ TEST(CreateFrustumTransformFromTextureMesh, EyePointAndEyeViewGoToTheMapper)
   EXPECT_GT(view->GetViewAngleB(), 0.3);
   EXPECT_GT(view->GetViewAngleC(), 0.05);
   ExpectFrustumHoldsMesh(view, mesh, mapper);
+}
+
+TEST(CreateFrustumTransformFromTextureMesh, ScreenSeenAcrossMinusZ)
+{
+  // The flat screen turned behind the viewer: its points' yaws lie on both
+  // sides of +-pi, and the view must still look at it, along -z.
+  auto builder = kvx::MakeNew<kvx::CreateFrustumTransformFromTextureMesh>();
+  auto mesh = GridMesh(5);
+  auto mapper = FlatMapper();
+  auto turn = kvx::MakeNew<kvx::Matrix3x3>();
+  turn->FillRotationAboutAxis(kvx::Vector3(0, 1, 0), std::numbers::pi);
+  builder->SetTriangleMesh(mesh);
+  builder->SetTextureTo3D(mapper);
+  builder->SetEyeView(turn);
+  ASSERT_EQ(builder->Update(), kvx::KVX_SUCCESS);
+  kvx::FrustumView const *view = builder->GetOutputFrustumTransform()->GetFrustumView();
+  EXPECT_NEAR(std::abs(view->GetViewAngleB()), std::numbers::pi, 1e-6);
+  EXPECT_TRUE(view->GetForwardVector().ApproximateEqualsLINF(kvx::Vector3(0, 0, -1), 1e-6f))
+      << view->GetForwardVector();
+  EXPECT_NEAR(view->GetRightAngle(), std::atan2(0.5, 1), 1e-6);
+  EXPECT_NEAR(view->GetLeftAngle(), -view->GetRightAngle(), 1e-6);
+  ExpectFrustumHoldsMesh(view, mesh, mapper);
+}
+
+TEST(CreateFrustumTransformFromTextureMesh, YawBoundsAreTheShortestArc)
+{
+  double const pi = std::numbers::pi;
+  struct Case
+  {
+    std::vector<double> yaws;
+    double min, max;
+  } const cases[] = {
+      {{0.1}, 0.1, 0.1},
+      {{-0.3, 0.2, 0.5}, -0.3, 0.5},
+      // Across +-pi: from 3 round to -3 + 2 pi.
+      {{3.0, -3.05, 3.1, -3.1}, 3.0, -3.05 + 2 * pi},
+      // Mostly on the negative side: the bounds are shifted down a turn.
+      {{-3.0, -2.5, 3.1}, 3.1 - 2 * pi, -2.5},
+      // Wider than half a circle but not across pi.
+      {{-2.0, 0.0, 2.0}, -2.0, 2.0},
+  };
+  for (Case const &c : cases)
+  {
+    double lo = 0.0;
+    double hi = 0.0;
+    Steps::YawBounds(c.yaws, lo, hi);
+    EXPECT_NEAR(lo, c.min, 1e-12) << c.yaws.front();
+    EXPECT_NEAR(hi, c.max, 1e-12) << c.yaws.front();
+    EXPECT_LE(std::abs((lo + hi) / 2), pi);
+  }
 }
 
 TEST(CreateFrustumTransformFromTextureMesh, WantedViewAnglesFixTheDirection)
