@@ -549,6 +549,60 @@ int CreateVYRKXSiliconOptixWarping::Forward(int const &projector, int const &lef
                           inputHeight, outputWidth, outputHeight);
 }
 
+CreateVYRKXSiliconOptixWarping::SectionSource
+CreateVYRKXSiliconOptixWarping::TextureSource(int const &projector) const
+{
+  SectionSource source;
+  TriangleMesh const *texture = GetTextureMapTriMesh();
+  DataArray<Vector2> const *input = GetInputSpaceCorrespondences(projector);
+  DataArray<unsigned char> const *negator = GetTriangleNegator(projector);
+  if (!texture || !input ||
+      input->GetNumElements() != static_cast<unsigned>(texture->GetNumPoints()))
+  {
+    return source;
+  }
+  bool const negated =
+      negator && negator->GetDataPointer() &&
+      negator->GetNumElements() == static_cast<unsigned>(texture->GetNumTriangles());
+  // The triangles the projector draws, their corners where it shows them.
+  std::vector<int> drawn;
+  for (int t = 0; t < texture->GetNumTriangles(); ++t)
+  {
+    int v[3];
+    texture->GetTriangleVerticiesInArray(t, v);
+    if ((negated && (*negator)[static_cast<unsigned>(t)] != 0) || !(*input)[v[0]].IsInitialized() ||
+        !(*input)[v[1]].IsInitialized() || !(*input)[v[2]].IsInitialized())
+    {
+      continue;
+    }
+    drawn.push_back(t);
+  }
+  auto mesh = MakeNew<TriangleMesh>();
+  auto points = MakeNew<DataArray<Vector2>>();
+  mesh->SetNumPoints(texture->GetNumPoints());
+  mesh->SetNumTriangles(static_cast<int>(drawn.size()));
+  points->SetNumElements(static_cast<unsigned>(texture->GetNumPoints()));
+  if (drawn.empty() || mesh->Allocate() || points->Allocate())
+  {
+    return source;
+  }
+  for (int i = 0; i < texture->GetNumPoints(); ++i)
+  {
+    mesh->SetPoint(i) = (*input)[static_cast<unsigned>(i)];
+    (*points)[static_cast<unsigned>(i)] = texture->GetPoint(i);
+  }
+  for (size_t k = 0; k < drawn.size(); ++k)
+  {
+    int v[3];
+    texture->GetTriangleVerticiesInArray(drawn[k], v);
+    mesh->AddTriangle(static_cast<int>(k), v[0], v[1], v[2]);
+  }
+  source.Mesh = mesh;
+  source.Points = points;
+  source.Texture = true;
+  return source;
+}
+
 int CreateVYRKXSiliconOptixWarping::Update()
 {
   // Checked before the old file is touched: one column or row cannot be
@@ -567,10 +621,30 @@ int CreateVYRKXSiliconOptixWarping::Update()
     return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS,
                                                "The result file needs the display");
   }
+  std::vector<Rectangle> rectangles(static_cast<size_t>(m_AllocatedCount));
+  std::vector<SectionSource> sources(static_cast<size_t>(m_AllocatedCount));
+  bool const pushed = m_ScreenRegion && m_ScreenRegion->PushScreenSpaceToInputSpace();
   for (int p = 0; p < m_AllocatedCount; ++p)
   {
+    SectionSource &source = sources[static_cast<size_t>(p)];
     ProjectorCalibrationData const *data = m_ProjectorCalibrationData[p];
-    if (!data || !data->GetInputSpaceMesh() || !data->GetDeprecatedCameraSpaceCorrespondences())
+    if (data && !data->GetProcessedCorrespondences() && pushed)
+    {
+      // Screen space was pushed to input space: the measured points have no
+      // screen positions (camera 0's pixels are no screen coordinates, and
+      // camera 0 may not see the projector at all), so the section is
+      // sampled from the mapped texture mesh, whose points are content
+      // positions.
+      source = TextureSource(p);
+      rectangles[static_cast<size_t>(p)] = Rectangle(0, 0, 1, 1);
+    }
+    else if (data && data->GetInputSpaceMesh() && data->GetDeprecatedCameraSpaceCorrespondences())
+    {
+      source.Mesh = SmartPointer<TriangleMesh>(data->GetInputSpaceMesh());
+      source.Points =
+          SmartPointer<DataArray<Vector2>>(data->GetDeprecatedCameraSpaceCorrespondences());
+    }
+    if (!source.Mesh || !source.Points)
     {
       std::string const text =
           "Projector " + std::to_string(p) + " has no calibration data for the result file";
@@ -582,16 +656,22 @@ int CreateVYRKXSiliconOptixWarping::Update()
   {
     return err;
   }
-  std::vector<Rectangle> rectangles(static_cast<size_t>(m_AllocatedCount));
-  FindScreenSpaceRecs(rectangles.data());
+  std::vector<Rectangle> screenRectangles(static_cast<size_t>(m_AllocatedCount));
+  FindScreenSpaceRecs(screenRectangles.data());
+  for (int p = 0; p < m_AllocatedCount; ++p)
+  {
+    if (!sources[static_cast<size_t>(p)].Texture)
+    {
+      rectangles[static_cast<size_t>(p)] = screenRectangles[static_cast<size_t>(p)];
+    }
+  }
   int result = KVX_SUCCESS;
   for (int p = 0; p < m_AllocatedCount && result == KVX_SUCCESS; ++p)
   {
     int left = 0, top = 0, right = 0, bottom = 0;
     m_Display->GetGlobalMonitorCoordinates(p, left, top, right, bottom);
-    ProjectorCalibrationData const *data = m_ProjectorCalibrationData[p];
-    TriangleMesh const &mesh = *data->GetInputSpaceMesh();
-    DataArray<Vector2> const &screen = *data->GetDeprecatedCameraSpaceCorrespondences();
+    TriangleMesh const &mesh = *sources[static_cast<size_t>(p)].Mesh;
+    DataArray<Vector2> const &screen = *sources[static_cast<size_t>(p)].Points;
     Rectangle const &rectangle = rectangles[static_cast<size_t>(p)];
     if (m_Forward)
     {

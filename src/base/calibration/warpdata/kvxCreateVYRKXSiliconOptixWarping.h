@@ -3,7 +3,9 @@
 // projector's correction data: a header naming the master projector, then
 // per projector a section with a grid of sample points over the projector's
 // input signal and, for each, where that input pixel goes in the output
-// image (the screen-space rectangle scaled to the output size).
+// image (the screen-space rectangle scaled to the output size; when screen
+// space was pushed to input space, the content of the form-mapped texture
+// mesh scaled to the output size).
 //
 //   auto *w = kvx::CreateVYRKXSiliconOptixWarping::New();
 //   w->DuplicateInputs(mainWriter);
@@ -22,6 +24,7 @@
 #include "kvxCreateWarpingRepresentation.h"
 #include "kvxRectangle.h"
 #include "kvxSmartPointer.h"
+#include "kvxTriangleMesh.h"
 
 #include <string>
 
@@ -156,6 +159,18 @@ protected:
   ~CreateVYRKXSiliconOptixWarping() override;
 
   void ClassInitialize();
+  // What one projector's section is sampled from: a mesh in input pixels and
+  // the output-side position of each of its points.
+  struct SectionSource
+  {
+    SmartPointer<TriangleMesh> Mesh;
+    SmartPointer<DataArray<Vector2>> Points;
+    bool Texture = false;
+  };
+  // The mapped texture mesh of the projector: its drawn triangles with the
+  // input positions as points, and the texture positions; empty when the
+  // form mapping gave the projector none.
+  SectionSource TextureSource(int const &projector) const;
   // One registry size, when the front end wrote it as a 4-byte number.
   static void ReadRegistrySize(char const *name, int &input, int &output);
   // The temporary file beside the result file.

@@ -223,6 +223,69 @@ TEST_F(ResultFile, FailuresKeepThePreviousFile)
   EXPECT_NE(first, second);
 }
 
+TEST_F(ResultFile, PushedScreenSpaceSamplesTheMappedTextureMesh)
+{
+  // Screen space pushed to input space: no processed correspondences, and
+  // camera 0 saw neither projector (camera 1 did). The sections come from
+  // the form-mapped texture mesh: each projector fills its monitor with the
+  // whole content, so the output position of an input pixel is its place
+  // in the monitor; projector 2 draws no triangle and maps nothing.
+  kvx::testing::ScratchInstallation install("PushScreenSpaceToInputSpace = 1\n");
+  auto writer = kvx::MakeNew<CreateVYRKXSiliconOptixWarping>();
+  m_Mesh = kvx::testing::UnitSquareMesh(5);
+  kvx::testing::FillInputs(*writer, m_Mesh, 2, 1024.0f, 768.0f, 1024.0f);
+  writer->SetTriangleNegator(
+      1, kvx::testing::Filled<unsigned char>(m_Mesh->GetNumTriangles(), 1).Get());
+  for (int p = 0; p < 2; ++p)
+  {
+    auto data = kvx::testing::StripCalibration(p);
+    auto seen =
+        kvx::SmartPointer<kvx::DataArray<kvx::Vector2>>(data->GetCameraSpaceCorrespondences(0));
+    data->AllocateCameraSpaceCorrespondences(2);
+    data->SetCameraSpaceCorrespondences(1, seen);
+    ASSERT_EQ(data->GetDeprecatedCameraSpaceCorrespondences(), nullptr);
+    writer->SetProjectorCalibrationData(p, data);
+  }
+  auto display = kvx::MakeNew<kvx::testing::MemoryDisplay>();
+  display->InitializeForAddingMonitors(1);
+  int across = 0, down = 0;
+  display->AddClusterMonitor(0, 0, 2048, 768, across, down);
+  writer->SetDisplay(display);
+  m_Region = kvx::testing::FlatRegion();
+  ASSERT_TRUE(m_Region->PushScreenSpaceToInputSpace());
+  writer->SetScreenRegion(m_Region);
+  // In screen units far from the content's: it must play no part.
+  writer->SetScreenSpaceRec(kvx::Rectangle(-50, -50, 50, 50));
+  writer->SetOutputFileName(Wide(File()));
+  ASSERT_EQ(writer->Update(), 0);
+
+  std::vector<std::string> const lines = Lines(File());
+  ASSERT_EQ(lines.size(), 3u + 2u * (12u + 825u));
+  for (int section = 0; section < 2; ++section)
+  {
+    size_t const first = 3 + 837 * static_cast<size_t>(section) + 12;
+    for (int j = 0; j < 25; ++j)
+    {
+      for (int i = 0; i < 33; ++i)
+      {
+        std::istringstream in(lines[first + static_cast<size_t>(j * 33 + i)]);
+        float x = 0, y = 0;
+        in >> x >> y;
+        if (section == 0)
+        {
+          EXPECT_NEAR(x, 32.0f * float(i) - 0.5f, 1e-2f) << i << " " << j;
+          EXPECT_NEAR(y, 32.0f * float(j) - 0.5f, 1e-2f) << i << " " << j;
+        }
+        else
+        {
+          EXPECT_EQ(x, -5.0f * 1024.0f);
+          EXPECT_EQ(y, -5.0f * 768.0f);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ResultFile, MeshGroupNumbersTheSections)
 {
   kvx::testing::ScratchInstallation install("SampleX = 2\nSampleY = 2\n");
