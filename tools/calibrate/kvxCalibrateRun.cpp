@@ -19,7 +19,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace kvx
 {
@@ -125,6 +127,27 @@ int Run::Execute()
     m_Sequence->UnRegister();
     return 1;
   }
+  int select = 0;
+  ClassInitializer::Get("SelectCamerasFromFile", select, 0, 0, 1);
+  if (select)
+  {
+    // The front end's choice of cameras per projector: those that see it.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    display->GetGlobalMonitorCoordinates(0, left, top, right, bottom);
+    std::vector<std::string> uses;
+    if (!Truth::WriteCameraUseFile(display->GetNumMonitorUsed(), right - left, bottom - top,
+                                   cameras, uses, problem))
+    {
+      Error(problem);
+      display->UnRegister();
+      m_Sequence->UnRegister();
+      return 1;
+    }
+    for (std::string const &use : uses)
+    {
+      Line("Cameras used for %s", use.c_str());
+    }
+  }
   m_Sequence->GetDisplayManager()->SetDisplay(display);
   display->UnRegister();
   m_Sequence->SetErrorFunctionDataAndCommand(this, &Run::TaskFinished);
@@ -187,6 +210,7 @@ int Run::Execute()
 void Run::Report() const
 {
   GeometryCalibrationManager const *geometry = m_Sequence->GetGeometryCalibrationManager();
+  Display const *display = m_Sequence->GetDisplayManager()->GetDisplay();
   Truth const truth;
   for (int p = 0; p < geometry->GetNumCalibration(); ++p)
   {
@@ -198,6 +222,13 @@ void Run::Report() const
     {
       Line("Projector %d: no spots measured", p);
       continue;
+    }
+    // The grid lies in drawing-area pixels, the simulator maps the
+    // projector's own.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (display)
+    {
+      display->GetGlobalMonitorCoordinates(p, left, top, right, bottom);
     }
     for (unsigned c = 0; c < info->GetNumElements(); ++c)
     {
@@ -223,7 +254,9 @@ void Run::Report() const
           ++spots;
           Vector2 where;
           if (!truth.CameraPixel(p, static_cast<int>(c),
-                                 Vector2(grid->GetPointx(i), grid->GetPointy(j)), where))
+                                 Vector2(grid->GetPointx(i) - static_cast<float>(left),
+                                         grid->GetPointy(j) - static_cast<float>(top)),
+                                 where))
           {
             continue;
           }

@@ -12,6 +12,7 @@
 #include "kvxVector2.h"
 
 #include <string>
+#include <vector>
 
 namespace kvx
 {
@@ -27,6 +28,15 @@ public:
   // "CameraSpaceControlPoints<c>" for every camera and "QYAWTInitialGuess"
   // into the configuration directory; false with the reason.
   static bool WriteCameraFiles(int const &cameras, std::string &problem);
+
+  // The "CameraUseArray" file of the configuration directory, as the front
+  // end's camera choice writes it: for each projector the cameras that see
+  // all of it on the screen, or else the one that sees most of it.
+  // `uses` gets one line per projector naming its cameras; false with the
+  // reason.
+  static bool WriteCameraUseFile(int const &projectors, int const &width, int const &height,
+                                 int const &cameras, std::vector<std::string> &uses,
+                                 std::string &problem);
 };
 } // namespace calibrate
 } // namespace kvx

@@ -85,13 +85,23 @@ void ModeledQuaywardAWTScene::PlaceProjector(int const &index, ModeledOpticalObj
                   << ")");
     return;
   }
-  // The focal length passes through single precision.
-  double const focal = static_cast<float>(m_ProjectorFocalLengthInPixels);
   auto pose = SmartPointer<PinHoleProjection>::Take(
-      MakePose(focal, projector->m_Width, projector->m_Height, Vector3(0, 0, 0),
-               ProjectorViews[index], Vector3(0, -1, 0)));
+      CreateProjectorProjection(index, projector->m_Width, projector->m_Height));
   projector->SetProjection(pose.Get());
   ReportObject(projector);
+}
+
+PinHoleProjection *ModeledQuaywardAWTScene::CreateProjectorProjection(int const &index,
+                                                                      int const &width,
+                                                                      int const &height)
+{
+  if (index < 0 || index >= NumProjectorPoses)
+  {
+    return nullptr;
+  }
+  // The focal length passes through single precision.
+  double const focal = static_cast<float>(ProjectorFocalLengthInPixels);
+  return MakePose(focal, width, height, Vector3(0, 0, 0), ProjectorViews[index], Vector3(0, -1, 0));
 }
 
 PinHoleProjection *ModeledQuaywardAWTScene::CreateCameraProjection(int const &index)

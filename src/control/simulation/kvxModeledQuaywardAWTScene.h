@@ -35,16 +35,22 @@ public:
   // A new projection (the caller releases it) of camera `index` as
   // PlaceCamera gives it; null outside the table.
   static PinHoleProjection *CreateCameraProjection(int const &index);
+  // A new projection (the caller releases it) of projector `index` with a
+  // width x height picture, as PlaceProjector gives it; null outside the
+  // table.
+  static PinHoleProjection *CreateProjectorProjection(int const &index, int const &width,
+                                                      int const &height);
   // The focal length in pixels of the scene's cameras.
   static double GetCameraFocalLengthInPixels();
 
+  static constexpr double ProjectorFocalLengthInPixels = 600.0;
   double GetProjectorFocalLengthInPixels() const { return m_ProjectorFocalLengthInPixels; }
 
 protected:
   ModeledQuaywardAWTScene();
   ~ModeledQuaywardAWTScene() override = default;
 
-  double m_ProjectorFocalLengthInPixels = 600.0;
+  double m_ProjectorFocalLengthInPixels = ProjectorFocalLengthInPixels;
 };
 } // namespace kvx
 

@@ -1,5 +1,6 @@
-// kvx-calibrate as a user runs it: bad input is refused before anything is
-// written.
+// kvx-calibrate as a user runs it: a whole calibration on the simulator with
+// the shipped settings, a failed run that places nothing, and bad input
+// refused before anything is written.
 #include "kvxTestSupport.h"
 
 #include <sys/wait.h>
@@ -9,6 +10,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,6 +61,163 @@ Outcome RunProgram(kvx::testing::ScratchDir const &scratch, std::vector<std::str
   o.Out = kvx::testing::ReadFile(out);
   o.Err = kvx::testing::ReadFile(err);
   return o;
+}
+
+std::vector<std::string> SplitLines(std::string const &text)
+{
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+  {
+    if (!line.empty() && line.back() == '\r')
+    {
+      line.pop_back();
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// A number the settings shipped beside the program give.
+int ShippedNumber(std::string const &key)
+{
+  fs::path const shipped = fs::path(KVX_CALIBRATE_PROGRAM).parent_path() / "kvx-calibrate.settings";
+  std::regex const line("^\\s*" + key + "\\s*=\\s*(-?[0-9]+)\\s*$");
+  int value = -1;
+  for (std::string const &l : SplitLines(kvx::testing::ReadFile(shipped.string())))
+  {
+    std::smatch m;
+    if (std::regex_match(l, m, line))
+    {
+      value = std::stoi(m[1]);
+    }
+  }
+  return value;
+}
+
+// The files of the folder (not the working folder).
+std::set<std::string> Results(fs::path const &folder)
+{
+  std::set<std::string> names;
+  std::error_code error;
+  for (auto const &entry : fs::directory_iterator(folder, error))
+  {
+    if (entry.is_regular_file())
+    {
+      names.insert(entry.path().filename().string());
+    }
+  }
+  return names;
+}
+
+TEST(KvxCalibrate, WholeCalibrationOnTheSimulator)
+{
+  kvx::testing::ScratchDir scratch;
+  fs::path const folder = scratch.File("result");
+  Outcome const o = RunProgram(scratch, {folder.string()});
+  ASSERT_EQ(o.Code, 0) << o.Err << o.Out;
+  int const projectors = ShippedNumber("FakeDisplayNumComponentDisplay");
+  ASSERT_GE(projectors, 2);
+
+  // One progress line per task, in order.
+  std::regex const progress("^\\[([0-9]+)/([0-9]+)\\] [A-Za-z]+.* [0-9]+\\.[0-9] s$");
+  std::vector<int> tasks;
+  int total = 0;
+  // Per projector the best RMS of a camera that measured spots.
+  std::regex const spots("^Projector ([0-9]+), camera ([0-9]+): ([0-9]+) spots, RMS "
+                         "([0-9.]+) px, largest ([0-9.]+) px \\(([0-9]+) compared\\)$");
+  std::vector<int> measured(static_cast<size_t>(projectors), 0);
+  std::vector<std::string> written;
+  for (std::string const &line : SplitLines(o.Out))
+  {
+    std::smatch m;
+    if (std::regex_match(line, m, progress))
+    {
+      tasks.push_back(std::stoi(m[1]));
+      total = std::stoi(m[2]);
+    }
+    else if (std::regex_match(line, m, spots))
+    {
+      int const p = std::stoi(m[1]);
+      ASSERT_LT(p, projectors) << line;
+      EXPECT_GT(std::stoi(m[3]), 0) << line;
+      EXPECT_EQ(std::stoi(m[3]), std::stoi(m[6])) << line;
+      // Against where the simulator itself carries each spot.
+      EXPECT_LE(std::stod(m[4]), 0.5) << line;
+      ++measured[static_cast<size_t>(p)];
+    }
+    else if (line.rfind("Written: ", 0) == 0)
+    {
+      written.push_back(line.substr(9));
+    }
+  }
+  ASSERT_GT(total, 0) << o.Out;
+  ASSERT_EQ(tasks.size(), static_cast<size_t>(total)) << o.Out;
+  for (int k = 0; k < total; ++k)
+  {
+    EXPECT_EQ(tasks[static_cast<size_t>(k)], k + 1);
+  }
+  for (int p = 0; p < projectors; ++p)
+  {
+    EXPECT_GT(measured[static_cast<size_t>(p)], 0) << "projector " << p << "\n" << o.Out;
+  }
+
+  // The result file, one section per projector.
+  std::vector<std::string> const result =
+      SplitLines(kvx::testing::ReadFile((folder / "StackingData.vrx").string()));
+  ASSERT_GE(result.size(), 3u);
+  EXPECT_EQ(result[0], "[Tandemtrim Data File]");
+  EXPECT_EQ(result[1], "[MasterProjector]");
+  std::vector<std::string> sections;
+  for (std::string const &line : result)
+  {
+    if (line.rfind("[Projector", 0) == 0)
+    {
+      sections.push_back(line);
+    }
+  }
+  std::vector<std::string> expected;
+  for (int p = 1; p <= projectors; ++p)
+  {
+    expected.push_back("[Projector" + std::to_string(p) + "]");
+  }
+  EXPECT_EQ(sections, expected);
+
+  // The OPENMESH files, and nothing else but the result file placed.
+  int meshes = 0;
+  for (std::string const &name : Results(folder))
+  {
+    if (name == "StackingData.vrx")
+    {
+      continue;
+    }
+    ASSERT_EQ(name.rfind("QuorvaneData.ol", 0), 0u) << name;
+    ++meshes;
+    std::string const text = kvx::testing::ReadFile((folder / name).string());
+    EXPECT_EQ(text.rfind("OPENMESH Version 1.1", 0), 0u) << name;
+  }
+  EXPECT_GE(meshes, 1);
+  EXPECT_EQ(written.size(), static_cast<size_t>(meshes + 1));
+}
+
+TEST(KvxCalibrate, FailedRunPlacesNothingAndKeepsEarlierResults)
+{
+  kvx::testing::ScratchDir scratch;
+  fs::path const folder = scratch.File("result");
+  fs::create_directories(folder);
+  kvx::testing::WriteFile((folder / "StackingData.vrx").string(), "an earlier result");
+  // No default picture ships, so reading it fails; two projectors keep the
+  // run short.
+  std::string const settings = scratch.File("read.settings");
+  kvx::testing::WriteFile(settings, "ReadTheFile = 1\nFakeDisplayNumComponentDisplay = 2\n"
+                                    "NumMonitorPerRow = 2\n");
+  Outcome const o = RunProgram(scratch, {"--settings", settings, folder.string()});
+  EXPECT_EQ(o.Code, 1) << o.Err;
+  std::regex const failed("kvx-calibrate: task [0-9]+ of [0-9]+ \\(DisplayDefaultImage\\) "
+                          "failed: [0-9]+ .*\n");
+  EXPECT_TRUE(std::regex_search(o.Err, failed)) << o.Err;
+  EXPECT_EQ(Results(folder), std::set<std::string>{"StackingData.vrx"});
+  EXPECT_EQ(kvx::testing::ReadFile((folder / "StackingData.vrx").string()), "an earlier result");
 }
 
 TEST(KvxCalibrate, BadInputIsRefusedBeforeAnythingIsWritten)
