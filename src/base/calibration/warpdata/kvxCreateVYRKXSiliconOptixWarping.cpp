@@ -80,6 +80,26 @@ struct ScreenToOutput
   }
 };
 
+// Flat and cylindrical screens keep their screen space in camera 0's
+// (corrected) pixels; on the other shapes only the fusion into screen space
+// gives the points screen positions.
+bool CameraSpaceServesAsScreenSpace(ScreenRegion const *region)
+{
+  if (!region)
+  {
+    return true;
+  }
+  switch (region->GetScreenType())
+  {
+  case ScreenRegion::Flat:
+  case ScreenRegion::ArticulatedFlat:
+  case ScreenRegion::Cylinder:
+    return true;
+  default:
+    return false;
+  }
+}
+
 bool HasArea(Rectangle const &r)
 {
   return r.GetMaxX() != r.GetMinX() && r.GetMaxY() != r.GetMinY();
@@ -582,7 +602,7 @@ CreateVYRKXSiliconOptixWarping::TextureSource(int const &projector) const
   mesh->SetNumPoints(texture->GetNumPoints());
   mesh->SetNumTriangles(static_cast<int>(drawn.size()));
   points->SetNumElements(static_cast<unsigned>(texture->GetNumPoints()));
-  if (drawn.empty() || mesh->Allocate() || points->Allocate())
+  if (mesh->Allocate() || points->Allocate())
   {
     return source;
   }
@@ -623,18 +643,18 @@ int CreateVYRKXSiliconOptixWarping::Update()
   }
   std::vector<Rectangle> rectangles(static_cast<size_t>(m_AllocatedCount));
   std::vector<SectionSource> sources(static_cast<size_t>(m_AllocatedCount));
-  bool const pushed = m_ScreenRegion && m_ScreenRegion->PushScreenSpaceToInputSpace();
+  bool const cameraIsScreen = CameraSpaceServesAsScreenSpace(m_ScreenRegion);
   for (int p = 0; p < m_AllocatedCount; ++p)
   {
     SectionSource &source = sources[static_cast<size_t>(p)];
     ProjectorCalibrationData const *data = m_ProjectorCalibrationData[p];
-    if (data && !data->GetProcessedCorrespondences() && pushed)
+    if (data && !data->GetProcessedCorrespondences() && !cameraIsScreen)
     {
-      // Screen space was pushed to input space: the measured points have no
-      // screen positions (camera 0's pixels are no screen coordinates, and
-      // camera 0 may not see the projector at all), so the section is
-      // sampled from the mapped texture mesh, whose points are content
-      // positions.
+      // Screen space was pushed to input space on a curved screen: the
+      // measured points have no screen positions (camera 0's pixels are no
+      // screen coordinates there, and camera 0 may not see the projector at
+      // all), so the section is sampled from the mapped texture mesh, whose
+      // points are content positions.
       source = TextureSource(p);
       rectangles[static_cast<size_t>(p)] = Rectangle(0, 0, 1, 1);
     }

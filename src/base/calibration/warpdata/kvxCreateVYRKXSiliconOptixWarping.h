@@ -3,9 +3,9 @@
 // projector's correction data: a header naming the master projector, then
 // per projector a section with a grid of sample points over the projector's
 // input signal and, for each, where that input pixel goes in the output
-// image (the screen-space rectangle scaled to the output size; when screen
-// space was pushed to input space, the content of the form-mapped texture
-// mesh scaled to the output size).
+// image (the screen-space rectangle scaled to the output size; on a curved
+// screen whose points were not fused into screen space, the content of the
+// form-mapped texture mesh scaled to the output size).
 //
 //   auto *w = kvx::CreateVYRKXSiliconOptixWarping::New();
 //   w->DuplicateInputs(mainWriter);

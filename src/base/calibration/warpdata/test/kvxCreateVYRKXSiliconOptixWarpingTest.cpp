@@ -225,11 +225,12 @@ TEST_F(ResultFile, FailuresKeepThePreviousFile)
 
 TEST_F(ResultFile, PushedScreenSpaceSamplesTheMappedTextureMesh)
 {
-  // Screen space pushed to input space: no processed correspondences, and
-  // camera 0 saw neither projector (camera 1 did). The sections come from
-  // the form-mapped texture mesh: each projector fills its monitor with the
-  // whole content, so the output position of an input pixel is its place
-  // in the monitor; projector 2 draws no triangle and maps nothing.
+  // A curved screen, screen space pushed to input space: no processed
+  // correspondences, and camera 0 saw neither projector (camera 1 did). The
+  // sections come from the form-mapped texture mesh: each projector fills
+  // its monitor with the whole content, so the output position of an input
+  // pixel is its place in the monitor; projector 2 draws no triangle and
+  // maps nothing.
   kvx::testing::ScratchInstallation install("PushScreenSpaceToInputSpace = 1\n");
   auto writer = kvx::MakeNew<CreateVYRKXSiliconOptixWarping>();
   m_Mesh = kvx::testing::UnitSquareMesh(5);
@@ -252,6 +253,7 @@ TEST_F(ResultFile, PushedScreenSpaceSamplesTheMappedTextureMesh)
   display->AddClusterMonitor(0, 0, 2048, 768, across, down);
   writer->SetDisplay(display);
   m_Region = kvx::testing::FlatRegion();
+  m_Region->SetScreenType(kvx::ScreenRegion::EllipsoidBoundingBox);
   ASSERT_TRUE(m_Region->PushScreenSpaceToInputSpace());
   writer->SetScreenRegion(m_Region);
   // In screen units far from the content's: it must play no part.
