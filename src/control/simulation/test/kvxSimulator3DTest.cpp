@@ -92,6 +92,15 @@ TEST(ModeledQuaywardAWTScene, PlacesObjectsAtTheTablePoses)
   Vector3 expected(0, -7.6697, -95.6347);
   expected.Normalize();
   EXPECT_LT(Distance(view, expected), 1e-9);
+  // The same pose without an optical object, for callers that only look.
+  auto alone = SmartPointer<kvx::PinHoleProjection>::Take(
+      kvx::ModeledQuaywardAWTScene::CreateProjectorProjection(1, 1024, 768));
+  ASSERT_NE(alone.Get(), nullptr);
+  Vector3 aloneView;
+  alone->GetRotationMatrix()->GetRow(2, aloneView);
+  EXPECT_LT(Distance(aloneView, view), 1e-12);
+  EXPECT_DOUBLE_EQ(alone->GetCenterX(), 511.5);
+  EXPECT_EQ(kvx::ModeledQuaywardAWTScene::CreateProjectorProjection(7, 1024, 768), nullptr);
 
   auto camera = MakeNew<kvx::SimulatorOpticalObject>();
   camera->m_Width = 10;
