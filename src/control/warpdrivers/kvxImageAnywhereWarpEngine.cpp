@@ -678,6 +678,14 @@ int ImageAnywhereWarpEngine::TuneMeshInTextureSpace(char const *tuningFile)
   {
     double const gx = grid.X[i] / (width / (N - 1));
     double const gy = grid.Y[i] / (height / (M - 1));
+    // Only a point within one cell of the offset grid moves. The test also
+    // keeps far-off points, and those of a grid whose input has no size (gx
+    // and gy not finite), from a cell index that fits no int.
+    if (!(gx > -1 && gx < N && gy > -1 && gy < M))
+    {
+      out << grid.X[i] << " " << grid.Y[i] << "\n";
+      continue;
+    }
     int const c0 = int(std::floor(gx)), r0 = int(std::floor(gy));
     double const fx = gx - c0, fy = gy - r0;
     auto const p00 = at(r0, c0), p01 = at(r0, c0 + 1), p10 = at(r0 + 1, c0),

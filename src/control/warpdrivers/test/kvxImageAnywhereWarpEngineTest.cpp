@@ -299,6 +299,28 @@ TEST_F(ImageAnywhereWarpEngineTest, TuningMovesThePointsByTheInterpolatedOffsets
                 engine->TuneMeshInTextureSpace("/nonexistent/tuning.txt")),
             25);
 }
+// Points beyond the offset grid keep offset 0, also those no cell index can
+// reach and every point of a grid whose input has no width.
+TEST_F(ImageAnywhereWarpEngineTest, TuningLeavesPointsOutsideTheOffsetGrid)
+{
+  auto engine = Ready();
+  std::string const tuning = m_Install.Temp() + "tuning.txt";
+  testing::WriteFile(tuning, "# tuning\n2 2\n# A\n0 0.01\n0 0.01\n# B\n0 0.01\n0 0.01\n"
+                             "# C\n0 0\n0 0\n# D\n0 0\n0 0\n");
+  std::string const tuned = m_Install.Temp() + "SiliconOptix-reverse0_tuned.txt";
+  testing::WriteFile(engine->GetFileName(),
+                     "0 2 2 1024 768 1024 768 0 0 0 0\n1e+300 0\n-5000 0\n0 1e+300\n2048 767\n");
+  ASSERT_EQ(engine->TuneMeshInTextureSpace(tuning.c_str()), 0);
+  EXPECT_NE(testing::ReadFile(tuned).find("\n1e+300 0\n-5000 0\n0 1e+300\n2048 767\n"),
+            std::string::npos)
+      << testing::ReadFile(tuned);
+  testing::WriteFile(engine->GetFileName(),
+                     "0 2 2 1024 768 0 0 0 0 0 0\n0 0\n1023 0\n0 767\n1023 767\n");
+  ASSERT_EQ(engine->TuneMeshInTextureSpace(tuning.c_str()), 0);
+  EXPECT_NE(testing::ReadFile(tuned).find("\n0 0\n1023 0\n0 767\n1023 767\n"), std::string::npos)
+      << testing::ReadFile(tuned);
+}
+
 // A grid file that ends early or holds a word where a number belongs is
 // refused whole: the engine keeps the grid and resolutions it read before.
 TEST_F(ImageAnywhereWarpEngineTest, BrokenGridFilesAreRefusedAndTheEarlierGridStays)
