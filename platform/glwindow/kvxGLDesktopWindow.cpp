@@ -200,6 +200,22 @@ void GLDesktopWindow::SwapBuffers()
   glfwSwapBuffers(m_Window);
 }
 
+GLDesktopWindow::CurrentKept::CurrentKept() : m_Window(glfwGetCurrentContext())
+{
+  if (m_Window != nullptr)
+  {
+    glfwMakeContextCurrent(nullptr);
+  }
+}
+
+GLDesktopWindow::CurrentKept::~CurrentKept()
+{
+  if (m_Window != nullptr && !GLWindowSurface::AnyCurrent())
+  {
+    glfwMakeContextCurrent(m_Window);
+  }
+}
+
 void GLDesktopWindow::Resize(int width, int height)
 {
   int w = 0, h = 0;
@@ -316,6 +332,8 @@ bool GLDesktopWindow::AnyCurrent()
   return false;
 }
 void GLDesktopWindow::ReleaseCurrent() {}
+GLDesktopWindow::CurrentKept::CurrentKept() {}
+GLDesktopWindow::CurrentKept::~CurrentKept() {}
 void GLDesktopWindow::SwapBuffers() {}
 void GLDesktopWindow::Resize(int, int) {}
 void GLDesktopWindow::Move(int, int) {}

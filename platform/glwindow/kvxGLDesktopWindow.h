@@ -43,6 +43,19 @@ public:
   // Whether a desktop window's context is current on this thread.
   static bool AnyCurrent();
   static void ReleaseCurrent();
+  // Lets go of the desktop context current on this thread for a while and
+  // makes it current again at the end, unless another one was taken up.
+  class CurrentKept
+  {
+  public:
+    CurrentKept();
+    ~CurrentKept();
+    CurrentKept(CurrentKept const &) = delete;
+    CurrentKept &operator=(CurrentKept const &) = delete;
+
+  private:
+    GLFWwindow *m_Window = nullptr;
+  };
   void SwapBuffers();
   void Resize(int width, int height);
   void Move(int x, int y);

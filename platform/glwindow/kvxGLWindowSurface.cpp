@@ -248,12 +248,12 @@ bool GLWindowSurface::CreateContext()
   }
   m_Context = context;
   // The renderer decides whether the format is a software ("generic") one.
+  GLDesktopWindow::CurrentKept desktopKept;
   EGLSurface drawPrevious = eglGetCurrentSurface(EGL_DRAW);
   EGLSurface readPrevious = eglGetCurrentSurface(EGL_READ);
   EGLContext previous = eglGetCurrentContext();
   EGLDisplay displayPrevious = eglGetCurrentDisplay();
-  bool const desktopCurrent = GLDesktopWindow::AnyCurrent();
-  if (!desktopCurrent && eglMakeCurrent(m_Display, m_Surface, m_Surface, m_Context))
+  if (eglMakeCurrent(m_Display, m_Surface, m_Surface, m_Context))
   {
     m_Format.Generic = CurrentRendererIsGeneric();
     if (previous != EGL_NO_CONTEXT)

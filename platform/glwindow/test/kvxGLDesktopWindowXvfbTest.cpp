@@ -91,6 +91,12 @@ TEST(GLDesktopWindowOnXvfb, WindowsAndPbuffersTakeTurnsOnOneThreadAndACloseArriv
     glClear(GL_COLOR_BUFFER_BIT);
     EXPECT_EQ(GreenAtOrigin(), 0);
     ASSERT_TRUE(window.MakeCurrent());
+    // A pbuffer's context made meanwhile is described and leaves the window's current.
+    GLWindowSurface another;
+    ASSERT_TRUE(another.Create(8, 8, PixelFormatRequest()));
+    ASSERT_TRUE(another.CreateContext());
+    EXPECT_TRUE(another.GetFormat().Generic);
+    EXPECT_TRUE(window.IsCurrent());
 
     ASSERT_TRUE(window.Resize(80, 40));
     EXPECT_EQ(window.GetWidth(), 80);
