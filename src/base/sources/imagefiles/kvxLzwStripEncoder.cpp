@@ -38,7 +38,8 @@ struct ByteMix
 };
 constexpr ByteMix Mix;
 
-// MSB-first packing of variable-width codes, four bytes at a time.
+// MSB-first packing of variable-width codes: whole bytes are stored eight
+// at a time with no branch, the output having room to spare.
 class BitWriter
 {
 public:
@@ -48,26 +49,23 @@ public:
   {
     m_Bits = (m_Bits << bits) | code;
     m_Pending += bits;
-    if (m_Pending >= 32)
+    uint64_t const word = m_Bits << (64 - m_Pending);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint64_t const bigEndian = __builtin_bswap64(word);
+    std::memcpy(m_Out, &bigEndian, 8);
+#else
+    for (int k = 0; k < 8; ++k)
     {
-      m_Pending -= 32;
-      uint32_t const w = uint32_t(m_Bits >> m_Pending);
-      m_Out[0] = (unsigned char)(w >> 24);
-      m_Out[1] = (unsigned char)(w >> 16);
-      m_Out[2] = (unsigned char)(w >> 8);
-      m_Out[3] = (unsigned char)w;
-      m_Out += 4;
+      m_Out[k] = (unsigned char)(word >> (56 - 8 * k));
     }
+#endif
+    m_Out += m_Pending >> 3;
+    m_Pending &= 7;
   }
 
   // Writes out what is pending, the last byte padded with zero bits.
   unsigned char *Finish()
   {
-    while (m_Pending >= 8)
-    {
-      m_Pending -= 8;
-      *m_Out++ = (unsigned char)(m_Bits >> m_Pending);
-    }
     if (m_Pending > 0)
     {
       *m_Out++ = (unsigned char)(m_Bits << (8 - m_Pending));
@@ -98,9 +96,9 @@ void LzwStripEncoder::Encode(unsigned char const *in, size_t n, std::vector<unsi
     return;
   }
   // At most one 12-bit code per input byte, a clear code per table fill or
-  // ratio check, and the first and last codes.
-  // The codes go to a block kept from strip to strip, so no strip pays for
-  // clearing its worst-case size.
+  // ratio check, the first and last codes, and the writer's eight bytes
+  // past the end. The codes go to a block kept from strip to strip, so no
+  // strip pays for clearing its worst-case size.
   size_t const room = n + n / 2 + n / 256 + 32;
   if (m_Scratch.size() < room)
   {
