@@ -4,7 +4,14 @@
 // full-screen quad. Both on llvmpipe through a headless context, each frame
 // finished with glFinish and timed by the wall clock and by process CPU time
 // (the rasteriser runs on threads of its own, whose work the CPU time counts
-// and a busy machine disturbs less).
+// and a busy machine disturbs less). Both sides share the context and so the
+// rasteriser's thread pool (LP_NUM_THREADS, when set, applies to both).
+//
+// The quad samples its texture as the renderer does (bilinear, clamped with a
+// black border), so that the ratio counts what the warp adds: the mesh, the
+// blend colours, the clear and the saved state. llvmpipe samples clamped
+// borders on a slower path than repeating ones; the "*_repeat" counters give
+// the ratio against a quad with the default repeat wrapping as well.
 #include "kvxEGLTestContext.h"
 #include "kvxSoftmergeSDK.h"
 
@@ -14,7 +21,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include <time.h>
 
@@ -85,15 +94,22 @@ std::unique_ptr<OpenMesh> WarpedBlendedMesh()
 class PlainTexturedQuad
 {
 public:
-  PlainTexturedQuad()
+  // wrap: GL_CLAMP (the renderer's sampling, black border) or GL_REPEAT.
+  explicit PlainTexturedQuad(GLint wrap)
   {
+    GLfloat const border[4] = {0, 0, 0, 0};
     glGenTextures(1, &m_Texture);
     glBindTexture(GL_TEXTURE_2D, m_Texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
     glBindTexture(GL_TEXTURE_2D, 0);
   }
   ~PlainTexturedQuad() { glDeleteTextures(1, &m_Texture); }
+  PlainTexturedQuad(PlainTexturedQuad const &) = delete;
+  PlainTexturedQuad &operator=(PlainTexturedQuad const &) = delete;
 
   void Frame() const
   {
@@ -178,19 +194,24 @@ void RendererFrame(benchmark::State &state)
 }
 BENCHMARK(RendererFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void PlainTexturedQuadFrame(benchmark::State &state)
+void PlainTexturedQuadFrame(benchmark::State &state, GLint wrap)
 {
   if (!Ready(state))
   {
     return;
   }
-  PlainTexturedQuad plain;
+  PlainTexturedQuad plain(wrap);
   for (auto _ : state)
   {
     plain.Frame();
   }
 }
-BENCHMARK(PlainTexturedQuadFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(PlainTexturedQuadFrame, clamped, GL_CLAMP)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(PlainTexturedQuadFrame, repeating, GL_REPEAT)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Process CPU seconds.
 double CpuSeconds()
@@ -200,9 +221,43 @@ double CpuSeconds()
   return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
-// Both frames in turn, so that a busy machine slows both alike; the counters
-// "ratio" (wall clock) and "cpu_ratio" (process CPU time) are the renderer's
-// time over the baseline's (at most 1.2 wanted).
+// Wall-clock and CPU time of each frame of a series; medians, because a
+// frame that another process on the machine delays says nothing.
+class FrameTimes
+{
+public:
+  template <typename Draw> void Add(Draw &&draw)
+  {
+    double const c0 = CpuSeconds();
+    auto const t0 = std::chrono::steady_clock::now();
+    draw();
+    m_Wall.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    m_Cpu.push_back(1000.0 * (CpuSeconds() - c0));
+  }
+  double MedianWallMs() const { return Median(m_Wall); }
+  double MedianCpuMs() const { return Median(m_Cpu); }
+
+private:
+  static double Median(std::vector<double> values)
+  {
+    if (values.empty())
+    {
+      return 0.0;
+    }
+    auto const middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+  }
+
+  std::vector<double> m_Wall;
+  std::vector<double> m_Cpu;
+};
+
+// The three frames in turn, so that a busy machine slows them alike; the
+// counters "ratio" (wall clock) and "cpu_ratio" (process CPU time) are the
+// renderer's median frame over the equally sampled quad's (at most 1.2
+// wanted), the "*_repeat" ones over the repeating quad's.
 void RendererOverPlainQuad(benchmark::State &state)
 {
   if (!Ready(state))
@@ -210,38 +265,31 @@ void RendererOverPlainQuad(benchmark::State &state)
     return;
   }
   Renderer renderer;
-  PlainTexturedQuad plain;
+  PlainTexturedQuad plain(GL_CLAMP);
+  PlainTexturedQuad repeating(GL_REPEAT);
   if (!renderer.IsReady())
   {
     state.SkipWithError("the renderer could not draw");
     return;
   }
-  using Clock = std::chrono::steady_clock;
-  Clock::duration rendered{};
-  Clock::duration baseline{};
-  double renderedCpu = 0.0;
-  double baselineCpu = 0.0;
+  FrameTimes rendered;
+  FrameTimes baseline;
+  FrameTimes repeat;
   for (auto _ : state)
   {
-    double const c0 = CpuSeconds();
-    Clock::time_point const t0 = Clock::now();
-    renderer.Frame();
-    Clock::time_point const t1 = Clock::now();
-    double const c1 = CpuSeconds();
-    plain.Frame();
-    rendered += t1 - t0;
-    baseline += Clock::now() - t1;
-    renderedCpu += c1 - c0;
-    baselineCpu += CpuSeconds() - c1;
+    rendered.Add([&renderer] { renderer.Frame(); });
+    baseline.Add([&plain] { plain.Frame(); });
+    repeat.Add([&repeating] { repeating.Frame(); });
   }
-  double const frames = double(state.iterations());
-  state.counters["renderer_ms"] =
-      std::chrono::duration<double, std::milli>(rendered).count() / frames;
-  state.counters["plain_ms"] = std::chrono::duration<double, std::milli>(baseline).count() / frames;
-  state.counters["ratio"] = double(rendered.count()) / double(baseline.count());
-  state.counters["renderer_cpu_ms"] = 1000.0 * renderedCpu / frames;
-  state.counters["plain_cpu_ms"] = 1000.0 * baselineCpu / frames;
-  state.counters["cpu_ratio"] = baselineCpu > 0.0 ? renderedCpu / baselineCpu : 0.0;
+  auto ratio = [](double a, double b) { return b > 0.0 ? a / b : 0.0; };
+  state.counters["renderer_ms"] = rendered.MedianWallMs();
+  state.counters["plain_ms"] = baseline.MedianWallMs();
+  state.counters["ratio"] = ratio(rendered.MedianWallMs(), baseline.MedianWallMs());
+  state.counters["renderer_cpu_ms"] = rendered.MedianCpuMs();
+  state.counters["plain_cpu_ms"] = baseline.MedianCpuMs();
+  state.counters["cpu_ratio"] = ratio(rendered.MedianCpuMs(), baseline.MedianCpuMs());
+  state.counters["ratio_repeat"] = ratio(rendered.MedianWallMs(), repeat.MedianWallMs());
+  state.counters["cpu_ratio_repeat"] = ratio(rendered.MedianCpuMs(), repeat.MedianCpuMs());
 }
 BENCHMARK(RendererOverPlainQuad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 

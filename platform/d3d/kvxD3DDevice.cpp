@@ -271,8 +271,31 @@ bool Device::Setup()
   request.AlphaBits = 8;
   request.DepthBits = 24;
   request.CoreProfile = true;
-  if (!m_Surface->Create(static_cast<int>(m_Width), static_cast<int>(m_Height), request) ||
-      !m_Surface->CreateContext() || !m_Surface->MakeCurrent())
+  // On the desktop only when asked for and when there is a window to show
+  // in: over its client area, without borders, and hidden until the first
+  // Present, so that a device made only to build meshes shows nothing.
+  request.DrawToWindow = m_Window != nullptr && GLWindowSurface::DesktopRequested();
+  if (request.DrawToWindow)
+  {
+    Rect const client = m_Window->GetClientRect();
+    WindowPlacement placement;
+    placement.X = static_cast<int>(client.left);
+    placement.Y = static_cast<int>(client.top);
+    placement.Borders = false;
+    placement.Visible = false;
+    placement.Title = "kvx Direct3D";
+    m_Surface->SetPlacement(placement);
+  }
+  int const width = static_cast<int>(m_Width);
+  int const height = static_cast<int>(m_Height);
+  bool made = m_Surface->Create(width, height, request);
+  if (!made && request.DrawToWindow)
+  {
+    m_Error = "no window on the desktop (" + m_Surface->GetError() + "): drawing headless";
+    request.DrawToWindow = false;
+    made = m_Surface->Create(width, height, request);
+  }
+  if (!made || !m_Surface->CreateContext() || !m_Surface->MakeCurrent())
   {
     m_Error = m_Surface->GetError();
     return false;
@@ -336,6 +359,11 @@ bool Device::Setup()
     m_Front[i] = 255;
   }
   return glGetError() == GL_NO_ERROR;
+}
+
+bool Device::IsOnScreen() const
+{
+  return m_Surface->IsOnScreen();
 }
 
 bool Device::MakeCurrent()
@@ -694,7 +722,20 @@ HRESULT Device::Present()
     std::memcpy(m_Front.data() + y * rowBytes, rows.data() + (m_Height - 1 - y) * rowBytes,
                 rowBytes);
   }
-  return glGetError() == GL_NO_ERROR ? D3D_OK : E_FAIL;
+  bool const read = glGetError() == GL_NO_ERROR;
+  if (m_Surface->IsOnScreen())
+  {
+    if (!m_Shown)
+    {
+      m_Surface->Show();
+      m_Shown = true;
+    }
+    m_Surface->SwapBuffers();
+    // Closing and resizing the window are its owner's business; taking the
+    // messages keeps the window answering the desktop.
+    m_Surface->TakeMessages();
+  }
+  return read ? D3D_OK : E_FAIL;
 }
 
 void Device::ApplyState(bool pretransformed)

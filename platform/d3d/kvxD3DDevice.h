@@ -13,6 +13,11 @@
 // placed on the desktop where the device's window lies (at 0, 0 without
 // a window).
 //
+// The back buffer is an EGL pbuffer, or, when KVX_WINDOW is "desktop" and
+// the device has a window, a GLFW window over that window's client area,
+// shown from the first Present on; without a desktop the device draws
+// headless and GetError says why.
+//
 //   Device *device = nullptr;
 //   if (Succeeded(Device::CreateHeadless(640, 480, window, &device))) {
 //     device->BeginScene(); mesh->DrawSubset(0); device->EndScene(); device->Present();
@@ -37,7 +42,8 @@ namespace d3d
 class Device : public Unknown
 {
 public:
-  // A device drawing into a back buffer of `width` x `height` pixels.
+  // A device drawing into a back buffer of `width` x `height` pixels
+  // (headless unless the desktop is asked for and `window` is given).
   static HRESULT CreateHeadless(std::uint32_t width, std::uint32_t height, Window *window,
                                 Device **device);
 
@@ -90,6 +96,8 @@ public:
   // Makes the device's context current on this thread.
   bool MakeCurrent();
   Window *GetWindow() const { return m_Window; }
+  // Whether Present shows the back buffer on the desktop.
+  bool IsOnScreen() const;
   std::uint32_t GetBackBufferWidth() const { return m_Width; }
   std::uint32_t GetBackBufferHeight() const { return m_Height; }
   std::string const &GetError() const { return m_Error; }
@@ -117,6 +125,7 @@ private:
   Texture *m_Texture = nullptr;
   std::vector<unsigned char> m_Front;
   bool m_InScene = false;
+  bool m_Shown = false;
   std::string m_Error;
 };
 } // namespace d3d

@@ -2,12 +2,14 @@
 // program makes to find an adapter and create a device on it: one adapter
 // (0, the "HAL" device type), whose display mode has the format X8R8G8B8,
 // and devices made on it with Device::CreateHeadless at the back-buffer
-// size of the presentation parameters.
+// size of the presentation parameters (on the desktop when it is asked for
+// and the presentation has a window, see Device).
 //
 //   Direct3D *d3d = Direct3DCreate9(D3D_SDK_VERSION);
 //   D3DPRESENT_PARAMETERS pp; pp.BackBufferWidth = pp.BackBufferHeight = 3;
 //   Device *device = nullptr;
-//   d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device);
+//   d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp,
+//   &device);
 #ifndef kvxD3DDirect3D_h
 #define kvxD3DDirect3D_h
 
@@ -62,8 +64,7 @@ public:
   // A device of the back buffer's size (at least 1 x 1) showing into the
   // presentation's device window (else the focus window).
   HRESULT CreateDevice(std::uint32_t adapter, D3DDEVTYPE type, Window *focusWindow,
-                       std::uint32_t behaviour, D3DPRESENT_PARAMETERS *parameters,
-                       Device **device);
+                       std::uint32_t behaviour, D3DPRESENT_PARAMETERS *parameters, Device **device);
 
 private:
   friend Direct3D *Direct3DCreate9(std::uint32_t sdkVersion);

@@ -1,9 +1,12 @@
 #include "kvxGLWindowSurface.h"
 
+#include "kvxGLDesktopWindow.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -42,7 +45,59 @@ EGLint Attribute(EGLDisplay d, EGLConfig c, EGLint name)
   eglGetConfigAttrib(d, c, name, &v);
   return v;
 }
+
+void ReleaseEGLCurrent()
+{
+  EGLDisplay d = eglGetCurrentDisplay();
+  if (d != EGL_NO_DISPLAY)
+  {
+    eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+}
+
+// A thread has one current context across EGL and GLX: the EGL one is let
+// go while a desktop window is set up, and taken up again afterwards.
+class EGLCurrentKept
+{
+public:
+  EGLCurrentKept()
+      : m_Display(eglGetCurrentDisplay()), m_Draw(eglGetCurrentSurface(EGL_DRAW)),
+        m_Read(eglGetCurrentSurface(EGL_READ)), m_Context(eglGetCurrentContext())
+  {
+    ReleaseEGLCurrent();
+  }
+  ~EGLCurrentKept()
+  {
+    if (m_Context != EGL_NO_CONTEXT && !GLDesktopWindow::AnyCurrent())
+    {
+      eglMakeCurrent(m_Display, m_Draw, m_Read, m_Context);
+    }
+  }
+  EGLCurrentKept(EGLCurrentKept const &) = delete;
+  EGLCurrentKept &operator=(EGLCurrentKept const &) = delete;
+
+private:
+  EGLDisplay m_Display;
+  EGLSurface m_Draw;
+  EGLSurface m_Read;
+  EGLContext m_Context;
+};
 } // namespace
+
+bool GLWindowSurface::DesktopRequested()
+{
+  char const *wanted = std::getenv("KVX_WINDOW");
+  return wanted != nullptr && std::strcmp(wanted, "desktop") == 0;
+}
+
+bool GLWindowSurface::CurrentRendererIsGeneric()
+{
+  char const *renderer = reinterpret_cast<char const *>(glGetString(GL_RENDERER));
+  return renderer == nullptr || std::strstr(renderer, "llvmpipe") != nullptr ||
+         std::strstr(renderer, "softpipe") != nullptr || std::strstr(renderer, "swrast") != nullptr;
+}
+
+GLWindowSurface::GLWindowSurface() = default;
 
 GLWindowSurface::~GLWindowSurface()
 {
@@ -53,6 +108,18 @@ bool GLWindowSurface::Create(int width, int height, PixelFormatRequest const &re
 {
   this->Destroy();
   m_Error.clear();
+  if (request.DrawToWindow)
+  {
+    EGLCurrentKept kept;
+    m_Desktop = GLDesktopWindow::Create(m_Placement, width, height, request, m_Error);
+    if (!m_Desktop)
+    {
+      return false;
+    }
+    m_CoreProfile = request.CoreProfile;
+    m_Format = m_Desktop->GetFormat();
+    return true;
+  }
   EGLDisplay display = SurfacelessDisplay();
   if (display == EGL_NO_DISPLAY)
   {
@@ -150,12 +217,18 @@ bool GLWindowSurface::Create(int width, int height, PixelFormatRequest const &re
 
 bool GLWindowSurface::CreateContext()
 {
-  if (m_Surface == nullptr)
+  if (!this->HasSurface())
   {
     m_Error = "no surface for a context";
     return false;
   }
   this->DeleteContext();
+  if (m_Desktop)
+  {
+    // The window was made with its context; the format is described.
+    m_Context = m_Desktop.get();
+    return true;
+  }
   // 2.1 gives a compatibility context for the fixed-function drawing.
   EGLint const compatibility[] = {EGL_CONTEXT_MAJOR_VERSION, 2, EGL_CONTEXT_MINOR_VERSION, 1,
                                   EGL_NONE};
@@ -175,16 +248,14 @@ bool GLWindowSurface::CreateContext()
   }
   m_Context = context;
   // The renderer decides whether the format is a software ("generic") one.
+  GLDesktopWindow::CurrentKept desktopKept;
   EGLSurface drawPrevious = eglGetCurrentSurface(EGL_DRAW);
   EGLSurface readPrevious = eglGetCurrentSurface(EGL_READ);
   EGLContext previous = eglGetCurrentContext();
   EGLDisplay displayPrevious = eglGetCurrentDisplay();
   if (eglMakeCurrent(m_Display, m_Surface, m_Surface, m_Context))
   {
-    char const *renderer = reinterpret_cast<char const *>(glGetString(GL_RENDERER));
-    m_Format.Generic = renderer == nullptr || std::strstr(renderer, "llvmpipe") != nullptr ||
-                       std::strstr(renderer, "softpipe") != nullptr ||
-                       std::strstr(renderer, "swrast") != nullptr;
+    m_Format.Generic = CurrentRendererIsGeneric();
     if (previous != EGL_NO_CONTEXT)
     {
       eglMakeCurrent(displayPrevious, drawPrevious, readPrevious, previous);
@@ -203,6 +274,15 @@ void GLWindowSurface::DeleteContext()
   {
     return;
   }
+  if (m_Desktop)
+  {
+    if (m_Desktop->IsCurrent())
+    {
+      GLDesktopWindow::ReleaseCurrent();
+    }
+    m_Context = nullptr;
+    return;
+  }
   if (eglGetCurrentContext() == m_Context)
   {
     eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -213,12 +293,16 @@ void GLWindowSurface::DeleteContext()
 
 bool GLWindowSurface::IsCurrent() const
 {
+  if (m_Desktop)
+  {
+    return m_Context != nullptr && m_Desktop->IsCurrent();
+  }
   return m_Context != nullptr && eglGetCurrentContext() == m_Context;
 }
 
 bool GLWindowSurface::AnyCurrent()
 {
-  return eglGetCurrentContext() != EGL_NO_CONTEXT;
+  return eglGetCurrentContext() != EGL_NO_CONTEXT || GLDesktopWindow::AnyCurrent();
 }
 
 bool GLWindowSurface::MakeCurrent()
@@ -228,6 +312,17 @@ bool GLWindowSurface::MakeCurrent()
     m_Error = "no context";
     return false;
   }
+  if (m_Desktop)
+  {
+    ReleaseEGLCurrent();
+    if (!m_Desktop->MakeCurrent())
+    {
+      m_Error = "glfwMakeContextCurrent failed";
+      return false;
+    }
+    return true;
+  }
+  GLDesktopWindow::ReleaseCurrent();
   if (!eglMakeCurrent(m_Display, m_Surface, m_Surface, m_Context))
   {
     m_Error = "eglMakeCurrent failed";
@@ -238,16 +333,21 @@ bool GLWindowSurface::MakeCurrent()
 
 void GLWindowSurface::ReleaseCurrent()
 {
-  EGLDisplay d = eglGetCurrentDisplay();
-  if (d != EGL_NO_DISPLAY)
-  {
-    eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  }
+  ReleaseEGLCurrent();
+  GLDesktopWindow::ReleaseCurrent();
 }
 
 void GLWindowSurface::SwapBuffers()
 {
-  if (this->IsCurrent())
+  if (!this->IsCurrent())
+  {
+    return;
+  }
+  if (m_Desktop)
+  {
+    m_Desktop->SwapBuffers();
+  }
+  else
   {
     glFinish();
   }
@@ -255,10 +355,20 @@ void GLWindowSurface::SwapBuffers()
 
 bool GLWindowSurface::Resize(int width, int height)
 {
-  if (m_Surface == nullptr)
+  if (!this->HasSurface())
   {
     m_Error = "no surface to resize";
     return false;
+  }
+  if (m_Desktop)
+  {
+    if (width < 1 || height < 1)
+    {
+      m_Error = "no window of " + std::to_string(width) + " x " + std::to_string(height);
+      return false;
+    }
+    m_Desktop->Resize(width, height);
+    return true;
   }
   if (width < 1 || height < 1 || width > Attribute(m_Display, m_Config, EGL_MAX_PBUFFER_WIDTH) ||
       height > Attribute(m_Display, m_Config, EGL_MAX_PBUFFER_HEIGHT))
@@ -297,8 +407,78 @@ void GLWindowSurface::Destroy()
     eglDestroySurface(m_Display, m_Surface);
     m_Surface = nullptr;
   }
+  m_Desktop.reset();
+  m_Messages.clear();
   m_Config = nullptr;
   m_Width = m_Height = 0;
+}
+
+int GLWindowSurface::GetWidth() const
+{
+  return m_Desktop ? m_Desktop->GetWidth() : m_Width;
+}
+
+int GLWindowSurface::GetHeight() const
+{
+  return m_Desktop ? m_Desktop->GetHeight() : m_Height;
+}
+
+void GLWindowSurface::SetPlacement(WindowPlacement const &placement)
+{
+  m_Placement = placement;
+  if (m_Desktop)
+  {
+    m_Desktop->SetTitle(placement.Title);
+    m_Desktop->Move(placement.X, placement.Y);
+  }
+}
+
+void GLWindowSurface::SetTitle(std::string const &title)
+{
+  m_Placement.Title = title;
+  if (m_Desktop)
+  {
+    m_Desktop->SetTitle(title);
+  }
+}
+
+void GLWindowSurface::Move(int x, int y)
+{
+  m_Placement.X = x;
+  m_Placement.Y = y;
+  if (m_Desktop)
+  {
+    m_Desktop->Move(x, y);
+  }
+}
+
+void GLWindowSurface::Show()
+{
+  m_Placement.Visible = true;
+  if (m_Desktop)
+  {
+    m_Desktop->Show();
+  }
+}
+
+void GLWindowSurface::SetCursorVisible(bool visible)
+{
+  if (m_Desktop)
+  {
+    m_Desktop->SetCursorVisible(visible);
+  }
+}
+
+std::vector<WindowMessage> GLWindowSurface::TakeMessages()
+{
+  if (m_Desktop)
+  {
+    std::vector<WindowMessage> arrived = m_Desktop->TakeMessages();
+    m_Messages.insert(m_Messages.end(), arrived.begin(), arrived.end());
+  }
+  std::vector<WindowMessage> taken;
+  taken.swap(m_Messages);
+  return taken;
 }
 } // namespace platform
 } // namespace kvx

@@ -1,5 +1,7 @@
 #include "kvxWin32OpenGLRenderWindow.h"
 
+#include "kvxGLDesktopWindow.h"
+
 #include <GL/gl.h>
 
 #include <atomic>
@@ -92,9 +94,10 @@ void Win32OpenGLRenderWindow::SetPosition(int x, int y)
   m_Position[0] = x;
   m_Position[1] = y;
   // A headless window has no place on a screen to move to.
-  if (m_Mapped && !g_Moving)
+  if (m_Mapped && !g_Moving && m_WindowId)
   {
     g_Moving = true;
+    m_WindowId->Move(x, y);
     g_Moving = false;
   }
 }
@@ -148,14 +151,23 @@ void Win32OpenGLRenderWindow::SetSize(int width, int height)
 
 int *Win32OpenGLRenderWindow::GetScreenSize()
 {
-  m_Size[0] = WorkAreaWidth;
-  m_Size[1] = WorkAreaHeight;
+  int x = 0, y = 0;
+  if (!platform::GLWindowSurface::DesktopRequested() ||
+      !platform::GLDesktopWindow::WorkArea(x, y, m_Size[0], m_Size[1]))
+  {
+    m_Size[0] = WorkAreaWidth;
+    m_Size[1] = WorkAreaHeight;
+  }
   return m_Size;
 }
 
 void Win32OpenGLRenderWindow::SetWindowName(char const *name)
 {
   this->Superclass::SetWindowName(name);
+  if (m_WindowId)
+  {
+    m_WindowId->SetTitle(name ? name : "");
+  }
 }
 
 void Win32OpenGLRenderWindow::MakeCurrent()
@@ -222,8 +234,19 @@ bool Win32OpenGLRenderWindow::SetupPixelFormat(platform::GLWindowSurface *dc,
   }
   else if (!dc->Create(m_Size[0], m_Size[1], request))
   {
-    kvxErrorMacro(<< "Error: ChoosePixelFormat failed. (" << dc->GetError() << ")");
-    return false;
+    bool headless = false;
+    if (request.DrawToWindow)
+    {
+      kvxWarningMacro(<< "No window on the desktop (" << dc->GetError()
+                      << "); the window renders headless.");
+      request.DrawToWindow = false;
+      headless = dc->Create(m_Size[0], m_Size[1], request);
+    }
+    if (!headless)
+    {
+      kvxErrorMacro(<< "Error: ChoosePixelFormat failed. (" << dc->GetError() << ")");
+      return false;
+    }
   }
   if (debug && request.Stereo && !dc->GetFormat().Stereo)
   {
@@ -262,6 +285,18 @@ void Win32OpenGLRenderWindow::CreateAWindow(int x, int y, int width, int height)
   request.DepthBits = 32;
   request.DoubleBuffer = true;
   request.Stereo = m_StereoCapableWindow != 0;
+  // On a desktop only when asked for, so that tests stay headless anywhere.
+  request.DrawToWindow = platform::GLWindowSurface::DesktopRequested();
+  if (request.DrawToWindow && !m_DeviceContext->HasSurface())
+  {
+    platform::WindowPlacement placement;
+    placement.X = x;
+    placement.Y = y;
+    placement.Borders = m_Borders != 0;
+    placement.Visible = m_MakeWindowVisible;
+    placement.Title = m_WindowName ? m_WindowName : "";
+    m_DeviceContext->SetPlacement(placement);
+  }
   // A pixel-format failure ends the set-up here: no context, nothing mapped.
   if (!this->SetupPixelFormat(m_DeviceContext, request, 0))
   {
@@ -297,6 +332,37 @@ void Win32OpenGLRenderWindow::Frame()
   else
   {
     glFlush();
+  }
+  this->ProcessMessages();
+}
+
+int Win32OpenGLRenderWindow::GetEventPending()
+{
+  this->ProcessMessages();
+  return 0;
+}
+
+void Win32OpenGLRenderWindow::ProcessMessages()
+{
+  if (!m_WindowId)
+  {
+    return;
+  }
+  for (platform::WindowMessage const &m : m_WindowId->TakeMessages())
+  {
+    switch (m.What)
+    {
+    case platform::WindowMessage::Close:
+      // A closed window is destroyed, as the default handling of a close does.
+      this->MessageProc(MessageDestroy, 0, 0);
+      return;
+    case platform::WindowMessage::Size:
+      this->MessageProc(MessageSize, 0, long(m.Width & 0xffff) | (long(m.Height & 0xffff) << 16));
+      break;
+    case platform::WindowMessage::Paint:
+      this->MessageProc(MessagePaint, 0, 0);
+      break;
+    }
   }
 }
 
@@ -561,11 +627,19 @@ unsigned char *Win32OpenGLRenderWindow::GetMemoryData()
 void Win32OpenGLRenderWindow::HideCursor()
 {
   m_CursorHidden = 1;
+  if (m_WindowId)
+  {
+    m_WindowId->SetCursorVisible(false);
+  }
 }
 
 void Win32OpenGLRenderWindow::ShowCursor()
 {
   m_CursorHidden = 0;
+  if (m_WindowId)
+  {
+    m_WindowId->SetCursorVisible(true);
+  }
 }
 
 char const *Win32OpenGLRenderWindow::ReportCapabilities()

@@ -1,9 +1,12 @@
 // kvx::Win32OpenGLRenderWindow is the concrete render window: it owns (or
 // adopts) a window with its pixel format and OpenGL context, switches to
 // full screen, renders into a memory bitmap instead of a window and keeps
-// the cursor state. The window is a platform GL surface (a headless pbuffer
-// with a compatibility-profile context); window messages arrive through
-// MessageProc, where a close from outside runs the destroy path.
+// the cursor state. The window is a platform GL surface with a
+// compatibility-profile context: a headless pbuffer, or a GLFW window on the
+// desktop when KVX_WINDOW is "desktop" (headless, with a warning, when there
+// is no desktop). The window's messages are taken at each Frame and
+// GetEventPending and handled by MessageProc: a close from outside runs the
+// destroy path, a resize sets the size, a repaint renders.
 //
 //   kvx::Win32OpenGLRenderWindow *w = kvx::Win32OpenGLRenderWindow::New();
 //   w->SetOffScreenRendering(0); w->SetSize(1024, 768); w->Initialize();
@@ -77,7 +80,8 @@ public:
   // Refused with a warning once the window exists.
   void SetStereoCapableWindow(int v) override;
   void WindowRemap() override;
-  int GetEventPending() override { return 0; }
+  // Handles the window's messages; no mouse message is ever pending.
+  int GetEventPending() override;
   void SetNextWindowId(void *window) override
   {
     this->SetNextWindowId(static_cast<platform::GLWindowSurface *>(window));
@@ -120,6 +124,9 @@ public:
   void SetMakeWindowVisible(bool const &v) { m_MakeWindowVisible = v; }
   bool GetMakeWindowVisible() const { return m_MakeWindowVisible; }
   int GetCursorHidden() const { return m_CursorHidden; }
+
+  // Hands what the window system sent the window to MessageProc.
+  void ProcessMessages();
 
   void SetupMemoryRendering(int width, int height);
   void ResumeScreenRendering();

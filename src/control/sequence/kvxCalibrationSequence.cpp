@@ -609,14 +609,11 @@ DirectXDisplay *CalibrationSequence::GetDirectXDisplay(char const *step) const
   return display;
 }
 
-namespace
-{
-int NeedsDirectXDisplay(char const *step)
+int CalibrationSequence::NeedsDirectXDisplay(char const *step)
 {
   std::string const text = std::string(step) + " needs a Direct3D display";
   return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, text.c_str());
 }
-} // namespace
 
 int CalibrationSequence::TurnOnWarping()
 {
@@ -654,23 +651,6 @@ int CalibrationSequence::TurnOnExtraWarping()
   std::string const file =
       std::string(DirectoryInitializer::GetCalibrationDirectoryName()) + "QuorvaneDataOrig";
   return static_cast<int>(display->GetMesh()->LoadMesh(file.c_str()));
-}
-
-int CalibrationSequence::BackCameraWriteNewMeshAndTurnOn()
-{
-  DirectXDisplay *display = GetDirectXDisplay("BackCameraWriteNewMeshAndTurnOn");
-  if (!display)
-  {
-    return NeedsDirectXDisplay("BackCameraWriteNewMeshAndTurnOn");
-  }
-  kvxErrorMacro(<< "Writing the back-camera Direct3D mesh is not part of this build");
-  return KVX_NOT_IMPLEMENTED;
-}
-
-int CalibrationSequence::CaptureAllColors(void *)
-{
-  kvxErrorMacro(<< "Capturing the projector colours is not part of this build");
-  return KVX_NOT_IMPLEMENTED;
 }
 
 int CalibrationSequence::DoneMessage()

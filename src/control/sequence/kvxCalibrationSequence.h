@@ -106,10 +106,13 @@ protected:
   void AddDisplayTask(int (*command)(void *), int const &i, float const &duration,
                       char const *name);
 
-  // One display's colour capture, on its calibration object.
+  // One display's colour capture, on its calibration object; 149 with a
+  // text when that is no colour calibration.
   static int CaptureAllColors(void *calibration);
   // The display as a Direct3D display; null (logged) for another kind.
   DirectXDisplay *GetDirectXDisplay(char const *step) const;
+  // 149 with the text that `step` needs a Direct3D display.
+  static int NeedsDirectXDisplay(char const *step);
 
   int NewTempDirectory();
   int TurnOnWarping();

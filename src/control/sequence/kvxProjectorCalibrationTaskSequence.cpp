@@ -7,6 +7,7 @@
 #include "kvxClassInitializer.h"
 #include "kvxColorBalanceManager.h"
 #include "kvxConnectivityGraphMxN.h"
+#include "kvxCorrectEdgeBlendIntensities.h"
 #include "kvxCreateWarpingRepresentation.h"
 #include "kvxDirectoryInitializer.h"
 #include "kvxDisplay.h"
@@ -14,6 +15,7 @@
 #include "kvxErrorHelper.h"
 #include "kvxFormMapping.h"
 #include "kvxGeometryCalibrationManager.h"
+#include "kvxMeasureIntensityVariations.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxProjectorConnectionManager.h"
 #include "kvxRepeatedDisplay.h"
@@ -115,6 +117,8 @@ ProjectorCalibrationTaskSequence::~ProjectorCalibrationTaskSequence()
     ScreenCaptureCamera::SetDisplay(nullptr);
   }
   ReleaseCountedObject(m_MapFormer);
+  ReleaseCountedObject(m_EdgeBlendCorrector);
+  ReleaseCountedObject(m_IntensityMeasurer);
   ReleaseCountedObject(m_ShowImage);
   ReleaseCountedObject(m_ConnectivityManager);
   ReleaseCountedObject(m_ConnectivityGraph);
@@ -520,6 +524,8 @@ void ProjectorCalibrationTaskSequence::Reset()
   m_ScreenRegion->Reset();
   m_ConnectivityGraph->Reset();
   m_ColorBalanceManager->Reset();
+  ReleaseCountedObject(m_IntensityMeasurer);
+  ReleaseCountedObject(m_EdgeBlendCorrector);
   DeleteCalibrationLockFile();
 }
 

@@ -29,11 +29,13 @@ class CameraManager;
 class CameraToScreenTransform;
 class ColorBalanceManager;
 class ConnectivityGraphMxN;
+class CorrectEdgeBlendIntensities;
 class CreateWarpingRepresentation;
 class Display;
 class DisplayManager;
 class FormMapping;
 class GeometryCalibrationManager;
+class MeasureIntensityVariations;
 class ProjectorCalibrationBase;
 class ProjectorConnectionManager;
 class ScreenRegion;
@@ -223,6 +225,9 @@ protected:
   CameraToScreenTransform *m_CameraToScreen = nullptr;
   ScreenToTextureSpace *m_ScreenToTexture = nullptr;
   ColorBalanceManager *m_ColorBalanceManager = nullptr;
+  // Made on first use and kept for the run (Reset drops them).
+  MeasureIntensityVariations *m_IntensityMeasurer = nullptr;
+  CorrectEdgeBlendIntensities *m_EdgeBlendCorrector = nullptr;
   WarpEngineManager *m_WarpEngineManager = nullptr;
   TroubleShootingManager *m_TroubleShootingManager = nullptr;
   int m_BalanceColor = 0;

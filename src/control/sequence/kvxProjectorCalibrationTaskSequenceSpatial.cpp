@@ -105,6 +105,8 @@ int ProjectorCalibrationTaskSequence::ProcessMonochromeSpatialCalibration()
       return code;
     }
     m_MapFormer = CreateMapFormer(m_NumDisplay, m_GeometryManager->GetAllGeometryCalibration());
+    // None unless the intensities were measured in this run.
+    m_MapFormer->SetSpatialIntensityVariations(m_IntensityMeasurer);
     // A failed mapping must not reach the writers: they would write a result
     // from it. The map former is dropped, so a rerun forms it again.
     if (int const code = FormTheMapping(m_MapFormer))
@@ -123,11 +125,8 @@ int ProjectorCalibrationTaskSequence::ProcessMonochromeSpatialCalibration()
     }
   }
   m_DelayedError = Chooser::CreateAdditionalMonochromeWarpingRepresentations(writer);
-  if (m_CorrectIntensities)
-  {
-    // The corrector has written the outputs.
-    return KVX_SUCCESS;
-  }
+  // Also after a correction: the corrector last ran the writer before its
+  // final pass and the smoothing, so only this run writes the final alphas.
   if (int const code = writer ? writer->Update() : KVX_INVALID_PARAMETERS)
   {
     kvxErrorMacro(<< "Problems in the Main Mesh Creator");
@@ -240,18 +239,6 @@ int ProjectorCalibrationTaskSequence::BalanceColors()
     m_ColorBalanceFailure = result;
   }
   return result;
-}
-
-int ProjectorCalibrationTaskSequence::MeasureSpatialIntensityVariations()
-{
-  kvxErrorMacro(<< "Measuring intensity variations is not part of this build");
-  return KVX_NOT_IMPLEMENTED;
-}
-
-int ProjectorCalibrationTaskSequence::CorrectTheIntensities(CreateWarpingRepresentation *)
-{
-  kvxErrorMacro(<< "Correcting edge-blend intensities is not part of this build");
-  return KVX_NOT_IMPLEMENTED;
 }
 
 int ProjectorCalibrationTaskSequence::MeasureRadialDistortion()

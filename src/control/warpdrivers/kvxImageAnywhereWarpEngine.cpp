@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <locale>
 #include <sstream>
 #include <sys/stat.h>
+#include <utility>
 
 namespace kvx
 {
@@ -44,6 +46,8 @@ int OpenFailure(int code, std::string const &path)
   return kvxCustomErrorMacro(code, text);
 }
 
+// Reads the whole grid or nothing: `grid` is only replaced once every point
+// has been read, so a broken file leaves what the caller held.
 int ReadWarpGrid(std::string const &path, WarpGrid &grid)
 {
   std::ifstream in(path);
@@ -51,22 +55,36 @@ int ReadWarpGrid(std::string const &path, WarpGrid &grid)
   {
     return OpenFailure(KVX_UNABLE_TO_OPEN_FILE_FOR_READING, path);
   }
-  for (int &h : grid.Header)
+  in.imbue(std::locale::classic());
+  WarpGrid read;
+  for (int &h : read.Header)
   {
-    in >> h;
+    if (!(in >> h))
+    {
+      return kvxCustomErrorMacro(KVX_FAILURE, "Unreadable warp grid header in " + path);
+    }
   }
-  long const count = long(std::max(grid.Rows(), 0)) * std::max(grid.Columns(), 0);
-  // A header that promises more points than any box holds is a broken file.
-  if (!in || count > 4096L * 4096L)
+  // A grid without points, or with more than any box holds, is a broken file.
+  if (read.Rows() <= 0 || read.Columns() <= 0 || long(read.Rows()) * read.Columns() > 4096L * 4096L)
   {
-    return kvxCustomErrorMacro(KVX_FAILURE, "Unreadable warp grid header in " + path);
+    return kvxCustomErrorMacro(KVX_FAILURE, "The warp grid " + path + " claims " +
+                                                std::to_string(read.Columns()) + " x " +
+                                                std::to_string(read.Rows()) + " points");
   }
-  grid.X.assign(size_t(count), 0.0);
-  grid.Y.assign(size_t(count), 0.0);
-  for (long i = 0; i < count && in; ++i)
+  size_t const count = size_t(read.Rows()) * size_t(read.Columns());
+  for (size_t i = 0; i < count; ++i)
   {
-    in >> grid.X[size_t(i)] >> grid.Y[size_t(i)];
+    double x = 0, y = 0;
+    if (!(in >> x >> y))
+    {
+      return kvxCustomErrorMacro(KVX_FAILURE, "The warp grid " + path + " holds " +
+                                                  std::to_string(i) + " of its " +
+                                                  std::to_string(count) + " points");
+    }
+    read.X.push_back(x);
+    read.Y.push_back(y);
   }
+  grid = std::move(read);
   return KVX_SUCCESS;
 }
 
@@ -556,10 +574,6 @@ int ImageAnywhereWarpEngine::GetCorners(Vector2 corners[4])
   m_OutResY = grid.Header[4];
   m_InResX = grid.Header[5];
   m_InResY = grid.Header[6];
-  if (m_GridRows <= 0 || m_GridColumns <= 0)
-  {
-    return kvxCustomErrorMacro(KVX_FAILURE, std::string("Empty warp grid in ") + m_FileName);
-  }
   int const last = m_GridColumns - 1;
   size_t const lastRow = size_t(m_GridRows - 1) * size_t(m_GridColumns);
   size_t const at[4] = {0, size_t(last), lastRow, lastRow + size_t(last)};
@@ -603,12 +617,7 @@ int ImageAnywhereWarpEngine::TuneMeshInTextureSpace(char const *tuningFile)
   {
     return OpenFailure(KVX_UNABLE_TO_OPEN_FILE_FOR_READING, tuningPath);
   }
-  std::string const tunedPath = siliconoptix::TempFile(m_BaseName, "_tuned.txt");
-  std::ofstream out(tunedPath, std::ios::trunc);
-  if (!out)
-  {
-    return OpenFailure(KVX_UNABLE_TO_OPEN_FILE_FOR_WRITING, tunedPath);
-  }
+  tuning.imbue(std::locale::classic());
   auto comment = [&tuning]()
   {
     std::string line;
@@ -634,7 +643,13 @@ int ImageAnywhereWarpEngine::TuneMeshInTextureSpace(char const *tuningFile)
     for (int i = 0; i < count; ++i)
     {
       double first = 0, second = 0;
-      tuning >> first >> second;
+      if (!(tuning >> first >> second))
+      {
+        return kvxCustomErrorMacro(KVX_FAILURE, "The tuning file " + tuningPath + " holds " +
+                                                    std::to_string(i) + " of the " +
+                                                    std::to_string(count) + " offsets of block " +
+                                                    std::to_string(b + 1));
+      }
       blocks[b].push_back(b < 2 ? Vector2(float(second), float(first))
                                 : Vector2(float(first), float(second)));
     }
@@ -650,12 +665,27 @@ int ImageAnywhereWarpEngine::TuneMeshInTextureSpace(char const *tuningFile)
   };
   auto at = [&](int r, int c)
   { return (r < 0 || c < 0 || r >= M || c >= N) ? std::pair<double, double>(0, 0) : offset(r, c); };
+  // The tuned file of an earlier tuning stays until this one has been read.
+  std::string const tunedPath = siliconoptix::TempFile(m_BaseName, "_tuned.txt");
+  std::ofstream out(tunedPath, std::ios::trunc);
+  if (!out)
+  {
+    return OpenFailure(KVX_UNABLE_TO_OPEN_FILE_FOR_WRITING, tunedPath);
+  }
   WriteHeader(out, grid);
   double const width = grid.Header[5], height = grid.Header[6];
   for (size_t i = 0; i < grid.X.size(); ++i)
   {
     double const gx = grid.X[i] / (width / (N - 1));
     double const gy = grid.Y[i] / (height / (M - 1));
+    // Only a point within one cell of the offset grid moves. The test also
+    // keeps far-off points, and those of a grid whose input has no size (gx
+    // and gy not finite), from a cell index that fits no int.
+    if (!(gx > -1 && gx < N && gy > -1 && gy < M))
+    {
+      out << grid.X[i] << " " << grid.Y[i] << "\n";
+      continue;
+    }
     int const c0 = int(std::floor(gx)), r0 = int(std::floor(gy));
     double const fx = gx - c0, fy = gy - r0;
     auto const p00 = at(r0, c0), p01 = at(r0, c0 + 1), p10 = at(r0 + 1, c0),

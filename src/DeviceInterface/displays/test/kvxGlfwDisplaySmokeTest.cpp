@@ -4,87 +4,20 @@
 #include "kvxMonitors.h"
 #include "kvxSmartPointer.h"
 #include "kvxWindowsGDIDisplay.h"
+#include "kvxXvfbServer.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
-#include <dlfcn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-namespace
-{
-// Xvfb on a display number of its own choosing, stopped by its pid.
-class Xvfb
-{
-public:
-  Xvfb()
-  {
-    int fds[2];
-    if (pipe(fds) != 0)
-    {
-      return;
-    }
-    m_Pid = fork();
-    if (m_Pid == 0)
-    {
-      close(fds[0]);
-      std::string const fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
-             "tcp", "-noreset", static_cast<char *>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (m_Pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-    {
-      number.push_back(c);
-    }
-    close(fds[0]);
-    if (!number.empty())
-    {
-      m_Display = ":" + number;
-    }
-  }
-  ~Xvfb()
-  {
-    if (m_Pid > 0)
-    {
-      kill(m_Pid, SIGTERM);
-      int status = 0;
-      waitpid(m_Pid, &status, 0);
-    }
-  }
-  Xvfb(Xvfb const &) = delete;
-  Xvfb &operator=(Xvfb const &) = delete;
-  std::string const &Display() const { return m_Display; }
-
-private:
-  pid_t m_Pid = -1;
-  std::string m_Display;
-};
-} // namespace
 
 TEST(GlfwDisplay, PatternPushedIntoTheWindowIsReadBack)
 {
-  Xvfb server;
-  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  char const *old = std::getenv("DISPLAY");
-  std::string const saved = old ? old : "";
-  // GLFW unloads the OpenGL libraries when it terminates, and with them the
-  // names of what their drivers keep to the end; held here, they stay.
-  for (char const *lib : {"libGL.so.1", "libGLX.so.0", "libGLX_mesa.so.0", "libglapi.so.0",
-                          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-  {
-    dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-  }
   // GLFW may hold another display from an earlier test; start afresh.
+  kvx::testing::HoldOpenGLDrivers();
   kvx::platform::GlfwWindow::TerminateWindowSystem();
-  setenv("DISPLAY", server.Display().c_str(), 1);
+  kvx::testing::XvfbServer server;
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   kvx::platform::Monitors::ClearTestList();
   {
     ASSERT_EQ(kvx::platform::Monitors::GetSource(), kvx::platform::Monitors::Source::Glfw);
@@ -124,12 +57,4 @@ TEST(GlfwDisplay, PatternPushedIntoTheWindowIsReadBack)
     EXPECT_EQ(bgr(300, 200), (std::vector<int>{0, 0, 0}));
   }
   kvx::platform::GlfwWindow::TerminateWindowSystem();
-  if (old)
-  {
-    setenv("DISPLAY", saved.c_str(), 1);
-  }
-  else
-  {
-    unsetenv("DISPLAY");
-  }
 }

@@ -1,4 +1,5 @@
 #include "kvxWin32OpenGLRenderWindow.h"
+#include "kvxScopedEnvironment.h"
 #include "kvxTestSupport.h"
 
 #include <GL/gl.h>
@@ -189,4 +190,68 @@ TEST(Win32OpenGLRenderWindow, WindowInfoTextsAreNotTurnedIntoHandles)
   h.w->SetNextWindowInfo(text);
   EXPECT_EQ(h.w->GetWindowId(), nullptr);
   EXPECT_EQ(log.CountContaining("WARNING:"), 2);
+}
+
+TEST(Win32OpenGLRenderWindow, WindowsStayHeadlessUnlessTheDesktopIsAskedFor)
+{
+  // A display alone does not put a window on it.
+  {
+    kvx::testing::LogCapture log;
+    kvx::testing::ScopedEnvironment env;
+    env.Unset("KVX_WINDOW");
+    env.Set("DISPLAY", ":4711");
+    Window h;
+    h.w->Initialize();
+    ASSERT_NE(h.w->GetWindowId(), nullptr);
+    EXPECT_FALSE(h.w->GetWindowId()->IsOnScreen());
+    EXPECT_EQ(h.w->SupportsOpenGL(), 1);
+    EXPECT_FALSE(log.Contains("WARNING:"));
+  }
+  // The desktop asked for without a display: a warning, then headless.
+  kvx::testing::LogCapture log;
+  kvx::testing::ScopedEnvironment env;
+  env.Set("KVX_WINDOW", "desktop");
+  env.Unset("DISPLAY");
+  Window h;
+  h.w->SetSize(20, 10);
+  h.w->Start();
+  ASSERT_NE(h.w->GetContextId(), nullptr);
+  EXPECT_FALSE(h.w->GetWindowId()->IsOnScreen());
+  EXPECT_EQ(log.CountContaining("the window renders headless."), 1);
+  EXPECT_FALSE(log.Contains("ChoosePixelFormat failed."));
+  EXPECT_EQ(h.w->GetScreenSize()[0], 1920); // no monitor to take the work area from
+  glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  h.w->Frame();
+  std::unique_ptr<unsigned char[]> rgb(h.w->GetPixelData(0, 0, 19, 9, 0));
+  EXPECT_EQ(rgb[1], 255);
+}
+
+TEST(Win32OpenGLRenderWindow, WindowMessagesRunTheirPathsAtTheNextFrame)
+{
+  Window h;
+  h.w->SetSize(20, 10);
+  h.w->Initialize();
+  kvx::platform::GLWindowSurface *window = h.w->GetWindowId();
+  ASSERT_NE(window, nullptr);
+  kvx::platform::WindowMessage size;
+  size.What = kvx::platform::WindowMessage::Size;
+  size.Width = 40;
+  size.Height = 30;
+  window->PostMessage(size);
+  EXPECT_EQ(h.w->GetEventPending(), 0);
+  EXPECT_EQ(h.w->GetSize()[0], 40);
+  EXPECT_EQ(h.w->GetSize()[1], 30);
+  EXPECT_EQ(window->GetWidth(), 40);
+  EXPECT_NE(h.w->GetContextId(), nullptr);
+
+  kvx::platform::WindowMessage close;
+  close.What = kvx::platform::WindowMessage::Close;
+  window->PostMessage(close);
+  window->PostMessage(size); // never handled: the window is gone
+  h.w->Frame();
+  EXPECT_EQ(h.w->GetWindowId(), nullptr);
+  EXPECT_EQ(h.w->GetContextId(), nullptr);
+  EXPECT_EQ(h.w->SupportsOpenGL(), 0);
+  h.w->Frame(); // nothing left to take messages from
 }

@@ -11,6 +11,20 @@
 
 namespace kvx
 {
+namespace
+{
+template <class T, int N> int CopyInto(ImageContainer *picture, Data2D<T, N> const *image)
+{
+  auto copy = MakeNew<Data2D<T, N>>();
+  if (int const err = copy->DeepCopy(*image))
+  {
+    return err;
+  }
+  picture->SetImageData(copy.Get());
+  return KVX_SUCCESS;
+}
+} // namespace
+
 int ShowWhiteOnProjectors(Display *display, int const &count, int const &parity)
 {
   if (!display)
@@ -68,10 +82,26 @@ int TakeFirstCameraPicture(CameraGroup *cameras, ImageContainer *&picture)
   {
     return KVX_FAILED_TO_ALLOCATE_MEMORY;
   }
-  if (taken)
+  if (!taken || !taken->GetImageData())
   {
-    picture->SetImageData(taken->GetImageData(), taken->GetImageType());
+    return KVX_SUCCESS;
   }
-  return KVX_SUCCESS;
+  // A copy: cameras may take the next picture into the same pixels (the
+  // simulated and the screen-capture cameras do), and the callers filter
+  // their pictures in place.
+  switch (taken->GetImageType())
+  {
+  case ImageContainer::Monochrome8bit:
+    return CopyInto(picture, taken->GetMonochrome8bitImageData());
+  case ImageContainer::Monochrome16bit:
+    return CopyInto(picture, taken->GetMonochrome16bitImageData());
+  case ImageContainer::TriColor8bit:
+    return CopyInto(picture, taken->GetTriColor8bitImageData());
+  case ImageContainer::TriColor16bit:
+    return CopyInto(picture, taken->GetTriColor16bitImageData());
+  default:
+    picture->SetImageData(taken->GetImageData(), taken->GetImageType());
+    return KVX_SUCCESS;
+  }
 }
 } // namespace kvx

@@ -1,7 +1,7 @@
 // The two halves of photographing projectors in white, shared by the
 // edge-blend correction and the intensity measurement: show full white on
 // every other projector of a row (or on all), and keep the first camera's
-// next picture as its own container.
+// next picture as its own copy.
 //
 //   kvx::ShowWhiteOnProjectors(display, n, 0);          // projectors 0, 2, ...
 //   kvx::ImageContainer *picture = nullptr;
@@ -21,7 +21,7 @@ class ImageContainer;
 int ShowWhiteOnProjectors(Display *display, int const &count, int const &parity);
 
 // The cameras take a picture; `picture` (released first when held) becomes a
-// new container sharing the first camera's picture data, so a later picture
+// new container with a copy of the first camera's picture, so a later picture
 // leaves it as it is. 0, 149 without a camera, or the cameras' error.
 int TakeFirstCameraPicture(CameraGroup *cameras, ImageContainer *&picture);
 } // namespace kvx

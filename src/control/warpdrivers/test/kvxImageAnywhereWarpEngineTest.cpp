@@ -299,5 +299,104 @@ TEST_F(ImageAnywhereWarpEngineTest, TuningMovesThePointsByTheInterpolatedOffsets
                 engine->TuneMeshInTextureSpace("/nonexistent/tuning.txt")),
             25);
 }
+// Points beyond the offset grid keep offset 0, also those no cell index can
+// reach and every point of a grid whose input has no width.
+TEST_F(ImageAnywhereWarpEngineTest, TuningLeavesPointsOutsideTheOffsetGrid)
+{
+  auto engine = Ready();
+  std::string const tuning = m_Install.Temp() + "tuning.txt";
+  testing::WriteFile(tuning, "# tuning\n2 2\n# A\n0 0.01\n0 0.01\n# B\n0 0.01\n0 0.01\n"
+                             "# C\n0 0\n0 0\n# D\n0 0\n0 0\n");
+  std::string const tuned = m_Install.Temp() + "SiliconOptix-reverse0_tuned.txt";
+  testing::WriteFile(engine->GetFileName(),
+                     "0 2 2 1024 768 1024 768 0 0 0 0\n1e+300 0\n-5000 0\n0 1e+300\n2048 767\n");
+  ASSERT_EQ(engine->TuneMeshInTextureSpace(tuning.c_str()), 0);
+  EXPECT_NE(testing::ReadFile(tuned).find("\n1e+300 0\n-5000 0\n0 1e+300\n2048 767\n"),
+            std::string::npos)
+      << testing::ReadFile(tuned);
+  testing::WriteFile(engine->GetFileName(),
+                     "0 2 2 1024 768 0 0 0 0 0 0\n0 0\n1023 0\n0 767\n1023 767\n");
+  ASSERT_EQ(engine->TuneMeshInTextureSpace(tuning.c_str()), 0);
+  EXPECT_NE(testing::ReadFile(tuned).find("\n0 0\n1023 0\n0 767\n1023 767\n"), std::string::npos)
+      << testing::ReadFile(tuned);
+}
+
+// A grid file that ends early or holds a word where a number belongs is
+// refused whole: the engine keeps the grid and resolutions it read before.
+TEST_F(ImageAnywhereWarpEngineTest, BrokenGridFilesAreRefusedAndTheEarlierGridStays)
+{
+  std::string const header = "0 2 2 1024 768 1000 700 0 0 0 0\n";
+  struct Case
+  {
+    char const *name;
+    std::string text;
+    char const *logged;
+  } const cases[] = {
+      {"empty file", "", "Unreadable warp grid header"},
+      {"header cut short", "0 2 2 1024 768", "Unreadable warp grid header"},
+      {"word in the header", "0 2 two 1024 768 1000 700 0 0 0 0\n", "Unreadable warp grid header"},
+      {"header only", header, "holds 0 of its 4 points"},
+      {"last y missing", header + "1 2\n3 4\n5 6\n7", "holds 3 of its 4 points"},
+      {"word among the points", header + "1 2\n3 y\n5 6\n7 8\n", "holds 1 of its 4 points"},
+      {"no rows", "0 0 2 1024 768 1000 700 0 0 0 0\n1 2\n3 4\n", "claims 2 x 0 points"},
+      {"negative columns", "0 2 -2 1024 768 1000 700 0 0 0 0\n", "claims -2 x 2 points"},
+      {"more points than a box holds", "0 5000 5000 1024 768 1000 700 0 0 0 0\n1 2\n",
+       "claims 5000 x 5000 points"},
+  };
+  auto engine = Ready();
+  WriteGrid(engine->GetFileName(), 5);
+  Vector2 corners[4];
+  ASSERT_EQ(engine->GetCorners(corners), 0);
+  for (Case const &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    testing::WriteFile(engine->GetFileName(), c.text);
+    m_Log.Clear();
+    Vector2 again[4] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
+    EXPECT_EQ(ErrorHelper::GetErrorWithoutCustomMessageFlag(engine->GetCorners(again)), 1);
+    EXPECT_TRUE(m_Log.Contains(c.logged)) << m_Log.Text();
+    EXPECT_FLOAT_EQ(again[0].Getx(), -1.0f);
+    EXPECT_EQ(engine->GetInResX(), 1024);
+    EXPECT_EQ(engine->GetOutResY(), 768);
+  }
+}
+
+// A broken grid or tuning file ends the step before anything is written: the
+// transformed and tuned files of the last good run stay, and no helper runs.
+TEST_F(ImageAnywhereWarpEngineTest, BrokenFilesLeaveTheLastTransformAndTuning)
+{
+  testing::FakeSiliconOptixHelpers helpers;
+  auto engine = Ready();
+  WriteGrid(engine->GetFileName());
+  Vector2 corners[4];
+  ASSERT_EQ(engine->GetCorners(corners), 0);
+  engine->SetDisplaySignalResolution(1024, 768);
+  ASSERT_EQ(engine->Update(), 0);
+  std::string const t = m_Install.Temp() + "SiliconOptix-reverse0";
+  std::string const transformed = testing::ReadFile(t + "_transformed.txt");
+  ASSERT_FALSE(transformed.empty());
+  size_t const calls = helpers.Calls().size();
+
+  std::string const grid = testing::ReadFile(engine->GetFileName());
+  testing::WriteFile(engine->GetFileName(), grid.substr(0, grid.size() - 4));
+  EXPECT_EQ(ErrorHelper::GetErrorWithoutCustomMessageFlag(engine->Update()), 1);
+  EXPECT_TRUE(m_Log.Contains("holds 3 of its 4 points"));
+  EXPECT_EQ(testing::ReadFile(t + "_transformed.txt"), transformed);
+  EXPECT_EQ(helpers.Calls().size(), calls);
+
+  testing::WriteFile(engine->GetFileName(), grid);
+  std::string const tuning = m_Install.Temp() + "tuning.txt";
+  testing::WriteFile(tuning, "# tuning\n2 2\n# A\n0 0.01\n0 0.01\n# B\n0 0.01\n0 0.01\n"
+                             "# C\n0 0\n0 0\n# D\n0 0\n0 0\n");
+  ASSERT_EQ(engine->TuneMeshInTextureSpace(tuning.c_str()), 0);
+  std::string const tuned = testing::ReadFile(t + "_tuned.txt");
+  testing::WriteFile(tuning, "# tuning\n2 2\n# A\n0 0.01\n0 0.01\n# B\n0 0.01\n0 0.01\n"
+                             "# C\n0 0\n0 0\n# D\n0 0\n0\n");
+  EXPECT_EQ(
+      ErrorHelper::GetErrorWithoutCustomMessageFlag(engine->TuneMeshInTextureSpace(tuning.c_str())),
+      1);
+  EXPECT_TRUE(m_Log.Contains("holds 1 of the 2 offsets of block 4"));
+  EXPECT_EQ(testing::ReadFile(t + "_tuned.txt"), tuned);
+}
 } // namespace
 } // namespace kvx
