@@ -14,6 +14,13 @@
 #include "kvxData2D.h"
 #include "kvxRunLengthEncodedArray.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kvx
 {
 template <class T> class RunLengthEncodedImage : public RunLengthEncodedArray<T>
@@ -47,41 +54,21 @@ public:
     Stack<T> values(capacity);
     Stack<uint32_t> lengths(capacity);
     T const *p = image.GetDataPointer();
-    if (count > 0)
+    for (uint64_t i = 0; i < count;)
     {
-      T v = p[0];
-      uint32_t n = 0;
-      for (uint64_t i = 0; i < count; ++i)
+      T const v = p[i];
+      uint64_t const end = RunEnd(p, i + 1, count, v);
+      // Runs longer than the longest storable one are split.
+      for (uint64_t left = end - i; left > 0;)
       {
-        if (p[i] == v)
-        {
-          if (++n == Base::MaxRunLength)
-          {
-            if (int const err = Push(values, lengths, v, n))
-            {
-              return err;
-            }
-            n = 0;
-          }
-          continue;
-        }
-        if (n != 0)
-        {
-          if (int const err = Push(values, lengths, v, n))
-          {
-            return err;
-          }
-        }
-        v = p[i];
-        n = 1;
-      }
-      if (n != 0)
-      {
+        uint32_t const n = uint32_t(std::min<uint64_t>(left, Base::MaxRunLength));
         if (int const err = Push(values, lengths, v, n))
         {
           return err;
         }
+        left -= n;
       }
+      i = end;
     }
     return this->SetRuns(values, lengths, static_cast<uint32_t>(count));
   }
@@ -117,6 +104,32 @@ public:
 
 protected:
   ~RunLengthEncodedImage() override = default;
+
+  // The first index from i on (below count) whose pixel is not v, or count;
+  // 8-bit pixels sixteen at a time where SSE2 is there.
+  static uint64_t RunEnd(T const *p, uint64_t i, uint64_t count, T const &v)
+  {
+#if defined(__SSE2__)
+    if constexpr (sizeof(T) == 1)
+    {
+      __m128i const wanted = _mm_set1_epi8(static_cast<char>(v));
+      for (; i + 16 <= count; i += 16)
+      {
+        __m128i const same =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<__m128i const *>(p + i)), wanted);
+        if (int const other = ~_mm_movemask_epi8(same) & 0xFFFF)
+        {
+          return i + uint64_t(__builtin_ctz(unsigned(other)));
+        }
+      }
+    }
+#endif
+    while (i < count && p[i] == v)
+    {
+      ++i;
+    }
+    return i;
+  }
 
   static int Push(Stack<T> &values, Stack<uint32_t> &lengths, T const &v, uint32_t n)
   {

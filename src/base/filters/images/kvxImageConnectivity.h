@@ -280,27 +280,28 @@ private:
     // The run starting at or after x in one row: [x, end), its intensity
     // and its x-weighted intensity; false when the row has no free pixel
     // left.
-    auto nextRun = [&](SampleType const *pixels, unsigned short const *free, int &x, int &end,
-                       uint64_t &intensity, uint64_t &weightedX)
+    auto nextRun = [all, threshold, width](SampleType const *pixels, unsigned short const *free,
+                                           int &x, int &end, uint64_t &intensity,
+                                           uint64_t &weightedX)
     {
-      if (!all)
-      {
-        x = FirstFree(free, x, width);
-      }
-      if (x >= width)
+      int at = all ? x : FirstFree(free, x, width);
+      x = at;
+      if (at >= width)
       {
         return false;
       }
-      // The pixel before is kept in a local copy, which the compiler need
-      // not reload after every label read.
-      SampleType const *p = pixels + int64_t(x) * Components;
+      // Everything the loop changes lives in locals, written back once:
+      // stores through the references would be repeated for every pixel.
+      // The pixel before is kept in a local copy too.
+      SampleType const *p = pixels + int64_t(at) * Components;
       SampleType before[Components];
       std::copy(p, p + Components, before);
-      uint64_t i = IntensityOf(before);
-      intensity = i;
-      weightedX = uint64_t(x) * i;
-      end = x + 1;
-      while (end < width && (all || free[end] == 0))
+      uint64_t sum = IntensityOf(before);
+      uint64_t weighted = uint64_t(at) * sum;
+      // The run cannot pass the next pixel that is not free.
+      int const stop = all ? width : FirstTaken(free, at + 1, width);
+      int e = at + 1;
+      while (e < stop)
       {
         p += Components;
         SampleType here[Components];
@@ -309,12 +310,15 @@ private:
         {
           break;
         }
-        i = IntensityOf(here);
-        intensity += i;
-        weightedX += uint64_t(end) * i;
-        ++end;
+        uint64_t const i = IntensityOf(here);
+        sum += i;
+        weighted += uint64_t(e) * i;
+        ++e;
         std::copy(here, here + Components, before);
       }
+      end = e;
+      intensity = sum;
+      weightedX = weighted;
       return true;
     };
 
@@ -482,6 +486,27 @@ private:
     }
 #endif
     while (x < width && free[x] != 0)
+    {
+      ++x;
+    }
+    return x;
+  }
+
+  // The first label at or after x that is not free (not 0), or width.
+  static int FirstTaken(unsigned short const *free, int x, int width)
+  {
+#if defined(__SSE2__)
+    __m128i const zero = _mm_setzero_si128();
+    for (; x + 8 <= width; x += 8)
+    {
+      __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const *>(free + x));
+      if (int const bits = ~_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)) & 0xFFFF)
+      {
+        return x + __builtin_ctz(unsigned(bits)) / 2;
+      }
+    }
+#endif
+    while (x < width && free[x] == 0)
     {
       ++x;
     }

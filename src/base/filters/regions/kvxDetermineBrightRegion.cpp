@@ -1,6 +1,7 @@
 #include "kvxDetermineBrightRegion.h"
 
 #include "kvxClassInitializer.h"
+#include "kvxColorValueCounts.h"
 #include "kvxCountedHistogram.h"
 #include "kvxErrorHelper.h"
 #include "kvxHistogramPeakDetector.h"
@@ -25,13 +26,13 @@ constexpr int NumBins = 20;
 constexpr unsigned short Excluded = 65535;
 
 // The highest value that occurs (0 when none does).
-template <size_t N> int HighestValue(std::array<uint32_t, N> const &counts)
+int HighestValue(uint32_t const *counts, int size)
 {
-  for (size_t v = N; v-- > 0;)
+  for (int v = size; v-- > 0;)
   {
     if (counts[v])
     {
-      return int(v);
+      return v;
     }
   }
   return 0;
@@ -102,71 +103,16 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
   detail::AdviseLargePages(mask->GetDataPointer(), size_t(n));
 
   // Pass 1: counts of every sum and channel value; the maxima and the four
-  // binned histograms all come from them.
-  m_SumCounts.fill(0);
-  for (auto &c : m_ChannelCounts)
-  {
-    c.fill(0);
-  }
-  {
-    // Two pixels a step into two sets of counts: neighbouring pixels of a
-    // flat region hit the same counters, and alternating the sets halves
-    // the chains of dependent increments.
-    uint32_t *const sumA = m_SumCounts.data();
-    uint32_t *const aB = m_ChannelCounts[0].data();
-    uint32_t *const aG = m_ChannelCounts[1].data();
-    uint32_t *const aR = m_ChannelCounts[2].data();
-    m_SecondCounts.fill(0);
-    uint32_t *const sumB = m_SecondCounts.data();
-    uint32_t *const bB = sumB + 766;
-    uint32_t *const bG = bB + 256;
-    uint32_t *const bR = bG + 256;
-    unsigned char const *p = pixels;
-    int64_t i = 0;
-    for (; i + 1 < n; i += 2, p += 6)
-    {
-      unsigned const p0 = p[0], p1 = p[1], p2 = p[2];
-      unsigned const q0 = p[3], q1 = p[4], q2 = p[5];
-      unsigned const a = p0 + p1 + p2;
-      unsigned const b = q0 + q1 + q2;
-      ++sumA[a];
-      ++aB[p0];
-      ++aG[p1];
-      ++aR[p2];
-      ++sumB[b];
-      ++bB[q0];
-      ++bG[q1];
-      ++bR[q2];
-      l[i] = (unsigned short)a;
-      l[i + 1] = (unsigned short)b;
-    }
-    if (i < n)
-    {
-      unsigned const a = unsigned(p[0]) + p[1] + p[2];
-      ++sumA[a];
-      ++aB[p[0]];
-      ++aG[p[1]];
-      ++aR[p[2]];
-      l[i] = (unsigned short)a;
-    }
-    for (size_t v = 0; v < 766; ++v)
-    {
-      m_SumCounts[v] += m_SecondCounts[v];
-    }
-    for (size_t c = 0; c < 3; ++c)
-    {
-      for (size_t v = 0; v < 256; ++v)
-      {
-        m_ChannelCounts[c][v] += m_SecondCounts[766 + 256 * c + v];
-      }
-    }
-  }
+  // binned histograms all come from them. The sums go into the label image.
+  m_Counts.Clear();
+  m_Counts.Add(pixels, n, l);
+  m_Counts.Totals(m_SumCounts.data(), m_ChannelCounts.data());
   int maxima[3];
   for (int c = 0; c < 3; ++c)
   {
-    maxima[c] = HighestValue(m_ChannelCounts[size_t(c)]);
+    maxima[c] = HighestValue(m_ChannelCounts.data() + 256 * c, 256);
   }
-  int const maxIntensity = HighestValue(m_SumCounts);
+  int const maxIntensity = HighestValue(m_SumCounts.data(), int(m_SumCounts.size()));
   kvxMessageMacro(<< "Max Colors: " << maxima[0] << " " << maxima[1] << " " << maxima[2]);
   kvxMessageMacro(<< "MaxIntensity " << maxIntensity);
 
@@ -206,7 +152,7 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
   for (int c = 0; c < 3; ++c)
   {
     auto channel = MakeNew<detail::CountedHistogram>();
-    channel->Fill(m_ChannelCounts[size_t(c)].data(), 256, NumBins, maxima[c] / NumBins + 1);
+    channel->Fill(m_ChannelCounts.data() + 256 * c, 256, NumBins, maxima[c] / NumBins + 1);
     int channelError = 0;
     int channelHalf = 0;
     HistogramPeakDetector::FindDoublePeakThreshold(channel.Get(), channelError, 2,
@@ -421,40 +367,13 @@ int DetermineBrightRegion<TInput>::FindHistogramThresholds(
     return KVX_INVALID_PARAMETERS;
   }
 
-  // One pass: the counts of every sum and channel value inside the mask,
-  // two pixels a step into two sets of counts (neighbouring pixels of a flat
-  // region hit the same counters; two sets halve the dependent chains).
-  constexpr size_t SetSize = 766 + 3 * 256;
-  std::vector<uint32_t> counts(2 * SetSize, 0);
-  uint32_t *const a = counts.data();
-  uint32_t *const b = a + SetSize;
+  // One pass: the counts of every sum and channel value inside the mask.
+  detail::ColorValueCounts counter;
+  counter.Clear();
   unsigned char const *pixels = picture->GetDataPointer();
-  auto count = [&](uint64_t from, uint64_t to)
-  {
-    unsigned char const *p = pixels + 3 * from;
-    uint64_t i = from;
-    for (; i + 1 < to; i += 2, p += 6)
-    {
-      ++a[unsigned(p[0]) + p[1] + p[2]];
-      ++a[766 + p[0]];
-      ++a[766 + 256 + p[1]];
-      ++a[766 + 512 + p[2]];
-      ++b[unsigned(p[3]) + p[4] + p[5]];
-      ++b[766 + p[3]];
-      ++b[766 + 256 + p[4]];
-      ++b[766 + 512 + p[5]];
-    }
-    if (i < to)
-    {
-      ++a[unsigned(p[0]) + p[1] + p[2]];
-      ++a[766 + p[0]];
-      ++a[766 + 256 + p[1]];
-      ++a[766 + 512 + p[2]];
-    }
-  };
   if (!mask)
   {
-    count(0, n);
+    counter.Add(pixels, int64_t(n), nullptr);
   }
   else
   {
@@ -466,33 +385,19 @@ int DetermineBrightRegion<TInput>::FindHistogramThresholds(
       uint64_t const end = std::min<uint64_t>(at + lengths[r], n);
       if (values[r])
       {
-        count(at, end);
+        counter.Add(pixels + 3 * at, int64_t(end - at), nullptr);
       }
       at = end;
     }
   }
-  for (size_t k = 0; k < SetSize; ++k)
-  {
-    a[k] += b[k];
-  }
-  uint32_t *const sums = a;
-  uint32_t *const channels = a + 766;
-  auto highest = [](uint32_t const *c, int size)
-  {
-    for (int v = size; v-- > 0;)
-    {
-      if (c[v])
-      {
-        return v;
-      }
-    }
-    return 0;
-  };
+  std::array<uint32_t, detail::ColorValueCounts::SumValues> sums;
+  std::array<uint32_t, 3 * 256> channels;
+  counter.Totals(sums.data(), channels.data());
   for (int c = 0; c < 3; ++c)
   {
-    out.MaxColors[c] = highest(channels + 256 * c, 256);
+    out.MaxColors[c] = HighestValue(channels.data() + 256 * c, 256);
   }
-  out.MaxIntensity = highest(sums, 766);
+  out.MaxIntensity = HighestValue(sums.data(), int(sums.size()));
   kvxMessageMacro(<< "Max Colors: " << out.MaxColors[0] << " " << out.MaxColors[1] << " "
                   << out.MaxColors[2]);
   kvxMessageMacro(<< "MaxIntensity " << out.MaxIntensity);
@@ -520,7 +425,7 @@ int DetermineBrightRegion<TInput>::FindHistogramThresholds(
   }
 
   auto brightness = MakeNew<detail::CountedHistogram>();
-  brightness->Fill(sums, 766, NumBins, out.MaxIntensity / NumBins + 1);
+  brightness->Fill(sums.data(), sums.size(), NumBins, out.MaxIntensity / NumBins + 1);
   int error = 0;
   out.LowIntensityThreshold = HistogramPeakDetector::FindDoublePeakThreshold(
       brightness.Get(), error, 2, useValley, out.IntensityHalfWidth);
@@ -533,7 +438,7 @@ int DetermineBrightRegion<TInput>::FindHistogramThresholds(
     for (int c = 0; c < 3; ++c)
     {
       auto channel = MakeNew<detail::CountedHistogram>();
-      channel->Fill(channels + 256 * c, 256, NumBins, out.MaxColors[c] / NumBins + 1);
+      channel->Fill(channels.data() + 256 * c, 256, NumBins, out.MaxColors[c] / NumBins + 1);
       int channelError = 0;
       int channelHalf = 0;
       HistogramPeakDetector::FindDoublePeakThreshold(channel.Get(), channelError, 2, useValley,

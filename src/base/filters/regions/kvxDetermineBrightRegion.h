@@ -13,6 +13,7 @@
 #ifndef kvxDetermineBrightRegion_h
 #define kvxDetermineBrightRegion_h
 
+#include "kvxColorValueCounts.h"
 #include "kvxData2D.h"
 #include "kvxImageConnectivity.h"
 #include "kvxImageToImageFilter.h"
@@ -127,12 +128,12 @@ private:
   // Kept between runs so that pictures of one size are labelled without
   // allocating a new label image each time.
   Labelling *m_Labelling = nullptr;
-  // Counts of every value: the sums r + g + b and each channel. One pass
-  // gives the maxima and, binned, the four 20-bin histograms.
-  std::array<uint32_t, 766> m_SumCounts{};
-  std::array<std::array<uint32_t, 256>, 3> m_ChannelCounts{};
-  // The second set of the counting pass (sums, then the three channels).
-  std::array<uint32_t, 766 + 3 * 256> m_SecondCounts{};
+  // Counts of every value: the sums r + g + b and each channel (channel
+  // after channel). One pass gives the maxima and, binned, the four 20-bin
+  // histograms.
+  detail::ColorValueCounts m_Counts;
+  std::array<uint32_t, detail::ColorValueCounts::SumValues> m_SumCounts{};
+  std::array<uint32_t, 3 * 256> m_ChannelCounts{};
 
   // The mask of every region big enough; 12 when there is none.
   int KeepEveryRegion(Stack<ConnectedRegion> *regions, int const &count,

@@ -264,6 +264,44 @@ TEST(RunLengthEncodedImage, CompressAndUncompress)
   }
 }
 
+// Runs of every length around the sixteen-pixel steps of the scan, and
+// runs ending at the row's end, give the same runs as pixel-by-pixel
+// counting.
+TEST(RunLengthEncodedImage, RunsAroundTheScanStepsArePixelExact)
+{
+  std::vector<unsigned char> pixels;
+  std::vector<std::pair<int, uint32_t>> runs;
+  uint32_t const lengths[] = {1, 15, 16, 17, 31, 32, 33, 2, 48, 1, 5, 64, 7};
+  for (size_t k = 0; k < sizeof lengths / sizeof lengths[0]; ++k)
+  {
+    unsigned char const v = static_cast<unsigned char>(k % 2 == 0 ? 200 : k);
+    pixels.insert(pixels.end(), lengths[k], v);
+    runs.emplace_back(v, lengths[k]);
+  }
+  for (size_t size : {pixels.size(), pixels.size() - 3, size_t(16), size_t(47)})
+  {
+    std::vector<unsigned char> const part(pixels.begin(), pixels.begin() + long(size));
+    std::vector<std::pair<int, uint32_t>> expected;
+    for (unsigned char v : part)
+    {
+      if (!expected.empty() && expected.back().first == v)
+      {
+        ++expected.back().second;
+      }
+      else
+      {
+        expected.emplace_back(v, 1);
+      }
+    }
+    auto m = Make<Mask>();
+    ASSERT_EQ(m->Compress(*Row(part), 1), 0);
+    EXPECT_EQ(Runs(*m), expected) << size << " pixels";
+  }
+  auto m = Make<Mask>();
+  ASSERT_EQ(m->Compress(*Row(pixels)), 0);
+  EXPECT_EQ(Runs(*m), runs);
+}
+
 TEST(RunLengthEncodedImage, TwoDimensionalRoundTrip)
 {
   auto img = Make<Gray>();

@@ -1,3 +1,4 @@
+#include "kvxColorValueCounts.h"
 #include "kvxFillInHolesInPlace.h"
 #include "kvxHistogram.h"
 #include "kvxImageMaskHelpers.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -118,6 +120,54 @@ TEST(SobelImage, StepEdgeInsideTheBoxOnly)
   s->Update();
   EXPECT_EQ(s->GetOutput()->GetDataPointer()[w + 2], 0);
   EXPECT_EQ(s->GetOutput()->GetDataPointer()[w + 3], 74);
+}
+
+// The joint tables give, for any pixels (flat runs, noise, the extremes
+// 0 and 255, an odd count, pieces counted one after another), exactly the
+// counts of counting every pixel once, and each pixel's sum.
+TEST(ColorValueCounts, EqualCountingEveryPixel)
+{
+  std::mt19937 random(5);
+  std::vector<unsigned char> pixels;
+  for (int i = 0; i < 2001; ++i)
+  {
+    int const kind = i / 250 % 4;
+    for (int c = 0; c < 3; ++c)
+    {
+      pixels.push_back(kind == 0   ? 255
+                       : kind == 1 ? 0
+                       : kind == 2 ? (unsigned char)(random() % 256)
+                                   : (unsigned char)(100 + c));
+    }
+  }
+  int64_t const n = int64_t(pixels.size() / 3);
+  std::vector<uint32_t> sums(766, 0), channels(3 * 256, 0);
+  for (int64_t i = 0; i < n; ++i)
+  {
+    unsigned char const *p = &pixels[size_t(3 * i)];
+    ++sums[size_t(p[0] + p[1] + p[2])];
+    for (int c = 0; c < 3; ++c)
+    {
+      ++channels[size_t(256 * c + p[c])];
+    }
+  }
+  kvx::detail::ColorValueCounts counts;
+  for (int run = 0; run < 2; ++run)
+  {
+    counts.Clear();
+    std::vector<unsigned short> each(size_t(n), 1);
+    counts.Add(pixels.data(), 7, each.data());
+    counts.Add(pixels.data() + 21, n - 7, run == 0 ? each.data() + 7 : nullptr);
+    std::vector<uint32_t> gotSums(766, 9), gotChannels(3 * 256, 9);
+    counts.Totals(gotSums.data(), gotChannels.data());
+    EXPECT_EQ(gotSums, sums);
+    EXPECT_EQ(gotChannels, channels);
+    for (int64_t i = 0; i < (run == 0 ? n : 7); ++i)
+    {
+      unsigned char const *p = &pixels[size_t(3 * i)];
+      ASSERT_EQ(each[size_t(i)], p[0] + p[1] + p[2]) << i;
+    }
+  }
 }
 
 TEST(FillInHolesInPlace, RowsThenColumns)
