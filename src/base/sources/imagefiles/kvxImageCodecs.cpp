@@ -15,6 +15,10 @@
 
 #include <sys/stat.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include <jerror.h>
 #include <jpeglib.h>
 #include <libexif/exif-data.h>
@@ -733,6 +737,48 @@ void PackBits(Picture const &p, int y, unsigned char *dst, size_t bytes)
   }
 }
 
+// One row of blue, green, red pixels as red, green, blue.
+void SwapRedBlue(unsigned char const *src, unsigned char *dst, int width, int from)
+{
+  for (int x = from; x < width; ++x)
+  {
+    dst[3 * size_t(x) + 0] = src[3 * size_t(x) + 2];
+    dst[3 * size_t(x) + 1] = src[3 * size_t(x) + 1];
+    dst[3 * size_t(x) + 2] = src[3 * size_t(x) + 0];
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Five pixels per byte shuffle; the sixteenth byte stored is overwritten by
+// the next step or the tail.
+__attribute__((target("ssse3"))) void SwapRedBlueShuffled(unsigned char const *src,
+                                                          unsigned char *dst, int width)
+{
+  __m128i const order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+  int x = 0;
+  for (; x + 6 <= width; x += 5)
+  {
+    __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const *>(src + 3 * size_t(x)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 3 * size_t(x)), _mm_shuffle_epi8(v, order));
+  }
+  SwapRedBlue(src, dst, width, x);
+}
+#endif
+
+// The row as TIFF stores it, by byte shuffles where the processor has
+// them: the diagnostic pictures are tens of megabytes.
+void RedGreenBlueRow(unsigned char const *src, unsigned char *dst, int width)
+{
+#if defined(__x86_64__) || defined(__i386__)
+  if (__builtin_cpu_supports("ssse3"))
+  {
+    SwapRedBlueShuffled(src, dst, width);
+    return;
+  }
+#endif
+  SwapRedBlue(src, dst, width, 0);
+}
+
 int Finish(imageio::ReplacingFile &file)
 {
   return file.Commit();
@@ -970,13 +1016,7 @@ int EncodeTiff(char const *path, Picture const &p, unsigned long compressionValu
       return;
     }
     // TIFF stores red, green, blue.
-    unsigned char const *src = p.Pixels + int64_t(y) * p.Width * 3;
-    for (int x = 0; x < p.Width; ++x)
-    {
-      row[3 * size_t(x) + 0] = src[3 * x + 2];
-      row[3 * size_t(x) + 1] = src[3 * x + 1];
-      row[3 * size_t(x) + 2] = src[3 * x + 0];
-    }
+    RedGreenBlueRow(p.Pixels + int64_t(y) * p.Width * 3, row, p.Width);
   };
   bool ok = true;
   if (compression == COMPRESSION_LZW && rowsPerStrip > 0)

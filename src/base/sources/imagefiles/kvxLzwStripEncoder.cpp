@@ -6,9 +6,9 @@ namespace kvx
 {
 namespace
 {
-constexpr int TableBits = 14; // at most 4094 codes: a quarter full
+constexpr int TableBits = 15; // at most 4094 codes: an eighth full
 constexpr uint32_t TableSize = 1u << TableBits;
-constexpr uint32_t Empty = 0xFFFFFFFFu;
+constexpr int MaxCodes = 4096;
 constexpr unsigned CodeClear = 256;
 constexpr unsigned CodeEnd = 257;
 constexpr int CodeFirst = 258;
@@ -16,7 +16,30 @@ constexpr int CodeLimit = 4094; // the table is reset when this code is reached
 constexpr int MinBits = 9;
 constexpr long RatioCheckGap = 10000;
 
-// MSB-first packing of variable-width codes, four bytes at a time.
+// A fixed random word per byte. A string's slot is its prefix code spread
+// over the table and mixed with the byte's word: from one code to the next
+// lookup is a shift and an exclusive or, where a multiplicative hash of the
+// whole key would lengthen every step of the chain of lookups.
+struct ByteMix
+{
+  uint32_t Value[256];
+
+  constexpr ByteMix() : Value()
+  {
+    uint32_t s = 0x9E3779B9u;
+    for (uint32_t &v : Value)
+    {
+      s ^= s << 13;
+      s ^= s >> 17;
+      s ^= s << 5;
+      v = s;
+    }
+  }
+};
+constexpr ByteMix Mix;
+
+// MSB-first packing of variable-width codes: whole bytes are stored eight
+// at a time with no branch, the output having room to spare.
 class BitWriter
 {
 public:
@@ -26,26 +49,23 @@ public:
   {
     m_Bits = (m_Bits << bits) | code;
     m_Pending += bits;
-    if (m_Pending >= 32)
+    uint64_t const word = m_Bits << (64 - m_Pending);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint64_t const bigEndian = __builtin_bswap64(word);
+    std::memcpy(m_Out, &bigEndian, 8);
+#else
+    for (int k = 0; k < 8; ++k)
     {
-      m_Pending -= 32;
-      uint32_t const w = uint32_t(m_Bits >> m_Pending);
-      m_Out[0] = (unsigned char)(w >> 24);
-      m_Out[1] = (unsigned char)(w >> 16);
-      m_Out[2] = (unsigned char)(w >> 8);
-      m_Out[3] = (unsigned char)w;
-      m_Out += 4;
+      m_Out[k] = (unsigned char)(word >> (56 - 8 * k));
     }
+#endif
+    m_Out += m_Pending >> 3;
+    m_Pending &= 7;
   }
 
   // Writes out what is pending, the last byte padded with zero bits.
   unsigned char *Finish()
   {
-    while (m_Pending >= 8)
-    {
-      m_Pending -= 8;
-      *m_Out++ = (unsigned char)(m_Bits >> m_Pending);
-    }
     if (m_Pending > 0)
     {
       *m_Out++ = (unsigned char)(m_Bits << (8 - m_Pending));
@@ -61,11 +81,11 @@ private:
 };
 } // namespace
 
-LzwStripEncoder::LzwStripEncoder() : m_Table(TableSize) {}
+LzwStripEncoder::LzwStripEncoder() : m_Table(TableSize), m_Strings(MaxCodes) {}
 
 void LzwStripEncoder::ClearTable()
 {
-  std::memset(m_Table.data(), 0xFF, TableSize * sizeof(uint32_t));
+  std::memset(m_Table.data(), 0, TableSize * sizeof(uint16_t));
 }
 
 void LzwStripEncoder::Encode(unsigned char const *in, size_t n, std::vector<unsigned char> &out)
@@ -76,9 +96,15 @@ void LzwStripEncoder::Encode(unsigned char const *in, size_t n, std::vector<unsi
     return;
   }
   // At most one 12-bit code per input byte, a clear code per table fill or
-  // ratio check, and the first and last codes.
-  out.resize(n + n / 2 + n / 256 + 32);
-  BitWriter writer(out.data());
+  // ratio check, the first and last codes, and the writer's eight bytes
+  // past the end. The codes go to a block kept from strip to strip, so no
+  // strip pays for clearing its worst-case size.
+  size_t const room = n + n / 2 + n / 256 + 32;
+  if (m_Scratch.size() < room)
+  {
+    m_Scratch.resize(room);
+  }
+  BitWriter writer(m_Scratch.data());
   int bits = MinBits;
   int maxCode = (1 << MinBits) - 1;
   int nextCode = CodeFirst;
@@ -104,18 +130,20 @@ void LzwStripEncoder::Encode(unsigned char const *in, size_t n, std::vector<unsi
   };
   ClearTable();
   put(CodeClear);
+  uint16_t *const table = m_Table.data();
+  uint32_t *const strings = m_Strings.data();
   unsigned prefix = in[0];
   for (size_t i = 1; i < n; ++i)
   {
     unsigned const c = in[i];
     ++inCount;
     uint32_t const key = (prefix << 8) | c;
-    uint32_t slot = (key * 2654435761u) >> (32 - TableBits);
-    uint32_t entry;
+    uint32_t slot = ((prefix << (TableBits - 12)) ^ Mix.Value[c]) & (TableSize - 1);
+    unsigned code;
     bool found = false;
-    while ((entry = m_Table[slot]) != Empty)
+    while ((code = table[slot]) != 0)
     {
-      if ((entry >> 12) == key)
+      if (strings[code] == key)
       {
         found = true;
         break;
@@ -124,12 +152,13 @@ void LzwStripEncoder::Encode(unsigned char const *in, size_t n, std::vector<unsi
     }
     if (found)
     {
-      prefix = entry & 0xFFFu;
+      prefix = code;
       continue;
     }
     put(prefix);
     prefix = c;
-    m_Table[slot] = (key << 12) | uint32_t(nextCode);
+    table[slot] = uint16_t(nextCode);
+    strings[nextCode] = key;
     if (++nextCode == CodeLimit)
     {
       reset();
@@ -166,6 +195,6 @@ void LzwStripEncoder::Encode(unsigned char const *in, size_t n, std::vector<unsi
   }
   put(prefix);
   put(CodeEnd);
-  out.resize(size_t(writer.Finish() - out.data()));
+  out.assign(m_Scratch.data(), writer.Finish());
 }
 } // namespace kvx

@@ -25,9 +25,13 @@ public:
 private:
   void ClearTable();
 
-  // Open addressing on (prefix code, byte); each slot holds the key in its
-  // upper 20 bits and the code in its lower 12, all ones when empty.
-  std::vector<uint32_t> m_Table;
+  // Open addressing on (prefix code, byte): each slot holds a code, 0 when
+  // empty (no string has a code below 258), and the code's string (prefix
+  // code << 8 | byte) tells whether it is the one looked for. Two bytes a
+  // slot keep the table in the nearest caches.
+  std::vector<uint16_t> m_Table;
+  std::vector<uint32_t> m_Strings;
+  std::vector<unsigned char> m_Scratch;
 };
 } // namespace kvx
 

@@ -81,9 +81,19 @@ TEST(LzwStripEncoder, FilesMatchTheLibraryEncoderByteForByte)
 {
   kvx::testing::ScratchDir dir;
   Case const cases[] = {
-      {"noise", 1500, 40, false, 0}, {"random", 700, 30, false, 1}, {"runs", 2000, 9, false, 2},
-      {"flat", 333, 17, false, 3},   {"pixel", 1, 1, false, 1},     {"column", 1, 300, false, 0},
-      {"mask", 1001, 50, true, 0},   {"maskflat", 64, 3, true, 3},
+      {"noise", 1500, 40, false, 0},
+      {"random", 700, 30, false, 1},
+      {"runs", 2000, 9, false, 2},
+      {"flat", 333, 17, false, 3},
+      {"pixel", 1, 1, false, 1},
+      {"column", 1, 300, false, 0},
+      {"mask", 1001, 50, true, 0},
+      {"maskflat", 64, 3, true, 3},
+      // Rows of 18000 bytes, one strip each: the table fills and the ratio
+      // is checked inside a strip.
+      {"widenoise", 6000, 4, false, 0},
+      {"widerandom", 6000, 3, false, 1},
+      {"wideruns", 6000, 2, false, 2},
   };
   for (Case const &c : cases)
   {
