@@ -236,10 +236,7 @@ void CalibrationSequence::FormSequenceManyGridsMultiColorRPTV()
   AddTaskDisplayDefaultImage();
   AddTaskReturnDelayedError();
   AddTaskDeleteCalibrationLockFile();
-  if (m_EndAutomatically)
-  {
-    AddTaskAutomaticFinish();
-  }
+  AddTaskAutomaticFinishWhenAsked();
 }
 
 void CalibrationSequence::FormSequenceColorCalibration()
@@ -260,10 +257,7 @@ void CalibrationSequence::FormSequenceColorCalibration()
   }
   AddTaskDoneMessage();
   AddTaskDeleteCalibrationLockFile();
-  if (m_EndAutomatically)
-  {
-    AddTaskAutomaticFinish();
-  }
+  AddTaskAutomaticFinishWhenAsked();
 }
 
 void CalibrationSequence::FormSequenceCaptureImages()
@@ -302,6 +296,24 @@ void CalibrationSequence::FormSequenceCaptureImages()
   AddTaskDeleteCalibrationLockFile();
 }
 
+void CalibrationSequence::AddTaskAutomaticFinishWhenAsked()
+{
+  if (m_EndAutomatically)
+  {
+    AddTaskAutomaticFinish();
+  }
+}
+
+void CalibrationSequence::AddBezelTasks()
+{
+  for (int i = 0; i < m_NumDisplay; ++i)
+  {
+    AddDisplayTask(&ProjectorCalibrationBackCamera::IlluminateBezel, i, m_DefaultTaskDuration,
+                   "IlluminateBezel");
+    AddDisplayTask(&ProjectorCalibrationBackCamera::CaptureBezel, i, 0.0f, "CaptureBezel");
+  }
+}
+
 void CalibrationSequence::AddManyGridsRPTVGridTasks(int const &i)
 {
   float const D = m_DefaultTaskDuration;
@@ -319,12 +331,7 @@ void CalibrationSequence::FormSequenceBackCameraCapture()
 {
   AddTaskClearAndResetDisplay();
   AddTaskTakeBackgroundImage();
-  for (int i = 0; i < m_NumDisplay; ++i)
-  {
-    AddDisplayTask(&ProjectorCalibrationBackCamera::IlluminateBezel, i, m_DefaultTaskDuration,
-                   "IlluminateBezel");
-    AddDisplayTask(&ProjectorCalibrationBackCamera::CaptureBezel, i, 0.0f, "CaptureBezel");
-  }
+  AddBezelTasks();
   AddTaskTurnOnWarping();
   for (int i = 0; i < m_NumDisplay; ++i)
   {
@@ -337,21 +344,13 @@ void CalibrationSequence::FormSequenceBackCameraCapture()
   AddTaskClearAndResetDisplay();
   AddTaskDoneMessage();
   AddTaskDeleteCalibrationLockFile();
-  if (m_EndAutomatically)
-  {
-    AddTaskAutomaticFinish();
-  }
+  AddTaskAutomaticFinishWhenAsked();
 }
 
 void CalibrationSequence::FormSequenceBackCameraAdjust()
 {
   FormTakeBackgroundSubSequence();
-  for (int i = 0; i < m_NumDisplay; ++i)
-  {
-    AddDisplayTask(&ProjectorCalibrationBackCamera::IlluminateBezel, i, m_DefaultTaskDuration,
-                   "IlluminateBezel");
-    AddDisplayTask(&ProjectorCalibrationBackCamera::CaptureBezel, i, 0.0f, "CaptureBezel");
-  }
+  AddBezelTasks();
   AddTaskTurnOnExtraWarping();
   for (int i = 0; i < m_NumDisplay; ++i)
   {
@@ -364,10 +363,7 @@ void CalibrationSequence::FormSequenceBackCameraAdjust()
   AddTaskDisplayDefaultImage();
   AddTaskReturnDelayedError();
   AddTaskDeleteCalibrationLockFile();
-  if (m_EndAutomatically)
-  {
-    AddTaskAutomaticFinish();
-  }
+  AddTaskAutomaticFinishWhenAsked();
 }
 
 void CalibrationSequence::FormTypicalCalibrationSequence()
@@ -401,10 +397,7 @@ void CalibrationSequence::FormTypicalCalibrationSequence()
   {
     AddTaskServicePreparations();
   }
-  if (m_EndAutomatically)
-  {
-    AddTaskAutomaticFinish();
-  }
+  AddTaskAutomaticFinishWhenAsked();
 }
 
 void CalibrationSequence::FormBalanceColorSubSequence()
@@ -580,10 +573,7 @@ void CalibrationSequence::TestSetupTasks()
   AddTaskClearDisplay();
   AddTaskDisplayDefaultImage();
   AddTaskReturnDelayedError();
-  if (m_EndAutomatically)
-  {
-    AddTaskAutomaticFinish();
-  }
+  AddTaskAutomaticFinishWhenAsked();
 }
 
 // The steps of this sequence ---------------------------------------------------------

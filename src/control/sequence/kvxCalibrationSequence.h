@@ -97,6 +97,10 @@ protected:
   void FormSequenceColorCalibration();
   void FormSequenceManyGridsMultiColorRPTV();
   void FormSequenceMeasureRadialDistortion();
+  // The closing task of every sequence that may end the program by itself.
+  void AddTaskAutomaticFinishWhenAsked();
+  // Each display lights and photographs its bezel.
+  void AddBezelTasks();
   // The per-display part of the many-grids rear-projection grid.
   void AddManyGridsRPTVGridTasks(int const &i);
 
