@@ -1,6 +1,6 @@
 // Fuzz target: the OPENMESH (.ol) reader. What it reads must hold together
-// (every face names vertices it has, counts match their arrays) and must come
-// back from the writer as the same mesh.
+// (every face names vertices it has; counts match their arrays even after a
+// failure) and must come back from the writer as the same mesh.
 // Links: kvxOpenMesh
 #include "kvxFuzzSupport.h"
 #include "kvxOpenMesh.h"
@@ -9,14 +9,16 @@
 
 namespace
 {
-void Check(OpenMesh const &mesh)
+void Check(OpenMesh const &mesh, bool read)
 {
   if ((mesh.m_NumberOfVertices != 0) != (mesh.m_Vertices != nullptr) ||
       (mesh.m_NumberOfFaces != 0) != (mesh.m_Faces != nullptr))
   {
     kvx::fuzz::Fail("a count without its array, or an array without its count");
   }
-  for (unsigned int i = 0; i < mesh.m_NumberOfFaces; ++i)
+  // After a failure the record holds what was read so far, faces not yet
+  // read included; no caller uses it.
+  for (unsigned int i = 0; read && i < mesh.m_NumberOfFaces; ++i)
   {
     for (unsigned int index : mesh.m_Faces[i].m_Index)
     {
@@ -26,7 +28,7 @@ void Check(OpenMesh const &mesh)
       }
     }
   }
-  if (mesh.IsVersion(2.1) &&
+  if (read && mesh.IsVersion(2.1) &&
       (mesh.m_NumberOfMultiTextures < 1 || mesh.m_MultiTextureNames == nullptr ||
        mesh.m_MultiTextureNames[0] == nullptr))
   {
@@ -44,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size
   {
     kvx::fuzz::Fail("a result the reader does not document");
   }
-  Check(mesh);
+  Check(mesh, result == 0);
   if (result != 0)
   {
     return 0;
@@ -55,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size
   {
     kvx::fuzz::Fail("a mesh read cannot be written and read again");
   }
-  Check(again);
+  Check(again, true);
   if (again.m_NumberOfVertices != mesh.m_NumberOfVertices ||
       again.m_NumberOfFaces != mesh.m_NumberOfFaces || again.m_Mapping != mesh.m_Mapping ||
       again.m_Sampling != mesh.m_Sampling || again.m_Projection != mesh.m_Projection ||

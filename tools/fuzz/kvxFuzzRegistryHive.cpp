@@ -81,7 +81,8 @@ void Query(Probe &probe)
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size)
 {
-  static bool const folder = [] {
+  static bool const folder = []
+  {
     std::string const dir = kvx::fuzz::File("registry");
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
