@@ -1,7 +1,8 @@
-// Fuzz target: the state file of the JVC DLA-RS20 driver, which stands in for
-// the eight picture values the projector cannot be asked for. A state read
-// must hold values the projector can show, since every setter presses a key
-// once per step from the stored value.
+// Fuzz target: the state files of the JVC DLA-RS20 driver: its own, which
+// stands in for the eight picture values the projector cannot be asked for,
+// and the projector state file of every driver. A state read must hold
+// values the projector can show, since every setter presses a key once per
+// step from the stored value.
 // Links: kvxDeviceInterface
 #include "kvxFuzzSupport.h"
 #include "kvxJVCRS20Projector.h"
@@ -33,7 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size
 {
   std::string const file = kvx::fuzz::WriteInput(data, size, "JVCRS20State_00_fuzz");
   auto projector = kvx::MakeNew<Projector>();
+  // The same bytes as the driver's own file (eight values) and as the
+  // projector state file every driver keeps (eleven values).
   projector->Read(file);
+  projector->ReadState(file.c_str());
   int minimum = 0, maximum = 0, value = 0;
   projector->GetOverallContrastRange(minimum, maximum);
   projector->GetOverallContrast(value);

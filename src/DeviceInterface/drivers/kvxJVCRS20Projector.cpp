@@ -616,6 +616,11 @@ int JVCRS20Projector::GetPerColorBrightnessRange(int const &, int &minimum, int 
 
 void JVCRS20Projector::SetState(int const *const state)
 {
+  // A state with a value the projector cannot show is refused as a whole.
+  if (CheckRanges(state, "projector state") != KVX_SUCCESS)
+  {
+    return;
+  }
   m_OverallContrast = state[0];
   for (int k = 0; k < 3; ++k)
   {
@@ -640,6 +645,32 @@ int JVCRS20Projector::WriteJVCRS20State()
   return OutputNumbers::OutputIntFile(m_StateFileName.c_str(), values, NumValues);
 }
 
+int JVCRS20Projector::CheckRanges(int const *const values, char const *source)
+{
+  // Every setter presses a key once per step from the stored value, so a
+  // value beyond the projector's range must never be stored.
+  int minimum[NumValues] = {};
+  int maximum[NumValues] = {};
+  GetOverallContrastRange(minimum[0], maximum[0]);
+  GetOverallBrightnessRange(minimum[4], maximum[4]);
+  for (int k = 0; k < 3; ++k)
+  {
+    GetPerColorContrastRange(k, minimum[1 + k], maximum[1 + k]);
+    GetPerColorBrightnessRange(k, minimum[5 + k], maximum[5 + k]);
+  }
+  int result = KVX_SUCCESS;
+  for (int i = 0; i < NumValues; ++i)
+  {
+    if (values[i] != Unset && (values[i] < minimum[i] || values[i] > maximum[i]))
+    {
+      kvxErrorMacro(<< source << ": value " << i << " (" << values[i] << ") lies outside "
+                    << minimum[i] << " to " << maximum[i]);
+      result = KVX_FAILURE;
+    }
+  }
+  return result;
+}
+
 int JVCRS20Projector::ReadJVCRS20State()
 {
   if (m_StateFileName.empty())
@@ -655,28 +686,11 @@ int JVCRS20Projector::ReadJVCRS20State()
   int result = KVX_FAILURE;
   if (count == NumValues && values)
   {
-    result = KVX_SUCCESS;
-    // Every setter presses a key once per step from the stored value, so a
-    // value beyond the projector's range refuses the whole file.
-    int minimum[NumValues] = {};
-    int maximum[NumValues] = {};
-    GetOverallContrastRange(minimum[0], maximum[0]);
-    GetOverallBrightnessRange(minimum[4], maximum[4]);
-    for (int k = 0; k < 3; ++k)
-    {
-      GetPerColorContrastRange(k, minimum[1 + k], maximum[1 + k]);
-      GetPerColorBrightnessRange(k, minimum[5 + k], maximum[5 + k]);
-    }
+    result = CheckRanges(values, m_StateFileName.c_str());
     for (int i = 0; i < NumValues; ++i)
     {
       if (values[i] == Unset)
       {
-        result = KVX_FAILURE;
-      }
-      else if (values[i] < minimum[i] || values[i] > maximum[i])
-      {
-        kvxErrorMacro(<< m_StateFileName << ": value " << i << " (" << values[i]
-                      << ") lies outside " << minimum[i] << " to " << maximum[i]);
         result = KVX_FAILURE;
       }
     }

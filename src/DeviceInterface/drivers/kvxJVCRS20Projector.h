@@ -97,6 +97,9 @@ protected:
   // One send with its reply judged alone; true when a reply was received.
   bool Attempt(char const *command);
   int CheckReceived() const;
+  // 0, or 1 (each logged) when a value other than Unset lies outside its
+  // range; values in SetState's order.
+  int CheckRanges(int const *const values, char const *source);
   int ReadJVCRS20State();
   int WriteJVCRS20State();
   int OpenMenu();

@@ -206,6 +206,25 @@ TEST_F(JVCRS20Test, PowerRepliesAreCheckedAndMeasured)
   EXPECT_EQ(rs20->LightBulbOn(), 137);
 }
 
+TEST_F(JVCRS20Test, AStateOutsideTheRangesIsRefusedAsAWhole)
+{
+  auto rs20 = Ready();
+  auto const state = Values(0, -20, 0, 0);
+  rs20->SetState(state.data());
+  kvx::testing::ScratchDir dir;
+  std::string const file = dir.File("state");
+  int const beyond[kvx::ProjectorConnection::NumStateValues] = {7, -20, -20, 5, 7, 7,
+                                                                7, 7,   0,   0, 0};
+  ASSERT_EQ(kvx::OutputNumbers::OutputIntFile(file.c_str(), beyond, 11), 0);
+  rs20->ReadState(file.c_str());
+  EXPECT_TRUE(m_Log.Contains("projector state: value 3 (5) lies outside -255 to 0"));
+  int v = 0;
+  ASSERT_EQ(rs20->GetOverallContrast(v), 0);
+  EXPECT_EQ(v, 0);
+  ASSERT_EQ(rs20->GetPerColorContrast(2, v), 0);
+  EXPECT_EQ(v, -20);
+}
+
 TEST_F(JVCRS20Test, AFailingKeyStopsTheSequenceAndKeepsTheOldValue)
 {
   auto rs20 = Ready();
