@@ -415,6 +415,31 @@ int JVCRS1Projector::SetPerColorContrast(int const &channel, int const &value)
 
 void JVCRS1Projector::SetState(int const *const state)
 {
+  // Every setter presses a key once per step from the stored value, so a
+  // state with a value the projector cannot show is refused as a whole.
+  bool inRange = true;
+  for (int i = 0; i < 4; ++i)
+  {
+    int minimum = 0, maximum = 0;
+    if (i == 0)
+    {
+      GetOverallContrastRange(minimum, maximum);
+    }
+    else
+    {
+      GetPerColorContrastRange(i - 1, minimum, maximum);
+    }
+    if (state[i] < minimum || state[i] > maximum)
+    {
+      kvxErrorMacro(<< "projector state: value " << i << " (" << state[i] << ") lies outside "
+                    << minimum << " to " << maximum);
+      inRange = false;
+    }
+  }
+  if (!inRange)
+  {
+    return;
+  }
   m_OverallContrast = state[0];
   for (int c = 0; c < 3; ++c)
   {

@@ -4,6 +4,7 @@
 #include "kvxImageTestSupport.h"
 #include "kvxJVCTestDevice.h"
 #include "kvxLocalSerialPort.h"
+#include "kvxOutputNumbers.h"
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"
 
@@ -225,5 +226,21 @@ TEST_F(JVCRS1Test, StateFileIsWrittenAndReadWhenConfigured)
   auto missing = kvx::MakeNew<kvx::JVCRS1Projector>();
   std::string address = m_Device.SlavePath();
   EXPECT_EQ(missing->InitializeProjector(address.data(), SerialFactory), 3);
+}
+
+TEST_F(JVCRS1Test, AStateOutsideTheRangesIsRefusedAsAWhole)
+{
+  auto rs1 = Ready();
+  ASSERT_EQ(rs1->SetOverallContrast(12), 0);
+  kvx::testing::ScratchDir dir;
+  std::string const file = dir.File("state");
+  int const beyond[kvx::ProjectorConnection::NumStateValues] = {20, 100, 100, 2000000000, 0, 0,
+                                                                0,  0,   0,   0,          0};
+  ASSERT_EQ(kvx::OutputNumbers::OutputIntFile(file.c_str(), beyond, 11), 0);
+  rs1->ReadState(file.c_str());
+  EXPECT_TRUE(m_Log.Contains("projector state: value 3 (2000000000) lies outside 0 to 255"));
+  int v = 0;
+  ASSERT_EQ(rs1->GetOverallContrast(v), 0);
+  EXPECT_EQ(v, 12);
 }
 } // namespace
