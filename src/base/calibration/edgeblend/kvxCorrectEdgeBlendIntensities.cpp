@@ -203,6 +203,16 @@ int CorrectEdgeBlendIntensities::CorrectIntensities()
   {
     return KVX_SUCCESS;
   }
+  // An empty warp passes screen points through unchanged, so every mesh
+  // vertex would be compared at a wrong camera pixel and its alphas moved by
+  // that. The multi-camera solve of curved screens and camera pairs keeps its
+  // warps to itself and fills none.
+  if (!m_CameraToScreenWarp || m_CameraToScreenWarp->GetWarpType() == CameraToScreenWarp::WarpNone)
+  {
+    kvxErrorMacro(<< "No camera-to-screen warp maps the screen into the first camera: the blend "
+                  << "intensities cannot be corrected");
+    return KVX_INVALID_PARAMETERS;
+  }
   switch (m_Step)
   {
   case 0:

@@ -153,6 +153,25 @@ TEST(CorrectEdgeBlendIntensities, WithoutGainSearchTheFirstStepShowsNothing)
   EXPECT_EQ(rig.Display->Monitors.count(1), 1u);
 }
 
+TEST(CorrectEdgeBlendIntensities, AWarpThatMapsNothingStopsTheCorrection)
+{
+  // What the transform of a curved screen or of two cameras leaves: a holder
+  // without a warp, which would hand back every screen point unchanged.
+  kvx::testing::ScopedTempDirectory temp;
+  BlendRig rig(2);
+  auto writer = rig.MakeWriter([&](int p, float x) { return rig.IdealAlpha(p, x); });
+  std::vector<float> const before = Alphas(writer.Get(), 1);
+  auto c = MakeCorrector(rig, writer.Get());
+  c->SetCameraToScreenWarp(kvx::MakeNew<kvx::CameraToScreenWarp>().Get());
+  for (int k = 0; k < 3; ++k)
+  {
+    EXPECT_EQ(c->CorrectIntensities(), 149);
+  }
+  EXPECT_EQ(c->GetStep(), 0);
+  EXPECT_EQ(rig.Display->Pushes, 0);
+  EXPECT_EQ(Alphas(writer.Get(), 1), before);
+}
+
 TEST(CorrectEdgeBlendIntensities, WithGainSearchAllProjectorsAreShownFirst)
 {
   kvx::testing::ScopedTempDirectory temp;
