@@ -9,6 +9,7 @@
 #include "kvxDirectoryInitializer.h"
 #include "kvxDisplay.h"
 #include "kvxErrorCode.h"
+#include "kvxErrorHelper.h"
 #include "kvxFindEdgeBlendMask.h"
 #include "kvxImageContainer.h"
 #include "kvxImageWriter.h"
@@ -209,9 +210,9 @@ int CorrectEdgeBlendIntensities::CorrectIntensities()
   // warps to itself and fills none.
   if (!m_CameraToScreenWarp || m_CameraToScreenWarp->GetWarpType() == CameraToScreenWarp::WarpNone)
   {
-    kvxErrorMacro(<< "No camera-to-screen warp maps the screen into the first camera: the blend "
-                  << "intensities cannot be corrected");
-    return KVX_INVALID_PARAMETERS;
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "No camera-to-screen warp maps the screen into the first camera: "
+                               "the blend intensities cannot be corrected");
   }
   switch (m_Step)
   {

@@ -2,6 +2,7 @@
 
 #include "kvxBlendTestRig.h"
 #include "kvxDirectoryInitializer.h"
+#include "kvxErrorHelper.h"
 #include "kvxImageContainer.h"
 #include "kvxTestSupport.h"
 
@@ -165,7 +166,10 @@ TEST(CorrectEdgeBlendIntensities, AWarpThatMapsNothingStopsTheCorrection)
   c->SetCameraToScreenWarp(kvx::MakeNew<kvx::CameraToScreenWarp>().Get());
   for (int k = 0; k < 3; ++k)
   {
-    EXPECT_EQ(c->CorrectIntensities(), 149);
+    int const code = c->CorrectIntensities();
+    EXPECT_EQ(kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(code), 149);
+    EXPECT_NE(std::string(kvx::ErrorHelper::GetErrorMessage(code)).find("camera-to-screen warp"),
+              std::string::npos);
   }
   EXPECT_EQ(c->GetStep(), 0);
   EXPECT_EQ(rig.Display->Pushes, 0);
