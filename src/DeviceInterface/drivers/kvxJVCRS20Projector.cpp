@@ -656,10 +656,27 @@ int JVCRS20Projector::ReadJVCRS20State()
   if (count == NumValues && values)
   {
     result = KVX_SUCCESS;
+    // Every setter presses a key once per step from the stored value, so a
+    // value beyond the projector's range refuses the whole file.
+    int minimum[NumValues] = {};
+    int maximum[NumValues] = {};
+    GetOverallContrastRange(minimum[0], maximum[0]);
+    GetOverallBrightnessRange(minimum[4], maximum[4]);
+    for (int k = 0; k < 3; ++k)
+    {
+      GetPerColorContrastRange(k, minimum[1 + k], maximum[1 + k]);
+      GetPerColorBrightnessRange(k, minimum[5 + k], maximum[5 + k]);
+    }
     for (int i = 0; i < NumValues; ++i)
     {
       if (values[i] == Unset)
       {
+        result = KVX_FAILURE;
+      }
+      else if (values[i] < minimum[i] || values[i] > maximum[i])
+      {
+        kvxErrorMacro(<< m_StateFileName << ": value " << i << " (" << values[i]
+                      << ") lies outside " << minimum[i] << " to " << maximum[i]);
         result = KVX_FAILURE;
       }
     }

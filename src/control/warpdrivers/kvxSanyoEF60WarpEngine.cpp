@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <unistd.h>
@@ -37,6 +38,9 @@ int Round(double v)
   return static_cast<int>(v + 0.5);
 }
 
+// Far beyond any grid the unit takes; keeps the grid's size an int.
+constexpr long MaxGridIndex = 9999;
+
 // key: two bracketed indices (column, then row), ending in x or y.
 bool ParseGridKey(std::string const &key, int &column, int &row, char &coordinate)
 {
@@ -52,8 +56,10 @@ bool ParseGridKey(std::string const &key, int &column, int &row, char &coordinat
   {
     return false;
   }
-  column = std::atoi(key.c_str() + a + 1);
-  row = std::atoi(key.c_str() + b + 1);
+  long const c = std::strtol(key.c_str() + a + 1, nullptr, 10);
+  long const r = std::strtol(key.c_str() + b + 1, nullptr, 10);
+  column = int(std::clamp(c, -1L, MaxGridIndex + 1));
+  row = int(std::clamp(r, -1L, MaxGridIndex + 1));
   return column >= 0 && row >= 0;
 }
 } // namespace
@@ -373,6 +379,11 @@ int SanyoEF60WarpEngine::ScanGrid(std::function<void(int, int, char, int)> const
     char coordinate = 0;
     if (ParseGridKey(line.substr(0, equals), column, row, coordinate))
     {
+      if (column > MaxGridIndex || row > MaxGridIndex)
+      {
+        kvxErrorMacro(<< "Grid index beyond " << MaxGridIndex << ": " << line);
+        return KVX_FAILURE;
+      }
       entry(column, row, coordinate, std::atoi(line.c_str() + equals + 1));
     }
   }

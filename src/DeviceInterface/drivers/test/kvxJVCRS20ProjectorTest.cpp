@@ -149,6 +149,14 @@ TEST_F(JVCRS20Test, DefaultsRunTheMenusOnceAndThenComeFromTheFile)
   auto refused = Ready();
   EXPECT_EQ(refused->GetOverallContrast(v), 1);
   EXPECT_TRUE(m_Log.Contains(refused->GetStateFileName() + " not readable, continuing."));
+
+  // So is one holding a value the projector cannot show: a setter would
+  // press a key once per step from it.
+  int const beyond[8] = {0, -20, -20, -20, 0, 0, -2000000000, 0};
+  ASSERT_EQ(kvx::OutputNumbers::OutputIntFile(again->GetStateFileName().c_str(), beyond, 8), 0);
+  auto damaged = Ready();
+  EXPECT_EQ(damaged->GetPerColorContrast(1, v), 1);
+  EXPECT_TRUE(m_Log.Contains("value 6 (-2000000000) lies outside -50 to 50"));
 }
 
 TEST_F(JVCRS20Test, TwoPortsWithOneCharacterSumKeepTwoFiles)

@@ -8,6 +8,7 @@
 #include "kvxErrorCode.h"
 #include "kvxGridContainer.h"
 #include "kvxImageWriter.h"
+#include "kvxLargePages.h"
 #include "kvxRegionSelector.h"
 #include "kvxSmartPointer.h"
 
@@ -15,6 +16,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -48,6 +50,28 @@ float Dist2(Vector2 const &a, Vector2 const &b)
   float const dx = a.Getx() - b.Getx();
   float const dy = a.Gety() - b.Gety();
   return dx * dx + dy * dy;
+}
+
+// A copy of a camera picture to draw on: in large pages where the system
+// has them, as mapping tens of megabytes page by page costs more than the
+// copy itself. 0, or the allocation's code.
+int CopyToDrawOn(Data2D<unsigned char, 3> const &image, Data2D<unsigned char, 3> &copy)
+{
+  size_t const bytes = size_t(image.GetWidth()) * size_t(image.GetHeight()) * 3;
+  if (!image.GetDataPointer() || image.GetWidth() < 0 || image.GetHeight() < 0 ||
+      bytes != image.GetNumElements())
+  {
+    return copy.DeepCopy(image);
+  }
+  copy.SetWidth(image.GetWidth());
+  copy.SetHeight(image.GetHeight());
+  if (int const err = copy.Allocate())
+  {
+    return err;
+  }
+  detail::AdviseLargePages(copy.GetDataPointer(), bytes);
+  std::memcpy(copy.GetDataPointer(), image.GetDataPointer(), bytes);
+  return 0;
 }
 
 std::string TempFile(char const *name)
@@ -579,7 +603,7 @@ void FindGridFromImage::WriteDebugImages1(Data2D<unsigned char, 3> const *image,
     ImageWriter::Write(TempFile("imagechecker4.tif").c_str(), black.Get());
   }
   auto copy = MakeNew<Data2D<unsigned char, 3>>();
-  if (copy->DeepCopy(*image) == 0)
+  if (CopyToDrawOn(*image, *copy) == 0)
   {
     RegionSelector::DepictRegions(copy.Get(), regions, maxSize);
     ImageWriter::Write(TempFile("imagechecker5.tif").c_str(), copy.Get());
@@ -595,7 +619,7 @@ void FindGridFromImage::WriteDebugImages2(Data2D<unsigned char, 3> const *image,
     return;
   }
   auto copy = MakeNew<Data2D<unsigned char, 3>>();
-  if (copy->DeepCopy(*image) != 0)
+  if (CopyToDrawOn(*image, *copy) != 0)
   {
     return;
   }
@@ -613,7 +637,7 @@ void FindGridFromImage::WriteDebugImages3(Data2D<unsigned char, 3> const *image,
     return;
   }
   auto copy = MakeNew<Data2D<unsigned char, 3>>();
-  if (copy->DeepCopy(*image) != 0)
+  if (CopyToDrawOn(*image, *copy) != 0)
   {
     return;
   }

@@ -7,10 +7,15 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -952,6 +957,147 @@ int EncodeJpeg(char const *path, Picture const &p, unsigned long quality, std::s
   return Finish(file);
 }
 
+// Strips are independent, so a large picture's are encoded by several
+// threads while this one writes them out in order: the same bytes as one
+// thread gives, in a fraction of the time. Each thread takes a group of
+// strips at a time, and a bounded window of encoded strips keeps the memory
+// small. False when a write fails.
+template <typename Encode, typename Write>
+bool EncodeStrips(uint32_t strips, size_t bytes, Encode const &encode, Write const &write)
+{
+  constexpr size_t ParallelBytes = size_t(2) << 20;
+  constexpr uint32_t Group = 16;
+  unsigned const cores = std::thread::hardware_concurrency();
+  unsigned const workers =
+      bytes < ParallelBytes || strips < 2 * Group ? 0u : std::min(std::max(cores, 1u) - 1u, 7u);
+  auto oneThread = [&]
+  {
+    std::vector<unsigned char> strip, encoded;
+    LzwStripEncoder lzw;
+    for (uint32_t i = 0; i < strips; ++i)
+    {
+      encode(i, strip, lzw, encoded);
+      if (!write(i, encoded))
+      {
+        return false;
+      }
+    }
+    return true;
+  };
+  if (workers == 0)
+  {
+    return oneThread();
+  }
+  struct Slot
+  {
+    std::vector<unsigned char> Data;
+    bool Ready = false;
+    bool Failed = false;
+  };
+  uint32_t const window = workers * Group * 3;
+  std::vector<Slot> slots(window);
+  std::mutex lock;
+  std::condition_variable ready, room;
+  uint32_t next = 0, written = 0;
+  bool stop = false;
+  auto work = [&]
+  {
+    std::vector<unsigned char> strip;
+    std::vector<std::vector<unsigned char>> encoded(Group);
+    LzwStripEncoder lzw;
+    for (;;)
+    {
+      uint32_t first, end;
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        room.wait(hold,
+                  [&] {
+                    return stop || next >= strips ||
+                           std::min(next + Group, strips) <= written + window;
+                  });
+        if (stop || next >= strips)
+        {
+          return;
+        }
+        first = next;
+        end = std::min(next + Group, strips);
+        next = end;
+      }
+      uint32_t done = first;
+      try
+      {
+        for (; done < end; ++done)
+        {
+          encode(done, strip, lzw, encoded[done - first]);
+        }
+      }
+      catch (std::bad_alloc const &)
+      {
+        // The strips from `done` on fail; the writer stops at the first.
+      }
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        for (uint32_t i = first; i < end; ++i)
+        {
+          Slot &slot = slots[i % window];
+          slot.Data.swap(encoded[i - first]);
+          slot.Ready = true;
+          slot.Failed = i >= done;
+        }
+        stop = stop || done < end;
+      }
+      ready.notify_all();
+      room.notify_all();
+    }
+  };
+  std::vector<std::thread> threads;
+  try
+  {
+    for (unsigned k = 0; k < workers; ++k)
+    {
+      threads.emplace_back(work);
+    }
+  }
+  catch (std::system_error const &)
+  {
+    // No more threads to be had: those started do the work.
+  }
+  if (threads.empty())
+  {
+    return oneThread();
+  }
+  bool ok = true;
+  std::vector<unsigned char> encoded;
+  for (uint32_t i = 0; ok && i < strips; ++i)
+  {
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      // A strip nobody took before a failure stopped the work never comes.
+      ready.wait(hold, [&] { return slots[i % window].Ready || (stop && i >= next); });
+      Slot &slot = slots[i % window];
+      ok = slot.Ready && !slot.Failed;
+      slot.Data.swap(encoded);
+      slot.Ready = false;
+      written = i + 1;
+    }
+    if ((i + 1) % Group == 0)
+    {
+      room.notify_all();
+    }
+    ok = ok && write(i, encoded);
+  }
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    stop = true;
+  }
+  room.notify_all();
+  for (std::thread &t : threads)
+  {
+    t.join();
+  }
+  return ok;
+}
+
 int EncodeTiff(char const *path, Picture const &p, unsigned long compressionValue, std::string &why)
 {
   uint16_t compression;
@@ -1023,21 +1169,25 @@ int EncodeTiff(char const *path, Picture const &p, unsigned long compressionValu
   {
     // Our own encoder gives the library's code stream much faster; the
     // library lays out the strips and the directory as usual.
-    std::vector<unsigned char> strip(rowBytes * std::min<size_t>(rowsPerStrip, size_t(p.Height)));
-    std::vector<unsigned char> encoded;
-    LzwStripEncoder lzw;
-    uint32_t index = 0;
-    for (int y = 0; ok && y < p.Height; y += int(rowsPerStrip), ++index)
+    auto encodeStrip = [&](uint32_t index, std::vector<unsigned char> &strip, LzwStripEncoder &lzw,
+                           std::vector<unsigned char> &encoded)
     {
+      int const y = int(index * rowsPerStrip);
       int const rows = std::min(int(rowsPerStrip), p.Height - y);
+      strip.resize(size_t(rows) * rowBytes);
       for (int r = 0; r < rows; ++r)
       {
         fillRow(y + r, strip.data() + size_t(r) * rowBytes, rowBytes);
       }
-      lzw.Encode(strip.data(), size_t(rows) * rowBytes, encoded);
-      ok = TIFFWriteRawStrip(tif, index, encoded.data(), tmsize_t(encoded.size())) ==
-           tmsize_t(encoded.size());
-    }
+      lzw.Encode(strip.data(), strip.size(), encoded);
+    };
+    auto writeStrip = [tif](uint32_t index, std::vector<unsigned char> const &encoded)
+    {
+      return TIFFWriteRawStrip(tif, index, const_cast<unsigned char *>(encoded.data()),
+                               tmsize_t(encoded.size())) == tmsize_t(encoded.size());
+    };
+    uint32_t const strips = uint32_t((int64_t(p.Height) + rowsPerStrip - 1) / rowsPerStrip);
+    ok = EncodeStrips(strips, size_t(p.Height) * rowBytes, encodeStrip, writeStrip);
   }
   else
   {

@@ -228,6 +228,22 @@ TEST_F(SanyoEF60WarpEngineTest, CornersComeFromTheGridSection)
   EXPECT_TRUE(m_Log.Contains("Malformed line"));
 }
 
+TEST_F(SanyoEF60WarpEngineTest, AGridIndexNoGridReachesIsRefused)
+{
+  Vector2 c[4];
+  for (char const *key : {"Point[2147483647][0]x", "Point[0][99999999999]y", "Point[10000][0]x"})
+  {
+    auto engine = Ready();
+    testing::WriteFile(engine->GetFileName(),
+                       "[Grid]\nPoint[0][0]x=5\n" + std::string(key) + "=5\n");
+    EXPECT_EQ(engine->GetCorners(c), 1) << key;
+    EXPECT_TRUE(m_Log.Contains("Grid index beyond 9999")) << key;
+  }
+  auto engine = Ready();
+  testing::WriteFile(engine->GetFileName(), "[Grid]\nPoint[9999][0]x=5\nPoint[0][0]x=5\n");
+  EXPECT_EQ(engine->GetCorners(c), 0);
+}
+
 TEST_F(SanyoEF60WarpEngineTest, UpdateRunsTheHelpersAndUploadsTheMaps)
 {
   testing::FakeSiliconOptixHelpers helpers;

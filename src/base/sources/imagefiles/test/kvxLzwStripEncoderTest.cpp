@@ -94,6 +94,8 @@ TEST(LzwStripEncoder, FilesMatchTheLibraryEncoderByteForByte)
       {"widenoise", 6000, 4, false, 0},
       {"widerandom", 6000, 3, false, 1},
       {"wideruns", 6000, 2, false, 2},
+      // Large enough for the strips to be encoded by several threads.
+      {"threads", 1200, 700, false, 0},
   };
   for (Case const &c : cases)
   {
