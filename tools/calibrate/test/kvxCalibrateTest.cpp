@@ -220,6 +220,72 @@ TEST(KvxCalibrate, FailedRunPlacesNothingAndKeepsEarlierResults)
   EXPECT_EQ(kvx::testing::ReadFile((folder / "StackingData.vrx").string()), "an earlier result");
 }
 
+// The share of an OPENMESH file's vertices whose alpha (the third number
+// of a vertex line) is below full: those that blend or that the projector
+// does not reach.
+double BlendingShare(std::string const &mesh)
+{
+  std::istringstream in(mesh);
+  int vertices = 0;
+  int blending = 0;
+  int count = -1;
+  for (std::string line; std::getline(in, line) && vertices != count;)
+  {
+    std::istringstream fields(line);
+    std::string first;
+    fields >> first;
+    if (first == "VERTICES")
+    {
+      fields >> count;
+      continue;
+    }
+    double x = 0, y = 0, alpha = 0;
+    std::istringstream numbers(line);
+    if (count < 0 || !(numbers >> x >> y >> alpha))
+    {
+      continue;
+    }
+    ++vertices;
+    blending += alpha < 255 ? 1 : 0;
+  }
+  return vertices > 0 && vertices == count ? double(blending) / vertices : -1.0;
+}
+
+// A whole run with the intensity variations measured. Long: it adds two
+// whole calibrations (the test, and the program as one process) to every
+// sanitizer run, so it runs only in the tests labelled long.
+TEST(KvxCalibrateLong, IntensityVariationsKeepTheBlend)
+{
+  if (!std::getenv("KVX_CALIBRATE_LONG"))
+  {
+    GTEST_SKIP() << "runs in the tests labelled long (KVX_CALIBRATE_LONG=1)";
+  }
+  kvx::testing::ScratchDir scratch;
+  fs::path const folder = scratch.File("result");
+  std::string const settings = scratch.File("intensity.settings");
+  kvx::testing::WriteFile(settings, "MeasureIntensityVariations = 1\n"
+                                    "FakeDisplayNumComponentDisplay = 2\nNumMonitorPerRow = 2\n");
+  Outcome const o = RunProgram(scratch, {"--settings", settings, folder.string()});
+  ASSERT_EQ(o.Code, 0) << o.Err << o.Out;
+  EXPECT_TRUE(std::regex_search(o.Out, std::regex("\\] MeasureSpatialIntensityVariations ")))
+      << o.Out;
+  // The simulated scene has no warp into the first camera, so the factors
+  // stay at 1 and the blend comes out as without them (three quarters of
+  // the vertices below full), not divided away to full everywhere.
+  int meshes = 0;
+  for (std::string const &name : Results(folder))
+  {
+    if (name.rfind("QuorvaneData.ol", 0) != 0)
+    {
+      continue;
+    }
+    ++meshes;
+    double const share = BlendingShare(kvx::testing::ReadFile((folder / name).string()));
+    EXPECT_GT(share, 0.25) << name;
+  }
+  EXPECT_EQ(meshes, 2);
+}
+
 TEST(KvxCalibrate, BadInputIsRefusedBeforeAnythingIsWritten)
 {
   kvx::testing::ScratchDir scratch;

@@ -9,6 +9,7 @@
 #include "kvxDirectoryInitializer.h"
 #include "kvxDisplay.h"
 #include "kvxErrorCode.h"
+#include "kvxErrorHelper.h"
 #include "kvxFindEdgeBlendMask.h"
 #include "kvxImageContainer.h"
 #include "kvxImageWriter.h"
@@ -202,6 +203,16 @@ int CorrectEdgeBlendIntensities::CorrectIntensities()
   if (m_Finished)
   {
     return KVX_SUCCESS;
+  }
+  // An empty warp passes screen points through unchanged, so every mesh
+  // vertex would be compared at a wrong camera pixel and its alphas moved by
+  // that. The multi-camera solve of curved screens and camera pairs keeps its
+  // warps to itself and fills none.
+  if (!m_CameraToScreenWarp || m_CameraToScreenWarp->GetWarpType() == CameraToScreenWarp::WarpNone)
+  {
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "No camera-to-screen warp maps the screen into the first camera: "
+                               "the blend intensities cannot be corrected");
   }
   switch (m_Step)
   {

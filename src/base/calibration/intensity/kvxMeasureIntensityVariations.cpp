@@ -361,6 +361,15 @@ DataArray<float> *MeasureIntensityVariations::FindCorrection(int const &projecto
                     << ": its intensity factors stay at 1");
     return fractions;
   }
+  // An empty warp passes screen points through unchanged: they would be read
+  // as camera pixels, and the blend would be divided by what lies there. The
+  // multi-camera solve of curved screens and camera pairs fills none.
+  if (!m_CameraToScreenWarp || m_CameraToScreenWarp->GetWarpType() == CameraToScreenWarp::WarpNone)
+  {
+    kvxWarningMacro(<< "No camera-to-screen warp maps the screen into the camera: the intensity "
+                    << "factors of projector " << projector << " stay at 1");
+    return fractions;
+  }
   int const maximum = GetMaxIntensity(*picture, *region);
   if (maximum <= 0)
   {

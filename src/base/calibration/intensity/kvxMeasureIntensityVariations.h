@@ -59,7 +59,8 @@ public:
   // A new array (the caller releases it) with one factor per mesh point:
   // the picture's brightness at the point's camera position over the
   // projector's brightest pixel; 1.0 throughout when that cannot be told
-  // (logged), 0 where the camera position lies outside the picture.
+  // (no picture, no lit region, or a warp that maps nothing; logged), 0
+  // where the camera position lies outside the picture.
   DataArray<float> *FindCorrection(int const &projector, TriangleMesh const &mesh,
                                    Rectangle const &screen);
 

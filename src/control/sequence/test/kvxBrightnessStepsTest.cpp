@@ -3,6 +3,8 @@
 // the edge-blend correction inside the spatial processing, and the colour
 // capture of each projector.
 #include "kvxCalibrationSequence.h"
+#include "kvxCameraToScreenTransform.h"
+#include "kvxCameraToScreenWarp.h"
 
 #include "kvxColorCalibration.h"
 #include "kvxCorrectEdgeBlendIntensities.h"
@@ -11,6 +13,7 @@
 #include "kvxErrorCode.h"
 #include "kvxErrorHelper.h"
 #include "kvxFormMapping.h"
+#include "kvxGeneralizedMatrixKeystoneWarp.h"
 #include "kvxGeometryCalibrationManager.h"
 #include "kvxImageContainer.h"
 #include "kvxMeasureIntensityVariations.h"
@@ -206,8 +209,32 @@ TEST_F(OneProjectorCorrection, TheWriterWritesTheFinalAlphasAfterTheCorrection)
 
 struct TwoProjectorCorrection : BrightnessSteps
 {
-  TwoProjectorCorrection() : BrightnessSteps(2, "CorrectIntensities = 1\n") {}
+  // The warp that the single-camera fit of a flat screen leaves: here the
+  // identity, the screen capture's pixels being the screen's.
+  TwoProjectorCorrection() : BrightnessSteps(2, "CorrectIntensities = 1\n")
+  {
+    auto identity = MakeNew<GeneralizedMatrixKeystoneWarp>();
+    identity->SetCenterX(0);
+    identity->SetCenterY(0);
+    identity->SetParameters(1, 0, 0, 1, 0, 0, 0, 0, 1);
+    sequence->GetCameraToScreenTransform()->GetCameraToScreenWarp()->SetWarp(
+        CameraToScreenWarp::WarpGeneralizedMatrixKeystone, identity.Get());
+  }
 };
+
+TEST_F(TwoProjectorCorrection, AScreenWithoutACameraWarpIsNotCorrected)
+{
+  // What the fit of a curved screen or of two cameras leaves.
+  sequence->GetCameraToScreenTransform()->GetCameraToScreenWarp()->Reset();
+  auto writer = SmartPointer<CountingWriter>::Take(CountingWriter::New());
+  sequence->UseFormedMapping(writer.Get());
+  int const code = StepSequence::ProcessMonochromeSpatialCalibration(sequence.Get());
+  EXPECT_EQ(ErrorHelper::GetErrorWithoutCustomMessageFlag(code), KVX_INVALID_PARAMETERS);
+  EXPECT_NE(std::string(ErrorHelper::GetErrorMessage(code)).find("camera-to-screen warp"),
+            std::string::npos);
+  EXPECT_EQ(display->At(1, 1), (std::array<unsigned char, 3>{}));
+  EXPECT_EQ(writer->Updates, 0);
+}
 
 TEST_F(TwoProjectorCorrection, ACorrectionErrorEndsTheStepBeforeAnyWriter)
 {

@@ -18,6 +18,7 @@
 #include "kvxColorBalanceTestRig.h"
 #include "kvxCreateTestDisplayWarping.h"
 #include "kvxDataArrayOfObjects.h"
+#include "kvxGeneralizedMatrixKeystoneWarp.h"
 #include "kvxImageContainer.h"
 #include "kvxInterpolateTriLinear.h"
 #include "kvxMeshInterpolateImage.h"
@@ -166,8 +167,8 @@ protected:
 
 // A row of Count monitors of MonitorWidth x MonitorHeight pixels; in the
 // camera neighbours overlap by Overlap pixels, with a margin of 10. Screen
-// space is camera space (a warp without a kind maps points to themselves),
-// and the screen rectangle spans the lit camera pixels.
+// space is camera space (the warp is the identity matrix keystone), and the
+// screen rectangle spans the lit camera pixels.
 struct BlendRig
 {
   static constexpr int MonitorWidth = 200;
@@ -218,6 +219,11 @@ struct BlendRig
     list->Allocate();
     list->SetElement(0, Camera.Get());
     Group->SetCameras(list.Get());
+    auto identity = MakeNew<GeneralizedMatrixKeystoneWarp>();
+    identity->SetCenterX(0);
+    identity->SetCenterY(0);
+    identity->SetParameters(1, 0, 0, 1, 0, 0, 0, 0, 1);
+    Warp->SetWarp(CameraToScreenWarp::WarpGeneralizedMatrixKeystone, identity.Get());
     Screen = Rectangle(float(Margin), float(Margin), float(Camera->Width - Margin - 1),
                        float(Margin + MonitorHeight - 1));
     for (int m = 0; m < count; ++m)

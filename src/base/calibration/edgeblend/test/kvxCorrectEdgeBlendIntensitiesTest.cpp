@@ -2,6 +2,7 @@
 
 #include "kvxBlendTestRig.h"
 #include "kvxDirectoryInitializer.h"
+#include "kvxErrorHelper.h"
 #include "kvxImageContainer.h"
 #include "kvxTestSupport.h"
 
@@ -151,6 +152,28 @@ TEST(CorrectEdgeBlendIntensities, WithoutGainSearchTheFirstStepShowsNothing)
   EXPECT_EQ(rig.Camera->Updates, 1);
   ASSERT_EQ(rig.Display->Monitors.size(), 1u);
   EXPECT_EQ(rig.Display->Monitors.count(1), 1u);
+}
+
+TEST(CorrectEdgeBlendIntensities, AWarpThatMapsNothingStopsTheCorrection)
+{
+  // What the transform of a curved screen or of two cameras leaves: a holder
+  // without a warp, which would hand back every screen point unchanged.
+  kvx::testing::ScopedTempDirectory temp;
+  BlendRig rig(2);
+  auto writer = rig.MakeWriter([&](int p, float x) { return rig.IdealAlpha(p, x); });
+  std::vector<float> const before = Alphas(writer.Get(), 1);
+  auto c = MakeCorrector(rig, writer.Get());
+  c->SetCameraToScreenWarp(kvx::MakeNew<kvx::CameraToScreenWarp>().Get());
+  for (int k = 0; k < 3; ++k)
+  {
+    int const code = c->CorrectIntensities();
+    EXPECT_EQ(kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(code), 149);
+    EXPECT_NE(std::string(kvx::ErrorHelper::GetErrorMessage(code)).find("camera-to-screen warp"),
+              std::string::npos);
+  }
+  EXPECT_EQ(c->GetStep(), 0);
+  EXPECT_EQ(rig.Display->Pushes, 0);
+  EXPECT_EQ(Alphas(writer.Get(), 1), before);
 }
 
 TEST(CorrectEdgeBlendIntensities, WithGainSearchAllProjectorsAreShownFirst)

@@ -199,3 +199,22 @@ TEST(MeasureIntensityVariations, ARegionWithoutLightLeavesTheFactorsAtOne)
   f = kvx::SmartPointer<kvx::DataArray<float>>::Take(m->FindCorrection(5, *mesh, rig.Screen));
   EXPECT_FLOAT_EQ((*f)[0], 1.0f);
 }
+
+TEST(MeasureIntensityVariations, AWarpThatMapsNothingLeavesTheFactorsAtOne)
+{
+  // The transform of a curved screen or of two cameras leaves the holder
+  // empty; read through it, screen points would be taken for camera pixels.
+  BlendRig rig(2);
+  rig.Display->Falloff = [](int p, int x, int)
+  { return p == 1 ? 1.0f - 0.5f * float(x) / float(BlendRig::MonitorWidth - 1) : 1.0f; };
+  auto m = MakeMeasure(rig);
+  while (m->MeasureIntensities() == 19)
+  {
+  }
+  m->SetCameraToScreenWarp(kvx::MakeNew<kvx::CameraToScreenWarp>().Get());
+  auto mesh = Points({kvx::Vector2(0.9f, 0.5f), kvx::Vector2(-2.0f, -2.0f)});
+  auto f = kvx::SmartPointer<kvx::DataArray<float>>::Take(m->FindCorrection(1, *mesh, rig.Screen));
+  ASSERT_EQ(f->GetNumElements(), 2u);
+  EXPECT_FLOAT_EQ((*f)[0], 1.0f);
+  EXPECT_FLOAT_EQ((*f)[1], 1.0f);
+}
