@@ -1,0 +1,147 @@
+// Fuzz target: the projector drivers that talk through a byte transport, fed
+// with replies as a device might send them. The first byte chooses the driver
+// (low bits) and whether its transport is a serial port or a TCP socket (bit
+// 4); the rest is the device's side: chunks of one length byte and that many
+// bytes, one chunk per receive, then silence. Every driver is initialised,
+// asked for its lamp and picture values and made to set one value, on a fake
+// clock so that no wait costs time, in a scratch installation.
+// Links: kvxDeviceInterface
+#include "kvxBarcoSIM5Projector.h"
+#include "kvxClassInitializer.h"
+#include "kvxFakeClock.h"
+#include "kvxFuzzSupport.h"
+#include "kvxHitachiCPA100Projector.h"
+#include "kvxJVCRS1Projector.h"
+#include "kvxJVCRS20Projector.h"
+#include "kvxLightspeedInfocusProjector.h"
+#include "kvxProjectionDesignF20Projector.h"
+#include "kvxSanyoEF60TCPProjector.h"
+#include "kvxSerialPortCommunication.h"
+#include "kvxSmartPointer.h"
+#include "kvxTCPCommunication.h"
+#include "kvxToshibaTDPEW25Projector.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace
+{
+// The device's side of the current input.
+std::string_view g_Replies;
+
+// Each receive takes the next chunk of the input (as much of it as the call
+// asks for); an input used up answers nothing.
+template <class Transport> class FakeTransport : public Transport
+{
+public:
+  static FakeTransport *New() { return new FakeTransport; }
+  int Open() override
+  {
+    this->m_IsOpen = true;
+    return kvx::KVX_SUCCESS;
+  }
+  int Close() override
+  {
+    this->m_IsOpen = false;
+    return kvx::KVX_SUCCESS;
+  }
+
+protected:
+  int SendDataInternal(unsigned char const *, int const &) override { return kvx::KVX_SUCCESS; }
+  int ReceiveDataInternal(int const &count) override
+  {
+    this->m_NumBytesReceived = 0;
+    if (g_Replies.empty() || count <= 0)
+    {
+      return kvx::KVX_WAITED_TOO_LONG;
+    }
+    std::size_t const length = static_cast<unsigned char>(g_Replies[0]);
+    std::string_view const chunk = g_Replies.substr(1, length);
+    g_Replies.remove_prefix(std::min(g_Replies.size(), length + 1));
+    int const n = std::min({int(chunk.size()), count, this->m_ReceivedBufferSize});
+    std::memcpy(this->m_ReceivedBuffer, chunk.data(), std::size_t(n));
+    this->m_NumBytesReceived = n;
+    return kvx::KVX_SUCCESS;
+  }
+};
+
+kvx::CommunicationBase *SerialFactory(std::string)
+{
+  return FakeTransport<kvx::SerialPortCommunication>::New();
+}
+
+kvx::CommunicationBase *TCPFactory(std::string)
+{
+  return FakeTransport<kvx::TCPCommunication>::New();
+}
+
+kvx::SmartPointer<kvx::ProjectorConnection> Driver(unsigned choice)
+{
+  using kvx::ProjectorConnection;
+  auto take = [](ProjectorConnection *p)
+  { return kvx::SmartPointer<ProjectorConnection>::Take(p); };
+  switch (choice % 8)
+  {
+  case 0:
+    return take(kvx::BarcoSIM5Projector::New());
+  case 1:
+    return take(kvx::HitachiCPA100Projector::New());
+  case 2:
+    return take(kvx::JVCRS1Projector::New());
+  case 3:
+    return take(kvx::JVCRS20Projector::New());
+  case 4:
+    return take(kvx::LightspeedInfocusProjector::New());
+  case 5:
+    return take(kvx::ProjectionDesignF20Projector::New());
+  case 6:
+    return take(kvx::SanyoEF60TCPProjector::New());
+  default:
+    return take(kvx::ToshibaTDPEW25Projector::New());
+  }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size)
+{
+  // State files and settings stay in a scratch installation.
+  static bool const installed = []
+  {
+    std::filesystem::create_directories(kvx::fuzz::File("bin"));
+    std::filesystem::create_directories(kvx::fuzz::File("HKT/Config"));
+    setenv("KVX_TEMP_DIR", kvx::fuzz::File("temp").c_str(), 1);
+    kvx::ClassInitializer::InitializeFromDirectory(kvx::fuzz::File("bin/").c_str());
+    return true;
+  }();
+  (void)installed;
+  kvx::fuzz::Split const input = kvx::fuzz::SplitSelector(data, size);
+  g_Replies = input.Rest;
+  kvx::Clock::Scope clock(std::make_shared<kvx::FakeClock>());
+  auto driver = Driver(input.Selector);
+  char address[] = "fuzz-device";
+  bool const tcp = (input.Selector & 0x10) != 0;
+  if (driver->InitializeProjector(address, tcp ? TCPFactory : SerialFactory) != 0)
+  {
+    return 0;
+  }
+  int value = 0;
+  driver->IsLightBulbOn(value);
+  driver->GetOverallContrast(value);
+  driver->GetOverallBrightness(value);
+  for (int channel = 0; channel < 3; ++channel)
+  {
+    driver->GetPerColorContrast(channel, value);
+    driver->GetPerColorBrightness(channel, value);
+    driver->GetColorTemp(channel, value);
+  }
+  int minimum = 0, maximum = 0;
+  if (driver->GetPerColorContrastRange(0, minimum, maximum) == 0)
+  {
+    driver->SetPerColorContrast(0, minimum + (maximum - minimum) / 2);
+  }
+  return 0;
+}
