@@ -1,10 +1,12 @@
 // Fuzz target: the projector drivers that talk through a byte transport, fed
-// with replies as a device might send them. The first byte chooses the driver
-// (low four bits) and, for a driver that takes either, whether its transport
-// is a serial port or a TCP socket (bit 4); the rest is the device's side: chunks of one length
-// byte and that many bytes, one chunk per receive, then silence. Every driver is initialised, asked
-// for its lamp and picture values and made to set one value, on a fake clock so that no wait costs
-// time, in a scratch installation. Links: kvxDeviceInterface
+// with replies as a device might send them. The first byte chooses the
+// driver (low four bits) and, for a driver that takes either, whether its
+// transport is a serial port or a TCP socket (bit 4); the rest is the
+// device's side: chunks of one length byte and that many bytes, one chunk
+// per receive, then silence. Every driver is initialised, asked for its lamp
+// and picture values and made to set one value, on a fake clock so that no
+// wait costs time, in a scratch installation.
+// Links: kvxDeviceInterface
 #include "kvxBarcoSIM5Projector.h"
 #include "kvxClassInitializer.h"
 #include "kvxDeltaProjector.h"
