@@ -148,6 +148,8 @@ std::unique_ptr<GLDesktopWindow> GLDesktopWindow::Create(WindowPlacement const &
   glfwSetWindowCloseCallback(window, &GLDesktopWindow::OnClose);
   glfwSetFramebufferSizeCallback(window, &GLDesktopWindow::OnSize);
   glfwSetWindowRefreshCallback(window, &GLDesktopWindow::OnRefresh);
+  glfwSetCursorPosCallback(window, &GLDesktopWindow::OnCursor);
+  glfwSetMouseButtonCallback(window, &GLDesktopWindow::OnButton);
   glfwSetWindowPos(window, placement.X, placement.Y);
   glfwGetFramebufferSize(window, &made->m_Width, &made->m_Height);
   GLFWwindow *previous = glfwGetCurrentContext();
@@ -303,6 +305,26 @@ void GLDesktopWindow::OnRefresh(GLFWwindow *window)
   self->m_Messages.push_back(m);
 }
 
+void GLDesktopWindow::OnCursor(GLFWwindow *window, double, double)
+{
+  auto *self = static_cast<GLDesktopWindow *>(glfwGetWindowUserPointer(window));
+  WindowMessage m;
+  m.What = WindowMessage::MouseMove;
+  self->m_Messages.push_back(m);
+}
+
+void GLDesktopWindow::OnButton(GLFWwindow *window, int button, int action, int)
+{
+  auto *self = static_cast<GLDesktopWindow *>(glfwGetWindowUserPointer(window));
+  WindowMessage m;
+  m.What = action == GLFW_PRESS ? WindowMessage::MouseButtonDown : WindowMessage::MouseButtonUp;
+  m.Button = button == GLFW_MOUSE_BUTTON_LEFT     ? WindowMessage::Left
+             : button == GLFW_MOUSE_BUTTON_RIGHT  ? WindowMessage::Right
+             : button == GLFW_MOUSE_BUTTON_MIDDLE ? WindowMessage::Middle
+                                                  : WindowMessage::OtherButton;
+  self->m_Messages.push_back(m);
+}
+
 #else
 
 bool GLDesktopWindow::Built()
@@ -351,6 +373,8 @@ bool GLDesktopWindow::WorkArea(int &, int &, int &, int &)
 void GLDesktopWindow::OnClose(GLFWwindow *) {}
 void GLDesktopWindow::OnSize(GLFWwindow *, int, int) {}
 void GLDesktopWindow::OnRefresh(GLFWwindow *) {}
+void GLDesktopWindow::OnCursor(GLFWwindow *, double, double) {}
+void GLDesktopWindow::OnButton(GLFWwindow *, int, int, int) {}
 #endif
 } // namespace platform
 } // namespace kvx

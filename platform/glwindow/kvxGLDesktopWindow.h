@@ -1,7 +1,7 @@
 // kvx::platform::GLDesktopWindow is a window on the desktop with its own
 // OpenGL context: GLFW over GLX, a compatibility context (or a 3.3 core one)
-// with the pixel-format request as framebuffer hints. Its closing, resizing
-// and repainting are queued as messages, taken after the window system was
+// with the pixel-format request as framebuffer hints. Its closing, resizing,
+// repainting and mouse moves and buttons are queued as messages, taken after the window system was
 // polled, so that the owner may destroy the window in answer (GLFW forbids
 // that inside its callbacks). Built without GLFW, Create always fails.
 //
@@ -77,6 +77,8 @@ private:
   static void OnClose(GLFWwindow *window);
   static void OnSize(GLFWwindow *window, int width, int height);
   static void OnRefresh(GLFWwindow *window);
+  static void OnCursor(GLFWwindow *window, double x, double y);
+  static void OnButton(GLFWwindow *window, int button, int action, int mods);
 
   GLFWwindow *m_Window = nullptr;
   int m_Width = 0;

@@ -58,12 +58,30 @@ struct WindowMessage
   {
     Close,
     Size,
-    Paint
+    Paint,
+    // Mouse messages, in the order they arrived.
+    MouseMove,
+    MouseButtonDown,
+    MouseButtonUp
+  };
+  enum MouseButton
+  {
+    Left,
+    Right,
+    Middle,
+    OtherButton
   };
   Kind What = Paint;
   // The new size of the drawing area, for Size.
   int Width = 0;
   int Height = 0;
+  // For the button messages.
+  MouseButton Button = Left;
+
+  bool IsMouse() const
+  {
+    return What == MouseMove || What == MouseButtonDown || What == MouseButtonUp;
+  }
 };
 
 class GLDesktopWindow;

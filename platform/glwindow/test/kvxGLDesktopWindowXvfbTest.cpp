@@ -1,6 +1,6 @@
 // Windows on a real desktop (Xvfb): the GLFW window with its context, the
-// switch between its GLX context and an EGL one on one thread, and a close
-// from the window manager arriving as a message.
+// switch between its GLX context and an EGL one on one thread, and mouse
+// buttons and a close from the window manager arriving as messages.
 #ifdef KVX_HAVE_GLFW
 #include "kvxGLDesktopWindow.h"
 #include "kvxGLWindowSurface.h"
@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kvxX11CloseRequest.h"
 
@@ -101,6 +102,23 @@ TEST(GLDesktopWindowOnXvfb, WindowsAndPbuffersTakeTurnsOnOneThreadAndACloseArriv
     ASSERT_TRUE(window.Resize(80, 40));
     EXPECT_EQ(window.GetWidth(), 80);
     EXPECT_FALSE(window.Resize(0, 40));
+
+    // Mouse buttons are messages too, in the order they came.
+    window.TakeMessages();
+    kvx::testing::SendMouseButton(window.GetDesktopWindow()->GetHandle(), Button3, true);
+    kvx::testing::SendMouseButton(window.GetDesktopWindow()->GetHandle(), Button3, false);
+    std::vector<WindowMessage> buttons;
+    for (WindowMessage const &m : window.TakeMessages())
+    {
+      if (m.What == WindowMessage::MouseButtonDown || m.What == WindowMessage::MouseButtonUp)
+      {
+        buttons.push_back(m);
+      }
+    }
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0].What, WindowMessage::MouseButtonDown);
+    EXPECT_EQ(buttons[0].Button, WindowMessage::Right);
+    EXPECT_EQ(buttons[1].What, WindowMessage::MouseButtonUp);
 
     // A close from the window manager is a message; the window stays.
     window.TakeMessages();

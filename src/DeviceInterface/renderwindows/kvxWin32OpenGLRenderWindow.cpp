@@ -75,6 +75,7 @@ void Win32OpenGLRenderWindow::SetWindowId(platform::GLWindowSurface *window)
     m_DeviceContext->DeleteContext();
   }
   m_DeviceContext = nullptr;
+  m_MouseMessages.clear();
   // A window this object made is not left behind when another is adopted.
   if (m_OwnWindow)
   {
@@ -338,29 +339,61 @@ void Win32OpenGLRenderWindow::Frame()
 
 int Win32OpenGLRenderWindow::GetEventPending()
 {
-  this->ProcessMessages();
-  return 0;
+  this->TakeWindowMessages();
+  // The first mouse message is looked at and left waiting, but a move,
+  // which is taken away.
+  if (m_MouseMessages.empty())
+  {
+    return 0;
+  }
+  platform::WindowMessage const first = m_MouseMessages.front();
+  if (first.What == platform::WindowMessage::MouseMove)
+  {
+    m_MouseMessages.pop_front();
+    return 0;
+  }
+  return first.What == platform::WindowMessage::MouseButtonDown &&
+                 first.Button != platform::WindowMessage::OtherButton
+             ? 1
+             : 0;
 }
 
 void Win32OpenGLRenderWindow::ProcessMessages()
 {
+  this->TakeWindowMessages();
+  m_MouseMessages.clear();
+}
+
+void Win32OpenGLRenderWindow::TakeWindowMessages()
+{
   if (!m_WindowId)
   {
+    m_MouseMessages.clear();
     return;
   }
   for (platform::WindowMessage const &m : m_WindowId->TakeMessages())
   {
+    if (m.IsMouse())
+    {
+      m_MouseMessages.push_back(m);
+      continue;
+    }
     switch (m.What)
     {
     case platform::WindowMessage::Close:
       // A closed window is destroyed, as the default handling of a close does.
       this->MessageProc(MessageDestroy, 0, 0);
+      m_MouseMessages.clear();
       return;
     case platform::WindowMessage::Size:
       this->MessageProc(MessageSize, 0, long(m.Width & 0xffff) | (long(m.Height & 0xffff) << 16));
       break;
     case platform::WindowMessage::Paint:
       this->MessageProc(MessagePaint, 0, 0);
+      break;
+    case platform::WindowMessage::MouseMove:
+    case platform::WindowMessage::MouseButtonDown:
+    case platform::WindowMessage::MouseButtonUp:
       break;
     }
   }

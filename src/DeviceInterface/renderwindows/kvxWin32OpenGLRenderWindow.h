@@ -6,7 +6,8 @@
 // desktop when KVX_WINDOW is "desktop" (headless, with a warning, when there
 // is no desktop). The window's messages are taken at each Frame and
 // GetEventPending and handled by MessageProc: a close from outside runs the
-// destroy path, a resize sets the size, a repaint renders.
+// destroy path, a resize sets the size, a repaint renders; GetEventPending
+// tells a waiting mouse button press.
 //
 //   kvx::Win32OpenGLRenderWindow *w = kvx::Win32OpenGLRenderWindow::New();
 //   w->SetOffScreenRendering(0); w->SetSize(1024, 768); w->Initialize();
@@ -18,6 +19,7 @@
 #include "kvxGLWindowSurface.h"
 #include "kvxOpenGLRenderWindow.h"
 
+#include <deque>
 #include <vector>
 
 namespace kvx
@@ -125,7 +127,8 @@ public:
   bool GetMakeWindowVisible() const { return m_MakeWindowVisible; }
   int GetCursorHidden() const { return m_CursorHidden; }
 
-  // Hands what the window system sent the window to MessageProc.
+  // Hands what the window system sent the window to MessageProc; its mouse
+  // messages, left to the default handling, are dropped.
   void ProcessMessages();
 
   void SetupMemoryRendering(int width, int height);
@@ -142,12 +145,16 @@ protected:
   void CreateAWindow(int x, int y, int width, int height);
   void CreateOffScreenDC(int width, int height);
   void CleanUpOffScreenRendering();
+  // Handles the window's messages but its mouse messages, which wait in
+  // m_MouseMessages for GetEventPending or the next ProcessMessages.
+  void TakeWindowMessages();
 
   platform::GLWindowSurface *m_DeviceContext = nullptr;
   int m_DeviceContextSupplied = 0;
   platform::GLWindowSurface *m_WindowId = nullptr;
   platform::GLWindowSurface *m_ParentId = nullptr;
   platform::GLWindowSurface *m_NextWindowId = nullptr;
+  std::deque<platform::WindowMessage> m_MouseMessages;
   int m_OwnWindow = 0;
   bool m_MakeWindowVisible = true;
   int m_MemoryRowBytes = 0;

@@ -227,6 +227,55 @@ TEST(Win32OpenGLRenderWindow, WindowsStayHeadlessUnlessTheDesktopIsAskedFor)
   EXPECT_EQ(rgb[1], 255);
 }
 
+// A button press waits until the next frame takes the messages; moves in
+// front of it are taken away one per look, and other mouse messages say no.
+TEST(Win32OpenGLRenderWindow, APendingButtonPressIsTold)
+{
+  Window h;
+  h.w->SetSize(20, 10);
+  h.w->Initialize();
+  kvx::platform::GLWindowSurface *window = h.w->GetWindowId();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(h.w->GetEventPending(), 0);
+  using M = kvx::platform::WindowMessage;
+  auto post = [window](M::Kind what, M::MouseButton button)
+  {
+    M m;
+    m.What = what;
+    m.Button = button;
+    window->PostMessage(m);
+  };
+  post(M::MouseMove, M::Left);
+  post(M::MouseMove, M::Left);
+  post(M::MouseButtonDown, M::Middle);
+  EXPECT_EQ(h.w->GetEventPending(), 0);
+  EXPECT_EQ(h.w->GetEventPending(), 0);
+  EXPECT_EQ(h.w->GetEventPending(), 1);
+  EXPECT_EQ(h.w->GetEventPending(), 1); // looked at, not taken
+  h.w->Frame();
+  EXPECT_EQ(h.w->GetEventPending(), 0);
+
+  struct Case
+  {
+    M::Kind What;
+    M::MouseButton Button;
+    int Pending;
+  } const cases[] = {
+      {M::MouseButtonDown, M::Left, 1},
+      {M::MouseButtonDown, M::Right, 1},
+      {M::MouseButtonDown, M::OtherButton, 0},
+      {M::MouseButtonUp, M::Left, 0},
+  };
+  for (Case const &c : cases)
+  {
+    post(c.What, c.Button);
+    // Only the message in front counts: a left press waits behind it.
+    post(M::MouseButtonDown, M::Left);
+    EXPECT_EQ(h.w->GetEventPending(), c.Pending) << int(c.What) << " " << int(c.Button);
+    h.w->Frame();
+  }
+}
+
 TEST(Win32OpenGLRenderWindow, WindowMessagesRunTheirPathsAtTheNextFrame)
 {
   Window h;
