@@ -36,6 +36,11 @@ struct Key
 {
   std::string Path;
   std::vector<Value> Values;
+  // Lines of the file that read as nothing (comments, damaged values), kept
+  // as they were so that a change elsewhere never drops them.
+  std::vector<std::string> Kept;
+  // The lines before the first key: no key of the hive.
+  bool Preamble = false;
 };
 
 std::string Lower(std::string s)
@@ -153,20 +158,35 @@ int HexDigit(char c)
   return -1;
 }
 
-// Lines that cannot be read are skipped: a damaged line loses itself only.
+// Lines that cannot be read give nothing, and are kept with the key they
+// stand in (or before the first key) to be written back as they were.
 std::vector<Key> Parse(std::string const &text)
 {
   std::vector<Key> keys;
   std::istringstream in(text);
   std::string line;
+  auto keep = [&keys](std::string const &kept)
+  {
+    if (keys.empty())
+    {
+      keys.emplace_back();
+      keys.back().Preamble = true;
+    }
+    keys.back().Kept.push_back(kept);
+  };
   while (std::getline(in, line))
   {
     if (!line.empty() && line.back() == '\r')
     {
       line.pop_back();
     }
-    if (line.empty() || line[0] == ';' || line[0] == '#')
+    if (line.empty())
     {
+      continue;
+    }
+    if (line[0] == ';' || line[0] == '#')
+    {
+      keep(line);
       continue;
     }
     if (line[0] == '[')
@@ -174,19 +194,23 @@ std::vector<Key> Parse(std::string const &text)
       size_t const close = line.rfind(']');
       if (close == std::string::npos || close < 1)
       {
+        keep(line);
         continue;
       }
-      keys.push_back({Normalise(line.substr(1, close - 1)), {}});
+      keys.emplace_back();
+      keys.back().Path = Normalise(line.substr(1, close - 1));
       continue;
     }
-    if (keys.empty())
+    if (keys.empty() || keys.back().Preamble)
     {
+      keep(line);
       continue;
     }
     size_t i = 0;
     Value v;
     if (!Unquote(line, i, v.Name) || i >= line.size() || line[i] != '=')
     {
+      keep(line);
       continue;
     }
     std::string const rest = line.substr(i + 1);
@@ -195,6 +219,7 @@ std::vector<Key> Parse(std::string const &text)
       size_t j = 3;
       if (!Unquote(rest, j, v.Text))
       {
+        keep(line);
         continue;
       }
       v.Kind = Type::String;
@@ -204,6 +229,7 @@ std::vector<Key> Parse(std::string const &text)
       std::string const digits = rest.substr(6);
       if (digits.empty() || digits.size() > 8)
       {
+        keep(line);
         continue;
       }
       uint32_t n = 0;
@@ -216,6 +242,7 @@ std::vector<Key> Parse(std::string const &text)
       }
       if (!ok)
       {
+        keep(line);
         continue;
       }
       v.Kind = Type::Dword;
@@ -241,12 +268,14 @@ std::vector<Key> Parse(std::string const &text)
       }
       if (!ok)
       {
+        keep(line);
         continue;
       }
       v.Kind = Type::Binary;
     }
     else
     {
+      keep(line);
       continue;
     }
     keys.back().Values.push_back(v);
@@ -259,6 +288,15 @@ std::string Format(std::vector<Key> const &keys)
   std::ostringstream out;
   for (Key const &k : keys)
   {
+    if (k.Preamble)
+    {
+      for (std::string const &line : k.Kept)
+      {
+        out << line << "\n";
+      }
+      out << "\n";
+      continue;
+    }
     out << "[" << k.Path << "]\n";
     for (Value const &v : k.Values)
     {
@@ -284,6 +322,10 @@ std::string Format(std::vector<Key> const &keys)
         }
       }
       out << "\n";
+    }
+    for (std::string const &line : k.Kept)
+    {
+      out << line << "\n";
     }
     out << "\n";
   }
@@ -399,7 +441,7 @@ Key *FindKey(std::vector<Key> &keys, std::string const &path)
 {
   for (Key &k : keys)
   {
-    if (Same(k.Path, path))
+    if (!k.Preamble && Same(k.Path, path))
     {
       return &k;
     }
@@ -474,7 +516,7 @@ bool Write(Hive hive, std::string const &key, Value const &value)
                   Key *k = FindKey(keys, path);
                   if (!k)
                   {
-                    keys.push_back({path, {}});
+                    keys.push_back(Key{path, {}, {}, false});
                     k = &keys.back();
                   }
                   if (Value *v = FindValue(*k, value.Name))
@@ -539,7 +581,7 @@ bool Registry::CreateKey(Hive hive, std::string const &key)
                 {
                   if (!FindKey(keys, path))
                   {
-                    keys.push_back({path, {}});
+                    keys.push_back(Key{path, {}, {}, false});
                   }
                   return true;
                 });
@@ -731,7 +773,7 @@ bool Registry::DeleteKey(Hive hive, std::string const &key)
                   std::vector<Key> kept;
                   for (Key &k : keys)
                   {
-                    if (!IsAtOrBelow(k.Path, path))
+                    if (k.Preamble || !IsAtOrBelow(k.Path, path))
                     {
                       kept.push_back(std::move(k));
                     }

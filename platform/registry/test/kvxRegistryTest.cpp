@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,12 +121,13 @@ TEST_F(RegistryTest, DeletesValuesAndKeysWithWhatLiesBelow)
   EXPECT_EQ(n, 4u);
 }
 
-TEST_F(RegistryTest, DamagedLinesAreSkippedAndCrLfIsRead)
+TEST_F(RegistryTest, DamagedLinesReadAsNothingAndStayInTheFileAndCrLfIsRead)
 {
   {
     std::ofstream out(m_Dir + "/HKCU.reg", std::ios::binary);
-    out << "\"orphan\"=dword:00000001\r\n[Software\\Vyr]\r\n\"Good\"=dword:0000000a\r\n"
-           "\"Bad\"=dword:zz\r\n\"Unclosed=sz:\"x\"\r\n\"Hex\"=hex:0a,0\r\n\"S\"=sz:\"ok\"\r\n";
+    out << "; hand-written\r\n\"orphan\"=dword:00000001\r\n[Software\\Vyr]\r\n"
+           "\"Good\"=dword:0000000a\r\n\"Bad\"=dword:zz\r\n\"Unclosed=sz:\"x\"\r\n"
+           "\"Hex\"=hex:0a,0\r\n[Broken\r\n\"S\"=sz:\"ok\"\r\n";
   }
   uint32_t n = 0;
   EXPECT_TRUE(Registry::ReadDword(Hive::CurrentUser, "Software\\Vyr", "Good", n));
@@ -136,6 +138,22 @@ TEST_F(RegistryTest, DamagedLinesAreSkippedAndCrLfIsRead)
   std::string s;
   EXPECT_TRUE(Registry::ReadString(Hive::CurrentUser, "Software\\Vyr", "S", s));
   EXPECT_EQ(s, "ok");
+
+  // A change rewrites the file: what could not be read goes back as it was.
+  ASSERT_TRUE(Registry::WriteDword(Hive::CurrentUser, "Software\\Vyr", "New", 7));
+  std::ifstream in(m_Dir + "/HKCU.reg", std::ios::binary);
+  std::string const text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (char const *line : {"; hand-written\n", "\"orphan\"=dword:00000001\n", "\"Bad\"=dword:zz\n",
+                           "\"Unclosed=sz:\"x\"\n", "\"Hex\"=hex:0a,0\n", "[Broken\n"})
+  {
+    EXPECT_NE(text.find(line), std::string::npos) << line << " missing from\n" << text;
+  }
+  EXPECT_TRUE(Registry::ReadDword(Hive::CurrentUser, "Software\\Vyr", "Good", n));
+  EXPECT_EQ(n, 10u);
+  EXPECT_TRUE(Registry::ReadDword(Hive::CurrentUser, "Software\\Vyr", "New", n));
+  EXPECT_EQ(n, 7u);
+  // The lines before the first key belong to no key.
+  EXPECT_FALSE(Registry::ReadDword(Hive::CurrentUser, "", "orphan", n));
 }
 
 TEST_F(RegistryTest, AValueWrittenByOneProcessIsReadByAnother)
