@@ -8,12 +8,12 @@
 // wait costs time, in a scratch installation.
 // Links: kvxDeviceInterface
 #include "kvxBarcoSIM5Projector.h"
-#include "kvxClassInitializer.h"
 #include "kvxDeltaProjector.h"
 #include "kvxDeprecatedSerialPort.h"
 #include "kvxEikiEIP3000NProjector.h"
 #include "kvxEikiLCX71Projector.h"
 #include "kvxFakeClock.h"
+#include "kvxFuzzReplyTransport.h"
 #include "kvxFuzzSupport.h"
 #include "kvxHitachiCPA100Projector.h"
 #include "kvxJVCRS1Projector.h"
@@ -30,68 +30,26 @@
 #include "kvxTCPCommunication.h"
 #include "kvxToshibaTDPEW25Projector.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace
 {
-// The device's side of the current input.
-std::string_view g_Replies;
-
-// Each receive takes the next chunk of the input (as much of it as the call
-// asks for); an input used up answers nothing.
-template <class Transport> class FakeTransport : public Transport
-{
-public:
-  static FakeTransport *New() { return new FakeTransport; }
-  int Open() override
-  {
-    this->m_IsOpen = true;
-    return kvx::KVX_SUCCESS;
-  }
-  int Close() override
-  {
-    this->m_IsOpen = false;
-    return kvx::KVX_SUCCESS;
-  }
-
-protected:
-  int SendDataInternal(unsigned char const *, int const &) override { return kvx::KVX_SUCCESS; }
-  int ReceiveDataInternal(int const &count) override
-  {
-    this->m_NumBytesReceived = 0;
-    if (g_Replies.empty() || count <= 0)
-    {
-      return kvx::KVX_WAITED_TOO_LONG;
-    }
-    std::size_t const length = static_cast<unsigned char>(g_Replies[0]);
-    std::string_view const chunk = g_Replies.substr(1, length);
-    g_Replies.remove_prefix(std::min(g_Replies.size(), length + 1));
-    int const n = std::min({int(chunk.size()), count, this->m_ReceivedBufferSize});
-    std::memcpy(this->m_ReceivedBuffer, chunk.data(), std::size_t(n));
-    this->m_NumBytesReceived = n;
-    return kvx::KVX_SUCCESS;
-  }
-};
-
 kvx::CommunicationBase *SerialFactory(std::string)
 {
-  return FakeTransport<kvx::SerialPortCommunication>::New();
+  return kvx::fuzz::ReplyTransport<kvx::SerialPortCommunication>::New();
 }
 
 kvx::CommunicationBase *TCPFactory(std::string)
 {
-  return FakeTransport<kvx::TCPCommunication>::New();
+  return kvx::fuzz::ReplyTransport<kvx::TCPCommunication>::New();
 }
 
 kvx::DeprecatedSerialPort *DeprecatedFactory(std::string)
 {
   kvx::DeprecatedSerialPort *port = kvx::DeprecatedSerialPort::New();
-  auto *transport = FakeTransport<kvx::SerialPortCommunication>::New();
+  auto *transport = kvx::fuzz::ReplyTransport<kvx::SerialPortCommunication>::New();
   port->SetCommunication(transport);
   transport->Release();
   return port;
@@ -140,18 +98,9 @@ kvx::SmartPointer<kvx::ProjectorConnection> Driver(unsigned choice)
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size)
 {
-  // State files and settings stay in a scratch installation.
-  static bool const installed = []
-  {
-    std::filesystem::create_directories(kvx::fuzz::File("bin"));
-    std::filesystem::create_directories(kvx::fuzz::File("HKT/Config"));
-    setenv("KVX_TEMP_DIR", kvx::fuzz::File("temp").c_str(), 1);
-    kvx::ClassInitializer::InitializeFromDirectory(kvx::fuzz::File("bin/").c_str());
-    return true;
-  }();
-  (void)installed;
+  kvx::fuzz::InstallScratch();
   kvx::fuzz::Split const input = kvx::fuzz::SplitSelector(data, size);
-  g_Replies = input.Rest;
+  kvx::fuzz::Replies() = input.Rest;
   kvx::Clock::Scope clock(std::make_shared<kvx::FakeClock>());
   auto driver = Driver(input.Selector);
   char address[] = "fuzz-device";

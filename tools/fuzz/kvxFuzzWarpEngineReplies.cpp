@@ -5,67 +5,25 @@
 // Each engine is connected and switched through its states on a fake clock,
 // in a scratch installation.
 // Links: kvxControl
-#include "kvxClassInitializer.h"
 #include "kvxDeprecatedSerialPort.h"
 #include "kvxFakeClock.h"
+#include "kvxFuzzReplyTransport.h"
 #include "kvxFuzzSupport.h"
 #include "kvxImageAnywhereWarpEngine.h"
 #include "kvxSanyoEF60WarpEngine.h"
 #include "kvxSerialPortCommunication.h"
 #include "kvxSmartPointer.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace
 {
-// The unit's side of the current input.
-std::string_view g_Replies;
-
-// Each receive takes the next chunk of the input (as much of it as the call
-// asks for); an input used up answers nothing.
-class FakeSerialPort : public kvx::SerialPortCommunication
-{
-public:
-  static FakeSerialPort *New() { return new FakeSerialPort; }
-  int Open() override
-  {
-    m_IsOpen = true;
-    return kvx::KVX_SUCCESS;
-  }
-  int Close() override
-  {
-    m_IsOpen = false;
-    return kvx::KVX_SUCCESS;
-  }
-
-protected:
-  int SendDataInternal(unsigned char const *, int const &) override { return kvx::KVX_SUCCESS; }
-  int ReceiveDataInternal(int const &count) override
-  {
-    m_NumBytesReceived = 0;
-    if (g_Replies.empty() || count <= 0)
-    {
-      return kvx::KVX_WAITED_TOO_LONG;
-    }
-    std::size_t const length = static_cast<unsigned char>(g_Replies[0]);
-    std::string_view const chunk = g_Replies.substr(1, length);
-    g_Replies.remove_prefix(std::min(g_Replies.size(), length + 1));
-    int const n = std::min({int(chunk.size()), count, m_ReceivedBufferSize});
-    std::memcpy(m_ReceivedBuffer, chunk.data(), std::size_t(n));
-    m_NumBytesReceived = n;
-    return kvx::KVX_SUCCESS;
-  }
-};
-
 kvx::DeprecatedSerialPort *NewFakePort()
 {
   kvx::DeprecatedSerialPort *port = kvx::DeprecatedSerialPort::New();
-  FakeSerialPort *transport = FakeSerialPort::New();
+  auto *transport = kvx::fuzz::ReplyTransport<kvx::SerialPortCommunication>::New();
   port->SetCommunication(transport);
   transport->Release();
   return port;
@@ -108,17 +66,9 @@ void Switch(kvx::WarpEngine &engine)
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size)
 {
-  static bool const installed = []
-  {
-    std::filesystem::create_directories(kvx::fuzz::File("bin"));
-    std::filesystem::create_directories(kvx::fuzz::File("HKT/Config"));
-    setenv("KVX_TEMP_DIR", kvx::fuzz::File("temp").c_str(), 1);
-    kvx::ClassInitializer::InitializeFromDirectory(kvx::fuzz::File("bin/").c_str());
-    return true;
-  }();
-  (void)installed;
+  kvx::fuzz::InstallScratch();
   kvx::fuzz::Split const input = kvx::fuzz::SplitSelector(data, size);
-  g_Replies = input.Rest;
+  kvx::fuzz::Replies() = input.Rest;
   kvx::Clock::Scope clock(std::make_shared<kvx::FakeClock>());
   if ((input.Selector & 1) == 0)
   {

@@ -1,5 +1,6 @@
 #include "kvxFuzzSupport.h"
 
+#include "kvxClassInitializer.h"
 #include "kvxOutputFile.h"
 #include "kvxTestSupport.h"
 
@@ -65,6 +66,19 @@ std::string const &Folder()
 std::string File(std::string const &name)
 {
   return Folder() + name;
+}
+
+void InstallScratch()
+{
+  static bool const installed = []
+  {
+    std::filesystem::create_directories(File("bin"));
+    std::filesystem::create_directories(File("HKT/Config"));
+    setenv("KVX_TEMP_DIR", File("temp").c_str(), 1);
+    ClassInitializer::InitializeFromDirectory(File("bin/").c_str());
+    return true;
+  }();
+  (void)installed;
 }
 
 std::string WriteInput(std::uint8_t const *data, std::size_t size, std::string const &name)

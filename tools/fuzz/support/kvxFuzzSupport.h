@@ -40,6 +40,12 @@ std::string ReadFile(std::string const &path);
 // the input): for a property a round-trip target finds broken.
 [[noreturn]] void Fail(char const *what);
 
+// Makes the scratch folder an installation (program folder "bin/", settings
+// folder "HKT/Config", temporary root "temp") and initialises the libraries
+// from it, once per process: for targets whose code reads settings or writes
+// state files.
+void InstallScratch();
+
 // Splits an input into a leading selector byte and the rest, for targets that
 // drive several calls from one input. The selector is 0 for an empty input.
 struct Split
