@@ -1,0 +1,34 @@
+#include "kvxBusyPointer.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace kvx
+{
+namespace forms
+{
+QtBusyPointer::~QtBusyPointer()
+{
+  SetPointer(Default);
+}
+
+void QtBusyPointer::SetPointer(int pointer)
+{
+  m_Pointer = pointer;
+  bool const wait = pointer == Hourglass;
+  if (wait == m_Overridden)
+  {
+    return;
+  }
+  if (wait)
+  {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  }
+  else
+  {
+    QGuiApplication::restoreOverrideCursor();
+  }
+  m_Overridden = wait;
+}
+} // namespace forms
+} // namespace kvx
