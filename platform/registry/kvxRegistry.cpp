@@ -736,6 +736,79 @@ bool Registry::WriteBinary(Hive hive, std::string const &key, std::string const 
   return Write(hive, key, v);
 }
 
+bool Registry::ListValueNames(Hive hive, std::string const &key, std::vector<std::string> &names)
+{
+  std::string const file = HiveFile(hive);
+  std::vector<Key> keys;
+  {
+    HiveLock lock(file, false);
+    keys = Load(file);
+  }
+  std::string const path = Normalise(key);
+  Key *k = FindKey(keys, path);
+  if (!k)
+  {
+    std::vector<std::string> below;
+    if (path.empty() || !ListSubKeys(hive, path, below))
+    {
+      return false;
+    }
+    names.clear();
+    return true;
+  }
+  names.clear();
+  for (Value const &v : k->Values)
+  {
+    names.push_back(v.Name);
+  }
+  return true;
+}
+
+bool Registry::ListSubKeys(Hive hive, std::string const &key, std::vector<std::string> &names)
+{
+  std::string const file = HiveFile(hive);
+  std::vector<Key> keys;
+  {
+    HiveLock lock(file, false);
+    keys = Load(file);
+  }
+  std::string const path = Normalise(key);
+  if (path.empty())
+  {
+    return false;
+  }
+  bool exists = false;
+  std::vector<std::string> found;
+  for (Key const &k : keys)
+  {
+    if (k.Preamble || !IsAtOrBelow(k.Path, path))
+    {
+      continue;
+    }
+    exists = true;
+    if (k.Path.size() == path.size())
+    {
+      continue;
+    }
+    std::string const rest = k.Path.substr(path.size() + 1);
+    std::string const child = rest.substr(0, rest.find('\\'));
+    bool known = false;
+    for (std::string const &name : found)
+    {
+      known = known || Same(name, child);
+    }
+    if (!known)
+    {
+      found.push_back(child);
+    }
+  }
+  if (exists)
+  {
+    names = found;
+  }
+  return exists;
+}
+
 bool Registry::DeleteValue(Hive hive, std::string const &key, std::string const &name)
 {
   std::string const path = Normalise(key);
@@ -779,7 +852,25 @@ bool Registry::DeleteKey(Hive hive, std::string const &key)
                     }
                   }
                   keys.swap(kept);
-                  return keys.size() != before;
+                  if (keys.size() == before)
+                  {
+                    return false;
+                  }
+                  // The parent stays, as in the registry, also when it held
+                  // nothing but the deleted key.
+                  size_t const slash = path.rfind('\\');
+                  std::string const parent =
+                      slash == std::string::npos ? "" : path.substr(0, slash);
+                  bool parentKept = parent.empty();
+                  for (Key const &k : keys)
+                  {
+                    parentKept = parentKept || (!k.Preamble && IsAtOrBelow(k.Path, parent));
+                  }
+                  if (!parentKept)
+                  {
+                    keys.push_back(Key{parent, {}, {}, false});
+                  }
+                  return true;
                 });
 }
 } // namespace platform

@@ -87,6 +87,12 @@ public:
   static bool WriteBinary(Hive hive, std::string const &key, std::string const &name,
                           std::vector<uint8_t> const &value);
 
+  // The names of the key's values, and of its direct subkeys, in the order
+  // of the hive; false (names unchanged) when the key does not exist. A key
+  // that holds nothing but deeper keys exists.
+  static bool ListValueNames(Hive hive, std::string const &key, std::vector<std::string> &names);
+  static bool ListSubKeys(Hive hive, std::string const &key, std::vector<std::string> &names);
+
   // True when the value (or the key with everything below it) was there
   // and is gone.
   static bool DeleteValue(Hive hive, std::string const &key, std::string const &name);

@@ -229,3 +229,32 @@ TEST_F(RegistryTest, QueryKeepsTheByteBudgetOfTheOriginalCall)
   EXPECT_EQ(Registry::QueryValue(Hive::CurrentUser, Key, "Wide", 100, type, bytes), Q::Success);
   EXPECT_EQ(bytes, (std::vector<uint8_t>{0xE9, 0, 0x3D, 0xD8, 0x00, 0xDE, 0, 0}));
 }
+
+TEST_F(RegistryTest, ListsValueNamesAndDirectSubkeysAndKeepsTheParentOfADeletedKey)
+{
+  std::vector<std::string> names = {"kept"};
+  EXPECT_FALSE(Registry::ListValueNames(Hive::CurrentUser, "Software\\Missing", names));
+  EXPECT_FALSE(Registry::ListSubKeys(Hive::CurrentUser, "Software\\Missing", names));
+  EXPECT_EQ(names, std::vector<std::string>{"kept"});
+  ASSERT_TRUE(Registry::WriteDword(Hive::CurrentUser, "Software\\Top", "B", 1));
+  ASSERT_TRUE(Registry::WriteString(Hive::CurrentUser, "Software\\Top", "A", "x"));
+  ASSERT_TRUE(Registry::WriteDword(Hive::CurrentUser, "Software\\Top\\One\\Deep", "v", 1));
+  ASSERT_TRUE(Registry::WriteDword(Hive::CurrentUser, "Software\\Top\\one\\Other", "v", 1));
+  ASSERT_TRUE(Registry::WriteDword(Hive::CurrentUser, "Software\\Top\\Two", "v", 1));
+  ASSERT_TRUE(Registry::ListValueNames(Hive::CurrentUser, "software\\top", names));
+  EXPECT_EQ(names, (std::vector<std::string>{"B", "A"}));
+  ASSERT_TRUE(Registry::ListSubKeys(Hive::CurrentUser, "Software\\Top", names));
+  EXPECT_EQ(names, (std::vector<std::string>{"One", "Two"}));
+  // "Software" holds nothing but deeper keys, and is there.
+  ASSERT_TRUE(Registry::ListValueNames(Hive::CurrentUser, "Software", names));
+  EXPECT_TRUE(names.empty());
+  ASSERT_TRUE(Registry::ListSubKeys(Hive::CurrentUser, "Software", names));
+  EXPECT_EQ(names, std::vector<std::string>{"Top"});
+
+  EXPECT_TRUE(Registry::DeleteKey(Hive::CurrentUser, "Software\\Top\\Two"));
+  EXPECT_TRUE(Registry::DeleteKey(Hive::CurrentUser, "Software\\Top\\One\\Deep"));
+  EXPECT_TRUE(Registry::DeleteKey(Hive::CurrentUser, "Software\\Top\\One\\Other"));
+  EXPECT_TRUE(Registry::OpenKey(Hive::CurrentUser, "Software\\Top\\One"));
+  ASSERT_TRUE(Registry::ListSubKeys(Hive::CurrentUser, "Software\\Top", names));
+  EXPECT_EQ(names, std::vector<std::string>{"One"});
+}
