@@ -16,6 +16,12 @@ void QtBusyPointer::SetPointer(int pointer)
 {
   m_Pointer = pointer;
   bool const wait = pointer == Hourglass;
+  if (!QGuiApplication::instance())
+  {
+    // No application (any more): no cursor to change or give back.
+    m_Overridden = false;
+    return;
+  }
   if (wait == m_Overridden)
   {
     return;

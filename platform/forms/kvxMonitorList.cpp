@@ -25,6 +25,10 @@ int TwipsPerPixel(double dpi)
 std::vector<Monitor> QtMonitorList::Monitors() const
 {
   std::vector<Monitor> out;
+  if (!QGuiApplication::instance())
+  {
+    return out;
+  }
   QScreen const *primary = QGuiApplication::primaryScreen();
   for (QScreen const *screen : QGuiApplication::screens())
   {
@@ -36,13 +40,13 @@ std::vector<Monitor> QtMonitorList::Monitors() const
 
 int QtMonitorList::TwipsPerPixelX() const
 {
-  QScreen const *primary = QGuiApplication::primaryScreen();
+  QScreen const *primary = QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
   return TwipsPerPixel(primary ? primary->logicalDotsPerInchX() : 0);
 }
 
 int QtMonitorList::TwipsPerPixelY() const
 {
-  QScreen const *primary = QGuiApplication::primaryScreen();
+  QScreen const *primary = QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
   return TwipsPerPixel(primary ? primary->logicalDotsPerInchY() : 0);
 }
 } // namespace forms

@@ -55,7 +55,7 @@ public:
   int TwipsY = 15;
 };
 
-// Needs a QGuiApplication; empty without screens.
+// Reads Qt's screens; empty without a QGuiApplication.
 class QtMonitorList : public MonitorList
 {
 public:
