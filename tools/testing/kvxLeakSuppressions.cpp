@@ -4,6 +4,7 @@
 // reported; so is what Mesa's software driver keeps for the OpenGL display,
 // which stays open until the process ends. Without the sanitizer nobody calls
 // it.
+// Fontconfig keeps its configuration for the Qt widget tests' fonts.
 extern "C" char const *__lsan_default_suppressions();
 
 extern "C" __attribute__((used)) char const *__lsan_default_suppressions()
@@ -11,5 +12,6 @@ extern "C" __attribute__((used)) char const *__lsan_default_suppressions()
   return "leak:libgphoto2\n"
          "leak:libltdl\n"
          "leak:libusb\n"
-         "leak:swrast_dri\n";
+         "leak:swrast_dri\n"
+         "leak:libfontconfig\n";
 }
