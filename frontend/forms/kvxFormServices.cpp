@@ -1,7 +1,10 @@
 #include "kvxFormServices.h"
 
+#include "kvxQtBusyPointer.h"
 #include "kvxQtFileDialogs.h"
 #include "kvxQtMessageBoxes.h"
+#include "kvxQtMonitorList.h"
+#include "kvxQtShell.h"
 
 namespace kvx
 {

@@ -8,12 +8,11 @@
 #ifndef kvxScriptedFormServices_h
 #define kvxScriptedFormServices_h
 
+#include "kvxScriptedBusyPointer.h"
 #include "kvxScriptedFileDialogs.h"
 #include "kvxScriptedMessageBoxes.h"
-
-#include "kvxBusyPointer.h"
-#include "kvxMonitorList.h"
-#include "kvxShell.h"
+#include "kvxScriptedMonitorList.h"
+#include "kvxScriptedShell.h"
 
 namespace kvx
 {

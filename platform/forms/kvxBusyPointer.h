@@ -1,7 +1,7 @@
 // kvx::forms::BusyPointer is the screen's mouse pointer as the front end
 // sees it: a number, 0 the default and 11 the hourglass (the numbers of the
-// original's screen object). The Qt implementation shows the hourglass as the
-// application's wait cursor; the scripted one only keeps the number.
+// original's screen object). QtBusyPointer shows the hourglass as the
+// application's wait cursor; ScriptedBusyPointer only keeps the number.
 //
 //   if (pointer.GetPointer() != kvx::forms::BusyPointer::Hourglass)
 //     pointer.SetPointer(kvx::forms::BusyPointer::Hourglass);
@@ -22,27 +22,6 @@ public:
   virtual ~BusyPointer() = default;
   virtual int GetPointer() const = 0;
   virtual void SetPointer(int pointer) = 0;
-};
-
-class ScriptedBusyPointer : public BusyPointer
-{
-public:
-  int GetPointer() const override { return Pointer; }
-  void SetPointer(int pointer) override { Pointer = pointer; }
-
-  int Pointer = Default;
-};
-
-class QtBusyPointer : public BusyPointer
-{
-public:
-  ~QtBusyPointer() override;
-  int GetPointer() const override { return m_Pointer; }
-  void SetPointer(int pointer) override;
-
-private:
-  int m_Pointer = Default;
-  bool m_Overridden = false;
 };
 } // namespace forms
 } // namespace kvx

@@ -1,7 +1,7 @@
-#include "kvxBusyPointer.h"
-#include "kvxMonitorList.h"
+#include "kvxQtBusyPointer.h"
 #include "kvxQtFileDialogs.h"
 #include "kvxQtMessageBoxes.h"
+#include "kvxQtMonitorList.h"
 #include "kvxScriptedFileDialogs.h"
 #include "kvxScriptedMessageBoxes.h"
 

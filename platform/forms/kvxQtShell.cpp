@@ -1,4 +1,4 @@
-#include "kvxShell.h"
+#include "kvxQtShell.h"
 
 #include <QDesktopServices>
 #include <QUrl>

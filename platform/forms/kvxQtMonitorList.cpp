@@ -1,4 +1,4 @@
-#include "kvxMonitorList.h"
+#include "kvxQtMonitorList.h"
 
 #include <QGuiApplication>
 #include <QScreen>

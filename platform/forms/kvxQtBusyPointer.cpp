@@ -1,4 +1,4 @@
-#include "kvxBusyPointer.h"
+#include "kvxQtBusyPointer.h"
 
 #include <QCursor>
 #include <QGuiApplication>
