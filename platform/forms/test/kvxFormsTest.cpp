@@ -6,6 +6,7 @@
 #include "kvxScriptedMessageBoxes.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -138,6 +139,36 @@ TEST(QtFileDialogs, FiltersBecomeQtFilters)
             "VRXS Files (*.vrxs);;All Files (*.*)");
   EXPECT_EQ(kvx::forms::QtFileDialogs::QtFilter("Pictures|*.png;*.jpg"), "Pictures (*.png *.jpg)");
   EXPECT_EQ(kvx::forms::QtFileDialogs::QtFilter(""), "");
+}
+
+TEST(QtFileDialogs, TheSaveDialogStartsInItsFolderAndGivesTheChosenPath)
+{
+  Application();
+  kvx::forms::QtFileDialogs dialogs;
+  kvx::forms::FileDialog dialog;
+  dialog.Filter = "VRXS Files (*.vrxs)|*.vrxs|All Files (*.*)|*.*";
+  dialog.FileName = "*.vrxs";
+  dialog.InitDir = "/tmp";
+  QString folder;
+  QStringList filters;
+  QTimer::singleShot(0,
+                     [&]
+                     {
+                       auto *box = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                       ASSERT_NE(box, nullptr);
+                       folder = box->directory().absolutePath();
+                       filters = box->nameFilters();
+                       box->selectFile("/tmp/run.vrxs");
+                       static_cast<QDialog *>(box)->accept();
+                     });
+  EXPECT_TRUE(dialogs.ShowSave(dialog));
+  EXPECT_EQ(dialog.FileName, "/tmp/run.vrxs");
+  EXPECT_EQ(folder, "/tmp");
+  EXPECT_EQ(filters, (QStringList{"VRXS Files (*.vrxs)", "All Files (*.*)"}));
+
+  QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+  EXPECT_FALSE(dialogs.ShowOpen(dialog));
+  EXPECT_EQ(dialog.FileName, "/tmp/run.vrxs");
 }
 
 TEST(QtBusyPointer, TheHourglassIsTheWaitCursorUntilThePointerChanges)
