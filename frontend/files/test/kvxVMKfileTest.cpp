@@ -185,3 +185,15 @@ TEST_F(FileFixture, DialogsStartInTheirFolderOrTheDefaultOne)
   EXPECT_EQ(Services.Dialogs.Shown[2].InitDir, "/kept/");
   EXPECT_EQ(Services.Dialogs.Shown[2].FileName, "name");
 }
+
+TEST(VMKfile, FreeSpaceComesFromTheFileSystemUnlessReplaced)
+{
+  test::ScratchFolder scratch;
+  EXPECT_GT(FreeSpaceOf(scratch.File("Tandemtrim.ini")), 2048);
+  EXPECT_LT(FreeSpaceOf("/no/such/folder/Tandemtrim.ini"), 0);
+  SetFreeSpaceQuery([](std::string const &) { return int64_t(7); });
+  EXPECT_EQ(FreeSpaceOf(scratch.File("Tandemtrim.ini")), 7);
+  SetFreeSpaceQuery(nullptr);
+  EXPECT_EQ(SaveTypeRequirement("ini"), 2048);
+  EXPECT_LT(SaveTypeRequirement("vrxs"), 0);
+}
