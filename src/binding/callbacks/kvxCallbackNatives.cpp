@@ -37,6 +37,11 @@ GetAWTFunction FindGetAWT(JNIEnv *env)
   jstring key = env->NewStringUTF("java.home");
   auto home = static_cast<jstring>(env->CallStaticObjectMethod(system, property, key));
   env->DeleteLocalRef(key);
+  if (env->ExceptionCheck())
+  {
+    env->ExceptionClear();
+    return nullptr;
+  }
   std::string folder;
   if (!home || !kvx::jni::ToString(env, home, folder))
   {

@@ -16,6 +16,8 @@ shift 7
 
 if [ -d "$mode" ]; then
   root=$mode
+  export KVX_REGISTRY_DIR=$root/registry
+  rm -rf "$scratch"
 else
   root=$scratch
   rm -rf "$scratch"
