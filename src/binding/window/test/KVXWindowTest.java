@@ -53,6 +53,16 @@ public final class KVXWindowTest {
     Color black = robot.getPixelColor(origin.x + 20, origin.y + 100);
     Check.equal(Color.BLACK, black, "the display's black picture");
 
+    // With an X display, a handle that names no window still runs off-screen.
+    long headless = KVXSwigWrapperJNI.new_KVXGDIApplication();
+    Check.equal(0, KVXSwigWrapperJNI.KVXApplication_UnsignedLongInitialize(headless, 1), "handle 1 under X");
+    KVXSwigWrapperJNI.KVXApplication_SetMode(headless, KVXSwigWrapperJNI.FillRegion_get());
+    KVXSwigWrapperJNI.KVXGDIApplication_Paint(headless);
+    robot.waitForIdle();
+    Check.equal(new Color(0xFF, 0x14, 0x93), robot.getPixelColor(origin.x + 40, origin.y + 40),
+        "the canvas keeps what the first application drew");
+    KVXSwigWrapperJNI.delete_KVXGDIApplication(headless);
+
     KVXSwigWrapperJNI.KVXApplication_Release(app);
     KVXSwigWrapperJNI.delete_KVXGDIApplication(app);
     frame.dispose();
