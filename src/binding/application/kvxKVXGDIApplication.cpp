@@ -137,6 +137,12 @@ void KVXGDIApplication::Release()
 
 void KVXGDIApplication::Paint()
 {
+  // One put of the whole paint on the canvas.
+  auto *canvas = dynamic_cast<X11DrawableWindow *>(m_Window.get());
+  if (canvas)
+  {
+    canvas->HoldUpdates();
+  }
   if (m_Display && m_Window)
   {
     m_Display->Render(m_Window.get());
@@ -148,6 +154,10 @@ void KVXGDIApplication::Paint()
   if ((m_Mode & ShowDisplayIDs) && m_Sequence && m_Sequence->GetDisplayManager())
   {
     m_Sequence->GetDisplayManager()->DrawBigNumbersWithOneOffset();
+  }
+  if (canvas)
+  {
+    canvas->ReleaseUpdates();
   }
 }
 

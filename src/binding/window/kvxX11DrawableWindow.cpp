@@ -143,19 +143,52 @@ void X11DrawableWindow::FitSurface()
 
 platform::Framebuffer *X11DrawableWindow::GetSurface()
 {
-  this->FitSurface();
+  if (!m_Held)
+  {
+    this->FitSurface();
+  }
   return m_Surface.GetWidth() > 0 && m_Surface.GetHeight() > 0 ? &m_Surface : nullptr;
 }
 
 bool X11DrawableWindow::ReleaseSurface()
 {
+  if (m_Held)
+  {
+    m_Dirty = true;
+    return true;
+  }
   return this->Put();
+}
+
+void X11DrawableWindow::HoldUpdates()
+{
+  this->FitSurface();
+  m_Held = true;
+}
+
+void X11DrawableWindow::ReleaseUpdates()
+{
+  bool const dirty = m_Dirty;
+  m_Held = false;
+  m_Dirty = false;
+  if (dirty)
+  {
+    this->Put();
+  }
 }
 
 int X11DrawableWindow::Present(platform::Framebuffer const &picture)
 {
-  this->FitSurface();
+  if (!m_Held)
+  {
+    this->FitSurface();
+  }
   m_Surface.Blit(picture, 0, 0);
+  if (m_Held)
+  {
+    m_Dirty = true;
+    return 0;
+  }
   return this->Put() ? 0 : 1;
 }
 

@@ -31,6 +31,11 @@ public:
   int Present(platform::Framebuffer const &picture) override;
 
   uint64_t GetDrawable() const { return m_Drawable; }
+  // While held, what is drawn and presented stays in the surface; the
+  // release puts it on the drawable once (a paint of many lines and texts
+  // is one XPutImage, not one a line).
+  void HoldUpdates();
+  void ReleaseUpdates();
 
 private:
   struct Connection;
@@ -42,6 +47,8 @@ private:
   std::unique_ptr<Connection> m_Connection;
   uint64_t m_Drawable = 0;
   platform::Framebuffer m_Surface;
+  bool m_Held = false;
+  bool m_Dirty = false;
 };
 } // namespace kvx
 
