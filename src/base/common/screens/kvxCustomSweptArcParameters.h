@@ -22,6 +22,13 @@ public:
     box = *this;
   }
 
+  // The real angles (not the capped parametrisation) to the world point.
+  void AnglesForward2DTo3D(double const &thetaX, double const &thetaY, double &X, double &Y,
+                           double &Z) const
+  {
+    this->RealForward2DTo3D(thetaX, thetaY, X, Y, Z);
+  }
+
   bool GetScreenTypeOverride() const { return m_ScreenTypeOverride; }
   // The switch itself, for writing.
   bool &SetScreenTypeOverride() { return m_ScreenTypeOverride; }

@@ -50,6 +50,17 @@ public:
   bool IsInitialized() const;
   // 0 ... MaxAngle by 0 ... Height, widened by the tolerance, strict bounds.
   bool IsOnScreen(double const &x, double const &y, double const &tolerance) const;
+  // The screen parameters are already (x, theta): both directions copy.
+  void ParametersToXTheta(double const &a, double const &b, double &x, double &theta) const
+  {
+    x = a;
+    theta = b;
+  }
+  void XThetaToParameters(double const &x, double const &theta, double &a, double &b) const
+  {
+    a = x;
+    b = theta;
+  }
 
   double m_Height = -1.0;
   double m_MaxAngleInRadians = -1.0;

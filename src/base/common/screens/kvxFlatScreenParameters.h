@@ -44,6 +44,9 @@ public:
   double Width = 1.0;
   double Height = 1.0;
 };
+
+// The same record under the name the Java side also uses.
+using FlatParameters = FlatScreenParameters;
 } // namespace kvx
 
 #endif

@@ -1,0 +1,173 @@
+// Natives of the test class KVXProbe: they reach the binding's conventions
+// and the engine directly where no exposed operation shows a rule (a wide
+// string list that starts empty, a picture of a chosen type, a report from
+// an engine thread, the registry as the front end sees it).
+#include "kvxImageContainer.h"
+#include "kvxJniConventions.h"
+#include "kvxNullCamera.h"
+#include "kvxRegistry.h"
+#include "kvxVYRKXConfiguration.h"
+#include "kvxWarpEngineManager.h"
+
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+using kvx::jni::FromHandle;
+using kvx::jni::ToHandle;
+
+extern "C"
+{
+  // A camera whose last picture is of `type`, w x h, filled row by row from
+  // `samples` (its channels' values).
+  JNIEXPORT jlong JNICALL Java_KVXProbe_newCameraWithPicture(JNIEnv *env, jclass, jint type, jint w,
+                                                             jint h, jintArray samples)
+  {
+    auto *container = kvx::ImageContainer::New();
+    container->Allocate(type, w, h);
+    jsize const n = samples ? env->GetArrayLength(samples) : 0;
+    std::vector<jint> values(static_cast<size_t>(n));
+    if (n > 0)
+    {
+      env->GetIntArrayRegion(samples, 0, n, values.data());
+    }
+    auto fill = [&](auto *picture, int channels)
+    {
+      if (!picture)
+      {
+        return;
+      }
+      for (int k = 0; k < w * h * channels && k < n; ++k)
+      {
+        picture->GetPixel(0, 0)[k] =
+            static_cast<std::remove_reference_t<decltype(picture->GetPixel(0, 0)[0])>>(values[k]);
+      }
+    };
+    switch (type)
+    {
+    case kvx::ImageContainer::Monochrome8bit:
+      fill(container->GetMonochrome8bitImageData(), 1);
+      break;
+    case kvx::ImageContainer::TriColor8bit:
+      fill(container->GetTriColor8bitImageData(), 3);
+      break;
+    case kvx::ImageContainer::TriColor16bit:
+      fill(container->GetTriColor16bitImageData(), 3);
+      break;
+    default:
+      break;
+    }
+    auto *camera = kvx::NullCamera::New();
+    camera->SetOutputImageContainer(container);
+    container->Release();
+    return ToHandle(camera);
+  }
+
+  JNIEXPORT void JNICALL Java_KVXProbe_releaseObject(JNIEnv *, jclass, jlong handle)
+  {
+    if (auto *object = FromHandle<kvx::Object>(handle))
+    {
+      object->Release();
+    }
+  }
+
+  // String[] in and back out through the binding's list rules.
+  JNIEXPORT jobjectArray JNICALL Java_KVXProbe_echoWideList(JNIEnv *env, jclass, jobjectArray in)
+  {
+    std::unique_ptr<std::wstring[]> list = kvx::jni::ToWStringList(env, in);
+    return list ? kvx::jni::FromWStringList(env, list.get()) : nullptr;
+  }
+
+  // The strings the callee sees before the empty end string, or -1 when the
+  // list the array became has no end where it should.
+  JNIEXPORT jint JNICALL Java_KVXProbe_countWideList(JNIEnv *env, jclass, jobjectArray in)
+  {
+    std::unique_ptr<std::wstring[]> list = kvx::jni::ToWStringList(env, in);
+    jsize const n = in ? env->GetArrayLength(in) : 0;
+    if (!list || !list[static_cast<size_t>(n)].empty())
+    {
+      return -1;
+    }
+    int count = 0;
+    while (!list[static_cast<size_t>(count)].empty())
+    {
+      ++count;
+    }
+    return count;
+  }
+
+  // The warp-engine manager resets the hardware on a thread of the engine's
+  // own, which Java has never seen.
+  JNIEXPORT jint JNICALL Java_KVXProbe_resetWarpEnginesOnNativeThread(JNIEnv *, jclass,
+                                                                      jlong manager)
+  {
+    auto *engines = FromHandle<kvx::WarpEngineManager>(manager);
+    if (!engines)
+    {
+      return -1;
+    }
+    int result = -1;
+    std::thread worker([&] { result = engines->Reset(); });
+    worker.join();
+    return result;
+  }
+
+  JNIEXPORT jint JNICALL Java_KVXProbe_resetWarpEngines(JNIEnv *, jclass, jlong manager)
+  {
+    auto *engines = FromHandle<kvx::WarpEngineManager>(manager);
+    return engines ? engines->Reset() : -1;
+  }
+
+  // The front end's key: made as the front end makes it, and read back.
+  JNIEXPORT jboolean JNICALL Java_KVXProbe_createFrontEndKey(JNIEnv *, jclass)
+  {
+    return kvx::platform::Registry::CreateKey(kvx::platform::Hive::CurrentUser,
+                                              kvx::VYRKXConfiguration::TandemtrimKey)
+               ? JNI_TRUE
+               : JNI_FALSE;
+  }
+
+  JNIEXPORT jboolean JNICALL Java_KVXProbe_frontEndKeyExists(JNIEnv *, jclass)
+  {
+    return kvx::platform::Registry::OpenKey(kvx::platform::Hive::CurrentUser,
+                                            kvx::VYRKXConfiguration::TandemtrimKey)
+               ? JNI_TRUE
+               : JNI_FALSE;
+  }
+
+  // The value's bytes as the system call gives them (a string in UTF-16 with
+  // its terminator, a number in four bytes); null when missing.
+  JNIEXPORT jbyteArray JNICALL Java_KVXProbe_readFrontEndValue(JNIEnv *env, jclass, jstring name)
+  {
+    std::string value;
+    if (!kvx::jni::ToString(env, name, value))
+    {
+      return nullptr;
+    }
+    kvx::platform::Registry::ValueType type{};
+    std::vector<uint8_t> bytes;
+    if (kvx::platform::Registry::QueryValue(
+            kvx::platform::Hive::CurrentUser, kvx::VYRKXConfiguration::TandemtrimKey, value, 4096,
+            type, bytes) != kvx::platform::Registry::QueryResult::Success)
+    {
+      return nullptr;
+    }
+    jbyteArray out = env->NewByteArray(static_cast<jsize>(bytes.size()));
+    env->SetByteArrayRegion(out, 0, static_cast<jsize>(bytes.size()),
+                            reinterpret_cast<jbyte const *>(bytes.data()));
+    return out;
+  }
+
+  JNIEXPORT jstring JNICALL Java_KVXProbe_readFrontEndString(JNIEnv *env, jclass, jstring name)
+  {
+    std::string value;
+    std::string text;
+    if (!kvx::jni::ToString(env, name, value) ||
+        !kvx::platform::Registry::ReadString(kvx::platform::Hive::CurrentUser,
+                                             kvx::VYRKXConfiguration::TandemtrimKey, value, text))
+    {
+      return nullptr;
+    }
+    return env->NewStringUTF(text.c_str());
+  }
+}
