@@ -123,8 +123,14 @@ int TextureTo3D::ForwardTextureTo3D(Vector2 const &texture, Vector3 &point) cons
     break;
   }
   case ScreenRegion::QuaywardAWT:
-    m_ScreenRegion->GetQuaywardAWT().Forward2DTo3D(x, y, X, Y, Z);
+  {
+    // The texture mesh of this screen turns y over (v = 0 at the top of the
+    // crown, as in a picture), so v runs down the rectangle here too.
+    Rectangle const rec = m_ScreenRegion->GetScreenSpaceRec();
+    double const turned = rec.GetMinY() + rec.GetMaxY() - y;
+    m_ScreenRegion->GetQuaywardAWT().Forward2DTo3D(x, turned, X, Y, Z);
     break;
+  }
   default:
   {
     kvxErrorMacro(<< "Texture coordinates of screen type " << type << " cannot be mapped.");
