@@ -334,6 +334,17 @@ void Run::ReportTruth() const
   {
     Line("%s", line.c_str());
   }
+  int cameras = 1;
+  ClassInitializer::Get("NumCamera", cameras, 1, 1, 1000);
+  std::vector<std::string> poses;
+  if (!Truth::PoseErrors(cameras, poses))
+  {
+    Line("Truth, camera poses: not measured: the fit left no solution");
+  }
+  for (std::string const &line : poses)
+  {
+    Line("%s", line.c_str());
+  }
 }
 
 bool Run::PlaceResults(std::vector<std::string> &placed, std::string &problem) const

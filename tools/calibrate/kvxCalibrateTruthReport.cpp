@@ -61,6 +61,16 @@ Summary Summarise(std::vector<double> values)
   return s;
 }
 
+// "median m p95 p max x px", or "no points" for none.
+std::string Figures(Summary const &s)
+{
+  if (s.Count == 0)
+  {
+    return "no points";
+  }
+  return Format("median %.3f p95 %.3f max %.3f px", s.Median, s.P95, s.Max);
+}
+
 double Distance(Point2 const &a, Point2 const &b)
 {
   return std::hypot(a.X - b.X, a.Y - b.Y);
@@ -285,24 +295,21 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
     Summary const in = Summarise(fidelityInner);
     inner.insert(inner.end(), fidelityInner.begin(), fidelityInner.end());
     folded += warp.FoldedFaces();
-    lines.push_back(
-        Format("Truth, %s, projector %d: fidelity median %.3f p95 %.3f max %.3f px; "
-               "inner 90 %%: median %.3f p95 %.3f max %.3f px (%zu pixels); folded faces %d of %d",
-               kind.c_str(), a, all.Median, all.P95, all.Max, in.Median, in.P95, in.Max, all.Count,
-               warp.FoldedFaces(), warp.Faces()));
+    lines.push_back(Format("Truth, %s, projector %d: fidelity %s; inner 90 %%: %s (%zu pixels); "
+                           "folded faces %d of %d",
+                           kind.c_str(), a, Figures(all).c_str(), Figures(in).c_str(), all.Count,
+                           warp.FoldedFaces(), warp.Faces()));
   }
   for (auto const &o : overlaps)
   {
     Summary const s = Summarise(o.second);
-    lines.push_back(Format("Truth, %s, overlap %d-%d: misregistration median %.3f p95 %.3f "
-                           "max %.3f px (%zu points)",
-                           kind.c_str(), o.first.first, o.first.second, s.Median, s.P95, s.Max,
+    lines.push_back(Format("Truth, %s, overlap %d-%d: misregistration %s (%zu points)",
+                           kind.c_str(), o.first.first, o.first.second, Figures(s).c_str(),
                            s.Count));
   }
   Summary const s = Summarise(overlapAll);
-  lines.push_back(Format("Truth, %s, all overlaps: misregistration median %.3f p95 %.3f max %.3f "
-                         "px (%zu points)",
-                         kind.c_str(), s.Median, s.P95, s.Max, s.Count));
+  lines.push_back(Format("Truth, %s, all overlaps: misregistration %s (%zu points)", kind.c_str(),
+                         Figures(s).c_str(), s.Count));
 
   // The screen sampled over its texture box: coverage, and the light sum
   // of the projectors that draw there, each at the pixel that lights it.
@@ -345,9 +352,9 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
     }
   }
   Summary const in = Summarise(inner);
-  lines.push_back(Format("Truth, %s: fidelity inside the inner 90 %%: median %.3f p95 %.3f max "
-                         "%.3f px; folded faces %d; coverage %.2f %% of the screen",
-                         kind.c_str(), in.Median, in.P95, in.Max, folded,
+  lines.push_back(Format("Truth, %s: fidelity inside the inner 90 %%: %s; folded faces %d; "
+                         "coverage %.2f %% of the screen",
+                         kind.c_str(), Figures(in).c_str(), folded,
                          onScreen ? 100.0 * drawn / onScreen : 0.0));
   if (!warps.empty() && warps.front().HasBlend() && !light.empty())
   {
