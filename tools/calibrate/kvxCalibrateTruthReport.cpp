@@ -71,6 +71,29 @@ std::string Figures(Summary const &s)
   return Format("median %.3f p95 %.3f max %.3f px", s.Median, s.P95, s.Max);
 }
 
+// The sums' mean, range and the shares outside and inside the bands.
+std::string LightFigures(std::vector<double> const &sums)
+{
+  if (sums.empty())
+  {
+    return "of no points";
+  }
+  double mean = 0.0;
+  size_t outside = 0;
+  size_t within = 0;
+  for (double l : sums)
+  {
+    mean += l;
+    outside += l < 0.95 || l > 1.05 ? 1 : 0;
+    within += l >= 0.97 && l <= 1.03 ? 1 : 0;
+  }
+  double const n = static_cast<double>(sums.size());
+  auto const range = std::minmax_element(sums.begin(), sums.end());
+  return Format("mean %.4f (%.3f to %.3f); outside 0.95-1.05 on %.3f %%, within 0.97-1.03 on "
+                "%.3f %%",
+                mean / n, *range.first, *range.second, 100.0 * outside / n, 100.0 * within / n);
+}
+
 double Distance(Point2 const &a, Point2 const &b)
 {
   return std::hypot(a.X - b.X, a.Y - b.Y);
@@ -316,6 +339,7 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
   int onScreen = 0;
   int drawn = 0;
   std::vector<double> light;
+  std::vector<double> blend;
   for (int j = 0; j < LightNumy; ++j)
   {
     for (int i = 0; i < LightNumx; ++i)
@@ -349,6 +373,28 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
         ++drawn;
         light.push_back(sum);
       }
+      // The blend itself: each projector's weight where it shows the
+      // content that belongs here, whatever its warp's error.
+      bool shown = false;
+      double intended = 0.0;
+      for (int p = 0; p < projectors && any; ++p)
+      {
+        Point2 const c = TriangleLocator::Blend(hit, belonging.Contents[static_cast<size_t>(p)]);
+        Point2 q;
+        Point2 content;
+        double alpha = 0.0;
+        if (!c.Defined || !warps[static_cast<size_t>(p)].Inverse(c, q) || !scene.InFrame(p, q) ||
+            !warps[static_cast<size_t>(p)].Forward(q.X, q.Y, content, alpha))
+        {
+          continue;
+        }
+        shown = true;
+        intended += std::pow(std::clamp(alpha, 0.0, 1.0), TruthReport::Gamma);
+      }
+      if (shown)
+      {
+        blend.push_back(intended);
+      }
     }
   }
   Summary const in = Summarise(inner);
@@ -356,21 +402,12 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
                          "coverage %.2f %% of the screen",
                          kind.c_str(), Figures(in).c_str(), folded,
                          onScreen ? 100.0 * drawn / onScreen : 0.0));
-  if (!warps.empty() && warps.front().HasBlend() && !light.empty())
+  if (!warps.empty() && warps.front().HasBlend())
   {
-    double mean = 0.0;
-    size_t outside = 0;
-    size_t within = 0;
-    for (double l : light)
-    {
-      mean += l;
-      outside += l < 0.95 || l > 1.05 ? 1 : 0;
-      within += l >= 0.97 && l <= 1.03 ? 1 : 0;
-    }
-    double const n = static_cast<double>(light.size());
-    lines.push_back(Format("Truth, %s: light sum mean %.4f; outside 0.95-1.05 on %.3f %%, within "
-                           "0.97-1.03 on %.3f %% of the drawn area",
-                           kind.c_str(), mean / n, 100.0 * outside / n, 100.0 * within / n));
+    lines.push_back(Format("Truth, %s: light sum %s of the drawn area", kind.c_str(),
+                           LightFigures(light).c_str()));
+    lines.push_back(Format("Truth, %s: blend sum at the content's own place %s", kind.c_str(),
+                           LightFigures(blend).c_str()));
   }
 }
 
