@@ -1,5 +1,6 @@
 #include "kvxTextureTo3D.h"
 
+#include "kvxCreateQuaywardAWTMesh.h"
 #include "kvxErrorHelper.h"
 
 #include <cmath>
@@ -124,11 +125,17 @@ int TextureTo3D::ForwardTextureTo3D(Vector2 const &texture, Vector3 &point) cons
   }
   case ScreenRegion::QuaywardAWT:
   {
-    // The texture mesh of this screen turns y over (v = 0 at the top of the
-    // crown, as in a picture), so v runs down the rectangle here too.
-    Rectangle const rec = m_ScreenRegion->GetScreenSpaceRec();
-    double const turned = rec.GetMinY() + rec.GetMaxY() - y;
-    m_ScreenRegion->GetQuaywardAWT().Forward2DTo3D(x, turned, X, Y, Z);
+    // The texture mesh of this screen is the Quayward mesh normalised to the
+    // box it spans (just inside the rectangle) with y turned over: v = 0 at
+    // the top of the crown, as in a picture. The texture point goes back
+    // the same way.
+    QuaywardAWTParameters const q = m_ScreenRegion->GetQuaywardAWT();
+    Rectangle const box = CreateQuaywardAWTMesh::GetBounds(q.GetMajorRadius(), q.GetMinorRadius(),
+                                                           q.GetCrownHeight());
+    double const u = texture.Getx();
+    double const v = texture.Gety();
+    q.Forward2DTo3D(box.GetMinX() + (box.GetMaxX() - box.GetMinX()) * u,
+                    box.GetMaxY() - (box.GetMaxY() - box.GetMinY()) * v, X, Y, Z);
     break;
   }
   default:

@@ -268,6 +268,6 @@ TEST(ScreenToTextureSpace, QuaywardTexturePointsMapBackToTheirScreenPoints)
     ++mapped;
   }
   EXPECT_GT(mapped, texture->GetNumPoints() / 2);
-  // The mesh spans 0.9999 of the rectangle: 0.03 units at its far edges.
-  EXPECT_LT(worst, 0.05);
+  // Single precision on coordinates of about 150.
+  EXPECT_LT(worst, 0.005);
 }
