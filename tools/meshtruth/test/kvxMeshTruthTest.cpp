@@ -1,5 +1,5 @@
 // The OPENMESH files kvx-calibrate ships, measured against what the
-// simulator truly lights: the texture-space files (frustum view off) and the
+// simulator truly lights: the texture-space files ("Orthographic") and the
 // perspective files, the latter read as an application reads them, through
 // the render window's frustum. Content point c of the content image (u
 // across, v down) belongs where the screen point of the Quayward texture
@@ -40,8 +40,8 @@ namespace fs = std::filesystem;
 int const Width = 1024;
 int const Height = 768;
 
-// Runs kvx-calibrate on `folder` with the shipped settings and `extra`
-// lines; true on success.
+// Runs kvx-calibrate on the folder `name` of the scratch folder with the
+// shipped settings and `extra` lines; true on success.
 bool Calibrate(kvx::testing::ScratchDir const &scratch, std::string const &name,
                std::string const &extra)
 {
@@ -562,8 +562,8 @@ bool RedSquareLands(PbufferWindow &window, SceneTruth const &truth, MeshReading 
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
   // Row 0 of the upload is the content's top: texture t runs down here.
@@ -631,35 +631,37 @@ bool RedSquareLands(PbufferWindow &window, SceneTruth const &truth, MeshReading 
   window.WarpBackBuffer(&mesh);
   glFinish();
   std::vector<unsigned char> const out = window.Back();
-  double sx = 0, sy = 0;
+  // Each pixel weighs by how much redder than white it is, so that the
+  // blurred edges count by their share of the square.
+  double sx = 0, sy = 0, sw = 0;
   count = 0;
   for (int y = 0; y < Height; ++y)
   {
     for (int x = 0; x < Width; ++x)
     {
       unsigned char const *p = &out[(static_cast<size_t>(y) * Width + x) * 4];
-      if (p[0] > 160 && p[1] < 60 && p[2] < 60)
-      {
-        sx += x;
-        sy += Height - 1 - y;
-        ++count;
-      }
+      double const w = std::max(0, p[0] - std::max(p[1], p[2])) / 255.0;
+      sx += w * x;
+      sy += w * (Height - 1 - y);
+      sw += w;
+      count += w > 0.5 ? 1 : 0;
     }
   }
   if (count == 0)
   {
     return false;
   }
-  centre = {sx / count, sy / count};
+  centre = {sx / sw, sy / sw};
   return true;
 }
 
-std::vector<MeshReading> ReadMeshes(fs::path const &folder, int const &projectors)
+std::vector<MeshReading> ReadMeshes(fs::path const &folder, std::string const &base,
+                                    int const &projectors)
 {
   std::vector<MeshReading> meshes(static_cast<size_t>(projectors));
   for (int p = 0; p < projectors; ++p)
   {
-    fs::path const file = folder / ("QuorvaneData.ol" + std::to_string(p));
+    fs::path const file = folder / (base + std::to_string(p));
     EXPECT_TRUE(meshes[static_cast<size_t>(p)].Read(file.string())) << file;
   }
   return meshes;
@@ -668,14 +670,14 @@ std::vector<MeshReading> ReadMeshes(fs::path const &folder, int const &projector
 TEST(MeshTruth, PerspectiveMeshesDrawWhereTheTextureSpaceMeshesDo)
 {
   kvx::testing::ScratchDir scratch;
-  ASSERT_TRUE(Calibrate(scratch, "perspective", ""))
-      << kvx::testing::ReadFile(scratch.File("perspective.log"));
-  ASSERT_TRUE(Calibrate(scratch, "texture", "UseSDKFrustumView = 0\n"))
-      << kvx::testing::ReadFile(scratch.File("texture.log"));
+  // The shipped run writes both kinds from one calibration.
+  ASSERT_TRUE(Calibrate(scratch, "run", "")) << kvx::testing::ReadFile(scratch.File("run.log"));
   int const projectors = 3;
   SceneTruth const truth(projectors);
-  std::vector<MeshReading> const perspective = ReadMeshes(scratch.File("perspective"), projectors);
-  std::vector<MeshReading> const texture = ReadMeshes(scratch.File("texture"), projectors);
+  std::vector<MeshReading> const perspective =
+      ReadMeshes(scratch.File("run"), "QuorvaneData.ol", projectors);
+  std::vector<MeshReading> const texture =
+      ReadMeshes(scratch.File("run"), "QuorvaneDataOrthographic.ol", projectors);
   for (int p = 0; p < projectors; ++p)
   {
     ASSERT_TRUE(perspective[static_cast<size_t>(p)].Perspective()) << p;
@@ -743,11 +745,9 @@ TEST(MeshTruth, PerspectiveMeshesDrawWhereTheTextureSpaceMeshesDo)
                 "(%.2f, %.2f) %d px, truth (%.2f, %.2f)\n",
                 p, mi, mj, seen[0], seen[1], seenCount, flat[0], flat[1], flatCount, want[0],
                 want[1]);
-    // The application's frame is sampled once more than the content: its
-    // edges blur by a fraction of a pixel.
-    EXPECT_NEAR(seen[0], flat[0], 1.0) << p;
-    EXPECT_NEAR(seen[1], flat[1], 1.0) << p;
-    EXPECT_NEAR(seenCount, flatCount, flatCount * 0.05) << p;
+    EXPECT_NEAR(seen[0], flat[0], 0.3) << p;
+    EXPECT_NEAR(seen[1], flat[1], 0.3) << p;
+    EXPECT_NEAR(seenCount, flatCount, flatCount * 0.03) << p;
     // The square's centre against the truth: within the calibration's own
     // error inside a frame.
     EXPECT_LT(std::hypot(seen[0] - want[0], seen[1] - want[1]), 5.0) << p;
