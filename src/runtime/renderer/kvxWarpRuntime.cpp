@@ -109,8 +109,9 @@ void CompileList(SoftmergeSDK_RuntimeState const &state)
   glLoadIdentity();
   glOrtho(-w / 2, w / 2, -h / 2, h / 2, -1, 1);
 
-  // Output pixels have y down from the top left; the half-pixel offset puts
-  // mesh positions on pixel centres.
+  // Mesh positions run from the output's top left corner with y down (the
+  // writer puts a pixel's centre at its number + 0.5), so (0, 0) is the top
+  // left corner of the centred frame and (W, H) its bottom right.
   glBegin(GL_TRIANGLES);
   for (unsigned int f = 0; f < mesh.m_NumberOfFaces; ++f)
   {
@@ -123,7 +124,7 @@ void CompileList(SoftmergeSDK_RuntimeState const &state)
                        state.m_TextureScaleX,
                    (v.m_V * state.m_TextureCoordinateScaleV + state.m_TextureCoordinateOffsetV) *
                        state.m_TextureScaleY);
-      glVertex2d(v.m_X - w / 2 + 0.5, -(v.m_Y - h / 2 - 0.5));
+      glVertex2d(v.m_X - w / 2, -(v.m_Y - h / 2));
     }
   }
   glEnd();

@@ -26,6 +26,37 @@ namespace
 {
 constexpr double RadiansToDegrees = 180.0 / 3.141592653589793;
 
+// The angles (z, y, x) of the rotation Rz(z) Ry(y) Rx(x) that an OpenGL
+// application loads after the frustum (the render window's SetFrustum, its
+// 90 degrees about x left out) to see what the frustum transform's camera
+// sees, so that its frame matches the unit texture the mesh was mapped to:
+// that camera (right S, up U, forward F, built as the transform builds it)
+// turned half a turn about its x axis, since OpenGL looks along -z and the
+// unit texture's t runs down from the frustum's top.
+Vector3 OpenGLViewAngles(FrustumView const &view)
+{
+  Vector3 const F = view.GetForwardVector();
+  double const b = view.GetViewAngleB();
+  Vector3 const T(std::cos(b), 0.0, -std::sin(b));
+  // F turned about T by -90 degrees.
+  Vector3 const U = T * T.Dot(F) - T.Cross(F);
+  Vector3 const S = F.Cross(U) * -1.0;
+  Vector3 const rows[3] = {S, U * -1.0, F * -1.0};
+  double Q[3][3];
+  for (int i = 0; i < 3; ++i)
+  {
+    double const n = std::sqrt(rows[i].Dot(rows[i]));
+    double const k = n > 0 ? 1.0 / n : 0.0;
+    Q[i][0] = rows[i].Getx() * k;
+    Q[i][1] = rows[i].Gety() * k;
+    Q[i][2] = rows[i].Getz() * k;
+  }
+  double const pitch = std::asin(std::clamp(-Q[2][0], -1.0, 1.0));
+  double const roll = std::atan2(Q[2][1], Q[2][2]);
+  double const yaw = std::atan2(Q[1][0], Q[0][0]);
+  return Vector3(yaw, pitch, roll);
+}
+
 // Holds the shared texture mesh while a writer works on a changed copy of
 // it, and gives it back on every way out, so other writers never see the
 // change.
@@ -273,12 +304,15 @@ void CreateOpenMesh::SetNativeResolution(OpenMesh *mesh, int const &cluster)
   }
 }
 
-void CreateOpenMesh::FillPerspective(OpenMesh *mesh, FrustumViewOpenGL const *gl)
+void CreateOpenMesh::FillPerspective(OpenMesh *mesh, FrustumViewOpenGL const *gl,
+                                     Vector3 const *turned)
 {
   Vector3 const eye = gl->GetEyePoint();
-  mesh->m_PerspectiveXOffset = eye.Getx() * RadiansToDegrees;
-  mesh->m_PerspectiveYOffset = eye.Gety() * RadiansToDegrees;
-  mesh->m_PerspectiveZOffset = eye.Getz() * RadiansToDegrees;
+  // The eye is a position, in the screen's units: only angles turn into
+  // degrees.
+  mesh->m_PerspectiveXOffset = eye.Getx();
+  mesh->m_PerspectiveYOffset = eye.Gety();
+  mesh->m_PerspectiveZOffset = eye.Getz();
   mesh->m_PerspectiveYaw = gl->GetViewAngleA() * RadiansToDegrees;
   mesh->m_PerspectivePitch = gl->GetViewAngleB() * RadiansToDegrees;
   mesh->m_PerspectiveRoll = gl->GetViewAngleC() * RadiansToDegrees;
@@ -286,6 +320,12 @@ void CreateOpenMesh::FillPerspective(OpenMesh *mesh, FrustumViewOpenGL const *gl
   mesh->m_PerspectiveRight = gl->GetRightAngle() * RadiansToDegrees;
   mesh->m_PerspectiveTop = gl->GetTopAngle() * RadiansToDegrees;
   mesh->m_PerspectiveBottom = gl->GetBottomAngle() * RadiansToDegrees;
+  if (turned)
+  {
+    mesh->m_PerspectiveYaw = turned->Getx() * RadiansToDegrees;
+    mesh->m_PerspectivePitch = turned->Gety() * RadiansToDegrees;
+    mesh->m_PerspectiveRoll = turned->Getz() * RadiansToDegrees;
+  }
   int sphere = 1;
   ClassInitializer::Get("UseSphereSampleCoordinateSystem", sphere, 1, 0, 1);
   if (sphere)
@@ -320,7 +360,8 @@ int CreateOpenMesh::FindPerspectiveAndUseToTransform(OpenMesh *mesh, int const &
   mesh->m_Projection = OpenMesh_Perspective;
   auto gl = MakeNew<FrustumViewOpenGL>();
   gl->FillFromView(frustum->GetFrustumView());
-  FillPerspective(mesh, gl);
+  Vector3 const turned = OpenGLViewAngles(*frustum->GetFrustumView());
+  FillPerspective(mesh, gl, &turned);
   return KVX_SUCCESS;
 }
 

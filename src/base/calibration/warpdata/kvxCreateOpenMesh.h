@@ -90,7 +90,8 @@ protected:
   // Scales and offsets every texture point from the settings.
   void ScaleAndOffsetTriangleMesh();
   // The perspective block from an OpenGL frustum view, in degrees.
-  static void FillPerspective(OpenMesh *mesh, FrustumViewOpenGL const *view);
+  static void FillPerspective(OpenMesh *mesh, FrustumViewOpenGL const *view,
+                              Vector3 const *turned = nullptr);
   // The content section of the cluster's meshes: u and v scales and offsets.
   void FindSection(int const &first, int const &last, double &scaleU, double &offsetU,
                    double &scaleV, double &offsetV) const;

@@ -1,5 +1,6 @@
 #include "kvxTextureTo3D.h"
 
+#include "kvxCreateQuaywardAWTMesh.h"
 #include "kvxErrorHelper.h"
 
 #include <cmath>
@@ -123,8 +124,20 @@ int TextureTo3D::ForwardTextureTo3D(Vector2 const &texture, Vector3 &point) cons
     break;
   }
   case ScreenRegion::QuaywardAWT:
-    m_ScreenRegion->GetQuaywardAWT().Forward2DTo3D(x, y, X, Y, Z);
+  {
+    // The texture mesh of this screen is the Quayward mesh normalised to the
+    // box it spans (just inside the rectangle) with y turned over: v = 0 at
+    // the top of the crown, as in a picture. The texture point goes back
+    // the same way.
+    QuaywardAWTParameters const q = m_ScreenRegion->GetQuaywardAWT();
+    Rectangle const box = CreateQuaywardAWTMesh::GetBounds(q.GetMajorRadius(), q.GetMinorRadius(),
+                                                           q.GetCrownHeight());
+    double const u = texture.Getx();
+    double const v = texture.Gety();
+    q.Forward2DTo3D(box.GetMinX() + (box.GetMaxX() - box.GetMinX()) * u,
+                    box.GetMaxY() - (box.GetMaxY() - box.GetMinY()) * v, X, Y, Z);
     break;
+  }
   default:
   {
     kvxErrorMacro(<< "Texture coordinates of screen type " << type << " cannot be mapped.");

@@ -12,7 +12,9 @@
 //   t->Release();
 //
 // Flat, cylinder, articulated, dome, ellipsoid, swept-arc and Quayward
-// screens are mapped; cave and control-point screens are not.
+// screens are mapped; cave and control-point screens are not. On the
+// Quayward screen (u, v) spans the box of its texture mesh, v down from the
+// crown, as that mesh is normalised.
 #ifndef kvxTextureTo3D_h
 #define kvxTextureTo3D_h
 

@@ -92,6 +92,27 @@ TriangleMesh *CreateQuaywardAWTMesh::CreateLowerHalf() const
   return half;
 }
 
+namespace
+{
+// The unit shape (x and y in -1 .. 1, the crown above y = 0) to the screen.
+struct Scales
+{
+  float X, Crown, Lower, Down;
+};
+Scales ScalesFor(double const &major, double const &minor, double const &crown)
+{
+  return {static_cast<float>(1.5 * 0.9999 * major), static_cast<float>(1.5 * 0.9999 * crown),
+          static_cast<float>(1.5 * 0.9999 * minor), static_cast<float>(0.5 * 0.9999 * crown)};
+}
+} // namespace
+
+Rectangle CreateQuaywardAWTMesh::GetBounds(double const &major, double const &minor,
+                                           double const &crown)
+{
+  Scales const s = ScalesFor(major, minor, crown);
+  return Rectangle(-s.X, -s.Lower - s.Down, s.X, s.Crown - s.Down);
+}
+
 int CreateQuaywardAWTMesh::Update()
 {
   if (m_NumSubdivisions < 1)
@@ -161,15 +182,12 @@ int CreateQuaywardAWTMesh::Update()
     joined->AddTriangle(t, v[0] + shift, v[1] + shift, v[2] + shift);
   }
 
-  float const sx = static_cast<float>(1.5 * 0.9999 * m_MajorRadius);
-  float const sCrown = static_cast<float>(1.5 * 0.9999 * m_CrownHeight);
-  float const sLower = static_cast<float>(1.5 * 0.9999 * m_MinorRadius);
-  float const down = static_cast<float>(0.5 * 0.9999 * m_CrownHeight);
+  Scales const s = ScalesFor(m_MajorRadius, m_MinorRadius, m_CrownHeight);
   for (int i = 0; i < joined->GetNumPoints(); ++i)
   {
     Vector2 &p = joined->SetPoint(i);
-    float const y = p.Gety() * (p.Gety() >= 0.0f ? sCrown : sLower);
-    p.Set2Vec(p.Getx() * sx, y - down);
+    float const y = p.Gety() * (p.Gety() >= 0.0f ? s.Crown : s.Lower);
+    p.Set2Vec(p.Getx() * s.X, y - s.Down);
   }
   SetOutput(joined);
   return KVX_SUCCESS;

@@ -13,6 +13,7 @@
 #define kvxCreateQuaywardAWTMesh_h
 
 #include "kvxObject.h"
+#include "kvxRectangle.h"
 #include "kvxTriangleMesh.h"
 
 #include <string>
@@ -45,6 +46,10 @@ public:
   // "];" and a triplot call; 0, 149 without an output, 23 when the file
   // cannot be written.
   int PrintMATLAB(std::string const &fileName) const;
+
+  // The box the output spans for these radii: the unit shape scaled just
+  // inside 1.5 times each radius, so that its border maps onto the screen.
+  static Rectangle GetBounds(double const &major, double const &minor, double const &crown);
 
 protected:
   CreateQuaywardAWTMesh() = default;

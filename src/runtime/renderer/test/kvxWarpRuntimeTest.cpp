@@ -65,14 +65,20 @@ TEST_F(WarpRuntime, FullFrameMeshesRedrawTheBackBuffer)
         InitializeUsingMesh(QuadMesh(Width, Height, c.intensity, c.u0, c.u1).get(), &m_Handle), 0);
     ASSERT_EQ(OpenGLSwap(&m_Handle), 0) << c.what;
     std::vector<unsigned char> const drawn = Back();
-    // Output pixel (x, y) shows the mesh point half a pixel up and left of its
-    // centre: u = x / W, v = y / H, between two texels on each axis.
+    // The quad spans the output from corner to corner: output pixel (x, y)
+    // shows its own centre, u = (x + 0.5) / W, v = (y + 0.5) / H, a texel
+    // centre, so the identity copies the picture exactly.
     auto const reference = [&](int x, int y, int ch)
     {
-      double const u = c.u0 + (c.u1 - c.u0) * x / Width;
-      return Bilinear(m_Texture, u, y / double(Height) * 0.75, ch) * (c.intensity / 255.0);
+      double const u = c.u0 + (c.u1 - c.u0) * (x + 0.5) / Width;
+      return Bilinear(m_Texture, u, (y + 0.5) / Height * 0.75, ch) * (c.intensity / 255.0);
     };
     EXPECT_LE(LargestDifference(drawn, Width, Height, reference), 3) << c.what;
+    if (c.intensity == 255 && c.u0 == 0)
+    {
+      auto const same = [&](int x, int y, int ch) { return m_Picture.At(x, y, ch); };
+      EXPECT_LE(LargestDifference(drawn, Width, Height, same), 1) << "each pixel where it was";
+    }
     EXPECT_EQ(Uninitialize(&m_Handle), 0);
   }
 
@@ -115,7 +121,7 @@ TEST_F(WarpRuntime, SubTexturesShowOnlyTheirPart)
     }
     ASSERT_EQ(OpenGLSwap(&m_Handle), 0);
     auto const reference = [&](int x, int y, int c)
-    { return Bilinear(source, 0.5 + 0.5 * x / Width, 0.25 + 0.5 * y / Height, c); };
+    { return Bilinear(source, 0.5 + 0.5 * (x + 0.5) / Width, 0.25 + 0.5 * (y + 0.5) / Height, c); };
     EXPECT_LE(LargestDifference(Back(), Width, Height, reference), 3) << "form " << form;
     EXPECT_EQ(m_Handle.m_RuntimeState->m_TextureScaleX, 1);
     EXPECT_EQ(m_Handle.m_RuntimeState->m_TextureCoordinateOffsetV, 0.25);
@@ -181,9 +187,10 @@ TEST_F(WarpRuntime, VerticesLandOnPixelCentresWithScaledTextureCoordinates)
   {
     GLfloat const *v = &feedback[2 + 11 * i];
     OpenVertex const &expected = vertices[i];
-    // (x, y) lands at (x - W/2 + 0.5, -(y - H/2 - 0.5)) in the centred frame.
-    EXPECT_FLOAT_EQ(v[0], expected.m_X + 0.5f) << i;
-    EXPECT_FLOAT_EQ(v[1], 800 - expected.m_Y + 0.5f) << i;
+    // (x, y) lands at (x - W/2, -(y - H/2)) in the centred frame: x from
+    // the left edge, y down from the top edge of the window.
+    EXPECT_FLOAT_EQ(v[0], expected.m_X) << i;
+    EXPECT_FLOAT_EQ(v[1], 800 - expected.m_Y) << i;
     EXPECT_NEAR(v[3], expected.m_Intensity / 255, 1e-6) << i;
     EXPECT_FLOAT_EQ(v[6], 1) << i;
     EXPECT_FLOAT_EQ(v[7], expected.m_U * 0.625f) << i;
@@ -193,7 +200,8 @@ TEST_F(WarpRuntime, VerticesLandOnPixelCentresWithScaledTextureCoordinates)
 
 TEST_F(WarpRuntime, ASmallViewportDrawsNothingAndTheNextDrawTriesAgain)
 {
-  ASSERT_EQ(InitializeUsingMesh(QuadMesh(Width, Height, 255).get(), &m_Handle), 0);
+  // Half intensity, so that a draw shows even on a flat picture.
+  ASSERT_EQ(InitializeUsingMesh(QuadMesh(Width, Height, 128).get(), &m_Handle), 0);
   glClearColor(0.2f, 0.4f, 0.6f, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   std::vector<unsigned char> const before = Back();
@@ -229,11 +237,12 @@ TEST_F(WarpRuntime, AnOutputSubBufferDrawsIntoItsViewport)
 TEST_F(WarpRuntime, CubicSamplingMatchesTheConvolutionKernel)
 {
   // Magnified two times, at a third of a texel off the texel corners, so that
-  // every output pixel mixes 4 x 4 texels with unequal weights.
+  // every output pixel mixes 4 x 4 texels with unequal weights (pixel
+  // centres lie a quarter texel inside the quad's corners).
   Picture const noise = kvx::testing::NoisePicture(Width, Height);
   Picture const texture = Padded(noise, 64, 64);
   std::unique_ptr<OpenMesh> mesh =
-      QuadMesh(Width, Height, 255, 10.3f / 64, 42.3f / 64, 32.3f / 48, 8.3f / 48);
+      QuadMesh(Width, Height, 255, 10.05f / 64, 42.05f / 64, 32.05f / 48, 8.05f / 48);
   mesh->m_Sampling = OpenMesh_Cubic;
   std::string const path = WriteMesh(*mesh);
   auto const at = [](int x, int y)
@@ -317,8 +326,8 @@ TEST_F(WarpRuntime, ProfilingFlagOneLeavesTheOtherTextureUnits)
       double const difference = LargestDifference(drawn, Width, Height,
                                                   [&](int x, int y, int c)
                                                   {
-                                                    return Bilinear(m_Texture, double(x) / Width,
-                                                                    y / double(Height) * 0.75, c) *
+                                                    return Bilinear(m_Texture, (x + 0.5) / Width,
+                                                                    (y + 0.5) / Height * 0.75, c) *
                                                            scale * (scale < 1 ? 256.0 / 255 : 1);
                                                   });
       if (difference <= 3)

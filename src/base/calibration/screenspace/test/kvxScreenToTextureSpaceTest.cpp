@@ -2,14 +2,17 @@
 
 #include "kvxErrorHelper.h"
 #include "kvxNonUniformRectilinearGrid.h"
+#include "kvxQuaywardAWTParameters.h"
 #include "kvxScreenRegion.h"
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"
+#include "kvxTextureTo3D.h"
 #include "kvxTriangleMesh.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <vector>
 
@@ -226,4 +229,45 @@ TEST(ScreenToTextureSpace, CylinderFlaggedForTrianglesCannotBeMeshed)
   EXPECT_FALSE(s->IsUpdated());
   EXPECT_EQ(s->GetTextureSpaceMesh(), nullptr);
   EXPECT_EQ(s->GetTextureSpaceGrid(), nullptr);
+}
+
+// The perspective meshes map each texture point back to 3-D: on the Quayward
+// screen that must give the screen point the texture mesh was made from, y
+// turned over as the mesh turns it (v = 0 at the top of the crown).
+TEST(ScreenToTextureSpace, QuaywardTexturePointsMapBackToTheirScreenPoints)
+{
+  auto region = kvx::MakeNew<ScreenRegion>();
+  region->SetScreenType(ScreenRegion::QuaywardAWT);
+  kvx::QuaywardAWTParameters const q = region->GetQuaywardAWT();
+  // The rectangle the multi-camera transform gives this screen.
+  region->SetScreenSpaceRec(kvx::Rectangle(
+      float(-1.5 * q.GetMajorRadius()), float(-1.5 * q.GetMinorRadius() - 0.5 * q.GetCrownHeight()),
+      float(1.5 * q.GetMajorRadius()), float(q.GetCrownHeight())));
+  auto s = Sampler(region);
+  ASSERT_EQ(s->Update(), kvx::KVX_SUCCESS);
+  kvx::TriangleMesh const *texture = s->GetTextureSpaceMesh();
+  kvx::TriangleMesh const *screen = s->GetScreenSpaceMesh();
+  ASSERT_TRUE(texture && screen);
+  ASSERT_EQ(texture->GetNumPoints(), screen->GetNumPoints());
+  auto mapper = kvx::MakeNew<kvx::TextureTo3D>();
+  mapper->SetScreenRegion(region);
+  double worst = 0;
+  int mapped = 0;
+  for (int i = 0; i < texture->GetNumPoints(); ++i)
+  {
+    kvx::Vector2 const sp = screen->GetPoint(i);
+    double X = 0, Y = 0, Z = 0;
+    q.Forward2DTo3D(sp.Getx(), sp.Gety(), X, Y, Z);
+    if (X == kvx::Vector3::Undefined)
+    {
+      continue;
+    }
+    kvx::Vector3 p;
+    ASSERT_EQ(mapper->ForwardTextureTo3D(texture->GetPoint(i), p), kvx::KVX_SUCCESS);
+    worst = std::max(worst, std::sqrt(p.DistanceSquared(kvx::Vector3(X, Y, Z))));
+    ++mapped;
+  }
+  EXPECT_GT(mapped, texture->GetNumPoints() / 2);
+  // Single precision on coordinates of about 150.
+  EXPECT_LT(worst, 0.005);
 }

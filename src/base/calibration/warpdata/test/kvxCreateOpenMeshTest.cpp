@@ -3,14 +3,17 @@
 
 #include "kvxDirectoryInitializer.h"
 #include "kvxErrorHelper.h"
+#include "kvxFrustumView.h"
 #include "kvxImageTestSupport.h"
 #include "kvxMemoryDisplay.h"
 #include "kvxProjectorCalibrationData.h"
 #include "kvxTestSupport.h"
+#include "kvxTextureTo3D.h"
 #include "kvxWarpDataTestInputs.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -148,6 +151,74 @@ TEST(CreateOpenMesh, OrthographicWriterFlipsVAndKeepsItsProjection)
     sawFlippedBottom = sawFlippedBottom || mesh->m_Vertices[k].m_V == 0.0f;
   }
   EXPECT_TRUE(sawFlippedBottom);
+  // The unused perspective block keeps the unset eye as it is: a position.
+  EXPECT_EQ(mesh->m_PerspectiveXOffset, kvx::FrustumView::UnsetComponent);
+  EXPECT_EQ(mesh->m_PerspectiveZOffset, kvx::FrustumView::UnsetComponent);
+}
+
+// Where an application that loads the block as the render window's
+// SetFrustum does (frustum, then yaw about z, pitch about y and roll + 90
+// degrees about x) sees 3-D point x: (s across, t up) of its frame, the
+// texture the runtime renderer samples.
+bool FramePosition(OpenMesh const &mesh, kvx::Vector3 const &x, double &s, double &t)
+{
+  double const rad = 3.14159265358979323846 / 180.0;
+  double p[3] = {x.Getx() - mesh.m_PerspectiveXOffset, x.Gety() - mesh.m_PerspectiveYOffset,
+                 x.Getz() - mesh.m_PerspectiveZOffset};
+  auto turn = [&](double const &degrees, int const &a, int const &b)
+  {
+    double const c = std::cos(degrees * rad), sn = std::sin(degrees * rad);
+    double const pa = p[a], pb = p[b];
+    p[a] = c * pa - sn * pb;
+    p[b] = sn * pa + c * pb;
+  };
+  turn(mesh.m_PerspectiveRoll + 90.0, 1, 2);
+  turn(mesh.m_PerspectivePitch, 2, 0);
+  turn(mesh.m_PerspectiveYaw, 0, 1);
+  if (p[2] >= 0)
+  {
+    return false; // behind OpenGL's eye, which looks along -z
+  }
+  double const l = std::tan(mesh.m_PerspectiveLeft * rad);
+  double const r = std::tan(mesh.m_PerspectiveRight * rad);
+  double const b = std::tan(mesh.m_PerspectiveBottom * rad);
+  double const tp = std::tan(mesh.m_PerspectiveTop * rad);
+  s = ((2 * (p[0] / -p[2]) - (r + l)) / (r - l) + 1) / 2;
+  t = ((2 * (p[1] / -p[2]) - (tp + b)) / (tp - b) + 1) / 2;
+  return true;
+}
+
+TEST(CreateOpenMesh, PerspectiveBlockSeesEachVertexAtItsTextureCoordinates)
+{
+  kvx::testing::ScratchInstallation install;
+  // The same vertices in the same order, once in texture space.
+  auto flat = Writer<kvx::CreateOpenMeshOrthographic>(2, 1);
+  ASSERT_EQ(flat->Update(), 0);
+  auto writer = Writer<CreateOpenMesh>(2, 1);
+  writer->SetFillInMeshes(true);
+  ASSERT_EQ(writer->Update(), 0);
+  kvx::DataArray<OpenMesh *> *meshes = CreateOpenMesh::GetMeshesToFillIn();
+  ASSERT_TRUE(meshes && meshes->GetNumElements() == 2u);
+  auto mapper = kvx::MakeNew<kvx::TextureTo3D>();
+  mapper->SetScreenRegion(kvx::testing::FlatRegion());
+  for (int c = 0; c < 2; ++c)
+  {
+    OpenMesh const &mesh = *(*meshes)[static_cast<unsigned>(c)];
+    auto texture = Read(MeshFile("Orthographic.ol") + std::to_string(c));
+    ASSERT_EQ(texture->m_NumberOfVertices, mesh.m_NumberOfVertices);
+    EXPECT_EQ(mesh.m_PerspectiveXOffset, 0.0) << "the eye at the origin";
+    for (unsigned k = 0; k < mesh.m_NumberOfVertices; ++k)
+    {
+      OpenVertex const &tv = texture->m_Vertices[k];
+      kvx::Vector3 x;
+      ASSERT_EQ(mapper->ForwardTextureTo3D(kvx::Vector2(tv.m_U, 1.0f - tv.m_V), x), 0);
+      double s = -1, t = -1;
+      ASSERT_TRUE(FramePosition(mesh, x, s, t)) << "cluster " << c << " vertex " << k;
+      EXPECT_NEAR(s, mesh.m_Vertices[k].m_U, 1e-4) << "cluster " << c << " vertex " << k;
+      EXPECT_NEAR(t, mesh.m_Vertices[k].m_V, 1e-4) << "cluster " << c << " vertex " << k;
+    }
+  }
+  CreateOpenMesh::ReleaseMeshesToFillIn();
 }
 
 TEST(CreateOpenMesh, NativeResolutionSettingsAreClamped)

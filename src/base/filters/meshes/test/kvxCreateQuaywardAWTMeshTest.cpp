@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -88,4 +89,34 @@ TEST(CreateQuaywardAWTMesh, PrintMATLABWritesTheGoldenScript)
   ASSERT_EQ(q->PrintMATLAB(dir.File("quayward.m")), 0);
   EXPECT_EQ(kvx::testing::ReadFile(dir.File("quayward.m")),
             kvx::testing::ReadFile(std::string(KVX_TEST_DATA_DIR) + "/Quayward1.m"));
+}
+
+TEST(CreateQuaywardAWTMesh, BoundsAreTheBoxTheMeshSpans)
+{
+  struct Case
+  {
+    int n;
+    double major, minor, crown;
+  } const cases[] = {{1, 1, 1, 1}, {6, 96, 88, 24}, {3, 2, 0.5, 3}};
+  for (Case const &c : cases)
+  {
+    auto q = Quayward(c.n, c.major, c.minor, c.crown);
+    ASSERT_EQ(q->Update(), 0);
+    kvx::TriangleMesh const &mesh = *q->GetOutput();
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (int i = 0; i < mesh.GetNumPoints(); ++i)
+    {
+      Vector2 const p = mesh.GetPoint(i);
+      lo[0] = std::min(lo[0], p.Getx());
+      lo[1] = std::min(lo[1], p.Gety());
+      hi[0] = std::max(hi[0], p.Getx());
+      hi[1] = std::max(hi[1], p.Gety());
+    }
+    kvx::Rectangle const box = kvx::CreateQuaywardAWTMesh::GetBounds(c.major, c.minor, c.crown);
+    float const tolerance = 1e-5f * static_cast<float>(c.major + c.minor + c.crown);
+    EXPECT_NEAR(box.GetMinX(), lo[0], tolerance) << c.major;
+    EXPECT_NEAR(box.GetMinY(), lo[1], tolerance) << c.major;
+    EXPECT_NEAR(box.GetMaxX(), hi[0], tolerance) << c.major;
+    EXPECT_NEAR(box.GetMaxY(), hi[1], tolerance) << c.major;
+  }
 }
