@@ -219,9 +219,9 @@ bool WarpReading::ReadOpenMesh(std::string const &path, WarpReading &mesh, std::
   {
     OpenVertex const &v = file.m_Vertices[k];
     // Where the renderer draws the vertex: glOrtho(-W/2, W/2, -H/2, H/2)
-    // and the vertex at (x - W/2 + 0.5, -(y - H/2 - 0.5)) put it on the
-    // centre of pixel column x, row y - 1.
-    pixels[k] = Point2{v.m_X, v.m_Y - 1.0, true};
+    // and the vertex at (x - W/2, -(y - H/2)) put it on the file's corner
+    // origin, half a pixel before the centre of pixel (x, y).
+    pixels[k] = Point2{v.m_X - 0.5, v.m_Y - 0.5, true};
     // Texture-space meshes hold the content point with v turned up.
     contents[k] =
         mesh.m_Kind == TextureMesh ? Point2{v.m_U, 1.0 - v.m_V, true} : Point2{v.m_U, v.m_V, true};
