@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace kvx
 {
@@ -243,6 +244,33 @@ TEST_F(ProjectorLinkTest, ThePumpHookRunsAndACallFromItIsRefused)
   EXPECT_GT(pumps, 1);
   EXPECT_EQ(inner, -1);
   EXPECT_EQ(sentInside, 0u);
+}
+
+TEST_F(ProjectorLinkTest, TwoThreadsNeverShareAnExchange)
+{
+  int handle = OpenFake(0);
+  auto run = [handle](std::uint8_t id2, int &mismatches)
+  {
+    Bytes frame = testing::WithChecksum({0x02, id2, 0x00, 0x00, 0x00});
+    Bytes reply(PJ_REPLY_BUFFER_SIZE);
+    for (int i = 0; i < 300; ++i)
+    {
+      int length = 0;
+      if (PJAnyCommand(handle, frame.data(), 6, reply.data(), &length) != 0 || length != 7 ||
+          reply[1] != id2)
+      {
+        ++mismatches;
+      }
+    }
+  };
+  int first = 0, second = 0;
+  std::thread a(run, 0x10, std::ref(first));
+  std::thread b(run, 0x11, std::ref(second));
+  a.join();
+  b.join();
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(Sent(handle).size(), 600u);
 }
 
 TEST_F(ProjectorLinkTest, LanSilenceEndsWithinTheCommandBudget)
