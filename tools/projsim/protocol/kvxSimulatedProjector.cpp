@@ -425,6 +425,16 @@ Bytes SimulatedProjector::Answer(int id1, int id2, Bytes const &data)
     case 0x05:
       SourceDisplay = value;
       break;
+    case 0x2C:
+    {
+      std::string name;
+      for (std::size_t i = 1; i < data.size() && data[i] != 0; ++i)
+      {
+        name += static_cast<char>(data[i]);
+      }
+      Name = name;
+      break;
+    }
     default:
       return ErrorReply(id1, id2, 1, 1);
     }

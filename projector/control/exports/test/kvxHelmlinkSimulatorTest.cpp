@@ -52,7 +52,9 @@ protected:
 
 TEST_F(HelmlinkSimulatorTest, OpensWaitingAndNotWaitingAndClosedHandlesAreGone)
 {
-  UseReal();
+  // The fake clock: waiting for a handle that never comes back takes 100
+  // rounds of 50 ms.
+  UseReal(true);
   Serve(11);
   int waited = Open(0, 1);
   ASSERT_GE(waited, 0);
@@ -69,10 +71,13 @@ TEST_F(HelmlinkSimulatorTest, OpensWaitingAndNotWaitingAndClosedHandlesAreGone)
   EXPECT_EQ(PJSetPower(pending, 1), 0);
   EXPECT_EQ(PJCommDevClose(pending), 0);
   EXPECT_EQ(PJGetFunctionResult(pending), -2);
+  EXPECT_EQ(PJSetPower(pending, 1), -2);
+  EXPECT_EQ(PJSetPower(waited, 1), 0);
   EXPECT_EQ(PJCommDevClose(waited), 0);
-  // Waiting for a connection that never comes back takes its 100 rounds.
-  UseReal(true);
+  int frames = Server->Count(0, "frame");
   EXPECT_EQ(PJSetPower(waited, 1), -2);
+  EXPECT_EQ(PJGetFunctionResult(waited), -2);
+  EXPECT_EQ(Server->Count(0, "frame"), frames);
 }
 
 TEST_F(HelmlinkSimulatorTest, CommandsDecodeTheSimulatorsValues)
