@@ -3,7 +3,7 @@
 // caller's outputs (null outputs are not written). Decoders read only the
 // bytes that the reply carried; offsets past a short reply read as 0.
 // Copies into caller buffers are bounded by the sizes the C header states
-// (PJInputTerminalInformationSize and the others); a count or text that
+// (InputTerminalInformationSize and the others below); a count or text that
 // does not fit, or that the reply does not carry, gives -9 and nothing is
 // copied.
 //

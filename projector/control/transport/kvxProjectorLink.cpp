@@ -17,7 +17,6 @@ using helmwire::StateInProgress;
 namespace
 {
 constexpr int LanType = 1;
-constexpr int DdcCiType = 3;
 constexpr int ReconnectPollMs = 250;
 
 bool RecoverableSocketError(int error)
@@ -432,7 +431,7 @@ int ProjectorLink::SendCommand(int handle, int number, std::uint8_t const *data,
   m_ReplyTest = true;
   m_ReceiveWait = -1;
   m_FrameLength = frameLength;
-  return Exchange(handle, frameLength, timeoutMs, wait, true);
+  return Exchange(handle, timeoutMs, wait, true);
 }
 
 int ProjectorLink::SendWhole(int handle, std::uint8_t const *frame, int length, int receiveWaitMs,
@@ -448,7 +447,7 @@ int ProjectorLink::SendWhole(int handle, std::uint8_t const *frame, int length, 
                 static_cast<std::uint8_t>(length > 1 ? frame[1] : 0)};
   m_ReplyTest = receiveWaitMs < 0;
   m_ReceiveWait = receiveWaitMs;
-  return Exchange(handle, length, -1, wait, receiveWaitMs < 0);
+  return Exchange(handle, -1, wait, receiveWaitMs < 0);
 }
 
 int ProjectorLink::ReceiveOnly(int number, int timeoutMs)
@@ -481,9 +480,8 @@ int ProjectorLink::FirstFailure() const
   return 0;
 }
 
-int ProjectorLink::Exchange(int handle, int length, int timeoutMs, bool wait, bool resend)
+int ProjectorLink::Exchange(int handle, int timeoutMs, bool wait, bool resend)
 {
-  (void)length;
   m_ReplyCount = 0;
   int selected = Select(handle);
   if (selected <= 0)
@@ -509,7 +507,7 @@ int ProjectorLink::Exchange(int handle, int length, int timeoutMs, bool wait, bo
     }
     if (entry->Type == LanType)
     {
-      LanExchange(handle, timeout, wait, resend);
+      LanExchange(handle, timeout, wait);
     }
     else
     {
@@ -646,10 +644,11 @@ int ProjectorLink::Receive(int timeoutMs, std::vector<int> const &waitFor)
   }
 }
 
-void ProjectorLink::LanExchange(int handle, int timeoutMs, bool wait, bool resend)
+void ProjectorLink::LanExchange(int handle, int timeoutMs, bool wait)
 {
+  // The budget of the whole command; a frame that is not resent (the Ex
+  // pass-through) keeps the same budget for its recovery.
   StartTimer(1, (m_Resend[LanType] + 1) * timeoutMs);
-  (void)resend;
   for (;;)
   {
     bool timedOut = false;
@@ -696,13 +695,12 @@ bool ProjectorLink::Reconnect(int handle, bool timedOut)
     return outOfBudget();
   }
   m_Wire->Disconnect(handle);
-  std::int64_t started = m_Clock->NowMs();
   m_Clock->Sleep(m_RecoveryWait);
   if (Entry *entry = Find(handle))
   {
     entry->Closed = false;
   }
-  started = m_Clock->NowMs();
+  std::int64_t started = m_Clock->NowMs();
   m_Wire->Connect(handle, 0);
   for (;;)
   {

@@ -139,8 +139,8 @@ private:
   Entry const *Find(int handle) const;
   bool InRange(int handle) const { return handle >= 0 && handle < MaxConnections; }
   int Select(int handle);
-  int Exchange(int handle, int length, int timeoutMs, bool wait, bool resend);
-  void LanExchange(int handle, int timeoutMs, bool wait, bool resend);
+  int Exchange(int handle, int timeoutMs, bool wait, bool resend);
+  void LanExchange(int handle, int timeoutMs, bool wait);
   bool SendFrame(int handle);
   int Receive(int timeoutMs, std::vector<int> const &waiting);
   bool Reconnect(int handle, bool timedOut);

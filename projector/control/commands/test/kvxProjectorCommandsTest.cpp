@@ -80,6 +80,32 @@ TEST_F(ProjectorCommandsTest, StatusAndRunningStatusDecodeTheBasicInformation)
   EXPECT_EQ(Sent(Handle).size(), before + 1);
 }
 
+TEST_F(ProjectorCommandsTest, DdcCiConnectionsAskBySelectorInsteadOf00C0)
+{
+  int ddc = OpenFake(3);
+  Projector.InputTerminal = 12;
+  int o[5] = {-7, -7, -7, -7, -7};
+  ASSERT_EQ(PJGetStatus(ddc, &o[0], &o[1], &o[2], &o[3], &o[4]), 0);
+  EXPECT_EQ(o[0], 1);
+  EXPECT_EQ(o[1], 2); // b = 1: byte 3 of 00 BF {02}
+  int state = -1, cooling = -1, third = -1;
+  ASSERT_EQ(PJGetRunningStatus(ddc, &state, &cooling, &third, nullptr), 0);
+  EXPECT_EQ(state, 4);
+  EXPECT_EQ(cooling, 1);
+  EXPECT_EQ(third, 1);
+  std::uint16_t value = 0;
+  int valid = -1, kind = -1;
+  ASSERT_EQ(PJGetGain2(ddc, 0x10, 0, &value, nullptr, nullptr, &valid, &kind, nullptr), 0);
+  EXPECT_EQ(value, 60);
+  EXPECT_EQ(kind, 1);
+  for (Bytes const &frame : Sent(ddc))
+  {
+    EXPECT_FALSE(frame[0] == 0x00 && frame[1] == 0xC0);
+  }
+  EXPECT_EQ(Sent(ddc)[0], testing::WithChecksum(Hex("00 85 00 00 01 01")));
+  EXPECT_EQ(Sent(ddc)[1], testing::WithChecksum(Hex("00 BF 00 00 01 02")));
+}
+
 TEST_F(ProjectorCommandsTest, DecodersReadOnlyTheBytesTheReplyCarried)
 {
   int state = -1;
