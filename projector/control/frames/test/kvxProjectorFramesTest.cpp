@@ -48,19 +48,24 @@ TEST(ProjectorCommandTable, RefusesNumbersAndLengthsOutOfRange)
   EXPECT_EQ(ProjectorCommandTable::BuildFrame(wire, 0, data.data(), 4095, frame.data()), 4101);
 }
 
-TEST(ProjectorCommandTable, RepliesAreTheRequestWithBit0x20)
+TEST(ProjectorCommandTable, HoldsThe42Commands)
 {
-  Bytes ids;
+  // ID1 ID2 of each command number, in order.
+  Bytes const ids = Hex("0200 0201 0203 0210 0211 0212 0213 0214 0215 0310"
+                        "00C0 0303 0304 038A 038C 0092 0088 0180 0181 0182"
+                        "0184 0185 0186 0081 01A0 01A1 01A2 01A3 0085 0395"
+                        "00C1 00C2 038B 0305 00D0 0188 0190 0328 0329 032B"
+                        "0396 00BF");
+  ASSERT_EQ(ids.size(), 2u * ProjectorCommandTable::Count);
   for (int number = 0; number < ProjectorCommandTable::Count; ++number)
   {
     ProjectorCommand const &command = ProjectorCommandTable::Get(number);
+    EXPECT_EQ(command.Id1, ids[2 * number]) << number;
+    EXPECT_EQ(command.Id2, ids[2 * number + 1]) << number;
     EXPECT_EQ(command.ReplyId1, command.Id1 | 0x20) << number;
     EXPECT_EQ(command.ReplyId2, command.Id2) << number;
     EXPECT_EQ(command.ProjectorId | command.ModelCode, 0) << number;
   }
-  EXPECT_EQ(ProjectorCommandTable::Get(CmdDdcCiInformation).Id2, 0xBF);
-  EXPECT_EQ(ProjectorCommandTable::Get(CmdLampTimeInformation).Id2, 0x96);
-  EXPECT_EQ(ProjectorCommandTable::Get(CmdInformationBySelector).Id2, 0x85);
 }
 
 TEST(ProjectorReplies, TestsTheReplyAndTheErrorReplies)
