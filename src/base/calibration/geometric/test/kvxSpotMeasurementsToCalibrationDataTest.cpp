@@ -182,3 +182,42 @@ TEST(SpotMeasurementsToCalibrationData, DoubledGridGivesTheCorrespondencesAndThe
   EXPECT_NE((*c->GetCameraDeterminedInfo())[0].GetGridMeasurements(), nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST(SpotMeasurementsToCalibrationData, SpotsTheCameraMissedAreContinuedWithAndWithoutSmoothing)
+{
+  // The camera saw no spot at the grid's first corner and first row: with
+  // no smoothing as with the second-derivative smoother, the frame's corners
+  // (and so the projector's centre) come out set, on the spots' plane.
+  for (int smoothType : {1, 2})
+  {
+    kvx::testing::ScratchInstallation install;
+    kvx::testing::LogCapture log;
+    MeasuredProjector s(false);
+    kvx::CameraCollectedInfo &info = (*s.Calibration->GetCameraDeterminedInfo())[0];
+    for (int i = 0; i < 4; ++i)
+    {
+      (*info.GetGridMeasurements())[i] = Vector2();
+      (*info.GetMeasurementConfidences())[i] = 0.0f;
+    }
+    testing::internal::CaptureStdout();
+    s.Run(smoothType);
+    testing::internal::GetCapturedStdout();
+    kvx::DataArray<Vector2> const *c = s.Calibration->GetCameraSpaceCorrespondences(0);
+    ASSERT_NE(c, nullptr) << smoothType;
+    int const w = smoothType == 1 ? 9 : 6;
+    int const h = smoothType == 1 ? 7 : 5;
+    ASSERT_EQ(c->GetNumElements(), unsigned(w * h)) << smoothType;
+    for (int k : {0, w - 1, (h - 1) * w, w * h - 1})
+    {
+      Vector2 const p = (*c)[k];
+      ASSERT_TRUE(p.IsInitialized()) << smoothType << ": " << k;
+      float const x = k % w == 0 ? -0.5f : 1023.5f;
+      float const y = k / w == 0 ? -0.5f : 767.5f;
+      EXPECT_NEAR(p.Getx(), 0.25f * x + 20, 0.05) << smoothType << ": " << k;
+      EXPECT_NEAR(p.Gety(), 0.25f * y + 30, 0.05) << smoothType << ": " << k;
+    }
+  }
+}
+} // namespace
