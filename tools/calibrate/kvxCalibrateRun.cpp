@@ -1,6 +1,7 @@
 #include "kvxCalibrateRun.h"
 
 #include "kvxCalibrateTruth.h"
+#include "kvxCalibrateTruthReport.h"
 #include "kvxCalibrationSequence.h"
 #include "kvxCameraCollectedInfo.h"
 #include "kvxChooser.h"
@@ -12,6 +13,8 @@
 #include "kvxGeometryCalibrationManager.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxRectilinearGrid.h"
+#include "kvxSimulator3D.h"
+#include "kvxSimulatorCameraGroup.h"
 #include "kvxWindowsGDIDisplay.h"
 
 #include <algorithm>
@@ -55,23 +58,44 @@ std::string CodeText(int const &code)
          (message ? message : "") + ")";
 }
 
-// The OPENMESH files the writer put in the calibration directory.
-std::vector<fs::path> OpenMeshFiles()
+// The OPENMESH files a writer put in the calibration directory: the
+// frustum writer's "<base>.ol<n>", or with `suffix` another writer's.
+std::vector<fs::path> OpenMeshFiles(std::string const &suffix = "")
 {
   std::vector<fs::path> files;
   std::error_code error;
   fs::path const dir = DirectoryInitializer::GetCalibrationDirectoryName();
-  std::string const base = fs::path(DirectoryInitializer::GetMeshFileName()).filename().string();
+  std::string const base =
+      fs::path(DirectoryInitializer::GetMeshFileName()).filename().string() + suffix + ".ol";
   for (auto const &entry : fs::directory_iterator(dir, error))
   {
     std::string const name = entry.path().filename().string();
-    if (entry.is_regular_file() && name.rfind(base + ".ol", 0) == 0)
+    if (entry.is_regular_file() && name.rfind(base, 0) == 0 &&
+        name.find_first_not_of("0123456789", base.size()) == std::string::npos &&
+        name.size() > base.size())
     {
       files.push_back(entry.path());
     }
   }
-  std::sort(files.begin(), files.end());
+  // In projector order: ol2 before ol10.
+  std::sort(files.begin(), files.end(),
+            [](fs::path const &a, fs::path const &b)
+            {
+              std::string const x = a.string();
+              std::string const y = b.string();
+              return x.size() != y.size() ? x.size() < y.size() : x < y;
+            });
   return files;
+}
+
+std::vector<std::string> Names(std::vector<fs::path> const &files)
+{
+  std::vector<std::string> names;
+  for (fs::path const &f : files)
+  {
+    names.push_back(f.string());
+  }
+  return names;
 }
 } // namespace
 
@@ -279,6 +303,48 @@ void Run::Report() const
       }
     }
   }
+  ReportTruth();
+}
+
+void Run::ReportTruth() const
+{
+  auto const *simulator = dynamic_cast<Simulator3D const *>(SimulatorCameraGroup::GetSimulator());
+  Display const *display = m_Sequence->GetDisplayManager()->GetDisplay();
+  if (!simulator || !display)
+  {
+    Line("Truth: not measured: no simulator");
+    return;
+  }
+  std::vector<TruthReport::Frame> frames;
+  for (int p = 0; p < display->GetNumMonitorUsed(); ++p)
+  {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    display->GetGlobalMonitorCoordinates(p, left, top, right, bottom);
+    frames.push_back(TruthReport::Frame{right - left, bottom - top});
+  }
+  TruthReport::Outputs outputs;
+  std::error_code error;
+  if (fs::is_regular_file(m_Workspace.ResultFile(), error))
+  {
+    outputs.ResultFile = m_Workspace.ResultFile();
+  }
+  outputs.MeshSets.push_back(Names(OpenMeshFiles("Orthographic")));
+  outputs.MeshSets.push_back(Names(OpenMeshFiles()));
+  for (std::string const &line : TruthReport::Measure(*simulator, frames, outputs))
+  {
+    Line("%s", line.c_str());
+  }
+  int cameras = 1;
+  ClassInitializer::Get("NumCamera", cameras, 1, 1, 1000);
+  std::vector<std::string> poses;
+  if (!Truth::PoseErrors(cameras, poses))
+  {
+    Line("Truth, camera poses: not measured: the fit left no solution");
+  }
+  for (std::string const &line : poses)
+  {
+    Line("%s", line.c_str());
+  }
 }
 
 bool Run::PlaceResults(std::vector<std::string> &placed, std::string &problem) const
@@ -292,13 +358,15 @@ bool Run::PlaceResults(std::vector<std::string> &placed, std::string &problem) c
     return false;
   }
   std::vector<fs::path> const meshes = OpenMeshFiles();
-  if (meshes.empty())
+  std::vector<fs::path> const textureMeshes = OpenMeshFiles("Orthographic");
+  if (meshes.empty() && textureMeshes.empty())
   {
     problem = "no OPENMESH file was written";
     return false;
   }
   sources.push_back(result);
   sources.insert(sources.end(), meshes.begin(), meshes.end());
+  sources.insert(sources.end(), textureMeshes.begin(), textureMeshes.end());
   for (fs::path const &from : sources)
   {
     fs::path const to = fs::path(m_Workspace.Folder()) / from.filename();

@@ -32,6 +32,8 @@ private:
   void Announce(int const &k, int64_t const &startMs);
   static void TaskFinished(void *run, int const &code);
   void Report() const;
+  // The written outputs measured against the simulated scene.
+  void ReportTruth() const;
   // The result files of the working folder, moved into the folder.
   bool PlaceResults(std::vector<std::string> &placed, std::string &problem) const;
 

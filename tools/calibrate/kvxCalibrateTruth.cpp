@@ -14,11 +14,14 @@
 #include "kvxVector3.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iomanip>
 #include <memory>
+#include <random>
 
 namespace kvx
 {
@@ -63,6 +66,105 @@ double RebuildError(Matrix3x3 const &R, Vector3 const &r)
     }
   }
   return worst;
+}
+
+using Rotation = std::array<double, 9>;
+
+double const Pi = 3.14159265358979323846;
+
+Rotation Rows(Matrix3x3 const &R)
+{
+  Rotation out{};
+  for (int i = 0; i < 9; ++i)
+  {
+    out[static_cast<size_t>(i)] = R.GetElement(i / 3, i % 3);
+  }
+  return out;
+}
+
+Rotation Product(Rotation const &a, Rotation const &b)
+{
+  Rotation out{};
+  for (int r = 0; r < 3; ++r)
+  {
+    for (int c = 0; c < 3; ++c)
+    {
+      double sum = 0.0;
+      for (int k = 0; k < 3; ++k)
+      {
+        sum += a[static_cast<size_t>(3 * r + k)] * b[static_cast<size_t>(3 * k + c)];
+      }
+      out[static_cast<size_t>(3 * r + c)] = sum;
+    }
+  }
+  return out;
+}
+
+Rotation Transposed(Rotation const &a)
+{
+  Rotation out{};
+  for (int r = 0; r < 3; ++r)
+  {
+    for (int c = 0; c < 3; ++c)
+    {
+      out[static_cast<size_t>(3 * r + c)] = a[static_cast<size_t>(3 * c + r)];
+    }
+  }
+  return out;
+}
+
+// The rotation that vector r (axis times angle) stands for, as the Quayward
+// fit rebuilds it.
+Rotation FromVector(Vector3 const &r)
+{
+  double const angle = std::sqrt(r.Getx() * r.Getx() + r.Gety() * r.Gety() + r.Getz() * r.Getz());
+  auto m = MakeNew<Matrix3x3>();
+  if (angle < 1e-15)
+  {
+    m->Identity();
+  }
+  else
+  {
+    m->FillRotationAboutAxis(Vector3(r.Getx() / angle, r.Gety() / angle, r.Getz() / angle), angle);
+  }
+  return Rows(*m);
+}
+
+// The angle of rotation a b^T, in degrees.
+double AngleBetween(Rotation const &a, Rotation const &b)
+{
+  Rotation const d = Product(a, Transposed(b));
+  return std::acos(std::clamp((d[0] + d[4] + d[8] - 1.0) / 2.0, -1.0, 1.0)) * 180.0 / Pi;
+}
+
+// The optical centre of x_camera = R x + t.
+std::array<double, 3> Centre(Rotation const &R, Vector3 const &t)
+{
+  double const v[3] = {t.Getx(), t.Gety(), t.Getz()};
+  std::array<double, 3> c{};
+  for (int i = 0; i < 3; ++i)
+  {
+    c[static_cast<size_t>(i)] =
+        -(R[static_cast<size_t>(i)] * v[0] + R[static_cast<size_t>(3 + i)] * v[1] +
+          R[static_cast<size_t>(6 + i)] * v[2]);
+  }
+  return c;
+}
+
+double Length(std::array<double, 3> const &v)
+{
+  return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+// A fixed pseudo-random unit vector per camera and purpose: the standard
+// engine's numbers are the same on every platform.
+std::array<double, 3> Direction(int const &camera, int const &purpose)
+{
+  std::mt19937 engine(static_cast<uint32_t>(1000 * purpose + camera + 1));
+  double const z = 2.0 * (engine() / 4294967296.0) - 1.0;
+  double const phi = 2.0 * Pi * (engine() / 4294967296.0);
+  double const r = std::sqrt(std::max(0.0, 1.0 - z * z));
+  return {{r * std::cos(phi), r * std::sin(phi), z}};
 }
 
 // How many of the screen-mesh points lit by the projector the camera sees,
@@ -155,14 +257,32 @@ bool Truth::WriteCameraFiles(int const &cameras, std::string &problem)
       problem = "cannot write " + file;
       return false;
     }
-    Matrix3x3 const &R = *pose->GetRotationMatrix();
-    Vector3 r = RotationVector(R);
+    // The guess an operator would give: the true pose turned and moved off
+    // in a fixed direction.
+    Rotation const exact = Rows(*pose->GetRotationMatrix());
+    std::array<double, 3> const axis = Direction(c, 0);
+    auto turn = MakeNew<Matrix3x3>();
+    turn->FillRotationAboutAxis(Vector3(axis[0], axis[1], axis[2]), GuessAngle * Pi / 180.0);
+    Rotation const turned = Product(Rows(*turn), exact);
+    std::array<double, 3> centre = Centre(exact, pose->GetTranslation());
+    std::array<double, 3> const away = Direction(c, 1);
+    double const off = GuessDistanceShare * Length(centre);
+    for (int i = 0; i < 3; ++i)
+    {
+      centre[static_cast<size_t>(i)] += off * away[static_cast<size_t>(i)];
+    }
+    Vector3 t;
+    t.Setx(-(turned[0] * centre[0] + turned[1] * centre[1] + turned[2] * centre[2]));
+    t.Sety(-(turned[3] * centre[0] + turned[4] * centre[1] + turned[5] * centre[2]));
+    t.Setz(-(turned[6] * centre[0] + turned[7] * centre[1] + turned[8] * centre[2]));
+    auto R = MakeNew<Matrix3x3>();
+    R->Fill(turned.data());
+    Vector3 r = RotationVector(*R);
     Vector3 const minus(-r.Getx(), -r.Gety(), -r.Getz());
-    if (RebuildError(R, minus) < RebuildError(R, r))
+    if (RebuildError(*R, minus) < RebuildError(*R, r))
     {
       r = minus;
     }
-    Vector3 const t = pose->GetTranslation();
     guess << r.Getx() << "\n" << r.Gety() << "\n" << r.Getz() << "\n";
     guess << t.Getx() << "\n" << t.Gety() << "\n" << t.Getz() << "\n";
   }
@@ -174,6 +294,43 @@ bool Truth::WriteCameraFiles(int const &cameras, std::string &problem)
   }
   return true;
 }
+bool Truth::PoseErrors(int const &cameras, std::vector<std::string> &lines)
+{
+  std::ifstream in(std::string(DirectoryInitializer::GetConfigDirectoryName()) +
+                   "QYAWTPreviousSolve");
+  std::vector<double> values;
+  for (double v = 0.0; in >> v;)
+  {
+    values.push_back(v);
+  }
+  if (values.size() < 6 * static_cast<size_t>(cameras))
+  {
+    return false;
+  }
+  for (int c = 0; c < cameras; ++c)
+  {
+    auto pose = SmartPointer<PinHoleProjection>::Take(Simulator3D::CreateCameraPose(c));
+    if (!pose || !pose->GetRotationMatrix())
+    {
+      return false;
+    }
+    double const *v = &values[6 * static_cast<size_t>(c)];
+    Rotation const exact = Rows(*pose->GetRotationMatrix());
+    Rotation const found = FromVector(Vector3(v[0], v[1], v[2]));
+    std::array<double, 3> const a = Centre(exact, pose->GetTranslation());
+    std::array<double, 3> const b = Centre(found, Vector3(v[3], v[4], v[5]));
+    std::array<double, 3> const d = {{b[0] - a[0], b[1] - a[1], b[2] - a[2]}};
+    char line[256];
+    std::snprintf(line, sizeof(line),
+                  "Truth, camera %d pose: %.4f deg and %.4f %% of its distance off (from a "
+                  "guess %.1f deg and %.1f %% off)",
+                  c, AngleBetween(found, exact), 100.0 * Length(d) / Length(a), GuessAngle,
+                  100.0 * GuessDistanceShare);
+    lines.push_back(line);
+  }
+  return true;
+}
+
 bool Truth::WriteCameraUseFile(int const &projectors, int const &width, int const &height,
                                int const &cameras, std::vector<std::string> &uses,
                                std::string &problem)

@@ -25,9 +25,21 @@ public:
   // simulator maps it into no picture of that camera.
   bool CameraPixel(int const &projector, int const &camera, Vector2 const &p, Vector2 &pixel) const;
 
+  // How far off the true poses the initial guess starts the pose fit: each
+  // camera turned by the angle (degrees) about a fixed pseudo-random axis and
+  // moved by the share of its distance from the screen's origin in a fixed
+  // pseudo-random direction, as an operator's guess would be.
+  static constexpr double GuessAngle = 5.0;
+  static constexpr double GuessDistanceShare = 0.05;
+
   // "CameraSpaceControlPoints<c>" for every camera and "QYAWTInitialGuess"
-  // into the configuration directory; false with the reason.
+  // (the true poses moved off as above) into the configuration directory;
+  // false with the reason.
   static bool WriteCameraFiles(int const &cameras, std::string &problem);
+  // One line per camera: how far the pose the fit found ("QYAWTPreviousSolve"
+  // of the configuration directory) lies from the true pose, in degrees and
+  // in per cent of the camera's distance; false when the fit left none.
+  static bool PoseErrors(int const &cameras, std::vector<std::string> &lines);
 
   // The "CameraUseArray" file of the configuration directory, as the front
   // end's camera choice writes it: for each projector the cameras that see

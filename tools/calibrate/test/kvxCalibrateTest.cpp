@@ -191,13 +191,43 @@ TEST(KvxCalibrate, WholeCalibrationOnTheSimulator)
     {
       continue;
     }
-    ASSERT_EQ(name.rfind("QuorvaneData.ol", 0), 0u) << name;
+    // Through the frustum and in texture space.
+    ASSERT_TRUE(name.rfind("QuorvaneData.ol", 0) == 0 ||
+                name.rfind("QuorvaneDataOrthographic.ol", 0) == 0)
+        << name;
     ++meshes;
     std::string const text = kvx::testing::ReadFile((folder / name).string());
     EXPECT_EQ(text.rfind("OPENMESH Version 1.1", 0), 0u) << name;
   }
-  EXPECT_GE(meshes, 1);
+  EXPECT_GE(meshes, 2);
   EXPECT_EQ(written.size(), static_cast<size_t>(meshes + 1));
+
+  // The truth of every output kind, under the spots.
+  for (char const *kind : {"result file", "texture-space meshes", "perspective meshes"})
+  {
+    std::regex const summary(
+        std::string("\\nTruth, ") + kind +
+        ": fidelity inside the inner 90 %: (median [0-9.]+ p95 [0-9.]+ max [0-9.]+ px|no points); "
+        "folded faces [0-9]+; coverage [0-9.]+ % of the screen\\n");
+    EXPECT_TRUE(std::regex_search(o.Out, summary)) << kind << "\n" << o.Out;
+  }
+  EXPECT_LT(o.Out.rfind("\nProjector "), o.Out.find("\nTruth, ")) << o.Out;
+
+  // The pose fit starts off the true poses and ends on them.
+  std::regex const pose("^Truth, camera ([0-9]+) pose: ([0-9.]+) deg and ([0-9.]+) % of its "
+                        "distance off \\(from a guess 5.0 deg and 5.0 % off\\)$");
+  int poses = 0;
+  for (std::string const &line : SplitLines(o.Out))
+  {
+    std::smatch m;
+    if (std::regex_match(line, m, pose))
+    {
+      ++poses;
+      EXPECT_LE(std::stod(m[2]), 0.05) << line;
+      EXPECT_LE(std::stod(m[3]), 0.1) << line;
+    }
+  }
+  EXPECT_EQ(poses, ShippedNumber("NumCamera")) << o.Out;
 }
 
 TEST(KvxCalibrate, FailedRunPlacesNothingAndKeepsEarlierResults)

@@ -46,6 +46,13 @@ public:
   SimulatorOpticalObject *GetCamera(int const &i) const;
   int GetNumCameras() const { return m_SimCameras.GetNumElements(); }
   int GetNumProjectors() const { return m_SimProjectors.GetNumElements(); }
+  // The pixels of every screen-mesh point in projector i, (-5, -5) where it
+  // sees none; null for an unknown projector.
+  DataArray<Vector2> const *GetProjectorPixelCache(int const &i) const
+  {
+    return i >= 0 && i < m_ProjectorPixelCaches.GetNumElements() ? m_ProjectorPixelCaches[i]
+                                                                 : nullptr;
+  }
 
   // The tolerance of the triangle tests.
   static float m_Epsilon;

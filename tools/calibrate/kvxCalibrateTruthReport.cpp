@@ -1,0 +1,472 @@
+#include "kvxCalibrateTruthReport.h"
+
+#include "kvxCalibrateTriangleLocator.h"
+#include "kvxCalibrateWarpReading.h"
+#include "kvxModeledScene.h"
+#include "kvxModeledScreen.h"
+#include "kvxSimulator3D.h"
+#include "kvxSimulatorEngine.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <utility>
+
+namespace kvx
+{
+namespace calibrate
+{
+namespace
+{
+// Projector pixels sampled every this many, in both directions.
+int const PixelStep = 2;
+// Points of the screen's texture box sampled for the light sum.
+int const LightNumx = 480;
+int const LightNumy = 280;
+
+std::string Format(char const *format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(char const *format, ...)
+{
+  char buffer[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof(buffer), format, args);
+  va_end(args);
+  return buffer;
+}
+
+struct Summary
+{
+  double Median = 0.0;
+  double P95 = 0.0;
+  double Max = 0.0;
+  size_t Count = 0;
+};
+
+Summary Summarise(std::vector<double> values)
+{
+  Summary s;
+  s.Count = values.size();
+  if (values.empty())
+  {
+    return s;
+  }
+  std::sort(values.begin(), values.end());
+  s.Median = values[(values.size() - 1) / 2];
+  s.P95 = values[static_cast<size_t>(std::ceil(0.95 * static_cast<double>(values.size()))) - 1];
+  s.Max = values.back();
+  return s;
+}
+
+// "median m p95 p max x px", or "no points" for none.
+std::string Figures(Summary const &s)
+{
+  if (s.Count == 0)
+  {
+    return "no points";
+  }
+  return Format("median %.3f p95 %.3f max %.3f px", s.Median, s.P95, s.Max);
+}
+
+// The sums' mean, range and the shares outside and inside the bands.
+std::string LightFigures(std::vector<double> const &sums)
+{
+  if (sums.empty())
+  {
+    return "of no points";
+  }
+  double mean = 0.0;
+  size_t outside = 0;
+  size_t within = 0;
+  for (double l : sums)
+  {
+    mean += l;
+    outside += l < 0.95 || l > 1.05 ? 1 : 0;
+    within += l >= 0.97 && l <= 1.03 ? 1 : 0;
+  }
+  double const n = static_cast<double>(sums.size());
+  auto const range = std::minmax_element(sums.begin(), sums.end());
+  return Format("mean %.4f (%.3f to %.3f); outside 0.95-1.05 on %.3f %%, within 0.97-1.03 on "
+                "%.3f %%",
+                mean / n, *range.first, *range.second, 100.0 * outside / n, 100.0 * within / n);
+}
+
+double Distance(Point2 const &a, Point2 const &b)
+{
+  return std::hypot(a.X - b.X, a.Y - b.Y);
+}
+
+// The simulated scene as the simulator lights it: its screen mesh, each
+// point's screen coordinates, 3-D point and texture point, and its pixel in
+// every projector.
+struct Scene
+{
+  std::vector<Point2> Screen;
+  std::vector<std::array<double, 3>> World;
+  std::vector<Point2> Texture;
+  std::vector<int> Triangles;
+  TriangleLocator ScreenLocator;
+  TriangleLocator TextureLocator;
+  std::vector<std::vector<Point2>> Pixels;
+  std::vector<TriangleLocator> PixelLocators;
+  std::vector<TruthReport::Frame> Frames;
+
+  bool InFrame(int const &p, Point2 const &q) const
+  {
+    TruthReport::Frame const &f = Frames[static_cast<size_t>(p)];
+    return q.Defined && q.X >= -0.5 && q.Y >= -0.5 && q.X <= f.Width - 0.5 && q.Y <= f.Height - 0.5;
+  }
+  // The screen point that pixel q of projector p lights.
+  Point2 Lit(int const &p, Point2 const &q) const
+  {
+    TriangleLocator::Hit hit;
+    if (!PixelLocators[static_cast<size_t>(p)].Find(q.X, q.Y, hit))
+    {
+      return Point2();
+    }
+    return TriangleLocator::Blend(hit, Screen);
+  }
+  // The pixel of projector p that lights screen point s.
+  Point2 Lighting(int const &p, Point2 const &s) const
+  {
+    TriangleLocator::Hit hit;
+    if (!ScreenLocator.Find(s.X, s.Y, hit))
+    {
+      return Point2();
+    }
+    return TriangleLocator::Blend(hit, Pixels[static_cast<size_t>(p)]);
+  }
+};
+
+bool BuildScene(Simulator3D const &simulator, std::vector<TruthReport::Frame> const &frames,
+                Scene &scene, std::string &problem)
+{
+  ModeledScene const *modelled = simulator.GetScene();
+  ModeledScreen const *screen = modelled ? modelled->GetScreen() : nullptr;
+  SimulatorEngine const *engine = simulator.GetEngine();
+  TriangleMesh const *mesh = screen ? screen->m_Mesh : nullptr;
+  if (!mesh || !engine || mesh->GetNumPoints() == 0)
+  {
+    problem = "the simulator has no scene";
+    return false;
+  }
+  int const n = mesh->GetNumPoints();
+  double xmin = mesh->GetPoint(0).Getx(), xmax = xmin;
+  double ymin = mesh->GetPoint(0).Gety(), ymax = ymin;
+  for (int k = 0; k < n; ++k)
+  {
+    Vector2 const p = mesh->GetPoint(k);
+    scene.Screen.push_back(Point2{p.Getx(), p.Gety(), true});
+    Vector3 const x = screen->ScreenCoordinatesTo3D(p);
+    scene.World.push_back({{x.Getx(), x.Gety(), x.Getz()}});
+    xmin = std::min(xmin, double(p.Getx()));
+    xmax = std::max(xmax, double(p.Getx()));
+    ymin = std::min(ymin, double(p.Gety()));
+    ymax = std::max(ymax, double(p.Gety()));
+  }
+  // The texture space of the screen: its mesh's box, y turned over.
+  for (Point2 const &s : scene.Screen)
+  {
+    scene.Texture.push_back(
+        Point2{(s.X - xmin) / (xmax - xmin), 1.0 - (s.Y - ymin) / (ymax - ymin), true});
+  }
+  for (int t = 0; t < mesh->GetNumTriangles(); ++t)
+  {
+    int v[3];
+    mesh->GetTriangleVerticiesInArray(t, v);
+    scene.Triangles.insert(scene.Triangles.end(), v, v + 3);
+  }
+  scene.ScreenLocator = TriangleLocator(scene.Screen, scene.Triangles);
+  scene.TextureLocator = TriangleLocator(scene.Texture, scene.Triangles);
+  scene.Frames = frames;
+  for (size_t p = 0; p < frames.size(); ++p)
+  {
+    DataArray<Vector2> const *cache = engine->GetProjectorPixelCache(static_cast<int>(p));
+    if (!cache || cache->GetNumElements() != static_cast<unsigned>(n))
+    {
+      problem = "the simulator has no projector " + std::to_string(p);
+      return false;
+    }
+    std::vector<Point2> pixels;
+    for (int k = 0; k < n; ++k)
+    {
+      Vector2 const q = (*cache)[static_cast<unsigned>(k)];
+      pixels.push_back(Point2{q.Getx(), q.Gety(), q.IsInitialized() != 0});
+    }
+    scene.PixelLocators.emplace_back(pixels, scene.Triangles);
+    scene.Pixels.push_back(std::move(pixels));
+  }
+  return true;
+}
+
+// Where each projector's content belongs: per screen-mesh point the content
+// point the output kind gives it (the texture point, or for a perspective
+// mesh the frame point its frustum sees there).
+struct Belonging
+{
+  std::vector<std::vector<Point2>> Contents;
+  std::vector<TriangleLocator> Locators;
+};
+
+Belonging Belong(Scene const &scene, std::vector<WarpReading> const &warps)
+{
+  Belonging b;
+  for (WarpReading const &w : warps)
+  {
+    if (w.GetKind() != WarpReading::PerspectiveMesh)
+    {
+      b.Contents.push_back(scene.Texture);
+    }
+    else
+    {
+      std::vector<Point2> frame(scene.World.size());
+      for (size_t k = 0; k < scene.World.size(); ++k)
+      {
+        std::array<double, 3> const &x = scene.World[k];
+        w.FrustumPoint(x[0], x[1], x[2], frame[k]);
+      }
+      b.Contents.push_back(std::move(frame));
+    }
+    b.Locators.emplace_back(b.Contents.back(), scene.Triangles);
+  }
+  return b;
+}
+
+void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpReading> const &warps,
+                 std::vector<std::string> &lines)
+{
+  int const projectors = static_cast<int>(std::min(warps.size(), scene.Frames.size()));
+  Belonging const belonging = Belong(scene, warps);
+  std::vector<double> inner;
+  std::map<std::pair<int, int>, std::vector<double>> overlaps;
+  std::vector<double> overlapAll;
+  int folded = 0;
+  for (int a = 0; a < projectors; ++a)
+  {
+    WarpReading const &warp = warps[static_cast<size_t>(a)];
+    TruthReport::Frame const &frame = scene.Frames[static_cast<size_t>(a)];
+    std::vector<double> fidelity;
+    std::vector<double> fidelityInner;
+    for (int y = 0; y < frame.Height; y += PixelStep)
+    {
+      for (int x = 0; x < frame.Width; x += PixelStep)
+      {
+        Point2 const q{double(x), double(y), true};
+        Point2 content;
+        double alpha = 0.0;
+        if (!warp.Forward(q.X, q.Y, content, alpha) || !scene.Lit(a, q).Defined)
+        {
+          continue;
+        }
+        // Where the content belongs: the pixel that would light its place.
+        TriangleLocator::Hit hit;
+        if (!belonging.Locators[static_cast<size_t>(a)].Find(content.X, content.Y, hit))
+        {
+          continue;
+        }
+        Point2 const truePixel = TriangleLocator::Blend(hit, scene.Pixels[static_cast<size_t>(a)]);
+        if (truePixel.Defined)
+        {
+          double const d = Distance(q, truePixel);
+          fidelity.push_back(d);
+          if (x >= 0.05 * frame.Width && x <= 0.95 * frame.Width && y >= 0.05 * frame.Height &&
+              y <= 0.95 * frame.Height)
+          {
+            fidelityInner.push_back(d);
+          }
+        }
+        // Every other projector that shows the same content: the place its
+        // light lands, in this projector's pixels.
+        Point2 const place = TriangleLocator::Blend(hit, scene.Screen);
+        for (int b = 0; b < projectors; ++b)
+        {
+          if (b == a)
+          {
+            continue;
+          }
+          Point2 other = content;
+          if (warps[static_cast<size_t>(b)].GetKind() == WarpReading::PerspectiveMesh)
+          {
+            TriangleLocator::Hit there;
+            if (!scene.ScreenLocator.Find(place.X, place.Y, there))
+            {
+              continue;
+            }
+            other = TriangleLocator::Blend(there, belonging.Contents[static_cast<size_t>(b)]);
+          }
+          Point2 qb;
+          if (!other.Defined || !warps[static_cast<size_t>(b)].Inverse(other, qb) ||
+              !scene.InFrame(b, qb))
+          {
+            continue;
+          }
+          Point2 const lands = scene.Lit(b, qb);
+          Point2 const seen = lands.Defined ? scene.Lighting(a, lands) : Point2();
+          if (seen.Defined)
+          {
+            double const d = Distance(q, seen);
+            overlaps[{std::min(a, b), std::max(a, b)}].push_back(d);
+            overlapAll.push_back(d);
+          }
+        }
+      }
+    }
+    Summary const all = Summarise(fidelity);
+    Summary const in = Summarise(fidelityInner);
+    inner.insert(inner.end(), fidelityInner.begin(), fidelityInner.end());
+    folded += warp.FoldedFaces();
+    lines.push_back(Format("Truth, %s, projector %d: fidelity %s; inner 90 %%: %s (%zu pixels); "
+                           "folded faces %d of %d",
+                           kind.c_str(), a, Figures(all).c_str(), Figures(in).c_str(), all.Count,
+                           warp.FoldedFaces(), warp.Faces()));
+  }
+  for (auto const &o : overlaps)
+  {
+    Summary const s = Summarise(o.second);
+    lines.push_back(Format("Truth, %s, overlap %d-%d: misregistration %s (%zu points)",
+                           kind.c_str(), o.first.first, o.first.second, Figures(s).c_str(),
+                           s.Count));
+  }
+  Summary const s = Summarise(overlapAll);
+  lines.push_back(Format("Truth, %s, all overlaps: misregistration %s (%zu points)", kind.c_str(),
+                         Figures(s).c_str(), s.Count));
+
+  // The screen sampled over its texture box: coverage, and the light sum
+  // of the projectors that draw there, each at the pixel that lights it.
+  int onScreen = 0;
+  int drawn = 0;
+  std::vector<double> light;
+  std::vector<double> blend;
+  for (int j = 0; j < LightNumy; ++j)
+  {
+    for (int i = 0; i < LightNumx; ++i)
+    {
+      double const u = (i + 0.5) / LightNumx;
+      double const v = (j + 0.5) / LightNumy;
+      TriangleLocator::Hit hit;
+      if (!scene.TextureLocator.Find(u, v, hit))
+      {
+        continue;
+      }
+      ++onScreen;
+      Point2 const s0 = TriangleLocator::Blend(hit, scene.Screen);
+      bool any = false;
+      double sum = 0.0;
+      for (int p = 0; p < projectors; ++p)
+      {
+        Point2 const q = scene.Lighting(p, s0);
+        Point2 content;
+        double alpha = 0.0;
+        if (!scene.InFrame(p, q) ||
+            !warps[static_cast<size_t>(p)].Forward(q.X, q.Y, content, alpha))
+        {
+          continue;
+        }
+        any = true;
+        sum += std::pow(std::clamp(alpha, 0.0, 1.0), TruthReport::Gamma);
+      }
+      if (any)
+      {
+        ++drawn;
+        light.push_back(sum);
+      }
+      // The blend itself: each projector's weight where it shows the
+      // content that belongs here, whatever its warp's error.
+      bool shown = false;
+      double intended = 0.0;
+      for (int p = 0; p < projectors && any; ++p)
+      {
+        Point2 const c = TriangleLocator::Blend(hit, belonging.Contents[static_cast<size_t>(p)]);
+        Point2 q;
+        Point2 content;
+        double alpha = 0.0;
+        if (!c.Defined || !warps[static_cast<size_t>(p)].Inverse(c, q) || !scene.InFrame(p, q) ||
+            !warps[static_cast<size_t>(p)].Forward(q.X, q.Y, content, alpha))
+        {
+          continue;
+        }
+        shown = true;
+        intended += std::pow(std::clamp(alpha, 0.0, 1.0), TruthReport::Gamma);
+      }
+      if (shown)
+      {
+        blend.push_back(intended);
+      }
+    }
+  }
+  Summary const in = Summarise(inner);
+  lines.push_back(Format("Truth, %s: fidelity inside the inner 90 %%: %s; folded faces %d; "
+                         "coverage %.2f %% of the screen",
+                         kind.c_str(), Figures(in).c_str(), folded,
+                         onScreen ? 100.0 * drawn / onScreen : 0.0));
+  if (!warps.empty() && warps.front().HasBlend())
+  {
+    lines.push_back(Format("Truth, %s: light sum %s of the drawn area", kind.c_str(),
+                           LightFigures(light).c_str()));
+    lines.push_back(Format("Truth, %s: blend sum at the content's own place %s", kind.c_str(),
+                           LightFigures(blend).c_str()));
+  }
+}
+
+bool ReadMeshes(std::vector<std::string> const &files, std::vector<WarpReading> &warps,
+                std::string &problem)
+{
+  for (std::string const &file : files)
+  {
+    WarpReading w;
+    if (!WarpReading::ReadOpenMesh(file, w, problem))
+    {
+      return false;
+    }
+    warps.push_back(std::move(w));
+  }
+  return true;
+}
+} // namespace
+
+std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
+                                              std::vector<Frame> const &frames,
+                                              Outputs const &outputs)
+{
+  std::vector<std::string> lines;
+  Scene scene;
+  std::string problem;
+  if (!BuildScene(simulator, frames, scene, problem))
+  {
+    lines.push_back("Truth: not measured: " + problem);
+    return lines;
+  }
+  if (!outputs.ResultFile.empty())
+  {
+    std::vector<WarpReading> sections;
+    if (WarpReading::ReadResultFile(outputs.ResultFile, sections, problem))
+    {
+      MeasureKind("result file", scene, sections, lines);
+    }
+    else
+    {
+      lines.push_back("Truth, result file: not measured: " + problem);
+    }
+  }
+  for (std::vector<std::string> const &set : outputs.MeshSets)
+  {
+    std::vector<WarpReading> meshes;
+    if (set.empty())
+    {
+      continue;
+    }
+    if (!ReadMeshes(set, meshes, problem))
+    {
+      lines.push_back("Truth, meshes: not measured: " + problem);
+      continue;
+    }
+    bool const perspective = meshes.front().GetKind() == WarpReading::PerspectiveMesh;
+    MeasureKind(perspective ? "perspective meshes" : "texture-space meshes", scene, meshes, lines);
+  }
+  return lines;
+}
+} // namespace calibrate
+} // namespace kvx
