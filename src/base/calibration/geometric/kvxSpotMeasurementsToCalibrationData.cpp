@@ -274,10 +274,14 @@ void SpotMeasurementsToCalibrationData::ExtrapolateAndSmoothCorrespondences(
       {
         FillCorrespondenceHoles::Fill(grid->GetNumx(), grid->GetNumy(), p);
       }
+      // The mesh over the grid is straight between its nodes: at the spots'
+      // spacing a cell on the curved screen misses the curve between its
+      // corners by about half a projector pixel, at an eighth of it by
+      // nothing that counts.
       doubled = MakeNew<DoublePoints>();
       doubled->SetMeasurementGrid(grid);
       doubled->SetInputCorrespondences(points.Get());
-      doubled->Update();
+      doubled->UpdateNTimes(3);
       if (doubled->GetOutputGrid() && doubled->GetOutputCorrespondences())
       {
         calibration->SetProjectorInputSpaceGrid(doubled->GetOutputGrid());

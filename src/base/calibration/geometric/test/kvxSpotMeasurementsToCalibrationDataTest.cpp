@@ -173,7 +173,8 @@ TEST(SpotMeasurementsToCalibrationData, DoubledGridGivesTheCorrespondencesAndThe
   testing::internal::GetCapturedStdout();
   ProjectorCalibrationBase *c = s.Calibration.Get();
   ASSERT_NE(c->GetCameraSpaceCorrespondences(0), nullptr);
-  EXPECT_EQ(c->GetCameraSpaceCorrespondences(0)->GetNumElements(), 9u * 7u);
+  // Doubled three times: 4 x 3 nodes become 25 x 17, and the border lines.
+  EXPECT_EQ(c->GetCameraSpaceCorrespondences(0)->GetNumElements(), 27u * 19u);
   EXPECT_EQ(c->GetProjectorInputSpaceGrid()->GetNumx(), 4);
   EXPECT_EQ(c->GetProjectorInputSpaceGrid()->GetNumy(), 3);
   EXPECT_EQ(c->GetProjectorInputSpaceGrid()->GetSpacex(), 400.0f);
@@ -206,8 +207,8 @@ TEST(SpotMeasurementsToCalibrationData, SpotsTheCameraMissedAreContinuedWithAndW
     testing::internal::GetCapturedStdout();
     kvx::DataArray<Vector2> const *c = s.Calibration->GetCameraSpaceCorrespondences(0);
     ASSERT_NE(c, nullptr) << smoothType;
-    int const w = smoothType == 1 ? 9 : 6;
-    int const h = smoothType == 1 ? 7 : 5;
+    int const w = smoothType == 1 ? 27 : 6;
+    int const h = smoothType == 1 ? 19 : 5;
     ASSERT_EQ(c->GetNumElements(), unsigned(w * h)) << smoothType;
     for (int k : {0, w - 1, (h - 1) * w, w * h - 1})
     {
