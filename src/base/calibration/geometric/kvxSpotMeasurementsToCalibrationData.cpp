@@ -8,6 +8,7 @@
 #include "kvxDoublePoints.h"
 #include "kvxErrorCode.h"
 #include "kvxExtrapolateVectorsToEdges.h"
+#include "kvxFillCorrespondenceHoles.h"
 #include "kvxPolynomialExtrapolateVectorsToEdges.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxRadialLensWarp.h"
@@ -20,8 +21,10 @@
 #include "kvxSmoothCorrespondencesSecondDeriv.h"
 #include "kvxUndoCameraWarping.h"
 
+#include <algorithm>
 #include <iostream>
 #include <new>
+#include <vector>
 
 namespace kvx
 {
@@ -243,23 +246,54 @@ void SpotMeasurementsToCalibrationData::ExtrapolateAndSmoothCorrespondences(
     DataArray<Vector2> *usedPoints = points.Get();
     // Holds the doubled grid's outputs until the extrapolator has them.
     SmartPointer<DoublePoints> doubled;
+    int const n = grid->GetNumx() * grid->GetNumy();
+    Vector2 *p = points->GetDataPointer();
     if (m_SmoothType == 1)
     {
+      // The smoother carries the measured nodes straight on into the holes;
+      // they are continued along the measured bend instead.
+      std::vector<bool> hole(static_cast<size_t>(std::max(n, 0)));
+      for (int k = 0; k < n && k < int(points->GetNumElements()); ++k)
+      {
+        hole[k] = !p[k].IsInitialized() ||
+                  (weights && k < int(weights->GetNumElements()) && (*weights)[k] <= 0.0f);
+      }
       auto smooth = MakeNew<SmoothCorrespondencesSecondDeriv>();
       smooth->SetMeasurementGrid(grid);
       smooth->SetCorrespondences(points.Get());
       smooth->SetWeights(weights);
       smooth->Update();
+      for (int k = 0; k < n && k < int(points->GetNumElements()); ++k)
+      {
+        if (hole[k])
+        {
+          p[k] = Vector2();
+        }
+      }
+      if (int(points->GetNumElements()) >= n)
+      {
+        FillCorrespondenceHoles::Fill(grid->GetNumx(), grid->GetNumy(), p);
+      }
+      // The mesh over the grid is straight between its nodes: at the spots'
+      // spacing a cell on the curved screen misses the curve between its
+      // corners by about half a projector pixel, at an eighth of it by
+      // nothing that counts.
       doubled = MakeNew<DoublePoints>();
       doubled->SetMeasurementGrid(grid);
       doubled->SetInputCorrespondences(points.Get());
-      doubled->Update();
+      doubled->UpdateNTimes(3);
       if (doubled->GetOutputGrid() && doubled->GetOutputCorrespondences())
       {
         calibration->SetProjectorInputSpaceGrid(doubled->GetOutputGrid());
         used = doubled->GetOutputGrid();
         usedPoints = doubled->GetOutputCorrespondences();
       }
+    }
+    else if (int(points->GetNumElements()) >= n)
+    {
+      // Without smoothing the holes are still filled: the projector's frame
+      // and centre need every node, also where the camera saw no spot.
+      FillCorrespondenceHoles::Fill(grid->GetNumx(), grid->GetNumy(), p);
     }
     auto e = MakeNew<ExtrapolateVectorsToEdges>();
     e->SetMeasurementGrid(used);

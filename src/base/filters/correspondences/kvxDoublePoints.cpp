@@ -34,16 +34,28 @@ Vector2 LinearMidpoint(Vector2 const &a, Vector2 const &b)
   }
   return Vector2();
 }
+// The midpoint between end sample a and its neighbour b, on the parabola
+// through a, b and c: a curved mapping bends in the last cell as elsewhere.
+Vector2 EndMidpoint(Vector2 const &a, Vector2 const &b, Vector2 const &c)
+{
+  if (!a.IsInitialized() || !b.IsInitialized() || !c.IsInitialized())
+  {
+    return LinearMidpoint(a, b);
+  }
+  return (a * (3.0f / 8.0f) + b * (6.0f / 8.0f)) - c * (1.0f / 8.0f);
+}
 } // namespace
 
 void DoublePoints::FillMidpoints(Vector2 *first, int m, int stride)
 {
   auto sample = [&](int k) -> Vector2 const & { return first[2 * k * stride]; };
-  // The two end midpoints are linear; the inner ones follow the cubic
-  // through the four nearest samples when all four are set, else they fall
-  // back to the linear rule of the set ones among the two nearest.
-  first[stride] = LinearMidpoint(sample(0), sample(1));
-  first[(2 * m - 3) * stride] = LinearMidpoint(sample(m - 2), sample(m - 1));
+  // The two end midpoints follow the parabola through the three samples
+  // nearest the end, the inner ones the cubic through the four nearest
+  // samples; where one of those is unset they fall back to the linear rule
+  // of the set ones among the two nearest.
+  first[stride] = EndMidpoint(sample(0), sample(1), m > 2 ? sample(2) : Vector2());
+  first[(2 * m - 3) * stride] =
+      EndMidpoint(sample(m - 1), sample(m - 2), m > 2 ? sample(m - 3) : Vector2());
   for (int k = 1; k <= m - 3; ++k)
   {
     if (!sample(k - 1).IsInitialized() || !sample(k).IsInitialized() ||

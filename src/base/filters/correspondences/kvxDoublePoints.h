@@ -1,8 +1,8 @@
 // kvx::DoublePoints refines a correspondence grid: nx x ny points on a
 // rectilinear measurement grid become (2nx - 1) x (2ny - 1) points on a grid
 // of half the spacing. The old points stay at the even nodes; the midpoints
-// come from cubic interpolation along rows, then along columns (linear next
-// to the ends). Unset points (-5, -5) are left out of every average: a
+// come from cubic interpolation along rows, then along columns (quadratic
+// next to the ends). Unset points (-5, -5) are left out of every average: a
 // midpoint next to a hole takes its set neighbour, one between two holes
 // stays unset. UpdateNTimes repeats the refinement.
 //

@@ -2,6 +2,9 @@
 
 #include "kvxSmartPointer.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kvx
 {
 ExtrapolateVectorsToEdges::ExtrapolateVectorsToEdges()
@@ -87,6 +90,48 @@ void ExtrapolateVectorsToEdges::ExtrapolateLine(Vector2 *start, int const &count
   }
 }
 
+void ExtrapolateVectorsToEdges::ExtrapolateCurvedLine(Vector2 *start, int const &count,
+                                                      int const &inward, int const &lines,
+                                                      double const &factor, int const &stride)
+{
+  // A projector's picture reaches the screen through a curved mapping: a
+  // straight continuation misses the frame edge by pixels once the border
+  // lies a spacing or more beyond the grid. The parabola through three grid
+  // lines follows the bend; its lines are about the border's distance apart,
+  // so that the measurement noise is not blown up by a long lever.
+  int step = std::max(1, static_cast<int>(std::floor(factor + 0.5)));
+  while (step > 1 && 2 * step + 1 > lines)
+  {
+    --step;
+  }
+  if (lines < 3 || factor < 0.0)
+  {
+    ExtrapolateLine(start, count, inward, 2 * inward, factor, stride);
+    return;
+  }
+  double const s = step;
+  double const wa = (factor + s) * (factor + 2.0 * s) / (2.0 * s * s);
+  double const wb = -factor * (factor + 2.0 * s) / (s * s);
+  double const wc = factor * (factor + s) / (2.0 * s * s);
+  float const f = static_cast<float>(factor);
+  for (int k = 0; k < count; ++k)
+  {
+    Vector2 *p = start + k * stride;
+    Vector2 const a = p[inward];
+    Vector2 const b = p[(1 + step) * inward];
+    Vector2 const c = p[(1 + 2 * step) * inward];
+    if (a.IsInitialized() && b.IsInitialized() && c.IsInitialized())
+    {
+      *p = Vector2(static_cast<float>(wa * a.Getx() + wb * b.Getx() + wc * c.Getx()),
+                   static_cast<float>(wa * a.Gety() + wb * b.Gety() + wc * c.Gety()));
+    }
+    else if (a.IsInitialized() && p[2 * inward].IsInitialized())
+    {
+      *p = a + (a - p[2 * inward]) * f;
+    }
+  }
+}
+
 void ExtrapolateVectorsToEdges::LinearExtrapolation()
 {
   RectilinearGrid const &g = *m_MeasurementGrid;
@@ -101,10 +146,12 @@ void ExtrapolateVectorsToEdges::LinearExtrapolation()
 
   Vector2 *p = m_ExtrapolatedCorrespondences->GetDataPointer();
   // Rows first; the column passes then fill the corners from the new rows.
-  ExtrapolateLine(p, w, w, 2 * w, firstRow, 1);
-  ExtrapolateLine(p + (h - 1) * w, w, -w, -2 * w, lastRow, 1);
-  ExtrapolateLine(p, h, 1, 2, firstColumn, w);
-  ExtrapolateLine(p + (w - 1), h, -1, -2, lastColumn, w);
+  int const ny = g.GetNumy();
+  int const nx = g.GetNumx();
+  ExtrapolateCurvedLine(p, w, w, ny, firstRow, 1);
+  ExtrapolateCurvedLine(p + (h - 1) * w, w, -w, ny, lastRow, 1);
+  ExtrapolateCurvedLine(p, h, 1, nx, firstColumn, w);
+  ExtrapolateCurvedLine(p + (w - 1), h, -1, nx, lastColumn, w);
 }
 
 float ExtrapolateVectorsToEdges::GetPointx(int const &i) const

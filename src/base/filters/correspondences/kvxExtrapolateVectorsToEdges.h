@@ -1,8 +1,9 @@
 // kvx::ExtrapolateVectorsToEdges adds one border line of nodes on every side
 // of a correspondence grid, at given positions (for instance a projector's
 // first and last pixel columns and rows), fills the border correspondences
-// by linear extrapolation from the two nearest grid lines, and builds the
-// triangle mesh of the enlarged grid.
+// by extrapolation from the nearest grid lines (the parabola through three
+// of them, straight from the two nearest where fewer are known), and builds
+// the triangle mesh of the enlarged grid.
 //
 //   auto e = kvx::MakeNew<kvx::ExtrapolateVectorsToEdges>();
 //   e->SetMeasurementGrid(grid);              // nx x ny nodes
@@ -12,8 +13,8 @@
 //   e->Update();
 //   e->GetTriMesh(); e->GetExtrapolatedCorrespondences();   // (nx+2) x (ny+2)
 //
-// A border point stays unset (-5, -5) when either of the two grid points it
-// is extrapolated from is unset.
+// A border point stays unset (-5, -5) when either of the two nearest grid
+// points is unset.
 #ifndef kvxExtrapolateVectorsToEdges_h
 #define kvxExtrapolateVectorsToEdges_h
 
@@ -79,6 +80,12 @@ protected:
   // with A at the near and C at the far offset, when both are known.
   static void ExtrapolateLine(Vector2 *start, int const &count, int const &nearOffset,
                               int const &farOffset, double const &factor, int const &stride);
+  // The same border points from the parabola through three of the `lines`
+  // grid lines inward (`inward` apart in the array, the first next to the
+  // border), about `factor` lines apart; the straight rule where fewer are
+  // known.
+  static void ExtrapolateCurvedLine(Vector2 *start, int const &count, int const &inward,
+                                    int const &lines, double const &factor, int const &stride);
   // The enlarged grid's points, row by row, and two triangles per cell.
   int CreateTriangleMesh(RectilinearConnectivityTriangleMesh *mesh) const;
   // Positions of the enlarged grid's columns and rows.

@@ -101,6 +101,10 @@ public:
   // The point on the way from a to b at t, keeping a shared coordinate exact.
   static Vector2 LinearCombination(Vector2 const &a, Vector2 const &b, float const &t);
 
+  // Sets the negator flag of every drawn triangle that the correspondences c fold
+  // over (turned against the most of them); returns how many.
+  static int DropFoldedTriangles(TriangleMesh const &mesh, Vector2 const *c, unsigned char *flags);
+
 protected:
   MultiResMesh() = default;
   ~MultiResMesh() override;

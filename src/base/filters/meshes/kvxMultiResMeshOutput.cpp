@@ -15,6 +15,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <numeric>
+#include <vector>
 
 namespace kvx
 {
@@ -68,6 +69,51 @@ void MultiResMesh::FillInTrianglesInOutputMesh(MultiResTriNode const *node, Tria
   }
 }
 
+int MultiResMesh::DropFoldedTriangles(TriangleMesh const &mesh, Vector2 const *c,
+                                      unsigned char *flags)
+{
+  // A drawn triangle turns the same way in texture space and in the
+  // projector's picture as its neighbours do; one that turns the other way
+  // lies folded over them and would draw the content twice, mirrored.
+  int const numTriangles = mesh.GetNumTriangles();
+  std::vector<signed char> turn(static_cast<size_t>(numTriangles), 0);
+  int same = 0;
+  int opposite = 0;
+  for (int t = 0; t < numTriangles; ++t)
+  {
+    if (flags[t])
+    {
+      continue;
+    }
+    int v[3];
+    mesh.GetTriangleVerticiesInArray(t, v);
+    auto area = [&](Vector2 const &a, Vector2 const &b, Vector2 const &d)
+    {
+      return (double(b.Getx()) - a.Getx()) * (double(d.Gety()) - a.Gety()) -
+             (double(b.Gety()) - a.Gety()) * (double(d.Getx()) - a.Getx());
+    };
+    double const texture = area(mesh.GetPoint(v[0]), mesh.GetPoint(v[1]), mesh.GetPoint(v[2]));
+    double const picture = area(c[v[0]], c[v[1]], c[v[2]]);
+    if (texture == 0.0 || picture == 0.0)
+    {
+      continue;
+    }
+    turn[t] = (texture > 0.0) == (picture > 0.0) ? 1 : -1;
+    ++(turn[t] > 0 ? same : opposite);
+  }
+  signed char const folded = same >= opposite ? -1 : 1;
+  int dropped = 0;
+  for (int t = 0; t < numTriangles; ++t)
+  {
+    if (turn[t] == folded)
+    {
+      flags[t] = 1;
+      ++dropped;
+    }
+  }
+  return dropped;
+}
+
 int MultiResMesh::FormTriangleMeshAndCorrespondencesAndNegator()
 {
   if (int const err = FormOutputMesh())
@@ -110,6 +156,11 @@ int MultiResMesh::FormTriangleMeshAndCorrespondencesAndNegator()
         excluded = !c[v[k]].IsInitialized() || !range.IsInRange(c[v[k]], tolerance);
       }
       flags[t] = excluded ? 1 : 0;
+    }
+    if (int const folded = DropFoldedTriangles(*mesh, c, flags))
+    {
+      kvxMultiResMeshMessageMacro(__LINE__, << "Projector " << i << ": " << folded
+                                            << " folded triangles are not drawn");
     }
   }
   if (m_DebugCheckIfEveryTriangleIsUsed)

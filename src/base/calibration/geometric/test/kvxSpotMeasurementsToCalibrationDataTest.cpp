@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 using kvx::MakeNew;
@@ -173,12 +175,172 @@ TEST(SpotMeasurementsToCalibrationData, DoubledGridGivesTheCorrespondencesAndThe
   testing::internal::GetCapturedStdout();
   ProjectorCalibrationBase *c = s.Calibration.Get();
   ASSERT_NE(c->GetCameraSpaceCorrespondences(0), nullptr);
-  EXPECT_EQ(c->GetCameraSpaceCorrespondences(0)->GetNumElements(), 9u * 7u);
+  // Doubled three times: 4 x 3 nodes become 25 x 17, and the border lines.
+  EXPECT_EQ(c->GetCameraSpaceCorrespondences(0)->GetNumElements(), 27u * 19u);
   EXPECT_EQ(c->GetProjectorInputSpaceGrid()->GetNumx(), 4);
   EXPECT_EQ(c->GetProjectorInputSpaceGrid()->GetNumy(), 3);
   EXPECT_EQ(c->GetProjectorInputSpaceGrid()->GetSpacex(), 400.0f);
   EXPECT_EQ(c->GetCorrespondenceState(), kvx::ProjectorCalibrationData::CameraCorrected);
   EXPECT_NE(c->GetRadialLensWarp(0), nullptr);
   EXPECT_NE((*c->GetCameraDeterminedInfo())[0].GetGridMeasurements(), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST(SpotMeasurementsToCalibrationData, SpotsTheCameraMissedAreContinuedWithAndWithoutSmoothing)
+{
+  // The camera saw no spot at the grid's first corner and first row: with
+  // no smoothing as with the second-derivative smoother, the frame's corners
+  // (and so the projector's centre) come out set, on the spots' plane.
+  for (int smoothType : {1, 2})
+  {
+    kvx::testing::ScratchInstallation install;
+    kvx::testing::LogCapture log;
+    MeasuredProjector s(false);
+    kvx::CameraCollectedInfo &info = (*s.Calibration->GetCameraDeterminedInfo())[0];
+    for (int i = 0; i < 4; ++i)
+    {
+      (*info.GetGridMeasurements())[i] = Vector2();
+      (*info.GetMeasurementConfidences())[i] = 0.0f;
+    }
+    testing::internal::CaptureStdout();
+    s.Run(smoothType);
+    testing::internal::GetCapturedStdout();
+    kvx::DataArray<Vector2> const *c = s.Calibration->GetCameraSpaceCorrespondences(0);
+    ASSERT_NE(c, nullptr) << smoothType;
+    int const w = smoothType == 1 ? 27 : 6;
+    int const h = smoothType == 1 ? 19 : 5;
+    ASSERT_EQ(c->GetNumElements(), unsigned(w * h)) << smoothType;
+    for (int k : {0, w - 1, (h - 1) * w, w * h - 1})
+    {
+      Vector2 const p = (*c)[k];
+      ASSERT_TRUE(p.IsInitialized()) << smoothType << ": " << k;
+      float const x = k % w == 0 ? -0.5f : 1023.5f;
+      float const y = k / w == 0 ? -0.5f : 767.5f;
+      EXPECT_NEAR(p.Getx(), 0.25f * x + 20, 0.05) << smoothType << ": " << k;
+      EXPECT_NEAR(p.Gety(), 0.25f * y + 30, 0.05) << smoothType << ": " << k;
+    }
+  }
+}
+} // namespace
+
+namespace
+{
+// A projector at the origin looking down +z onto a cylindrical screen
+// (vertical axis through (0, 0, 0.5), radius 3), watched by a camera off
+// to the side: the spot positions a camera of 2400 x 1800 pixels sees, a
+// mapping that no low polynomial follows.
+struct CurvedScreen
+{
+  static bool Camera(double px, double py, Vector2 &c)
+  {
+    double const dx = (px - 512.0) / 1100.0;
+    double const dy = (py - 384.0) / 1100.0;
+    // Ray (dx, dy, 1) t from the origin meets x^2 + (z - 0.5)^2 = 9.
+    double const a = dx * dx + 1.0;
+    double const b = -1.0;
+    double const cc = 0.25 - 9.0;
+    double const t = (-b + std::sqrt(b * b - 4.0 * a * cc)) / (2.0 * a);
+    double const X = dx * t - 0.7;
+    double const Y = dy * t - 0.25;
+    double const Z = t + 0.3;
+    // The camera looks along +z turned 12 degrees about y towards the
+    // screen's middle.
+    double const s = std::sin(0.21), k = std::cos(0.21);
+    double const x = k * X - s * Z;
+    double const z = s * X + k * Z;
+    c = Vector2(float(1200.0 + 1900.0 * x / z), float(900.0 + 1900.0 * Y / z));
+    return z > 0;
+  }
+};
+
+// The spots of the shipped 15 x 11 pattern seen through CurvedScreen with
+// a tenth of a pixel of noise, the top row lost at the screen's edge;
+// returns the largest error of the correspondences at the measured nodes
+// and at the border lines, in camera pixels.
+void MeasureCurvedScreen(int smoothType, double &inner, double &border)
+{
+  kvx::testing::ScratchInstallation install;
+  kvx::testing::LogCapture log;
+  MeasuredProjector s(false);
+  int const nx = 15, ny = 11;
+  s.Grid->SetOffsetx(6);
+  s.Grid->SetOffsety(6);
+  s.Grid->SetSpacex(68);
+  s.Grid->SetSpacey(70);
+  s.Grid->SetNumx(nx);
+  s.Grid->SetNumy(ny);
+  auto points = MakeNew<kvx::DataArray<Vector2>>();
+  points->SetNumElements(nx * ny);
+  points->Allocate();
+  auto weights = MakeNew<kvx::DataArray<float>>();
+  weights->SetNumElements(nx * ny);
+  weights->Allocate();
+  unsigned noise = 12345;
+  auto next = [&noise]()
+  {
+    noise = noise * 1103515245u + 12345u;
+    return (double((noise >> 8) & 0xffff) / 65535.0 - 0.5) * 0.2;
+  };
+  for (int j = 0; j < ny; ++j)
+  {
+    for (int i = 0; i < nx; ++i)
+    {
+      Vector2 c;
+      ASSERT_TRUE(CurvedScreen::Camera(6 + 68 * i, 6 + 70 * j, c));
+      double const ex = next(), ey = next();
+      (*points)[j * nx + i] = j == 0 ? Vector2() : Vector2(c.Getx() + ex, c.Gety() + ey);
+      (*weights)[j * nx + i] = j == 0 ? 0.0f : 400.0f;
+    }
+  }
+  kvx::CameraCollectedInfo &info = (*s.Calibration->GetCameraDeterminedInfo())[0];
+  info.SetGridMeasurements(points.Get());
+  info.SetMeasurementConfidences(weights.Get());
+  testing::internal::CaptureStdout();
+  s.Run(smoothType);
+  testing::internal::GetCapturedStdout();
+  kvx::DataArray<Vector2> const *c = s.Calibration->GetCameraSpaceCorrespondences(0);
+  kvx::RectilinearConnectivityTriangleMesh const *mesh = s.Calibration->GetInputSpaceMesh();
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(mesh, nullptr);
+  int const w = mesh->GetNumx(), h = mesh->GetNumy();
+  inner = border = 0.0;
+  for (int J = 0; J < h; ++J)
+  {
+    for (int I = 0; I < w; ++I)
+    {
+      Vector2 const at = mesh->GetPoint(J * w + I);
+      Vector2 truth;
+      ASSERT_TRUE(CurvedScreen::Camera(at.Getx(), at.Gety(), truth));
+      Vector2 const got = (*c)[J * w + I];
+      ASSERT_TRUE(got.IsInitialized()) << I << "," << J;
+      double const d = std::hypot(got.Getx() - truth.Getx(), got.Gety() - truth.Gety());
+      bool const edge = I == 0 || J == 0 || I == w - 1 || J == h - 1;
+      // The row the camera missed counts with the border.
+      bool const lost = at.Gety() < 6 + 70;
+      (edge || lost ? border : inner) = std::max(edge || lost ? border : inner, d);
+    }
+  }
+}
+
+TEST(SpotMeasurementsToCalibrationData, CorrespondencesOnACurvedScreenFollowTheTruthToTheFrame)
+{
+  // Measured: inside 0.14 and at the frame 1.5 camera pixels at most, with
+  // and without smoothing; straight end cells and a straight continuation
+  // to the frame miss by 0.8 and 8.
+  struct Case
+  {
+    int SmoothType;
+    double Inner;
+    double Border;
+  } const cases[] = {{1, 0.3, 2.0}, {2, 0.3, 2.0}};
+  for (Case const &k : cases)
+  {
+    double inner = 0.0, border = 0.0;
+    MeasureCurvedScreen(k.SmoothType, inner, border);
+    EXPECT_LT(inner, k.Inner) << k.SmoothType;
+    EXPECT_LT(border, k.Border) << k.SmoothType;
+  }
 }
 } // namespace

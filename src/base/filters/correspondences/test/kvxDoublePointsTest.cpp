@@ -68,7 +68,7 @@ TEST(DoublePoints, TwoByTwoBecomesThreeByThreeOfMeans)
   EXPECT_EQ(At(*d, 1, 1), (top + bottom) * 0.5f);
 }
 
-TEST(DoublePoints, InnerMidpointsFollowACubicAndEndMidpointsAreLinear)
+TEST(DoublePoints, InnerMidpointsFollowACubicAndEndMidpointsAParabola)
 {
   auto cubic = [](float t) { return 0.5f * t * t * t - 2.0f * t * t + 3.0f * t + 1.0f; };
   Grid g(6, 2, [&](int i, int j) { return kvx::Vector2(cubic(float(i)), float(j)); });
@@ -79,8 +79,26 @@ TEST(DoublePoints, InnerMidpointsFollowACubicAndEndMidpointsAreLinear)
   {
     EXPECT_NEAR(At(*d, 2 * k + 1, 0).Getx(), cubic(k + 0.5f), 1e-5) << k;
   }
-  EXPECT_FLOAT_EQ(At(*d, 1, 0).Getx(), 0.5f * (cubic(0) + cubic(1)));
-  EXPECT_FLOAT_EQ(At(*d, 9, 0).Getx(), 0.5f * (cubic(4) + cubic(5)));
+  // A bend in the last cell is kept: a straight midpoint misses a parabola
+  // by a quarter of its second difference.
+  auto parabola = [](float t) { return 3.0f * t * t - 2.0f * t + 4.0f; };
+  Grid q(5, 3, [&](int i, int j) { return kvx::Vector2(parabola(float(i)), parabola(float(j))); });
+  auto e = MakeDoubler(q);
+  e->Update();
+  ASSERT_EQ(e->GetOutputGrid()->GetNumx(), 9);
+  for (int k : {1, 7})
+  {
+    EXPECT_NEAR(At(*e, k, 0).Getx(), parabola(0.5f * k), 1e-4) << k;
+  }
+  for (int k : {1, 3})
+  {
+    EXPECT_NEAR(At(*e, 0, k).Gety(), parabola(0.5f * k), 1e-4) << k;
+  }
+  // Two samples in a line still give their mean.
+  Grid two(2, 2, [&](int i, int j) { return kvx::Vector2(parabola(float(i)), float(j)); });
+  auto f = MakeDoubler(two);
+  f->Update();
+  EXPECT_FLOAT_EQ(At(*f, 1, 0).Getx(), 0.5f * (parabola(0) + parabola(1)));
 }
 
 TEST(DoublePoints, OutputGridKeepsOffsetAndHalvesSpacing)

@@ -79,6 +79,33 @@ TEST(ExtrapolateVectorsToEdges, OneSpacingOutsideContinuesTheLine)
   }
 }
 
+TEST(ExtrapolateVectorsToEdges, BentGridsReachTheFrameOnTheirBend)
+{
+  // A curved screen bends the grid: the border follows the parabola of the
+  // nearest lines, here 0.2, 1 and 1.7 spacings out (a straight
+  // continuation misses by about factor (1 + factor) times the bend).
+  auto bent = [](float i, float j)
+  { return kvx::Vector2(10.0f + 4.0f * i + 0.7f * i * i, 30.0f - 3.0f * j - 0.4f * j * j); };
+  for (float steps : {0.2f, 1.0f, 1.7f})
+  {
+    Grid g(7, 6, [&](int i, int j) { return bent(float(i), float(j)); });
+    auto e = kvx::MakeNew<kvx::ExtrapolateVectorsToEdges>();
+    g.Configure(e, steps);
+    e->Update();
+    for (int j = 0; j < 8; ++j)
+    {
+      for (int i = 0; i < 9; ++i)
+      {
+        float const x = i == 0 ? -steps : i == 8 ? 6.0f + steps : float(i - 1);
+        float const y = j == 0 ? -steps : j == 7 ? 5.0f + steps : float(j - 1);
+        kvx::Vector2 const want = bent(x, y);
+        EXPECT_NEAR(Out(*e, i, j).Getx(), want.Getx(), 1e-3) << steps << ": " << i << "," << j;
+        EXPECT_NEAR(Out(*e, i, j).Gety(), want.Gety(), 1e-3) << steps << ": " << i << "," << j;
+      }
+    }
+  }
+}
+
 TEST(ExtrapolateVectorsToEdges, BorderOnTheOutermostLinesCopiesThem)
 {
   Grid g(3, 3, [](int i, int j) { return kvx::Vector2(float(i * i), float(j * j * j)); });

@@ -425,3 +425,55 @@ TEST(MultiResMesh, QuadTreesAndDrawingsOfTheTree)
   EXPECT_EQ(*image->GetPixel(3, 0), 7) << "an edge of the divided roots";
   EXPECT_EQ(*image->GetPixel(0, 3), 7);
 }
+
+namespace
+{
+// How many drawn triangles turn one way and the other between texture space
+// and input i's correspondences.
+std::pair<int, int> Turns(MultiResMesh const &mesher, int i)
+{
+  kvx::TriangleMesh const &mesh = *mesher.GetOutputTriangleMesh();
+  kvx::DataArray<unsigned char> const &negator = *mesher.GetTriangleNegator(i);
+  kvx::DataArray<Vector2> const &c = *mesher.GetOutputCorrespondences(i);
+  std::pair<int, int> turns(0, 0);
+  for (int t = 0; t < mesh.GetNumTriangles(); ++t)
+  {
+    if (negator[t])
+    {
+      continue;
+    }
+    int v[3];
+    mesh.GetTriangleVerticiesInArray(t, v);
+    auto area = [](Vector2 const &a, Vector2 const &b, Vector2 const &d)
+    {
+      return (b.Getx() - a.Getx()) * (d.Gety() - a.Gety()) -
+             (b.Gety() - a.Gety()) * (d.Getx() - a.Getx());
+    };
+    float const texture = area(mesh.GetPoint(v[0]), mesh.GetPoint(v[1]), mesh.GetPoint(v[2]));
+    float const picture = area(c[v[0]], c[v[1]], c[v[2]]);
+    ++((texture > 0) == (picture > 0) ? turns.first : turns.second);
+  }
+  return turns;
+}
+} // namespace
+
+TEST(MultiResMesh, FoldedTrianglesAreNotDrawn)
+{
+  auto grid = Grid(9, 6, 1.0f);
+  auto points = GridPoints(*grid);
+  // Past x = 6 the map turns back over itself; a mirrored map folds nothing.
+  auto fold = [](Vector2 const &p)
+  { return Vector2(p.Getx() <= 6.0f ? p.Getx() : 12.0f - p.Getx(), p.Gety()); };
+  auto mirror = [](Vector2 const &p) { return Vector2(p.Getx(), 5.0f - p.Gety()); };
+  Rectangle const all(-1.0f, -1.0f, 10.0f, 10.0f);
+  kvx::testing::LogCapture log;
+  auto mesher = Mesher(points, {fold, mirror}, {all, all});
+  mesher->SetInput(grid);
+  ASSERT_EQ(mesher->Update(), 0);
+  EXPECT_EQ(Turns(*mesher, 0).second, 0);
+  EXPECT_NEAR(DrawnArea(*mesher, 0), 6.0 * 5.0, 1e-4);
+  EXPECT_TRUE(log.Contains("folded triangles are not drawn")) << log.Text();
+  EXPECT_EQ(Turns(*mesher, 1).first, 0);
+  EXPECT_NEAR(DrawnArea(*mesher, 1), 8.0 * 5.0, 1e-4);
+  EXPECT_FALSE(log.Contains("Projector 1:"));
+}
