@@ -280,7 +280,8 @@ void WarpReading::BuildMesh(std::vector<Point2> const &pixels, std::vector<Point
     double const o = TriangleLocator::SignedArea(pixels, triangles, f) *
                      TriangleLocator::SignedArea(contents, triangles, f);
     orientations.push_back(o);
-    total += o > 0 ? 1.0 : (o < 0 ? -1.0 : 0.0);
+    // The output's own orientation is that of most of its area.
+    total += o;
   }
   m_Faces = static_cast<int>(orientations.size());
   for (double o : orientations)
