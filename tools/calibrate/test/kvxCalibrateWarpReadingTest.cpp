@@ -84,9 +84,28 @@ TEST(WarpReading, ResultFileCellThatTurnsOverIsFolded)
   EXPECT_GE(sections[0].FoldedFaces(), 1);
   EXPECT_LT(sections[0].FoldedFaces(), 4);
 
-  kvx::testing::WriteFile(path, "[Tandemtrim Data File]\r\n");
-  EXPECT_FALSE(WarpReading::ReadResultFile(path, sections, problem));
-  EXPECT_NE(problem.find("no projector section"), std::string::npos) << problem;
+  // Files no reader could use are refused with the reason.
+  struct Case
+  {
+    char const *Text;
+    char const *Reason;
+  } const cases[] = {
+      {"[Tandemtrim Data File]\r\n", "no projector section"},
+      {"[Projector1]\r\n1\r\n3\r\n", "ends in its header"},
+      {"[Projector1]\r\n1\r\n3\r\n3\r\n1\r\n64\r\n100\r\n100\r\n1\r\n1\r\n1\r\n1\r\n",
+       "more columns than input pixels"},
+      {"[Projector1]\r\n1\r\n3\r\n3\r\n64\r\n64\r\n100\r\n100\r\n1\r\n1\r\n1\r\n1\r\n0\t0\r\n",
+       "too few points"},
+      {"[Projector1]\r\n0\r\n3\r\n3\r\n64\r\n64\r\n100\r\n100\r\n1\r\n1\r\n1\r\n1\r\n",
+       "no input-to-output grid"},
+  };
+  for (Case const &c : cases)
+  {
+    SCOPED_TRACE(c.Reason);
+    kvx::testing::WriteFile(path, c.Text);
+    EXPECT_FALSE(WarpReading::ReadResultFile(path, sections, problem));
+    EXPECT_NE(problem.find(c.Reason), std::string::npos) << problem;
+  }
   EXPECT_FALSE(WarpReading::ReadResultFile(scratch.File("missing.vrx"), sections, problem));
 }
 
