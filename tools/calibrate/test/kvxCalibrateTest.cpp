@@ -274,6 +274,7 @@ TEST(KvxCalibrate, BadInputIsRefusedBeforeAnythingIsWritten)
       {"nine cameras", "NumCamera = 9\n", false, ": NumCamera = 9: out of range 1..4"},
       {"no number", "NumCamera = two\n", false, ": NumCamera = two: not a number"},
       {"no simulator", "UseSimulatorDisplay = 0\n", false, ": UseSimulatorDisplay = 0: "},
+      {"no image boundary", "ImageBoundary = 0\n", false, ": ImageBoundary = 0: out of range 1..3"},
   };
   for (Case const &c : cases)
   {
