@@ -509,13 +509,18 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
   if (!outputs.ResultFile.empty())
   {
     std::vector<WarpReading> sections;
-    if (WarpReading::ReadResultFile(outputs.ResultFile, sections, problem))
+    if (!WarpReading::ReadResultFile(outputs.ResultFile, sections, problem))
     {
-      MeasureKind("result file", scene, sections, lines);
+      lines.push_back("Truth, result file: not measured: " + problem);
+    }
+    else if (sections.size() != frames.size())
+    {
+      lines.push_back("Truth, result file: not measured: " + std::to_string(sections.size()) +
+                      " sections for " + std::to_string(frames.size()) + " projectors");
     }
     else
     {
-      lines.push_back("Truth, result file: not measured: " + problem);
+      MeasureKind("result file", scene, sections, lines);
     }
   }
   for (std::vector<std::string> const &set : outputs.MeshSets)
@@ -523,6 +528,14 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
     std::vector<WarpReading> meshes;
     if (set.empty())
     {
+      continue;
+    }
+    if (set.size() != frames.size())
+    {
+      // A cluster of several projectors shares one file.
+      lines.push_back("Truth, meshes: not measured: " + std::to_string(set.size()) + " files for " +
+                      std::to_string(frames.size()) +
+                      " projectors (one file per projector is measured)");
       continue;
     }
     if (!ReadMeshes(set, meshes, problem))
