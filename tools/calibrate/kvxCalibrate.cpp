@@ -86,7 +86,11 @@ int main(int argc, char **argv)
     return BadInput("cannot write to " + folder + ": " + problem);
   }
   int const projectors = settings.IntValue("FakeDisplayNumComponentDisplay", 2);
-  if (!workspace.Create(settings.Text(), projectors, problem))
+  kvx::calibrate::Workspace::HandOver handOver;
+  handOver.ImageBoundary = settings.IntValue("ImageBoundary", handOver.ImageBoundary);
+  handOver.RatioWidth = settings.IntValue("RatioWidth", handOver.RatioWidth);
+  handOver.RatioHeight = settings.IntValue("RatioHeight", handOver.RatioHeight);
+  if (!workspace.Create(settings.Text(), projectors, handOver, problem))
   {
     return BadInput("cannot write to " + folder + ": " + problem);
   }

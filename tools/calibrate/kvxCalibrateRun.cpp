@@ -13,8 +13,10 @@
 #include "kvxGeometryCalibrationManager.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxRectilinearGrid.h"
+#include "kvxScreenRegion.h"
 #include "kvxSimulator3D.h"
 #include "kvxSimulatorCameraGroup.h"
+#include "kvxVYRKXConfiguration.h"
 #include "kvxWindowsGDIDisplay.h"
 
 #include <algorithm>
@@ -143,6 +145,15 @@ int Run::Execute()
   }
 
   m_Sequence = CalibrationSequence::New();
+  // As the front end does before a run: with the ratio's boundary the
+  // screen region takes the handed-over ratio.
+  if (VYRKXConfiguration::GetImageBoundaryType() == 3 && VYRKXConfiguration::GetRatioHeight() > 0 &&
+      m_Sequence->GetScreenRegion())
+  {
+    m_Sequence->GetScreenRegion()->SetRatio(
+        static_cast<float>(VYRKXConfiguration::GetRatioWidth()) /
+        static_cast<float>(VYRKXConfiguration::GetRatioHeight()));
+  }
   WindowsGDIDisplay *display = Chooser::ChooseDisplay(static_cast<WindowsGDIDisplay *>(nullptr));
   if (!display || display->Initialize() != KVX_SUCCESS)
   {
@@ -334,6 +345,11 @@ void Run::ReportTruth() const
   {
     Line("%s", line.c_str());
   }
+  ScreenRegion const *region = m_Sequence->GetScreenRegion();
+  Line("Truth, hand-over: image boundary %d, ratio %d:%d; the screen region's ratio %.3f",
+       VYRKXConfiguration::GetImageBoundaryType(), VYRKXConfiguration::GetRatioWidth(),
+       VYRKXConfiguration::GetRatioHeight(),
+       region ? static_cast<double>(region->GetRatio()) : -1.0);
   int cameras = 1;
   ClassInitializer::Get("NumCamera", cameras, 1, 1, 1000);
   std::vector<std::string> poses;

@@ -63,6 +63,10 @@ Rule const NumberRules[] = {
     {"QuaywardAWTScreenOverride", 0, 1, "out of range 0..1"},
     {"PushScreenSpaceToInputSpace", 0, 1, "out of range 0..1"},
     {"ReadCameraSpaceControlPoints", 1, 1, "the program writes the control points to be read"},
+    // The front end's hand-over, which the program writes.
+    {"ImageBoundary", 1, 3, "out of range 1..3"},
+    {"RatioWidth", 1, 100000, "out of range 1..100000"},
+    {"RatioHeight", 1, 100000, "out of range 1..100000"},
 };
 } // namespace
 

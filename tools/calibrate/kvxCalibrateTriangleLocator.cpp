@@ -16,7 +16,7 @@ double const EdgeTolerance = 1e-9;
 int Index(double const &v, double const &min, double const &cell, int const &n)
 {
   double const i = std::floor((v - min) / cell);
-  return i < 0.0 ? 0 : (i >= n ? n - 1 : static_cast<int>(i));
+  return !(i >= 0.0) ? 0 : (i >= n ? n - 1 : static_cast<int>(i));
 }
 } // namespace
 
@@ -33,7 +33,9 @@ TriangleLocator::TriangleLocator(std::vector<Point2> const &points,
     for (int k = 0; k < 3; ++k)
     {
       int const v = triangles[t + static_cast<size_t>(k)];
-      usable = usable && v >= 0 && v < n && points[static_cast<size_t>(v)].Defined;
+      usable = usable && v >= 0 && v < n && points[static_cast<size_t>(v)].Defined &&
+               std::isfinite(points[static_cast<size_t>(v)].X) &&
+               std::isfinite(points[static_cast<size_t>(v)].Y);
     }
     if (!usable || SignedArea(points, triangles, static_cast<int>(t / 3)) == 0.0)
     {

@@ -235,6 +235,64 @@ Belonging Belong(Scene const &scene, std::vector<WarpReading> const &warps)
   return b;
 }
 
+// The shown content's width over its height on the screen surface: along
+// the content's two centre lines, the 3-D length of what the projectors show
+// per unit of content, across over down.
+double ContentAspect(Scene const &scene, std::vector<WarpReading> const &warps)
+{
+  int const steps = 400;
+  double perUnit[2] = {0.0, 0.0};
+  for (int line = 0; line < 2; ++line)
+  {
+    double length = 0.0;
+    double span = 0.0;
+    std::array<double, 3> last{};
+    bool had = false;
+    for (int k = 0; k <= steps; ++k)
+    {
+      double const f = static_cast<double>(k) / steps;
+      Point2 const c = line == 0 ? Point2{f, 0.5, true} : Point2{0.5, f, true};
+      Point2 lit;
+      for (size_t p = 0; p < warps.size() && p < scene.Frames.size() && !lit.Defined; ++p)
+      {
+        Point2 q;
+        if (warps[p].Inverse(c, q) && scene.InFrame(static_cast<int>(p), q))
+        {
+          lit = scene.Lit(static_cast<int>(p), q);
+        }
+      }
+      TriangleLocator::Hit hit;
+      if (!lit.Defined || !scene.ScreenLocator.Find(lit.X, lit.Y, hit))
+      {
+        had = false;
+        continue;
+      }
+      std::array<double, 3> x{};
+      for (int v = 0; v < 3; ++v)
+      {
+        for (int d = 0; d < 3; ++d)
+        {
+          x[static_cast<size_t>(d)] +=
+              hit.Weight[static_cast<size_t>(v)] *
+              scene.World[static_cast<size_t>(hit.Vertex[static_cast<size_t>(v)])]
+                         [static_cast<size_t>(d)];
+        }
+      }
+      if (had)
+      {
+        length +=
+            std::sqrt((x[0] - last[0]) * (x[0] - last[0]) + (x[1] - last[1]) * (x[1] - last[1]) +
+                      (x[2] - last[2]) * (x[2] - last[2]));
+        span += 1.0 / steps;
+      }
+      last = x;
+      had = true;
+    }
+    perUnit[line] = span > 0.0 ? length / span : 0.0;
+  }
+  return perUnit[1] > 0.0 ? perUnit[0] / perUnit[1] : 0.0;
+}
+
 void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpReading> const &warps,
                  std::vector<std::string> &lines)
 {
@@ -398,6 +456,15 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
     }
   }
   Summary const in = Summarise(inner);
+  if (!warps.empty() && warps.front().GetKind() != WarpReading::PerspectiveMesh)
+  {
+    double const aspect = ContentAspect(scene, warps);
+    if (aspect > 0.0)
+    {
+      lines.push_back(
+          Format("Truth, %s: content aspect %.3f : 1 on the screen", kind.c_str(), aspect));
+    }
+  }
   lines.push_back(Format("Truth, %s: fidelity inside the inner 90 %%: %s; folded faces %d; "
                          "coverage %.2f %% of the screen",
                          kind.c_str(), Figures(in).c_str(), folded,
@@ -442,13 +509,18 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
   if (!outputs.ResultFile.empty())
   {
     std::vector<WarpReading> sections;
-    if (WarpReading::ReadResultFile(outputs.ResultFile, sections, problem))
+    if (!WarpReading::ReadResultFile(outputs.ResultFile, sections, problem))
     {
-      MeasureKind("result file", scene, sections, lines);
+      lines.push_back("Truth, result file: not measured: " + problem);
+    }
+    else if (sections.size() != frames.size())
+    {
+      lines.push_back("Truth, result file: not measured: " + std::to_string(sections.size()) +
+                      " sections for " + std::to_string(frames.size()) + " projectors");
     }
     else
     {
-      lines.push_back("Truth, result file: not measured: " + problem);
+      MeasureKind("result file", scene, sections, lines);
     }
   }
   for (std::vector<std::string> const &set : outputs.MeshSets)
@@ -456,6 +528,14 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
     std::vector<WarpReading> meshes;
     if (set.empty())
     {
+      continue;
+    }
+    if (set.size() != frames.size())
+    {
+      // A cluster of several projectors shares one file.
+      lines.push_back("Truth, meshes: not measured: " + std::to_string(set.size()) + " files for " +
+                      std::to_string(frames.size()) +
+                      " projectors (one file per projector is measured)");
       continue;
     }
     if (!ReadMeshes(set, meshes, problem))

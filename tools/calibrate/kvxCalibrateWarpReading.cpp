@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -100,7 +101,8 @@ bool WarpReading::ReadResultFile(std::string const &path, std::vector<WarpReadin
     int header[11];
     for (int h = 0; h < 11; ++h)
     {
-      header[h] = std::atoi(lines[k + 1 + static_cast<size_t>(h)].c_str());
+      long const v = std::strtol(lines[k + 1 + static_cast<size_t>(h)].c_str(), nullptr, 10);
+      header[h] = static_cast<int>(std::clamp(v, -1000000L, 1000000L));
     }
     WarpReading grid;
     grid.m_Kind = ResultFile;
@@ -120,6 +122,11 @@ bool WarpReading::ReadResultFile(std::string const &path, std::vector<WarpReadin
     // whole steps.
     grid.m_Spacex = static_cast<double>(inputWidth / (grid.m_Numx - 1));
     grid.m_Spacey = static_cast<double>(inputHeight) / (grid.m_Numy - 1);
+    if (grid.m_Spacex < 1.0)
+    {
+      problem = path + ": " + lines[k] + " has more columns than input pixels";
+      return false;
+    }
     size_t const count = static_cast<size_t>(grid.m_Numx) * static_cast<size_t>(grid.m_Numy);
     if (k + 11 + count >= lines.size() + 1)
     {
@@ -280,7 +287,8 @@ void WarpReading::BuildMesh(std::vector<Point2> const &pixels, std::vector<Point
     double const o = TriangleLocator::SignedArea(pixels, triangles, f) *
                      TriangleLocator::SignedArea(contents, triangles, f);
     orientations.push_back(o);
-    total += o > 0 ? 1.0 : (o < 0 ? -1.0 : 0.0);
+    // The output's own orientation is that of most of its area.
+    total += o;
   }
   m_Faces = static_cast<int>(orientations.size());
   for (double o : orientations)
@@ -323,10 +331,14 @@ bool WarpReading::Forward(double const &x, double const &y, Point2 &content, dou
   {
     double const gx = (x + 0.5) / m_Spacex;
     double const gy = (y + 0.5) / m_Spacey;
+    if (!(gx >= 0.0) || !(gy >= 0.0) || gx > m_Numx || gy > m_Numy)
+    {
+      return false;
+    }
     int const i = std::min(static_cast<int>(std::floor(gx)), m_Numx - 2);
     int const j = std::min(static_cast<int>(std::floor(gy)), m_Numy - 2);
     Point2 c[4];
-    if (!(gx >= 0.0) || !(gy >= 0.0) || !Cell(i, j, c))
+    if (!Cell(i, j, c))
     {
       return false;
     }
@@ -391,6 +403,10 @@ bool WarpReading::Inverse(Point2 const &content, Point2 &pixel) const
       {
         break;
       }
+    }
+    if (!std::isfinite(fx) || !std::isfinite(fy))
+    {
+      return false;
     }
     int const di = fx < -CellTolerance ? -1 : (fx > 1 + CellTolerance ? 1 : 0);
     int const dj = fy < -CellTolerance ? -1 : (fy > 1 + CellTolerance ? 1 : 0);

@@ -51,7 +51,7 @@ bool Workspace::Prepare(std::string &problem) const
   return true;
 }
 
-bool Workspace::Create(std::string const &settings, int const &projectors,
+bool Workspace::Create(std::string const &settings, int const &projectors, HandOver const &handOver,
                        std::string &problem) const
 {
   std::error_code error;
@@ -103,10 +103,13 @@ bool Workspace::Create(std::string const &settings, int const &projectors,
   }
   ok = ok && Registry::WriteString(Hive::CurrentUser, tandemtrim, "OutputDirectory", ResultFile());
   ok = ok && Registry::WriteString(Hive::CurrentUser, tandemtrim, "Camera", "Simulator");
-  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "ImageBoundary", 0);
+  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "ImageBoundary",
+                                  static_cast<uint32_t>(handOver.ImageBoundary));
   ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "MasterProjector", 1);
-  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "RatioWidth", 16);
-  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "RatioHeight", 9);
+  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "RatioWidth",
+                                  static_cast<uint32_t>(handOver.RatioWidth));
+  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "RatioHeight",
+                                  static_cast<uint32_t>(handOver.RatioHeight));
   if (!ok)
   {
     problem = "cannot write the registry in " + Registry();

@@ -5,7 +5,7 @@
 // the temporary root. Results reach <folder> only when the run succeeded.
 //
 //   kvx::calibrate::Workspace w(folder);
-//   if (!w.Create(settingsText, monitors, problem)) fail(problem);
+//   if (!w.Create(settingsText, monitors, handOver, problem)) fail(problem);
 #ifndef kvxCalibrateWorkspace_h
 #define kvxCalibrateWorkspace_h
 
@@ -32,10 +32,21 @@ public:
   // Makes <folder> when missing and checks it can be written; false with
   // the reason.
   bool Prepare(std::string &problem) const;
+  // What the front end hands over besides the projectors: the image
+  // boundary (1 the master projector's, 2 automatic, 3 the ratio's) and the
+  // ratio.
+  struct HandOver
+  {
+    int ImageBoundary = 2;
+    int RatioWidth = 16;
+    int RatioHeight = 9;
+  };
+
   // Replaces the working folder: the layout, the settings as the store's
   // "Initialization" file, and the registry hand-over for `projectors`
   // projectors. Sets KVX_REGISTRY_DIR (and KVX_TEMP_DIR when unset).
-  bool Create(std::string const &settings, int const &projectors, std::string &problem) const;
+  bool Create(std::string const &settings, int const &projectors, HandOver const &handOver,
+              std::string &problem) const;
 
   static constexpr char const *ResultName = "StackingData.vrx";
 

@@ -1,10 +1,8 @@
 // kvx-calibrate as a user runs it: a whole calibration on the simulator with
 // the shipped settings, a failed run that places nothing, and bad input
 // refused before anything is written.
+#include "kvxCalibrateProgram.h"
 #include "kvxTestSupport.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -20,63 +18,9 @@
 namespace
 {
 namespace fs = std::filesystem;
-
-struct Outcome
-{
-  int Code = -1;
-  std::string Out;
-  std::string Err;
-};
-
-// Runs the program with `args`, its output kept in files of `scratch`.
-Outcome RunProgram(kvx::testing::ScratchDir const &scratch, std::vector<std::string> const &args)
-{
-  std::string const out = scratch.File("stdout.txt");
-  std::string const err = scratch.File("stderr.txt");
-  pid_t const pid = fork();
-  if (pid == 0)
-  {
-    if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
-    {
-      _exit(127);
-    }
-    std::vector<char *> argv;
-    std::string program = KVX_CALIBRATE_PROGRAM;
-    argv.push_back(program.data());
-    std::vector<std::string> copies(args);
-    for (std::string &a : copies)
-    {
-      argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  Outcome o;
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-  {
-    o.Code = WEXITSTATUS(status);
-  }
-  o.Out = kvx::testing::ReadFile(out);
-  o.Err = kvx::testing::ReadFile(err);
-  return o;
-}
-
-std::vector<std::string> SplitLines(std::string const &text)
-{
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-  {
-    if (!line.empty() && line.back() == '\r')
-    {
-      line.pop_back();
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
+using kvx::calibrate::testing::Outcome;
+using kvx::calibrate::testing::RunProgram;
+using kvx::calibrate::testing::SplitLines;
 
 // A number the settings shipped beside the program give.
 int ShippedNumber(std::string const &key)
@@ -330,6 +274,7 @@ TEST(KvxCalibrate, BadInputIsRefusedBeforeAnythingIsWritten)
       {"nine cameras", "NumCamera = 9\n", false, ": NumCamera = 9: out of range 1..4"},
       {"no number", "NumCamera = two\n", false, ": NumCamera = two: not a number"},
       {"no simulator", "UseSimulatorDisplay = 0\n", false, ": UseSimulatorDisplay = 0: "},
+      {"no image boundary", "ImageBoundary = 0\n", false, ": ImageBoundary = 0: out of range 1..3"},
   };
   for (Case const &c : cases)
   {

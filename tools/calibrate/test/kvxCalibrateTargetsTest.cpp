@@ -1,0 +1,145 @@
+// The result of a whole calibration on the simulated scene held to its
+// targets through the truth report, for every output kind, with three
+// projectors and with four, the pose fit started off the true poses:
+// overlap misregistration median <= 0.3 px, p95 <= 1.0, max <= 2.0; fidelity
+// inside the inner 90 % p95 <= 1.0 px; the light sum within 0.97-1.03 over
+// at least 99.9 % of the drawn area; no folded face; the poses found within
+// 0.05 degrees and 0.1 % of the distance.
+#include "kvxCalibrateProgram.h"
+#include "kvxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace
+{
+using kvx::calibrate::testing::Outcome;
+using kvx::calibrate::testing::RunProgram;
+using kvx::calibrate::testing::SplitLines;
+
+char const *const Kinds[] = {"result file", "texture-space meshes", "perspective meshes"};
+
+// The figures of the truth report for one output kind; -1 where missing.
+struct KindFigures
+{
+  double Median = -1, P95 = -1, Max = -1;
+  double InnerP95 = -1;
+  int Folded = -1;
+  double LightWithin = -1;
+};
+
+KindFigures Read(std::string const &out, std::string const &kind)
+{
+  KindFigures f;
+  std::regex const overlaps("^Truth, " + kind +
+                            ", all overlaps: misregistration median ([0-9.]+) p95 ([0-9.]+) max "
+                            "([0-9.]+) px .*$");
+  std::regex const summary("^Truth, " + kind +
+                           ": fidelity inside the inner 90 %: median [0-9.]+ p95 ([0-9.]+) max "
+                           "[0-9.]+ px; folded faces ([0-9]+);.*$");
+  std::regex const light("^Truth, " + kind + ": light sum .* within 0.97-1.03 on ([0-9.]+) %.*$");
+  for (std::string const &line : SplitLines(out))
+  {
+    std::smatch m;
+    if (std::regex_match(line, m, overlaps))
+    {
+      f.Median = std::stod(m[1]);
+      f.P95 = std::stod(m[2]);
+      f.Max = std::stod(m[3]);
+    }
+    else if (std::regex_match(line, m, summary))
+    {
+      f.InnerP95 = std::stod(m[1]);
+      f.Folded = std::stoi(m[2]);
+    }
+    else if (std::regex_match(line, m, light))
+    {
+      f.LightWithin = std::stod(m[1]);
+    }
+  }
+  return f;
+}
+
+void ExpectTargets(std::string const &settings)
+{
+  kvx::testing::ScratchDir scratch;
+  std::vector<std::string> args;
+  if (!settings.empty())
+  {
+    std::string const file = scratch.File("targets.settings");
+    kvx::testing::WriteFile(file, settings);
+    args = {"--settings", file};
+  }
+  args.push_back(scratch.File("result"));
+  Outcome const o = RunProgram(scratch, args);
+  ASSERT_EQ(o.Code, 0) << o.Err << o.Out;
+  for (char const *kind : Kinds)
+  {
+    SCOPED_TRACE(kind);
+    KindFigures const f = Read(o.Out, kind);
+    ASSERT_GE(f.Median, 0.0) << "no overlap measured\n" << o.Out;
+    EXPECT_LE(f.Median, 0.3);
+    EXPECT_LE(f.P95, 1.0);
+    EXPECT_LE(f.Max, 2.0);
+    ASSERT_GE(f.InnerP95, 0.0) << "no fidelity measured\n" << o.Out;
+    EXPECT_LE(f.InnerP95, 1.0);
+    EXPECT_EQ(f.Folded, 0);
+    if (std::string(kind) != "result file")
+    {
+      EXPECT_GE(f.LightWithin, 99.9);
+    }
+  }
+  std::regex const pose("^Truth, camera [0-9]+ pose: ([0-9.]+) deg and ([0-9.]+) % of its "
+                        "distance off.*$");
+  int poses = 0;
+  for (std::string const &line : SplitLines(o.Out))
+  {
+    std::smatch m;
+    if (std::regex_match(line, m, pose))
+    {
+      ++poses;
+      EXPECT_LE(std::stod(m[1]), 0.05) << line;
+      EXPECT_LE(std::stod(m[2]), 0.1) << line;
+    }
+  }
+  EXPECT_GT(poses, 0) << o.Out;
+  if (::testing::Test::HasFailure())
+  {
+    std::string report;
+    for (std::string const &line : SplitLines(o.Out))
+    {
+      report += line.rfind("Truth", 0) == 0 ? line + "\n" : "";
+    }
+    ADD_FAILURE() << "The truth report:\n" << report;
+  }
+}
+
+// Each a whole calibration: they run as the test kvxCalibrateTests.Targets,
+// which gives them the time the sanitizer build needs.
+bool Skipped()
+{
+  return !std::getenv("KVX_CALIBRATE_TARGETS");
+}
+
+TEST(KvxCalibrateTargets, ShippedSceneWithThreeProjectors)
+{
+  if (Skipped())
+  {
+    GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
+  }
+  ExpectTargets("");
+}
+
+TEST(KvxCalibrateTargets, ShippedSceneWithFourProjectors)
+{
+  if (Skipped())
+  {
+    GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
+  }
+  ExpectTargets("FakeDisplayNumComponentDisplay = 4\nNumMonitorPerRow = 4\n");
+}
+} // namespace
