@@ -110,11 +110,6 @@ int VYRKXRemoteDisplayInterface::StartDisplayOnRemoteComputer(char const *)
   return KVX_SUCCESS;
 }
 
-int VYRKXRemoteDisplayInterface::StopDisplayOnRemoteComputer(char const *)
-{
-  return KVX_SUCCESS;
-}
-
 int VYRKXRemoteDisplayInterface::SendClearDisplayToRemoteComputer(char const *address)
 {
   auto black = SmartPointer<Data2D<unsigned char, 3>>::Take(Data2D<unsigned char, 3>::New());
@@ -305,17 +300,6 @@ int VYRKXRemoteDisplayInterface::SendAndReceiveResponse(char const *, char const
   return KVX_SUCCESS;
 }
 
-int VYRKXRemoteDisplayInterface::DisplayBitmapsOnRemoteComputer(char const *)
-{
-  return KVX_SUCCESS;
-}
-
-int VYRKXRemoteDisplayInterface::GetFullComponentScreenBitmapFromItsDisplay(
-    Data2D<unsigned char, 3> *, char const *)
-{
-  return KVX_FAILURE;
-}
-
 int VYRKXRemoteDisplayInterface::GetWidthHeightOfDisplayOnRemoteComputer(char const *, int &width,
                                                                          int &height)
 {
@@ -343,91 +327,4 @@ int VYRKXRemoteDisplayInterface::GetWidthHeightOfDisplayOnRemoteComputer(char co
   return status;
 }
 
-int VYRKXRemoteDisplayInterface::SendStringToComponentDisplay(char const *, int const &,
-                                                              int const &,
-                                                              unsigned char const *const, char *,
-                                                              int const &)
-{
-  return KVX_SUCCESS;
-}
-
-int VYRKXRemoteDisplayInterface::UploadFileToComponentDisplay(char const *, char *, char *)
-{
-  return KVX_SUCCESS;
-}
-
-int VYRKXRemoteDisplayInterface::DownloadFileFromComponentDisplay(char const *, char *, char *)
-{
-  return KVX_SUCCESS;
-}
-
-int VYRKXRemoteDisplayInterface::DrawLineOnComponentDisplay(char const *,
-                                                            unsigned char const *const, int const &,
-                                                            int const &, int const &, int const &)
-{
-  return KVX_SUCCESS;
-}
-
-int VYRKXRemoteDisplayInterface::UploadMeshToRemoteComputer(char const *, char const *,
-                                                            char const *)
-{
-  return KVX_SUCCESS;
-}
-
-int VYRKXRemoteDisplayInterface::CopyMeshOnLocalComputer(char const *, char const *, char const *)
-{
-  return KVX_SUCCESS;
-}
-
-int VYRKXRemoteDisplayInterface::EnableWarp(char const *)
-{
-  return KVX_NOT_IMPLEMENTED;
-}
-
-int VYRKXRemoteDisplayInterface::DisableWarp(char const *)
-{
-  return KVX_NOT_IMPLEMENTED;
-}
-
-int VYRKXRemoteDisplayInterface::PlayMovieOnRemoteComputer(char const *, wchar_t const *,
-                                                           wchar_t const *)
-{
-  return KVX_FAILURE;
-}
-
-int VYRKXRemoteDisplayInterface::UploadFileToRemoteComputer(char const *, char const *,
-                                                            char const *)
-{
-  return KVX_FAILURE;
-}
-
-int VYRKXRemoteDisplayInterface::RunExecutableOnRemoteComputer(char const *, wchar_t const *,
-                                                               wchar_t const *, int const &,
-                                                               wchar_t const *)
-{
-  return KVX_FAILURE;
-}
-
-int VYRKXRemoteDisplayInterface::StartExecutableOnRemoteMachine(char const *, wchar_t const *,
-                                                                wchar_t const *, wchar_t const *,
-                                                                int &)
-{
-  return KVX_FAILURE;
-}
-
-int VYRKXRemoteDisplayInterface::IsExecutableFinished(char const *, int const &, bool &)
-{
-  return KVX_FAILURE;
-}
-
-int VYRKXRemoteDisplayInterface::KillExecution(char const *, int const &, bool &)
-{
-  return KVX_FAILURE;
-}
-
-int VYRKXRemoteDisplayInterface::GetRemoteDisplayWindowBounds(char const *, int &, int &, int &,
-                                                              int &)
-{
-  return KVX_FAILURE;
-}
 } // namespace kvx
