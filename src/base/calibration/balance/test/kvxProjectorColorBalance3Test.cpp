@@ -50,6 +50,8 @@ public:
     m_ReferenceHelper->SetMeasurements(0, current);
   }
   void SetTargetsFromCurrent() { m_ReferenceHelper->ComputeTargets(); }
+  // The bound of the feedback loop's passes (100 in the system).
+  void SetMaxPasses(int n) { m_MaxPasses = n; }
 };
 
 SmartPointer<ProjectorColorBalance3::Measurements> Uniform(int n, float v)
@@ -476,6 +478,43 @@ TEST(ProjectorColorBalance3, BalancesThreeProjectorsOnTheSimulatedCamera)
     b->GetReferenceProjectorMeasurements(rgb);
     EXPECT_GT(rgb[1], 0.0f);
   }
+}
+TEST(ProjectorColorBalance3, ALoopThatConvergesInItsLastAllowedPassStillFails)
+{
+  // The balance of the simulated camera converges in some pass k: with k
+  // passes allowed that pass counts as used and the loop gives 44, with
+  // k + 1 it gives 0.
+  auto balance = [](int maxPasses, std::string *log)
+  {
+    Fixture f(Row(3, 1, "DoCameraGainCalibration = 0\n"));
+    ColorBalanceRig rig(3, 1);
+    rig.Projectors[2]->Drift[1] = 0.8f;
+    auto b = rig.MakeBalancer<Probe>();
+    for (int call = 0; call < 3; ++call)
+    {
+      b->BalanceColors();
+    }
+    b->SetMaxPasses(maxPasses);
+    LogCapture capture;
+    int const result = b->BalanceColors();
+    if (log)
+    {
+      *log = capture.Text();
+    }
+    return result;
+  };
+  int allowed = 1;
+  while (allowed < 30 && balance(allowed, nullptr) != 0)
+  {
+    ++allowed;
+  }
+  ASSERT_GT(allowed, 1) << "the balance must take at least one pass";
+  ASSERT_LT(allowed, 30);
+  std::string log;
+  EXPECT_EQ(balance(allowed - 1, &log), KVX_FAILURE_TO_CONVERGE_ON_COLOR);
+  EXPECT_NE(log.find("used the " + std::to_string(allowed - 1) + " steps"), std::string::npos);
+  EXPECT_EQ(balance(allowed, &log), 0);
+  EXPECT_EQ(log.find("used the "), std::string::npos);
 }
 } // namespace
 } // namespace kvx
