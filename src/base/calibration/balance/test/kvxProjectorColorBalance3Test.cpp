@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -32,10 +33,14 @@ public:
   using ProjectorColorBalance3::ApplySteps;
   using ProjectorColorBalance3::AreAllProjectorsCloseEnoughToTargets;
   using ProjectorColorBalance3::CalibrateCameraGain;
+  using ProjectorColorBalance3::CheckSaturation;
   using ProjectorColorBalance3::ConvergeProjectorColorWhiteRegions;
+  using ProjectorColorBalance3::DealWithSaturatedProjector;
   using ProjectorColorBalance3::FakeOutMeasurements;
   using ProjectorColorBalance3::FindAndSetRegionOfInterest;
+  using ProjectorColorBalance3::GetInitialColorConvergenceStep;
   using ProjectorColorBalance3::GetProjectorFirstMaskLabel;
+  using ProjectorColorBalance3::HandleOutOfRangeProjector;
   using ProjectorColorBalance3::InitializeProjectorColors;
   using ProjectorColorBalance3::MeasureCameraRegionColors;
   using ProjectorColorBalance3::ShowIntensityBalanceImage;
@@ -479,6 +484,96 @@ TEST(ProjectorColorBalance3, BalancesThreeProjectorsOnTheSimulatedCamera)
     EXPECT_GT(rgb[1], 0.0f);
   }
 }
+// Three projectors in a row, the reference (N / 2 = 1) in the middle, after
+// the balancer's first calls have set it up.
+struct ReadyRow
+{
+  explicit ReadyRow(std::string const &more = "")
+      : f(Row(3, 1, "DoCameraGainCalibration = 0\n" + more)), rig(3, 1),
+        b(rig.MakeBalancer<Probe>())
+  {
+    for (int call = 0; call < 3; ++call)
+    {
+      b->BalanceColors();
+    }
+  }
+  std::array<int, 4> Gains(int p) const
+  {
+    FakeGainProjector const &q = *rig.Projectors[p];
+    return {q.Gain[0], q.Gain[1], q.Gain[2], q.Gain[3]};
+  }
+  Fixture f;
+  ColorBalanceRig rig;
+  SmartPointer<Probe> b;
+};
+
+TEST(ProjectorColorBalance3, ASaturatedProjectorBecomesTheReferenceWithItsStartingGains)
+{
+  ReadyRow row;
+  ASSERT_EQ(row.b->GetReferenceHelper()->GetReference(), 1);
+  std::array<int, 4> const start = row.Gains(0);
+  float const target[3] = {20, 20, 20};
+  int const steps[3] = {1, 1, 1};
+  // 10, 12, 11, 16 below the target 20: saturated at the fourth check.
+  std::vector<int> saturated;
+  for (float m : {10.0f, 12.0f, 11.0f, 16.0f})
+  {
+    float const current[3] = {m, m, m};
+    saturated.push_back(row.b->CheckSaturation(0, current, target, steps));
+    for (int g = 0; g < 4; ++g)
+    {
+      row.rig.Projectors[0]->Gain[g] += 3;
+    }
+  }
+  EXPECT_EQ(saturated, (std::vector<int>{0, 0, 0, 1}));
+
+  auto all = StepsOf({{5, 5, 5}, {5, 5, 5}, {5, 5, 5}});
+  ASSERT_EQ(row.b->DealWithSaturatedProjector(all.Get()), 0);
+  EXPECT_EQ(row.b->GetReferenceHelper()->GetReference(), 0);
+  EXPECT_EQ(row.Gains(0), start);
+  int const initial = row.b->GetInitialColorConvergenceStep();
+  EXPECT_EQ(all->GetTuple(2)[1], initial);
+  // No saturation is detected any more in this balancer.
+  float const low[3] = {1, 1, 1};
+  for (int k = 0; k < 6; ++k)
+  {
+    EXPECT_EQ(row.b->CheckSaturation(2, low, target, steps), 0);
+  }
+}
+
+TEST(ProjectorColorBalance3, AProjectorAboutToLeaveItsRangeBecomesTheReference)
+{
+  // Mixed signs go channel by channel: projector 2's step of 3 from 99
+  // passes its maximum of 100.
+  auto steps = [] { return StepsOf({{2, -1, 1}, {2, -1, 1}, {3, -1, 1}}); };
+  {
+    ReadyRow off;
+    for (int g = 1; g < 4; ++g)
+    {
+      off.rig.Projectors[2]->Gain[g] = 99;
+    }
+    auto s = steps();
+    ASSERT_EQ(off.b->HandleOutOfRangeProjector(s.Get()), 0);
+    EXPECT_EQ(off.b->GetReferenceHelper()->GetReference(), 1);
+    EXPECT_EQ(s->GetTuple(2)[0], 3);
+  }
+  ReadyRow on("HandleOutOfRangeProjector = 1\n");
+  for (int g = 1; g < 4; ++g)
+  {
+    on.rig.Projectors[2]->Gain[g] = 99;
+  }
+  LogCapture log;
+  auto s = steps();
+  ASSERT_EQ(on.b->HandleOutOfRangeProjector(s.Get()), 0);
+  EXPECT_EQ(on.b->GetReferenceHelper()->GetReference(), 2);
+  EXPECT_TRUE(log.Contains("is about to go out of range. Switching the reference projector."));
+  EXPECT_TRUE(log.Contains("Projector 2 channel "));
+  for (int p = 0; p < 3; ++p)
+  {
+    EXPECT_EQ(std::vector<int>(s->GetTuple(p), s->GetTuple(p) + 3), (std::vector<int>{-1, -1, -1}));
+  }
+}
+
 TEST(ProjectorColorBalance3, ALoopThatConvergesInItsLastAllowedPassStillFails)
 {
   // The balance of the simulated camera converges in some pass k: with k
