@@ -8,6 +8,7 @@
 #include "kvxProjectorColorBalanceImageHelper.h"
 #include "kvxProjectorColorBalanceReferenceHelper.h"
 #include "kvxTestSupport.h"
+#include "kvxTriangleMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -572,6 +573,69 @@ TEST(ProjectorColorBalance3, AProjectorAboutToLeaveItsRangeBecomesTheReference)
   {
     EXPECT_EQ(std::vector<int>(s->GetTuple(p), s->GetTuple(p) + 3), (std::vector<int>{-1, -1, -1}));
   }
+}
+
+TEST(ProjectorColorBalance3, CurvedBalanceImageFollowsTheMeshWithItsStripsInTheMiddle)
+{
+  // One 160 x 120 monitor; the mesh puts the whole picture on the square
+  // (20, 10) to (100, 90).
+  Fixture f(Row(1));
+  ColorBalanceRig rig(1, 1);
+  auto b = rig.MakeBalancer<Probe>();
+  ASSERT_NE(b->GetDisplaySelectionHelper(), nullptr);
+  auto mesh = MakeNew<TriangleMesh>();
+  mesh->SetNumPoints(4);
+  mesh->SetNumTriangles(2);
+  ASSERT_EQ(mesh->Allocate(), 0);
+  mesh->AddPoint(0, 20, 10);
+  mesh->AddPoint(1, 100, 10);
+  mesh->AddPoint(2, 20, 90);
+  mesh->AddPoint(3, 100, 90);
+  mesh->AddTriangle(0, 0, 1, 3);
+  mesh->AddTriangle(1, 0, 3, 2);
+  auto tuv = MakeNew<DataArray<Vector2>>();
+  tuv->SetNumElements(4);
+  ASSERT_EQ(tuv->Allocate(), 0);
+  (*tuv)[0] = Vector2(0, 0);
+  (*tuv)[1] = Vector2(1, 0);
+  (*tuv)[2] = Vector2(0, 1);
+  (*tuv)[3] = Vector2(1, 1);
+  auto alpha = MakeNew<DataArray<float>>();
+  alpha->SetNumElements(4);
+  ASSERT_EQ(alpha->Allocate(), 0);
+  alpha->Fill(1.0f);
+
+  auto h = MakeNew<ProjectorColorBalanceImageHelper>();
+  h->SetColors(1, 200);
+  ASSERT_EQ(
+      h->DrawCurvedImage(0, b->GetDisplaySelectionHelper(), mesh.Get(), tuv.Get(), alpha.Get(), 1),
+      0);
+  auto colour = [&](int x, int y)
+  {
+    unsigned char const *p = h->GetColorImage()->GetPixel(x, y);
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  auto expected = [&](int k)
+  {
+    unsigned char const *c = h->GetColor(k);
+    return std::array<int, 3>{c[0], c[1], c[2]};
+  };
+  auto label = [&](int x, int y) { return int(*h->GetLabelImage()->GetPixel(x, y)); };
+  EXPECT_EQ(h->GetColorImage()->GetWidth(), 160);
+  EXPECT_EQ(colour(30, 20), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(label(30, 20), 1);
+  EXPECT_EQ(label(95, 85), 1);
+  // Outside the mesh: black and unlabelled.
+  EXPECT_EQ(colour(10, 5), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(label(10, 5), 0);
+  EXPECT_EQ(label(120, 100), 0);
+  // Three strips about the centre (60, 50), a ninth of the width each,
+  // with no label over them.
+  EXPECT_EQ(colour(52, 50), expected(0));
+  EXPECT_EQ(colour(60, 50), expected(1));
+  EXPECT_EQ(colour(68, 50), expected(2));
+  EXPECT_EQ(label(60, 50), 0);
+  EXPECT_EQ(colour(60, 30), (std::array<int, 3>{255, 255, 255}));
 }
 
 TEST(ProjectorColorBalance3, ALoopThatConvergesInItsLastAllowedPassStillFails)
