@@ -8,6 +8,10 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GLFW/glfw3.h>
+#include <X11/Xlib.h>
+// GLFW's X11 access (glfw3native.h would also want the Xrandr headers).
+extern "C" Display *glfwGetX11Display(void);
+extern "C" Window glfwGetX11Window(GLFWwindow *window);
 #endif
 
 namespace kvx
@@ -151,6 +155,14 @@ std::unique_ptr<GLDesktopWindow> GLDesktopWindow::Create(WindowPlacement const &
   glfwSetCursorPosCallback(window, &GLDesktopWindow::OnCursor);
   glfwSetMouseButtonCallback(window, &GLDesktopWindow::OnButton);
   glfwSetWindowPos(window, placement.X, placement.Y);
+  if (placement.Parent != 0 && glfwGetX11Display() != nullptr)
+  {
+    // A child window: inside its parent at the position, which is then
+    // relative to the parent.
+    XReparentWindow(glfwGetX11Display(), glfwGetX11Window(window), placement.Parent, placement.X,
+                    placement.Y);
+    XFlush(glfwGetX11Display());
+  }
   glfwGetFramebufferSize(window, &made->m_Width, &made->m_Height);
   GLFWwindow *previous = glfwGetCurrentContext();
   glfwMakeContextCurrent(window);
@@ -168,6 +180,10 @@ GLDesktopWindow::~GLDesktopWindow()
   if (m_Window != nullptr)
   {
     glfwDestroyWindow(m_Window);
+  }
+  if (m_Cursor != nullptr)
+  {
+    glfwDestroyCursor(m_Cursor);
   }
 }
 
@@ -249,6 +265,71 @@ void GLDesktopWindow::Show()
 void GLDesktopWindow::SetCursorVisible(bool visible)
 {
   glfwSetInputMode(m_Window, GLFW_CURSOR, visible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+}
+
+bool GLDesktopWindow::MoveCursor(int x, int y)
+{
+  // GLFW takes client coordinates and moves the pointer to where they lie
+  // on the screen.
+  glfwGetError(nullptr);
+  glfwSetCursorPos(m_Window, double(x), double(y));
+  return glfwGetError(nullptr) == GLFW_NO_ERROR;
+}
+
+void GLDesktopWindow::SetCursorShape(PointerShape shape)
+{
+  // GLFW 3.3 has no diagonal or all-way resize cursor: the diagonals and
+  // the all-way shape take the crosshair, the nearest it has; GLFW 3.4
+  // gives the exact ones.
+  int standard = GLFW_ARROW_CURSOR;
+  switch (shape)
+  {
+  case PointerShape::Arrow:
+    standard = GLFW_ARROW_CURSOR;
+    break;
+#ifdef GLFW_RESIZE_NWSE_CURSOR
+  case PointerShape::ResizeNESW:
+    standard = GLFW_RESIZE_NESW_CURSOR;
+    break;
+  case PointerShape::ResizeNWSE:
+    standard = GLFW_RESIZE_NWSE_CURSOR;
+    break;
+  case PointerShape::ResizeAll:
+    standard = GLFW_RESIZE_ALL_CURSOR;
+    break;
+#else
+  case PointerShape::ResizeNESW:
+  case PointerShape::ResizeNWSE:
+  case PointerShape::ResizeAll:
+    standard = GLFW_CROSSHAIR_CURSOR;
+    break;
+#endif
+  case PointerShape::ResizeNS:
+    standard = GLFW_VRESIZE_CURSOR;
+    break;
+  case PointerShape::ResizeEW:
+    standard = GLFW_HRESIZE_CURSOR;
+    break;
+  case PointerShape::Hand:
+    standard = GLFW_HAND_CURSOR;
+    break;
+  }
+  GLFWcursor *cursor = glfwCreateStandardCursor(standard);
+  if (cursor == nullptr)
+  {
+    return;
+  }
+  glfwSetCursor(m_Window, cursor);
+  if (m_Cursor != nullptr)
+  {
+    glfwDestroyCursor(m_Cursor);
+  }
+  m_Cursor = cursor;
+}
+
+unsigned long GLDesktopWindow::GetNativeWindow() const
+{
+  return static_cast<unsigned long>(glfwGetX11Window(m_Window));
 }
 
 std::vector<WindowMessage> GLDesktopWindow::TakeMessages()
@@ -362,6 +443,15 @@ void GLDesktopWindow::Move(int, int) {}
 void GLDesktopWindow::SetTitle(std::string const &) {}
 void GLDesktopWindow::Show() {}
 void GLDesktopWindow::SetCursorVisible(bool) {}
+bool GLDesktopWindow::MoveCursor(int, int)
+{
+  return false;
+}
+void GLDesktopWindow::SetCursorShape(PointerShape) {}
+unsigned long GLDesktopWindow::GetNativeWindow() const
+{
+  return 0;
+}
 std::vector<WindowMessage> GLDesktopWindow::TakeMessages()
 {
   return {};

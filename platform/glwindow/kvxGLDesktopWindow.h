@@ -18,6 +18,7 @@
 #include <vector>
 
 struct GLFWwindow;
+struct GLFWcursor;
 
 namespace kvx
 {
@@ -62,6 +63,12 @@ public:
   void SetTitle(std::string const &title);
   void Show();
   void SetCursorVisible(bool visible);
+  // Client (x, y), top-left origin, to the screen, and the pointer moved
+  // there; false when the window system refuses.
+  bool MoveCursor(int x, int y);
+  void SetCursorShape(PointerShape shape);
+  // The window's X11 window.
+  unsigned long GetNativeWindow() const;
   std::vector<WindowMessage> TakeMessages();
 
   // GLFW's window.
@@ -85,6 +92,8 @@ private:
   int m_Height = 0;
   PixelFormatDescription m_Format;
   std::vector<WindowMessage> m_Messages;
+  // The standard cursor shown, made on first use, destroyed with the window.
+  GLFWcursor *m_Cursor = nullptr;
 };
 } // namespace platform
 } // namespace kvx

@@ -469,6 +469,24 @@ void GLWindowSurface::SetCursorVisible(bool visible)
   }
 }
 
+bool GLWindowSurface::MoveCursor(int x, int y)
+{
+  return m_Desktop && m_Desktop->MoveCursor(x, y);
+}
+
+void GLWindowSurface::SetCursorShape(PointerShape shape)
+{
+  if (m_Desktop)
+  {
+    m_Desktop->SetCursorShape(shape);
+  }
+}
+
+unsigned long GLWindowSurface::GetNativeWindow() const
+{
+  return m_Desktop ? m_Desktop->GetNativeWindow() : 0;
+}
+
 std::vector<WindowMessage> GLWindowSurface::TakeMessages()
 {
   if (m_Desktop)

@@ -49,6 +49,21 @@ struct WindowPlacement
   // Hidden windows are shown by Show().
   bool Visible = true;
   std::string Title;
+  // The X11 window to open inside (0: none), the position then relative to
+  // it; the window stays the owner's.
+  unsigned long Parent = 0;
+};
+
+// The standard pointer shapes a window on the desktop can show.
+enum class PointerShape
+{
+  Arrow,
+  ResizeNESW,
+  ResizeNWSE,
+  ResizeNS,
+  ResizeEW,
+  ResizeAll,
+  Hand
 };
 
 // What the window system told a window on the desktop.
@@ -127,6 +142,13 @@ public:
   void Move(int x, int y);
   void Show();
   void SetCursorVisible(bool visible);
+  // Moves the pointer to (x, y) of the window's drawing area, top-left
+  // origin; false for a pbuffer, which has no pointer.
+  bool MoveCursor(int x, int y);
+  // The pointer's shape over the window; nothing for a pbuffer.
+  void SetCursorShape(PointerShape shape);
+  // The X11 window of a window on the desktop, 0 for a pbuffer.
+  unsigned long GetNativeWindow() const;
   // Polls the window system: what it sent this window since the last call,
   // oldest first. A pbuffer only gets what was posted to it.
   std::vector<WindowMessage> TakeMessages();

@@ -179,23 +179,12 @@ int WindowsGDIDisplay::PushBytes(unsigned int const &x0, unsigned int const &y0,
   {
     return KVX_INVALID_PARAMETERS;
   }
-  size_t const stride = static_cast<size_t>(x1 - x0) * 3;
-  unsigned int const xEnd = std::min<unsigned int>(x1, static_cast<unsigned>(m_Bitmap->GetWidth()));
-  unsigned int const yEnd =
-      std::min<unsigned int>(y1, static_cast<unsigned>(m_Bitmap->GetHeight()));
-  unsigned char const *src = static_cast<unsigned char const *>(pixels);
-  for (unsigned int y = y0; y < yEnd; ++y)
+  // The part beyond the bitmap is left out.
+  if (x1 > x0 && y1 > y0)
   {
-    unsigned char const *row = src + (y - y0) * stride;
-    for (unsigned int x = x0; x < xEnd; ++x)
-    {
-      uint8_t *p = m_Bitmap->Pixel(static_cast<int>(x), static_cast<int>(y));
-      unsigned char const *s = row + (x - x0) * 3;
-      p[0] = s[0];
-      p[1] = s[1];
-      p[2] = s[2];
-      p[3] = 255;
-    }
+    ImageWriter::CopyPixelsToGDIBitmap(m_Bitmap.get(), pixels, static_cast<int>(x0),
+                                       static_cast<int>(y0), static_cast<int>(x1),
+                                       static_cast<int>(y1));
   }
   return KVX_SUCCESS;
 }

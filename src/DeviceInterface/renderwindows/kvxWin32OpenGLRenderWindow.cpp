@@ -46,22 +46,73 @@ Win32OpenGLRenderWindow::~Win32OpenGLRenderWindow()
   delete[] m_Capabilities;
 }
 
+namespace
+{
+// The window handle written in `info` ("%i"); false, with a warning, when
+// the text holds no number.
+bool ReadWindowHandle(char const *info, char const *what, unsigned long &handle)
+{
+  int value = 0;
+  if (!info || std::sscanf(info, "%i", &value) != 1)
+  {
+    kvxWarningMacro(<< "No " << what << " handle in the text \"" << (info ? info : "") << "\".");
+    return false;
+  }
+  // X11 window ids are 29-bit numbers; the text holds them as an int.
+  handle = static_cast<unsigned long>(static_cast<unsigned int>(value));
+  return true;
+}
+} // namespace
+
 void Win32OpenGLRenderWindow::SetWindowInfo(char *info)
 {
-  kvxWarningMacro(<< "A window cannot be adopted from the text \"" << (info ? info : "")
-                  << "\"; hand its handle in with SetWindowId.");
+  unsigned long handle = 0;
+  if (ReadWindowHandle(info, "window", handle))
+  {
+    m_HostWindow = handle;
+  }
 }
 
 void Win32OpenGLRenderWindow::SetParentInfo(char *info)
 {
-  kvxWarningMacro(<< "A parent window cannot be taken from the text \"" << (info ? info : "")
-                  << "\"; hand its handle in with SetParentId.");
+  unsigned long handle = 0;
+  if (ReadWindowHandle(info, "parent window", handle))
+  {
+    m_ParentWindow = handle;
+  }
 }
 
 void Win32OpenGLRenderWindow::SetNextWindowInfo(char *info)
 {
-  kvxWarningMacro(<< "A next window cannot be taken from the text \"" << (info ? info : "")
-                  << "\"; hand its handle in with SetNextWindowId.");
+  unsigned long handle = 0;
+  if (ReadWindowHandle(info, "next window", handle))
+  {
+    m_NextHostWindow = handle;
+  }
+}
+
+void Win32OpenGLRenderWindow::SetCursorPosition(int x, int y)
+{
+  int const *size = this->GetSize();
+  if (m_WindowId)
+  {
+    m_WindowId->MoveCursor(x, size[1] - y - 1);
+  }
+}
+
+void Win32OpenGLRenderWindow::SetCurrentCursor(int shape)
+{
+  m_CurrentCursor = shape;
+  using platform::PointerShape;
+  static PointerShape const shapes[10] = {PointerShape::Arrow,      PointerShape::Arrow,
+                                          PointerShape::ResizeNESW, PointerShape::ResizeNWSE,
+                                          PointerShape::ResizeNESW, PointerShape::ResizeNWSE,
+                                          PointerShape::ResizeNS,   PointerShape::ResizeEW,
+                                          PointerShape::ResizeAll,  PointerShape::Hand};
+  if (shape >= 0 && shape <= 9 && m_WindowId)
+  {
+    m_WindowId->SetCursorShape(shapes[shape]);
+  }
 }
 
 void Win32OpenGLRenderWindow::SetWindowId(platform::GLWindowSurface *window)
@@ -296,6 +347,22 @@ void Win32OpenGLRenderWindow::CreateAWindow(int x, int y, int width, int height)
     placement.Borders = m_Borders != 0;
     placement.Visible = m_MakeWindowVisible;
     placement.Title = m_WindowName ? m_WindowName : "";
+    // A child window opens inside its parent, or covers the window it was
+    // handed, without borders of its own.
+    unsigned long const parent =
+        m_HostWindow ? m_HostWindow
+                     : (m_ParentId && m_ParentId->GetNativeWindow() ? m_ParentId->GetNativeWindow()
+                                                                    : m_ParentWindow);
+    if (parent)
+    {
+      placement.Parent = parent;
+      placement.Borders = false;
+      if (m_HostWindow)
+      {
+        placement.X = 0;
+        placement.Y = 0;
+      }
+    }
     m_DeviceContext->SetPlacement(placement);
   }
   // A pixel-format failure ends the set-up here: no context, nothing mapped.
@@ -443,6 +510,8 @@ void Win32OpenGLRenderWindow::WindowRemap()
   this->Finalize();
   m_WindowId = m_NextWindowId;
   m_NextWindowId = nullptr;
+  m_HostWindow = m_NextHostWindow;
+  m_NextHostWindow = 0;
   this->Initialize();
 }
 
@@ -760,6 +829,8 @@ void Win32OpenGLRenderWindow::PrintSelf(std::ostream &os, Indent indent) const
                                                                                    : nullptr)
      << "\n";
   os << indent << "Next Window Id: " << static_cast<void const *>(m_NextWindowId) << "\n";
+  os << indent << "Host Window: " << m_HostWindow << "\n";
+  os << indent << "Parent Window: " << m_ParentWindow << "\n";
   os << indent << "Window Id: " << static_cast<void const *>(m_WindowId) << "\n";
 }
 } // namespace kvx

@@ -60,7 +60,12 @@ public:
   void *GetGenericParentId() override { return m_ParentId; }
   void *GetGenericContext() override { return m_DeviceContext; }
   void *GetGenericDrawable() override { return m_WindowId; }
-  // Window handles cannot be taken from text here: ignored with a warning.
+  // A window handle in text ("%i") is an X11 window of the desktop. A
+  // window this program did not make cannot carry its context, so the
+  // render window opens its own window inside it, covering it from (0, 0);
+  // the given window is not destroyed. A parent's handle makes the window
+  // a child of it, placed at the position within it. Text without a number
+  // is ignored with a warning.
   void SetWindowInfo(char *info) override;
   void SetParentInfo(char *info) override;
   void SetPosition(int *xy) override { this->SetPosition(xy[0], xy[1]); }
@@ -77,7 +82,9 @@ public:
   void Frame() override;
   void HideCursor() override;
   void ShowCursor() override;
-  void SetCursorPosition(int, int) override {}
+  // (x, y) with y counted from the bottom: the pointer goes to client (x,
+  // height - y - 1) of a window on the desktop; a headless window has none.
+  void SetCursorPosition(int x, int y) override;
   void SetFullScreen(int v) override;
   // Refused with a warning once the window exists.
   void SetStereoCapableWindow(int v) override;
@@ -105,7 +112,15 @@ public:
   // window's set-up.
   virtual bool SetupPixelFormat(platform::GLWindowSurface *dc, platform::PixelFormatRequest request,
                                 int debug);
-  virtual void SetCurrentCursor(int shape) { m_CurrentCursor = shape; }
+  // Stores the shape; 0 to 9 also set the pointer over a desktop window
+  // (0, 1 arrow; 2, 4 and 3, 5 the diagonal resizes; 6 vertical and 7
+  // horizontal resize; 8 all-way resize; 9 hand).
+  virtual void SetCurrentCursor(int shape);
+  // The X11 windows taken from text: the one opened inside, the parent and
+  // the one of the next remap (0: none).
+  unsigned long GetHostWindow() const { return m_HostWindow; }
+  unsigned long GetParentWindow() const { return m_ParentWindow; }
+  unsigned long GetNextHostWindow() const { return m_NextHostWindow; }
   // Renders into a memory bitmap (on) or back into the window (off).
   virtual void SetOffScreenRendering(int v);
   virtual long MessageProc(int message, long wParam, long lParam);
@@ -154,6 +169,9 @@ protected:
   platform::GLWindowSurface *m_WindowId = nullptr;
   platform::GLWindowSurface *m_ParentId = nullptr;
   platform::GLWindowSurface *m_NextWindowId = nullptr;
+  unsigned long m_HostWindow = 0;
+  unsigned long m_ParentWindow = 0;
+  unsigned long m_NextHostWindow = 0;
   std::deque<platform::WindowMessage> m_MouseMessages;
   int m_OwnWindow = 0;
   bool m_MakeWindowVisible = true;

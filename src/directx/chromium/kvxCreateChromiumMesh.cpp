@@ -9,6 +9,7 @@
 #include "kvxRemoteComputers.h"
 #include "kvxRemoteDisplayInterface.h"
 #include "kvxRunExecutable.h"
+#include "kvxTriangleMesh.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -498,6 +499,71 @@ int CreateChromiumMesh::RestartChromiumProcesses()
                                                                 "'.");
   }
   m_processHandles.emplace_back(host, handle);
+  return KVX_SUCCESS;
+}
+
+int CreateChromiumMesh::GetTextureMapSpaceBoundingBox(int const &first, int const &last,
+                                                      Rectangle &box) const
+{
+  if (!m_TextureMapTriMesh)
+  {
+    return KVX_FAILURE;
+  }
+  bool found = false;
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  for (int p = std::max(first, 0); p < std::min(last, m_NumInputTriangleMesh); ++p)
+  {
+    int used = 0, triangles = 0;
+    std::vector<int> const numbers = FindNewAssignmentsOfPointsUsedByTriangles(p, used, triangles);
+    for (size_t j = 0; j < numbers.size(); ++j)
+    {
+      if (numbers[j] < 0)
+      {
+        continue;
+      }
+      Vector2 const &t = m_TextureMapTriMesh->GetPoint(static_cast<int>(j));
+      minX = found ? std::min(minX, t.Getx()) : t.Getx();
+      minY = found ? std::min(minY, t.Gety()) : t.Gety();
+      maxX = found ? std::max(maxX, t.Getx()) : t.Getx();
+      maxY = found ? std::max(maxY, t.Gety()) : t.Gety();
+      found = true;
+    }
+  }
+  if (!found)
+  {
+    return KVX_FAILURE;
+  }
+  box = Rectangle(minX, minY, maxX, maxY);
+  return KVX_SUCCESS;
+}
+
+void CreateChromiumMesh::Clamp(Rectangle &box, float const &left, float const &right,
+                               float const &top, float const &bottom)
+{
+  box.SetMinX(std::max(box.GetMinX(), left));
+  box.SetMaxX(std::min(box.GetMaxX(), right));
+  box.SetMinY(std::max(box.GetMinY(), top));
+  box.SetMaxY(std::min(box.GetMaxY(), bottom));
+}
+
+int CreateChromiumMesh::ScaleOffsetMesh(d3d::Mesh *mesh, Rectangle const &box)
+{
+  void *data = nullptr;
+  if (!mesh || mesh->GetFVF() != D3DFVF_CUSTOMVERTEX ||
+      d3d::Failed(mesh->LockVertexBuffer(0, &data)))
+  {
+    kvxErrorMacro(<< "Cannot rescale the texture coordinates of the mesh");
+    return KVX_FAILURE;
+  }
+  float const width = box.GetMaxX() - box.GetMinX();
+  float const height = box.GetMaxY() - box.GetMinY();
+  auto *v = static_cast<CUSTOMVERTEX *>(data);
+  for (std::uint32_t i = 0; i < mesh->GetNumVertices(); ++i)
+  {
+    v[i].u = box.GetMinX() + v[i].u * width;
+    v[i].v = box.GetMinY() + v[i].v * height;
+  }
+  mesh->UnlockVertexBuffer();
   return KVX_SUCCESS;
 }
 } // namespace kvx

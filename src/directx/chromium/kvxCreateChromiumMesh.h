@@ -17,6 +17,7 @@
 #define kvxCreateChromiumMesh_h
 
 #include "kvxCreateDirectXMesh.h"
+#include "kvxRectangle.h"
 
 #include <string>
 #include <utility>
@@ -75,6 +76,18 @@ protected:
   static bool StartCRAfterCalibration();
   // The mesh file of cluster i of `clusters`.
   std::string ClusterMeshName(int i, int clusters);
+
+  // The bounding box of the texture-mesh points that the triangles drawn by
+  // projectors first to last - 1 use; 0, or 1 (box untouched) when they use
+  // none.
+  int GetTextureMapSpaceBoundingBox(int const &first, int const &last, Rectangle &box) const;
+  // Limits `box` to [left, right] x [top, bottom].
+  static void Clamp(Rectangle &box, float const &left, float const &right, float const &top,
+                    float const &bottom);
+  // Maps every vertex's texture coordinates from the unit square into `box`
+  // (u' = left + u (right - left), v' likewise); 0, or 1 for a mesh without
+  // the writers' vertex format or whose vertices cannot be locked.
+  static int ScaleOffsetMesh(d3d::Mesh *mesh, Rectangle const &box);
 
   static std::vector<std::pair<std::string, int>> m_processHandles;
 

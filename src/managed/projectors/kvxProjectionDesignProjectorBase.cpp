@@ -53,7 +53,20 @@ int ProjectionDesignProjectorBase::Read(int &value)
 int ProjectionDesignProjectorBase::InitializeProjector(char *address,
                                                        DeprecatedSerialPort *(*)(std::string))
 {
-  return m_Control && m_Control->Initialize(address ? address : "") ? KVX_SUCCESS : KVX_FAILURE;
+  m_Connected = m_Control && m_Control->Initialize(address ? address : "");
+  return m_Connected ? KVX_SUCCESS : KVX_FAILURE;
+}
+
+int ProjectionDesignProjectorBase::CheckConnected(char const *operation) const
+{
+  // The control's shutter calls report nothing back: without a connection
+  // they reach no projector, and saying 0 would claim a shutter that never moved.
+  if (!m_Control || !m_Connected)
+  {
+    kvxErrorMacro(<< "Projector control is not connected: " << operation << " not sent.");
+    return KVX_UNABLE_TO_CONNECT_TO_PROJECTOR;
+  }
+  return KVX_SUCCESS;
 }
 
 int ProjectionDesignProjectorBase::SetDefaults()
@@ -80,12 +93,20 @@ int ProjectionDesignProjectorBase::SetDefaults()
 
 int ProjectionDesignProjectorBase::ShutterProjector()
 {
+  if (int const r = CheckConnected("ShutterClose"))
+  {
+    return r;
+  }
   m_Control->ShutterClose();
   return KVX_SUCCESS;
 }
 
 int ProjectionDesignProjectorBase::UnShutterProjector()
 {
+  if (int const r = CheckConnected("ShutterOpen"))
+  {
+    return r;
+  }
   m_Control->ShutterOpen();
   return KVX_SUCCESS;
 }

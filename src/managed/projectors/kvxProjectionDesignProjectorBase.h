@@ -31,6 +31,8 @@ public:
   // Power on, shutter open, colour temperature "Custom", no white boost,
   // gamma "Film1".
   int SetDefaults() override;
+  // The shutter commands answer nothing: they give 202 unless the control
+  // is connected (InitializeProjector succeeded), else 0.
   int ShutterProjector() override;
   int UnShutterProjector() override;
   int LightBulbOn() override;
@@ -65,6 +67,7 @@ public:
   void SetControl(std::unique_ptr<netlib::ProjectionDesignProjectorControlBase> control)
   {
     m_Control = std::move(control);
+    m_Connected = false;
   }
   netlib::ProjectionDesignProjectorControlBase *GetControl() const { return m_Control.get(); }
 
@@ -83,6 +86,10 @@ protected:
 private:
   // One step of every channel asked for; `sign` +1 increases, -1 decreases.
   int StepGain(int const &channel, int const &step, int sign);
+  // 202 and the log line when the shutter command would go nowhere.
+  int CheckConnected(char const *operation) const;
+
+  bool m_Connected = false;
 
   kvxNoCopyMacro(ProjectionDesignProjectorBase);
 };

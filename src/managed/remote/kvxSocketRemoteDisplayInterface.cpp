@@ -411,12 +411,6 @@ int SocketRemoteDisplayInterface::DisplayBitmapsOnRemoteComputer(char const *add
   return ReadStringResponseAndCloseSocket(address);
 }
 
-int SocketRemoteDisplayInterface::GetFullComponentScreenBitmapFromItsDisplay(
-    Data2D<unsigned char, 3> *, char const *)
-{
-  return KVX_FAILURE;
-}
-
 int SocketRemoteDisplayInterface::GetWidthHeightOfDisplayOnRemoteComputer(char const *address,
                                                                           int &width, int &height)
 {
@@ -571,55 +565,4 @@ int SocketRemoteDisplayInterface::CopyMeshOnLocalComputer(char const *, char con
   return CopyMeshLocally(source, target);
 }
 
-int SocketRemoteDisplayInterface::EnableWarp(char const *)
-{
-  return KVX_NOT_IMPLEMENTED;
-}
-
-int SocketRemoteDisplayInterface::DisableWarp(char const *)
-{
-  return KVX_NOT_IMPLEMENTED;
-}
-
-int SocketRemoteDisplayInterface::PlayMovieOnRemoteComputer(char const *, wchar_t const *,
-                                                            wchar_t const *)
-{
-  return KVX_FAILURE;
-}
-
-int SocketRemoteDisplayInterface::UploadFileToRemoteComputer(char const *, char const *,
-                                                             char const *)
-{
-  return KVX_FAILURE;
-}
-
-int SocketRemoteDisplayInterface::RunExecutableOnRemoteComputer(char const *, wchar_t const *,
-                                                                wchar_t const *, int const &,
-                                                                wchar_t const *)
-{
-  return KVX_FAILURE;
-}
-
-int SocketRemoteDisplayInterface::StartExecutableOnRemoteMachine(char const *, wchar_t const *,
-                                                                 wchar_t const *, wchar_t const *,
-                                                                 int &)
-{
-  return KVX_FAILURE;
-}
-
-int SocketRemoteDisplayInterface::IsExecutableFinished(char const *, int const &, bool &)
-{
-  return KVX_FAILURE;
-}
-
-int SocketRemoteDisplayInterface::KillExecution(char const *, int const &, bool &)
-{
-  return KVX_FAILURE;
-}
-
-int SocketRemoteDisplayInterface::GetRemoteDisplayWindowBounds(char const *, int &, int &, int &,
-                                                               int &)
-{
-  return KVX_FAILURE;
-}
 } // namespace kvx

@@ -15,7 +15,7 @@
 #ifndef kvxSocketRemoteDisplayInterface_h
 #define kvxSocketRemoteDisplayInterface_h
 
-#include "kvxRemoteDisplayInterface.h"
+#include "kvxDefaultRemoteDisplayInterface.h"
 
 #include <memory>
 #include <mutex>
@@ -35,10 +35,10 @@ struct SocketRemoteDisplayInterfaceWrapper
   std::unique_ptr<remoting::Stream> Stream;
 };
 
-class SocketRemoteDisplayInterface : public RemoteDisplayInterface
+class SocketRemoteDisplayInterface : public DefaultRemoteDisplayInterface
 {
 public:
-  kvxTypeMacro(SocketRemoteDisplayInterface, RemoteDisplayInterface);
+  kvxTypeMacro(SocketRemoteDisplayInterface, DefaultRemoteDisplayInterface);
   kvxNewMacro(SocketRemoteDisplayInterface);
 
   bool IsDNSAddressTheLocalComputer(char const *address) override;
@@ -48,8 +48,6 @@ public:
   int SendBitmapToDisplayOnRemoteComputer(Data2D<unsigned char, 3> *image, char const *address,
                                           int left, int top, int right, int bottom) override;
   int DisplayBitmapsOnRemoteComputer(char const *address) override;
-  int GetFullComponentScreenBitmapFromItsDisplay(Data2D<unsigned char, 3> *image,
-                                                 char const *address) override;
   int GetWidthHeightOfDisplayOnRemoteComputer(char const *address, int &width,
                                               int &height) override;
   int SendStringToComponentDisplay(char const *address, int const &x, int const &y,
@@ -64,22 +62,6 @@ public:
   int UploadMeshToRemoteComputer(char const *address, char const *localMesh,
                                  char const *remoteName) override;
   int CopyMeshOnLocalComputer(char const *address, char const *source, char const *target) override;
-  int EnableWarp(char const *address) override;
-  int DisableWarp(char const *address) override;
-  int PlayMovieOnRemoteComputer(char const *address, wchar_t const *movie,
-                                wchar_t const *arguments) override;
-  int UploadFileToRemoteComputer(char const *address, char const *localFile,
-                                 char const *remoteName) override;
-  int RunExecutableOnRemoteComputer(char const *address, wchar_t const *program,
-                                    wchar_t const *arguments, int const &waitLimit,
-                                    wchar_t const *further) override;
-  int StartExecutableOnRemoteMachine(char const *address, wchar_t const *program,
-                                     wchar_t const *arguments, wchar_t const *further,
-                                     int &process) override;
-  int IsExecutableFinished(char const *address, int const &process, bool &finished) override;
-  int KillExecution(char const *address, int const &process, bool &killed) override;
-  int GetRemoteDisplayWindowBounds(char const *address, int &x, int &y, int &width,
-                                   int &height) override;
 
   virtual int ConnectToSocket(char const *address);
   virtual int CloseSocket();

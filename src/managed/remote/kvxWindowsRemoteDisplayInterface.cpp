@@ -199,12 +199,6 @@ int WindowsRemoteDisplayInterface::DisplayBitmapsOnRemoteComputer(char const *ad
   return CallIgnored(address, "DisplayBitmaps", Message());
 }
 
-int WindowsRemoteDisplayInterface::GetFullComponentScreenBitmapFromItsDisplay(
-    Data2D<unsigned char, 3> *, char const *)
-{
-  return KVX_FAILURE;
-}
-
 int WindowsRemoteDisplayInterface::GetWidthHeightOfDisplayOnRemoteComputer(char const *address,
                                                                            int &width, int &height)
 {

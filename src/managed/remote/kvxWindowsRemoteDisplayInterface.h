@@ -10,7 +10,7 @@
 #ifndef kvxWindowsRemoteDisplayInterface_h
 #define kvxWindowsRemoteDisplayInterface_h
 
-#include "kvxRemoteDisplayInterface.h"
+#include "kvxDefaultRemoteDisplayInterface.h"
 
 #include <string>
 
@@ -21,10 +21,10 @@ namespace remoting
 class Message;
 }
 
-class WindowsRemoteDisplayInterface : public RemoteDisplayInterface
+class WindowsRemoteDisplayInterface : public DefaultRemoteDisplayInterface
 {
 public:
-  kvxTypeMacro(WindowsRemoteDisplayInterface, RemoteDisplayInterface);
+  kvxTypeMacro(WindowsRemoteDisplayInterface, DefaultRemoteDisplayInterface);
   kvxNewMacro(WindowsRemoteDisplayInterface);
 
   bool IsDNSAddressTheLocalComputer(char const *address) override;
@@ -34,8 +34,6 @@ public:
   int SendBitmapToDisplayOnRemoteComputer(Data2D<unsigned char, 3> *image, char const *address,
                                           int left, int top, int right, int bottom) override;
   int DisplayBitmapsOnRemoteComputer(char const *address) override;
-  int GetFullComponentScreenBitmapFromItsDisplay(Data2D<unsigned char, 3> *image,
-                                                 char const *address) override;
   int GetWidthHeightOfDisplayOnRemoteComputer(char const *address, int &width,
                                               int &height) override;
   int SendStringToComponentDisplay(char const *address, int const &x, int const &y,

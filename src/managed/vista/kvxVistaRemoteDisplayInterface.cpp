@@ -128,11 +128,6 @@ int VistaRemoteDisplayInterface::SendAndReceiveResponse(char const *address, cha
   return ErrorHelper::ErrorWithCustomMessage(KVX_NO_RESPONSE_ON_SOCKET, answer.c_str());
 }
 
-bool VistaRemoteDisplayInterface::IsDNSAddressTheLocalComputer(char const *)
-{
-  return false;
-}
-
 int VistaRemoteDisplayInterface::StartDisplayOnRemoteComputer(char const *)
 {
   if (m_RemoteScreenType != VirtualScreen)
@@ -141,11 +136,6 @@ int VistaRemoteDisplayInterface::StartDisplayOnRemoteComputer(char const *)
                     << "VirtualScreen remote screen types, ignoring RemoteScreenType "
                     << "initialization flag: " << static_cast<int>(m_RemoteScreenType) << ".");
   }
-  return KVX_SUCCESS;
-}
-
-int VistaRemoteDisplayInterface::StopDisplayOnRemoteComputer(char const *)
-{
   return KVX_SUCCESS;
 }
 
@@ -195,17 +185,6 @@ int VistaRemoteDisplayInterface::SendBitmapToDisplayOnRemoteComputer(
   return shown;
 }
 
-int VistaRemoteDisplayInterface::DisplayBitmapsOnRemoteComputer(char const *)
-{
-  return KVX_SUCCESS;
-}
-
-int VistaRemoteDisplayInterface::GetFullComponentScreenBitmapFromItsDisplay(
-    Data2D<unsigned char, 3> *, char const *)
-{
-  return KVX_FAILURE;
-}
-
 int VistaRemoteDisplayInterface::GetWidthHeightOfDisplayOnRemoteComputer(char const *, int &width,
                                                                          int &height)
 {
@@ -214,91 +193,4 @@ int VistaRemoteDisplayInterface::GetWidthHeightOfDisplayOnRemoteComputer(char co
   return KVX_SUCCESS;
 }
 
-int VistaRemoteDisplayInterface::SendStringToComponentDisplay(char const *, int const &,
-                                                              int const &,
-                                                              unsigned char const *const, char *,
-                                                              int const &)
-{
-  return KVX_SUCCESS;
-}
-
-int VistaRemoteDisplayInterface::UploadFileToComponentDisplay(char const *, char *, char *)
-{
-  return KVX_SUCCESS;
-}
-
-int VistaRemoteDisplayInterface::DownloadFileFromComponentDisplay(char const *, char *, char *)
-{
-  return KVX_SUCCESS;
-}
-
-int VistaRemoteDisplayInterface::DrawLineOnComponentDisplay(char const *,
-                                                            unsigned char const *const, int const &,
-                                                            int const &, int const &, int const &)
-{
-  return KVX_SUCCESS;
-}
-
-int VistaRemoteDisplayInterface::UploadMeshToRemoteComputer(char const *, char const *,
-                                                            char const *)
-{
-  return KVX_SUCCESS;
-}
-
-int VistaRemoteDisplayInterface::CopyMeshOnLocalComputer(char const *, char const *, char const *)
-{
-  return KVX_SUCCESS;
-}
-
-int VistaRemoteDisplayInterface::EnableWarp(char const *)
-{
-  return KVX_NOT_IMPLEMENTED;
-}
-
-int VistaRemoteDisplayInterface::DisableWarp(char const *)
-{
-  return KVX_NOT_IMPLEMENTED;
-}
-
-int VistaRemoteDisplayInterface::PlayMovieOnRemoteComputer(char const *, wchar_t const *,
-                                                           wchar_t const *)
-{
-  return KVX_FAILURE;
-}
-
-int VistaRemoteDisplayInterface::UploadFileToRemoteComputer(char const *, char const *,
-                                                            char const *)
-{
-  return KVX_FAILURE;
-}
-
-int VistaRemoteDisplayInterface::RunExecutableOnRemoteComputer(char const *, wchar_t const *,
-                                                               wchar_t const *, int const &,
-                                                               wchar_t const *)
-{
-  return KVX_FAILURE;
-}
-
-int VistaRemoteDisplayInterface::StartExecutableOnRemoteMachine(char const *, wchar_t const *,
-                                                                wchar_t const *, wchar_t const *,
-                                                                int &)
-{
-  return KVX_FAILURE;
-}
-
-int VistaRemoteDisplayInterface::IsExecutableFinished(char const *, int const &, bool &)
-{
-  return KVX_FAILURE;
-}
-
-int VistaRemoteDisplayInterface::KillExecution(char const *, int const &, bool &)
-{
-  return KVX_FAILURE;
-}
-
-int VistaRemoteDisplayInterface::GetRemoteDisplayWindowBounds(char const *, int &, int &, int &,
-                                                              int &)
-{
-  return KVX_FAILURE;
-}
 } // namespace kvx

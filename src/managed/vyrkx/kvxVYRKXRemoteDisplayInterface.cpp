@@ -110,11 +110,6 @@ int VYRKXRemoteDisplayInterface::StartDisplayOnRemoteComputer(char const *)
   return KVX_SUCCESS;
 }
 
-int VYRKXRemoteDisplayInterface::StopDisplayOnRemoteComputer(char const *)
-{
-  return KVX_SUCCESS;
-}
-
 int VYRKXRemoteDisplayInterface::SendClearDisplayToRemoteComputer(char const *address)
 {
   auto black = SmartPointer<Data2D<unsigned char, 3>>::Take(Data2D<unsigned char, 3>::New());
@@ -151,53 +146,27 @@ VYRKXRemoteDisplayInterface::CropToLitPixels(Data2D<unsigned char, 3> *image)
     }
     return cropped;
   }
-  // Bounding box of the lit pixels, far edges exclusive.
-  int xmin = width, ymin = height, xmax = 0, ymax = 0;
-  for (int y = 0; y < height; ++y)
+  int xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  if (!image->GetRegionBoundingBox(xmin, ymin, xmax, ymax))
   {
-    for (int x = 0; x < width; ++x)
+    // Nothing lit: one black pixel, as the clear operation sends.
+    cropped->SetWidth(1);
+    cropped->SetHeight(1);
+    if (cropped->Allocate())
     {
-      unsigned char const *p = image->GetPixel(x, y);
-      if (p[0] || p[1] || p[2])
-      {
-        xmin = std::min(xmin, x);
-        ymin = std::min(ymin, y);
-        xmax = std::max(xmax, x + 1);
-        ymax = std::max(ymax, y + 1);
-      }
+      cropped->Release();
+      return nullptr;
     }
+    cropped->Zero();
+    return cropped;
   }
-  int x0 = 0, y0 = 0, x1 = 1, y1 = 1;
-  bool const lit = xmax > 0;
-  if (lit)
-  {
-    // A window centred on the picture's centre: the projector shows the
-    // picture centred, so the cut keeps every pixel in its place.
-    int const cx = width / 2, cy = height / 2;
-    int const hx = std::max(cx - xmin, xmax - cx);
-    int const hy = std::max(cy - ymin, ymax - cy);
-    x0 = std::max(0, cx - hx);
-    y0 = std::max(0, cy - hy);
-    x1 = std::min(width, cx + hx);
-    y1 = std::min(height, cy + hy);
-  }
-  cropped->SetWidth(x1 - x0);
-  cropped->SetHeight(y1 - y0);
-  if (cropped->Allocate())
-  {
-    cropped->Release();
-    return nullptr;
-  }
-  cropped->Zero();
-  if (lit)
-  {
-    for (int y = y0; y < y1; ++y)
-    {
-      std::memcpy(cropped->GetPixel(0, y - y0), image->GetPixel(x0, y),
-                  static_cast<size_t>(x1 - x0) * 3);
-    }
-  }
-  return cropped;
+  cropped->Release();
+  // A window centred on the picture's centre: the projector shows the
+  // picture centred, so the cut keeps every pixel in its place.
+  int const cx = width / 2, cy = height / 2;
+  int const hx = std::max(cx - xmin, xmax - cx);
+  int const hy = std::max(cy - ymin, ymax - cy);
+  return image->GetSubRegion(cx - hx, cy - hy, cx + hx, cy + hy);
 }
 
 int VYRKXRemoteDisplayInterface::SendBitmapToDisplayOnRemoteComputer(
@@ -331,17 +300,6 @@ int VYRKXRemoteDisplayInterface::SendAndReceiveResponse(char const *, char const
   return KVX_SUCCESS;
 }
 
-int VYRKXRemoteDisplayInterface::DisplayBitmapsOnRemoteComputer(char const *)
-{
-  return KVX_SUCCESS;
-}
-
-int VYRKXRemoteDisplayInterface::GetFullComponentScreenBitmapFromItsDisplay(
-    Data2D<unsigned char, 3> *, char const *)
-{
-  return KVX_FAILURE;
-}
-
 int VYRKXRemoteDisplayInterface::GetWidthHeightOfDisplayOnRemoteComputer(char const *, int &width,
                                                                          int &height)
 {
@@ -369,91 +327,4 @@ int VYRKXRemoteDisplayInterface::GetWidthHeightOfDisplayOnRemoteComputer(char co
   return status;
 }
 
-int VYRKXRemoteDisplayInterface::SendStringToComponentDisplay(char const *, int const &,
-                                                              int const &,
-                                                              unsigned char const *const, char *,
-                                                              int const &)
-{
-  return KVX_SUCCESS;
-}
-
-int VYRKXRemoteDisplayInterface::UploadFileToComponentDisplay(char const *, char *, char *)
-{
-  return KVX_SUCCESS;
-}
-
-int VYRKXRemoteDisplayInterface::DownloadFileFromComponentDisplay(char const *, char *, char *)
-{
-  return KVX_SUCCESS;
-}
-
-int VYRKXRemoteDisplayInterface::DrawLineOnComponentDisplay(char const *,
-                                                            unsigned char const *const, int const &,
-                                                            int const &, int const &, int const &)
-{
-  return KVX_SUCCESS;
-}
-
-int VYRKXRemoteDisplayInterface::UploadMeshToRemoteComputer(char const *, char const *,
-                                                            char const *)
-{
-  return KVX_SUCCESS;
-}
-
-int VYRKXRemoteDisplayInterface::CopyMeshOnLocalComputer(char const *, char const *, char const *)
-{
-  return KVX_SUCCESS;
-}
-
-int VYRKXRemoteDisplayInterface::EnableWarp(char const *)
-{
-  return KVX_NOT_IMPLEMENTED;
-}
-
-int VYRKXRemoteDisplayInterface::DisableWarp(char const *)
-{
-  return KVX_NOT_IMPLEMENTED;
-}
-
-int VYRKXRemoteDisplayInterface::PlayMovieOnRemoteComputer(char const *, wchar_t const *,
-                                                           wchar_t const *)
-{
-  return KVX_FAILURE;
-}
-
-int VYRKXRemoteDisplayInterface::UploadFileToRemoteComputer(char const *, char const *,
-                                                            char const *)
-{
-  return KVX_FAILURE;
-}
-
-int VYRKXRemoteDisplayInterface::RunExecutableOnRemoteComputer(char const *, wchar_t const *,
-                                                               wchar_t const *, int const &,
-                                                               wchar_t const *)
-{
-  return KVX_FAILURE;
-}
-
-int VYRKXRemoteDisplayInterface::StartExecutableOnRemoteMachine(char const *, wchar_t const *,
-                                                                wchar_t const *, wchar_t const *,
-                                                                int &)
-{
-  return KVX_FAILURE;
-}
-
-int VYRKXRemoteDisplayInterface::IsExecutableFinished(char const *, int const &, bool &)
-{
-  return KVX_FAILURE;
-}
-
-int VYRKXRemoteDisplayInterface::KillExecution(char const *, int const &, bool &)
-{
-  return KVX_FAILURE;
-}
-
-int VYRKXRemoteDisplayInterface::GetRemoteDisplayWindowBounds(char const *, int &, int &, int &,
-                                                              int &)
-{
-  return KVX_FAILURE;
-}
 } // namespace kvx

@@ -16,63 +16,31 @@
 #ifndef kvxVYRKXRemoteDisplayInterface_h
 #define kvxVYRKXRemoteDisplayInterface_h
 
-#include "kvxRemoteDisplayInterface.h"
+#include "kvxDefaultRemoteDisplayInterface.h"
 
 #include <string>
 
 namespace kvx
 {
-class VYRKXRemoteDisplayInterface : public RemoteDisplayInterface
+class VYRKXRemoteDisplayInterface : public DefaultRemoteDisplayInterface
 {
 public:
-  kvxTypeMacro(VYRKXRemoteDisplayInterface, RemoteDisplayInterface);
+  kvxTypeMacro(VYRKXRemoteDisplayInterface, DefaultRemoteDisplayInterface);
   kvxNewMacro(VYRKXRemoteDisplayInterface);
 
   // True when the address contains "127.0.0.1".
   bool IsDNSAddressTheLocalComputer(char const *address) override;
   int StartDisplayOnRemoteComputer(char const *address) override;
-  int StopDisplayOnRemoteComputer(char const *address) override;
   // A 1 x 1 black picture.
   int SendClearDisplayToRemoteComputer(char const *address) override;
   // 0; 1 for a bad address or a library that cannot be bound; the picture
   // writer's code when the file cannot be written; a converted library error.
   int SendBitmapToDisplayOnRemoteComputer(Data2D<unsigned char, 3> *image, char const *address,
                                           int left, int top, int right, int bottom) override;
-  int DisplayBitmapsOnRemoteComputer(char const *address) override;
-  int GetFullComponentScreenBitmapFromItsDisplay(Data2D<unsigned char, 3> *image,
-                                                 char const *address) override;
   // "ResolutionX" and "ResolutionY" of the registry key, read once; 1024 x 768
   // and a non-zero result until both could be read.
   int GetWidthHeightOfDisplayOnRemoteComputer(char const *address, int &width,
                                               int &height) override;
-  int SendStringToComponentDisplay(char const *address, int const &x, int const &y,
-                                   unsigned char const *const color, char *text,
-                                   int const &size) override;
-  int UploadFileToComponentDisplay(char const *address, char *localFile, char *remoteName) override;
-  int DownloadFileFromComponentDisplay(char const *address, char *localFile,
-                                       char *remoteName) override;
-  int DrawLineOnComponentDisplay(char const *address, unsigned char const *const color,
-                                 int const &x0, int const &y0, int const &x1,
-                                 int const &y1) override;
-  int UploadMeshToRemoteComputer(char const *address, char const *localMesh,
-                                 char const *remoteName) override;
-  int CopyMeshOnLocalComputer(char const *address, char const *source, char const *target) override;
-  int EnableWarp(char const *address) override;
-  int DisableWarp(char const *address) override;
-  int PlayMovieOnRemoteComputer(char const *address, wchar_t const *movie,
-                                wchar_t const *arguments) override;
-  int UploadFileToRemoteComputer(char const *address, char const *localFile,
-                                 char const *remoteName) override;
-  int RunExecutableOnRemoteComputer(char const *address, wchar_t const *program,
-                                    wchar_t const *arguments, int const &waitLimit,
-                                    wchar_t const *further) override;
-  int StartExecutableOnRemoteMachine(char const *address, wchar_t const *program,
-                                     wchar_t const *arguments, wchar_t const *further,
-                                     int &process) override;
-  int IsExecutableFinished(char const *address, int const &process, bool &finished) override;
-  int KillExecution(char const *address, int const &process, bool &killed) override;
-  int GetRemoteDisplayWindowBounds(char const *address, int &x, int &y, int &width,
-                                   int &height) override;
 
   void PrintSelf(std::ostream &os, Indent indent) const override;
 

@@ -181,15 +181,31 @@ TEST(Win32OpenGLRenderWindow, APixelFormatFailureStopsWithoutAContext)
   EXPECT_FALSE(log.Contains("wglCreateContext failed"));
 }
 
-TEST(Win32OpenGLRenderWindow, WindowInfoTextsAreNotTurnedIntoHandles)
+TEST(Win32OpenGLRenderWindow, WindowInfoTextsGiveWindowHandles)
 {
   kvx::testing::LogCapture log;
   Window h;
-  char text[] = "12345";
-  h.w->SetWindowInfo(text);
-  h.w->SetNextWindowInfo(text);
-  EXPECT_EQ(h.w->GetWindowId(), nullptr);
+  char window[] = "12345";
+  char parent[] = "0x2a";
+  char next[] = "077";
+  h.w->SetWindowInfo(window);
+  h.w->SetParentInfo(parent);
+  h.w->SetNextWindowInfo(next);
+  EXPECT_EQ(h.w->GetHostWindow(), 12345u);
+  EXPECT_EQ(h.w->GetParentWindow(), 42u);
+  EXPECT_EQ(h.w->GetNextHostWindow(), 63u);
+  EXPECT_EQ(log.CountContaining("WARNING:"), 0);
+  char words[] = "no handle";
+  h.w->SetParentInfo(words);
+  h.w->SetWindowInfo(nullptr);
+  EXPECT_EQ(h.w->GetParentWindow(), 42u);
+  EXPECT_EQ(h.w->GetHostWindow(), 12345u);
+  EXPECT_TRUE(log.Contains("No parent window handle in the text \"no handle\"."));
   EXPECT_EQ(log.CountContaining("WARNING:"), 2);
+  // A headless window has no pointer; the shape is only stored.
+  h.w->SetCurrentCursor(12);
+  EXPECT_EQ(h.w->GetCurrentCursor(), 12);
+  h.w->SetCursorPosition(3, 4);
 }
 
 TEST(Win32OpenGLRenderWindow, WindowsStayHeadlessUnlessTheDesktopIsAskedFor)

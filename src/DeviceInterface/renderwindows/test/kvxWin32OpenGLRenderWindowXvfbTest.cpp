@@ -79,3 +79,57 @@ TEST(Win32OpenGLRenderWindowOnXvfb, TheDesktopGetsAWindowThatFillsItAndCanBeClos
   EXPECT_EQ(h.w->GetContextId(), nullptr);
   EXPECT_EQ(h.w->SupportsOpenGL(), 0);
 }
+
+TEST(Win32OpenGLRenderWindowOnXvfb, AWindowWithAParentOpensInsideItAndMovesThePointer)
+{
+  kvx::testing::HoldOpenGLDrivers();
+  kvx::platform::GlfwWindow::TerminateWindowSystem();
+  kvx::testing::XvfbServer server;
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  WindowSystemLetGo letGo;
+  kvx::testing::ScopedEnvironment env;
+  env.Set("KVX_WINDOW", "desktop");
+
+  OwnedRenderWindow parent;
+  parent.w->SetSize(200, 150);
+  parent.w->SetPosition(30, 40);
+  parent.w->Initialize();
+  ASSERT_NE(parent.w->GetWindowId(), nullptr);
+  unsigned long const parentWindow = parent.w->GetWindowId()->GetNativeWindow();
+  ASSERT_NE(parentWindow, 0u);
+
+  OwnedRenderWindow child;
+  std::string handle = std::to_string(parentWindow);
+  child.w->SetParentInfo(handle.data());
+  child.w->SetSize(50, 40);
+  child.w->SetPosition(7, 9);
+  child.w->Initialize();
+  kvx::platform::GLWindowSurface *window = child.w->GetWindowId();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->IsOnScreen());
+  Display *display = glfwGetX11Display();
+  ::Window root = 0, above = 0, *children = nullptr;
+  unsigned count = 0;
+  ASSERT_TRUE(XQueryTree(display, window->GetNativeWindow(), &root, &above, &children, &count));
+  if (children)
+  {
+    XFree(children);
+  }
+  EXPECT_EQ(above, parentWindow);
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(display, window->GetNativeWindow(), &attributes));
+  EXPECT_EQ(attributes.x, 7);
+  EXPECT_EQ(attributes.y, 9);
+
+  // The pointer goes to client (x, height - y - 1).
+  child.w->SetCursorPosition(10, 5);
+  double px = 0, py = 0;
+  glfwGetCursorPos(window->GetDesktopWindow()->GetHandle(), &px, &py);
+  EXPECT_EQ(px, 10.0);
+  EXPECT_EQ(py, 34.0);
+  for (int shape = 0; shape <= 9; ++shape)
+  {
+    child.w->SetCurrentCursor(shape);
+  }
+  EXPECT_EQ(child.w->GetCurrentCursor(), 9);
+}

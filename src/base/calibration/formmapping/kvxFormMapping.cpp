@@ -1,25 +1,34 @@
 #include "kvxFormMapping.h"
 
+#include "kvxCameraCollectedInfo.h"
 #include "kvxClassInitializer.h"
 #include "kvxConnectivityGraphMxN.h"
 #include "kvxCreateWarpingRepresentation.h"
+#include "kvxDirectoryInitializer.h"
 #include "kvxDisplay.h"
 #include "kvxEdgeBlend.h"
 #include "kvxErrorCode.h"
 #include "kvxErrorHelper.h"
+#include "kvxImageWriter.h"
 #include "kvxMeasureIntensityVariations.h"
 #include "kvxMultiResMesh.h"
 #include "kvxNonUniformRectilinearGrid.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxRectilinearConnectivityTriangleMesh.h"
 #include "kvxRectilinearGridIntersectTriangleMesh.h"
+#include "kvxRunLengthEncodedImage.h"
 #include "kvxScreenRegion.h"
 #include "kvxScreenToTextureSpace.h"
 #include "kvxSmartPointer.h"
 #include "kvxTriangleMesh.h"
 #include "kvxTriangleMeshIntersectTriangleMesh.h"
+#include "kvxWriteTriangleMesh.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace kvx
@@ -462,6 +471,154 @@ void FormMapping::PrintSelf(std::ostream &os, Indent indent) const
   {
     os << indent << i << "\n";
     field(("ArrayName[" + std::to_string(i) + "]: ").c_str(), m_ProjectorCalibration[i]);
+  }
+}
+
+namespace
+{
+using Mono = Data2D<unsigned char, 1>;
+
+SmartPointer<Mono> BlankPicture(int width, int height)
+{
+  auto picture = MakeNew<Mono>();
+  picture->SetWidth(width);
+  picture->SetHeight(height);
+  if (picture->Allocate())
+  {
+    return {};
+  }
+  picture->Zero();
+  return picture;
+}
+
+// The triangles of `mesh` (those `negator` does not mark, when given) with
+// vertex k at points[k] x scale + offset.
+void DrawMesh(Mono &picture, TriangleMesh const &mesh, Vector2 const *points,
+              DataArray<unsigned char> const *negator, float scale, float offset,
+              unsigned char value)
+{
+  for (int t = 0; t < mesh.GetNumTriangles(); ++t)
+  {
+    if (negator && unsigned(t) < negator->GetNumElements() && (*negator)[size_t(t)])
+    {
+      continue;
+    }
+    int c[3];
+    mesh.GetTriangleVerticiesInArray(t, c);
+    auto x = [&](int k) { return int(points[c[k]].Getx() * scale + offset); };
+    auto y = [&](int k) { return int(points[c[k]].Gety() * scale + offset); };
+    picture.DrawTriangle(&value, x(0), y(0), x(1), y(1), x(2), y(2));
+  }
+}
+
+std::string TempFile(char const *format, int const number = -1)
+{
+  char name[64];
+  std::snprintf(name, sizeof name, format, number);
+  return std::string(DirectoryInitializer::GetTempDirectoryName()) + name;
+}
+} // namespace
+
+void FormMapping::DebugImages1(NonUniformRectilinearGrid *grid) const
+{
+  RunLengthEncodedImage<unsigned char> *bright = nullptr;
+  for (int p = 0; p < m_NumProjector && !bright && m_ProjectorCalibration; ++p)
+  {
+    ProjectorCalibrationBase *c = m_ProjectorCalibration[p];
+    DataArray<CameraCollectedInfo> *infos = c ? c->GetCameraDeterminedInfo() : nullptr;
+    if (infos && infos->GetNumElements() > 0)
+    {
+      bright = (*infos)[0].GetCompressedBrightImage();
+    }
+  }
+  if (!bright || !grid)
+  {
+    return;
+  }
+  auto picture = MakeNew<Mono>();
+  bright->Uncompress(*picture);
+  auto mesh = MakeNew<RectilinearConnectivityTriangleMesh>();
+  if (mesh->CreateTriangleMesh(grid) != KVX_SUCCESS)
+  {
+    return;
+  }
+  unsigned char const value = 150;
+  for (int t = 0; t < std::min(2, mesh->GetNumTriangles()); ++t)
+  {
+    int c[3];
+    mesh->GetTriangleVerticiesInArray(t, c);
+    Vector2 const *v = mesh->GetPoints();
+    picture->DrawTriangle(&value, int(v[c[0]].Getx()), int(v[c[0]].Gety()), int(v[c[1]].Getx()),
+                          int(v[c[1]].Gety()), int(v[c[2]].Getx()), int(v[c[2]].Gety()));
+  }
+  ImageWriter::Write(TempFile("tempbright2.tif").c_str(), picture.Get());
+}
+
+void FormMapping::DebugImages3(MultiResMesh *mesher) const
+{
+  TriangleMesh *out = mesher ? mesher->GetOutputTriangleMesh() : nullptr;
+  if (!out || !m_Display)
+  {
+    return;
+  }
+  int left = 0, top = 0, right = 0, bottom = 0;
+  m_Display->GetFullWindowSize(left, top, right, bottom);
+  int64_t const width = right - left, height = bottom - top;
+  if (width <= 0 || height <= 0 || width * height > 25000000)
+  {
+    return;
+  }
+  auto square = BlankPicture(900, 900);
+  auto screen = BlankPicture(int(width), int(height));
+  if (!square || !screen)
+  {
+    return;
+  }
+  unsigned char const outline = 180;
+  square->DrawRectangle(&outline, 20, 20, 620, 620);
+  // The unit square of texture space lies in the outline.
+  DrawMesh(*square, *out, out->GetPoints(), nullptr, 600.0f, 20.0f, 80);
+  ImageWriter::Write(TempFile("inspace-mesh.tif").c_str(), square.Get());
+  unsigned char const full = 255;
+  for (int i = 0; i < mesher->GetNumMesh(); ++i)
+  {
+    DataArray<Vector2> *points = mesher->GetOutputCorrespondences(i);
+    DataArray<unsigned char> *negator = mesher->GetTriangleNegator(i);
+    screen->Zero();
+    Rectangle const range = mesher->GetCorrespondenceRange(i);
+    screen->DrawRectangle(&full, int(range.GetMinX()), int(range.GetMinY()), int(range.GetMaxX()),
+                          int(range.GetMaxY()));
+    if (points && points->GetNumElements() >= unsigned(out->GetNumPoints()))
+    {
+      DrawMesh(*screen, *out, points->GetDataPointer(), negator, 1.0f, 0.0f, 150);
+    }
+    ImageWriter::Write(TempFile("texturespace2%d.tif", i).c_str(), screen.Get());
+    square->Zero();
+    DrawMesh(*square, *out, out->GetPoints(), negator, 600.0f, 20.0f, 150);
+    ImageWriter::Write(TempFile("inspace3%d.tif", i).c_str(), square.Get());
+  }
+}
+
+void FormMapping::DebugImages4(MultiResMesh *mesher) const
+{
+  TriangleMesh *out = mesher ? mesher->GetOutputTriangleMesh() : nullptr;
+  if (!out)
+  {
+    return;
+  }
+  for (int i = 0; i < mesher->GetNumMesh(); ++i)
+  {
+    std::ofstream file(TempFile("inspace3%d.trimesh", i));
+    if (!file)
+    {
+      kvxErrorMacro(<< "Could not write " << TempFile("inspace3%d.trimesh", i));
+      continue;
+    }
+    auto writer = MakeNew<WriteTriangleMesh>();
+    writer->SetTriMesh(out);
+    writer->SetCorrespondences(mesher->GetOutputCorrespondences(i));
+    writer->SetCellData(mesher->GetTriangleNegator(i));
+    writer->Write(&file);
   }
 }
 } // namespace kvx

@@ -105,6 +105,22 @@ protected:
   // The dead zone of projector i on the edge blend; 0 or 149 (custom text).
   int ApplyEdgeBlendDeadZone(int const &i, EdgeBlend *blend) const;
 
+  // Diagnostics of the mapping, written to the temporary directory. The
+  // bright picture of camera 0 of the first calibration that has one with
+  // the first two triangles of a mesh over the grid in 150
+  // ("tempbright2.tif").
+  void DebugImages1(NonUniformRectilinearGrid *grid) const;
+  // Unless the display exceeds 25,000,000 pixels: the mesher's output mesh
+  // times 600 in 80 inside the outline (20, 20) to (620, 620) in 180
+  // ("inspace-mesh.tif"); per projector, on a picture of the display's size,
+  // its range in 255 and its drawn triangles at its correspondences in 150
+  // ("texturespace2<i>.tif"), and the texture mesh times 600 without its
+  // negated triangles in 150 ("inspace3<i>.tif").
+  void DebugImages3(MultiResMesh *mesher) const;
+  // Per projector the output mesh with its correspondences and negator as
+  // a triangle-mesh text file ("inspace3<i>.trimesh").
+  void DebugImages4(MultiResMesh *mesher) const;
+
 private:
   void ReleaseCalibrations();
 

@@ -4,11 +4,13 @@
 #include "kvxCameraCollectedInfo.h"
 #include "kvxCameraGroup.h"
 #include "kvxClassInitializer.h"
+#include "kvxDirectoryInitializer.h"
 #include "kvxDisplay.h"
 #include "kvxDoublePoints.h"
 #include "kvxErrorCode.h"
 #include "kvxExtrapolateVectorsToEdges.h"
 #include "kvxFillCorrespondenceHoles.h"
+#include "kvxImageWriter.h"
 #include "kvxPolynomialExtrapolateVectorsToEdges.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxRadialLensWarp.h"
@@ -17,6 +19,7 @@
 #include "kvxRectilinearGrid.h"
 #include "kvxRunLengthEncodedImage.h"
 #include "kvxSmartPointer.h"
+#include "kvxSmoothBase.h"
 #include "kvxSmoothCorrespondencesPolynomial.h"
 #include "kvxSmoothCorrespondencesSecondDeriv.h"
 #include "kvxUndoCameraWarping.h"
@@ -326,5 +329,48 @@ void SpotMeasurementsToCalibrationData::PrintSelf(std::ostream &os, Indent inden
   PrintObjectField(os, indent, "CameraGroup: ", m_CameraGroup);
   os << indent << "UnwarpBrightImage: " << m_UnwarpBrightImage << "\n";
   os << indent << "SmoothType: " << m_SmoothType << "\n";
+}
+
+Data2D<unsigned char, 3> *
+SpotMeasurementsToCalibrationData::WriteDebugImages1(int const &camera, DataArray<Vector2> *points)
+{
+  Camera *c = m_CameraGroup ? m_CameraGroup->GetCamera(camera) : nullptr;
+  Data2D<unsigned char, 3> *last = c ? c->GetOutput() : nullptr;
+  auto *copy = last ? Data2D<unsigned char, 3>::New() : nullptr;
+  if (!copy || copy->DeepCopy(*last))
+  {
+    kvxErrorMacro(<< "No picture of camera " << camera << " to draw the correspondences on");
+    if (copy)
+    {
+      copy->Release();
+    }
+    return nullptr;
+  }
+  unsigned char const red[3] = {0, 0, 255}; // blue, green, red
+  SmoothBase::DepictCorrespondences(points, copy, red);
+  return copy;
+}
+
+int SpotMeasurementsToCalibrationData::WriteDebugImages2(Data2D<unsigned char, 3> *picture,
+                                                         int const &camera,
+                                                         ProjectorCalibrationBase *calibration,
+                                                         DataArray<Vector2> *points)
+{
+  if (!picture)
+  {
+    kvxErrorMacro(<< "No picture to draw the correspondences of camera " << camera << " on");
+    return KVX_INVALID_PARAMETERS;
+  }
+  std::string const temp = DirectoryInitializer::GetTempDirectoryName();
+  unsigned char const blue[3] = {255, 0, 0};
+  SmoothBase::DepictCorrespondences(points, picture, blue);
+  if (int const r = ImageWriter::Write((temp + "imagechecker7.tif").c_str(), picture))
+  {
+    return r;
+  }
+  unsigned char const green[3] = {0, 255, 0};
+  SmoothBase::DepictCorrespondences(
+      calibration ? calibration->GetCameraSpaceCorrespondences(camera) : nullptr, picture, green);
+  return ImageWriter::Write((temp + "imagechecker8.tif").c_str(), picture);
 }
 } // namespace kvx

@@ -14,6 +14,7 @@
 #ifndef kvxSpotMeasurementsToCalibrationData_h
 #define kvxSpotMeasurementsToCalibrationData_h
 
+#include "kvxData2D.h"
 #include "kvxDataArray.h"
 #include "kvxObject.h"
 #include "kvxSetGet.h"
@@ -55,6 +56,17 @@ public:
   int CorrectAndProcessResults(ProjectorCalibrationBase *calibration);
 
   void PrintSelf(std::ostream &os, Indent indent) const override;
+
+  // Diagnostics of the correspondences. A copy of the camera's last picture
+  // with `points` drawn in red; the caller releases it. Null, logged, without
+  // that picture.
+  Data2D<unsigned char, 3> *WriteDebugImages1(int const &camera, DataArray<Vector2> *points);
+  // Draws `points` into `picture` in blue and writes it as
+  // "imagechecker7.tif", then draws the calibration's camera-space
+  // correspondences of that camera in green and writes "imagechecker8.tif"
+  // (both in the temporary directory). 0, or the first writer's error.
+  int WriteDebugImages2(Data2D<unsigned char, 3> *picture, int const &camera,
+                        ProjectorCalibrationBase *calibration, DataArray<Vector2> *points);
 
 protected:
   SpotMeasurementsToCalibrationData() = default;

@@ -11,6 +11,8 @@
 #include "kvxSmartPointer.h"
 #include "kvxTriangleMesh.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <limits>
@@ -242,5 +244,105 @@ void CreateSiliconOptixWhiteHorseWarping::PrintSelf(std::ostream &os, Indent ind
   os << indent << "OutputSpaceNumy: " << m_OutputSpaceNumy << "\n";
   os << indent << "SampleX: " << m_SampleX << "\n";
   os << indent << "SampleY: " << m_SampleY << "\n";
+}
+
+int CreateSiliconOptixWhiteHorseWarping::TestForwardReverse()
+{
+  std::string const temp = DirectoryInitializer::GetTempDirectoryName();
+  auto forwardGrid = MakeNew<RectilinearGrid>();
+  auto reverseGrid = MakeNew<RectilinearGrid>();
+  auto forward = MakeNew<DataArray<Vector2>>();
+  auto reverse = MakeNew<DataArray<Vector2>>();
+  int direction = 0, iw = 0, ih = 0, ow = 0, oh = 0;
+  if (ReadWarpingFile((temp + "siliconoptix-forward0.txt").c_str(), direction, forwardGrid.Get(),
+                      forward.Get(), iw, ih, ow, oh) ||
+      ReadWarpingFile((temp + "siliconoptix-reverse0.txt").c_str(), direction, reverseGrid.Get(),
+                      reverse.Get(), iw, ih, ow, oh))
+  {
+    return KVX_FAILURE;
+  }
+  DoComparison(*forwardGrid, *forward, *reverseGrid, *reverse);
+  return KVX_SUCCESS;
+}
+
+float CreateSiliconOptixWhiteHorseWarping::DoComparison(RectilinearGrid const &forwardGrid,
+                                                        DataArray<Vector2> const &forward,
+                                                        RectilinearGrid const &reverseGrid,
+                                                        DataArray<Vector2> const &reverse)
+{
+  int const nx = reverseGrid.GetNumx();
+  int const ny = reverseGrid.GetNumy();
+  float worst = -1.0f;
+  if (nx < 2 || ny < 2 || reverse.GetNumElements() < unsigned(nx * ny))
+  {
+    kvxErrorMacro(<< "The reverse grid has no cells to compare with");
+    return worst;
+  }
+  // f inside the triangle (a, b, c) of reverse grid nodes: the barycentric
+  // blend of their reverse points.
+  auto inTriangle = [&](Vector2 const &f, int a, int b, int c, Vector2 &back)
+  {
+    auto node = [&](int k)
+    { return Vector2(reverseGrid.GetPointx(k % nx), reverseGrid.GetPointy(k / nx)); };
+    Vector2 const pa = node(a), pb = node(b), pc = node(c);
+    double const d = double(pb.Getx() - pa.Getx()) * (pc.Gety() - pa.Gety()) -
+                     double(pc.Getx() - pa.Getx()) * (pb.Gety() - pa.Gety());
+    if (d == 0.0)
+    {
+      return false;
+    }
+    double const wb = (double(f.Getx() - pa.Getx()) * (pc.Gety() - pa.Gety()) -
+                       double(pc.Getx() - pa.Getx()) * (f.Gety() - pa.Gety())) /
+                      d;
+    double const wc = (double(pb.Getx() - pa.Getx()) * (f.Gety() - pa.Gety()) -
+                       double(f.Getx() - pa.Getx()) * (pb.Gety() - pa.Gety())) /
+                      d;
+    double const wa = 1.0 - wb - wc;
+    double const eps = 1e-6;
+    if (wa < -eps || wb < -eps || wc < -eps)
+    {
+      return false;
+    }
+    Vector2 const &ra = reverse[size_t(a)], &rb = reverse[size_t(b)], &rc = reverse[size_t(c)];
+    back = Vector2(float(wa * ra.Getx() + wb * rb.Getx() + wc * rc.Getx()),
+                   float(wa * ra.Gety() + wb * rb.Gety() + wc * rc.Gety()));
+    return true;
+  };
+  for (int j = 0; j < forwardGrid.GetNumy(); ++j)
+  {
+    for (int i = 0; i < forwardGrid.GetNumx(); ++i)
+    {
+      size_t const k = size_t(j) * size_t(forwardGrid.GetNumx()) + size_t(i);
+      if (k >= forward.GetNumElements())
+      {
+        break;
+      }
+      Vector2 const g(forwardGrid.GetPointx(i), forwardGrid.GetPointy(j));
+      Vector2 const &f = forward[k];
+      kvxMessageMacro(<< "Texture Input: " << g.Getx() << " " << g.Gety());
+      // The cell of the reverse grid that holds f, clamped to the last one.
+      int const ci = std::clamp(
+          int(std::floor((f.Getx() - reverseGrid.GetOffsetx()) / reverseGrid.GetSpacex())), 0,
+          nx - 2);
+      int const cj = std::clamp(
+          int(std::floor((f.Gety() - reverseGrid.GetOffsety()) / reverseGrid.GetSpacey())), 0,
+          ny - 2);
+      int const n0 = cj * nx + ci;
+      Vector2 back;
+      if (inTriangle(f, n0, n0 + 1, n0 + nx + 1, back) ||
+          inTriangle(f, n0, n0 + nx + 1, n0 + nx, back))
+      {
+        kvxMessageMacro(<< "Texture For/Res: " << f.Getx() << " " << f.Gety() << " " << back.Getx()
+                        << " " << back.Gety());
+        float const dx = back.Getx() - g.Getx(), dy = back.Gety() - g.Gety();
+        worst = std::max(worst, std::sqrt(dx * dx + dy * dy));
+      }
+      else
+      {
+        kvxMessageMacro(<< "Texture For/Res: " << f.Getx() << " " << f.Gety() << " outside");
+      }
+    }
+  }
+  return worst;
 }
 } // namespace kvx

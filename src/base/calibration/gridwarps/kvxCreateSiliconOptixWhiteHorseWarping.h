@@ -86,6 +86,20 @@ public:
 
   void PrintSelf(std::ostream &os, Indent indent) const override;
 
+  // Diagnostics of a forward and a reverse grid file pair, shared by every
+  // Silicon Optix writer. TestForwardReverse reads "siliconoptix-forward0.txt"
+  // and "siliconoptix-reverse0.txt" of the temporary root and compares them;
+  // 0, or 1 when either cannot be read.
+  static int TestForwardReverse();
+  // Runs every forward sample (output grid point g to input point f)
+  // through the triangles of the reverse grid (input grid to output points)
+  // and logs "Texture Input: " g and "Texture For/Res: " f and the point
+  // it comes back to, or " outside" when f lies off the reverse grid. The
+  // largest distance between g and its round trip; -1 when no sample came
+  // back.
+  static float DoComparison(RectilinearGrid const &forwardGrid, DataArray<Vector2> const &forward,
+                            RectilinearGrid const &reverseGrid, DataArray<Vector2> const &reverse);
+
 protected:
   CreateSiliconOptixWhiteHorseWarping();
   ~CreateSiliconOptixWhiteHorseWarping() override;

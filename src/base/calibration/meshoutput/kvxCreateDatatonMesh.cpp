@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 namespace kvx
 {
@@ -143,14 +144,15 @@ int CreateDatatonMesh::AlignBordersForGeometry(std::vector<Vector2> &borders,
     Rectangle const &share = shares[static_cast<std::size_t>(i)];
     if (i > 0 && borders[i].Getx() - share.GetMinX() > 0.01f)
     {
-      std::snprintf(line, sizeof(line), "Increase overlap for display %d on left side with display %d.\n",
-                    i + 1, i);
+      std::snprintf(line, sizeof(line),
+                    "Increase overlap for display %d on left side with display %d.\n", i + 1, i);
       lines += line;
     }
     if (i + 1 < N && share.GetMaxX() - borders[i].Gety() > 0.01f)
     {
       std::snprintf(line, sizeof(line),
-                    "Increase overlap for display %d on right side with display %d.\n", i + 1, i + 2);
+                    "Increase overlap for display %d on right side with display %d.\n", i + 1,
+                    i + 2);
       lines += line;
     }
     borders[i] = Vector2(share.GetMinX(), share.GetMaxX());
@@ -159,12 +161,13 @@ int CreateDatatonMesh::AlignBordersForGeometry(std::vector<Vector2> &borders,
   {
     return KVX_SUCCESS;
   }
-  return DatatonHandOff::Error(KVX_DATATON_NEED_MORE_PROJECTOR_OVERLAP,
-                               std::string("Image content cannot be spread equally over all projectors.  ") +
-                                   "Either redefine fill region with another screen ratio, " +
-                                   "or use another fill region type, or try increasing " +
-                                   "projector overlap for the following:\n " + lines,
-                               Writer);
+  return DatatonHandOff::Error(
+      KVX_DATATON_NEED_MORE_PROJECTOR_OVERLAP,
+      std::string("Image content cannot be spread equally over all projectors.  ") +
+          "Either redefine fill region with another screen ratio, " +
+          "or use another fill region type, or try increasing " +
+          "projector overlap for the following:\n " + lines,
+      Writer);
 }
 
 int CreateDatatonMesh::Update()
@@ -204,8 +207,8 @@ int CreateDatatonMesh::Update()
   {
     return err;
   }
-  float const o = static_cast<float>(w) * r * static_cast<float>(N) /
-                  (r * static_cast<float>(N - 1) + 1.0f);
+  float const o =
+      static_cast<float>(w) * r * static_cast<float>(N) / (r * static_cast<float>(N - 1) + 1.0f);
   std::vector<Rectangle> shares;
   for (int i = 0; i < N; ++i)
   {
@@ -227,5 +230,88 @@ int CreateDatatonMesh::Update()
     return err;
   }
   return DatatonHandOff::Run(source, temporary, meshFiles, m_DNSNames, Writer);
+}
+
+int CreateDatatonMesh::WriteIdentityWarp(char const *path)
+{
+  auto grid = MakeNew<RectilinearGrid>();
+  grid->SetOffsetx(0);
+  grid->SetOffsety(0);
+  grid->SetNumx(21);
+  grid->SetNumy(11);
+  grid->SetSpacex(1.0f / 20.0f);
+  grid->SetSpacey(1.0f / 10.0f);
+  auto points = MakeNew<DataArray<Vector2>>();
+  points->SetNumElements(21 * 11);
+  if (int const err = points->Allocate())
+  {
+    return err;
+  }
+  for (int j = 0; j < 11; ++j)
+  {
+    for (int i = 0; i < 21; ++i)
+    {
+      (*points)[size_t(j * 21 + i)] = Vector2(grid->GetPointx(i), grid->GetPointy(j));
+    }
+  }
+  std::ofstream out(path ? path : "");
+  if (out)
+  {
+    DatatonHandOff::WriteMesh(out, *grid, *points);
+    out.close();
+  }
+  if (!out)
+  {
+    char text[1024];
+    std::snprintf(text, sizeof text, "Failed to create and open mesh file: %s", path ? path : "");
+    return DatatonHandOff::Error(KVX_DATATON_FAILED_TO_CREATE_AND_OPEN_MESH_FILE, text, Writer);
+  }
+  return KVX_SUCCESS;
+}
+
+int CreateDatatonMesh::VisualizeBorders(char const *path, std::vector<Vector2> const &borders)
+{
+  std::vector<Rectangle> shares;
+  for (Vector2 const &b : borders)
+  {
+    shares.emplace_back(b.Getx(), 0.0f, b.Gety(), 1.0f);
+  }
+  return DatatonHandOff::VisualizeBorders(path, shares);
+}
+
+int CreateDatatonMesh::VisualizeWarping(char const *path, RectilinearGrid const &grid,
+                                        DataArray<Vector2> const &points)
+{
+  return DatatonHandOff::VisualizeWarping(path, grid, points);
+}
+
+Rectangle
+CreateDatatonMesh::FindTextureSpaceBoundingBoxUsingOverlapMonitorArray(int const &display) const
+{
+  int width = 0, height = 0, overlapX = 0, overlapY = 0;
+  GetDisplaySignalResolutionAndOverlap(width, height, overlapX, overlapY);
+  return FindTextureSpaceBoundingBoxGivenOverlaps(display, float(std::max(overlapX, 0)));
+}
+
+RectilinearGrid *CreateDatatonMesh::CreateRectilinearGrid(int const &display, int const &numX,
+                                                          int const &numY) const
+{
+  if (numX < 2 || numY < 2)
+  {
+    return nullptr;
+  }
+  Rectangle const share = FindTextureSpaceBoundingBoxUsingOverlapMonitorArray(display);
+  auto *grid = RectilinearGrid::New();
+  if (!grid)
+  {
+    return nullptr;
+  }
+  grid->SetOffsetx(share.GetMinX());
+  grid->SetOffsety(0.0f);
+  grid->SetNumx(numX);
+  grid->SetNumy(numY);
+  grid->SetSpacex((share.GetMaxX() - share.GetMinX()) / float(numX - 1));
+  grid->SetSpacey(1.0f / float(numY - 1));
+  return grid;
 }
 } // namespace kvx

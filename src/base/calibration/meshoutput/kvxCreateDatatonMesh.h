@@ -24,6 +24,8 @@
 
 namespace kvx
 {
+class RectilinearGrid;
+
 class CreateDatatonMesh : public CreateWarpingRepresentation
 {
 public:
@@ -61,11 +63,29 @@ protected:
                                         std::vector<Vector2> &borders) const;
   // The share of display i with `overlap` display pixels between
   // neighbours.
-  Rectangle FindTextureSpaceBoundingBoxGivenOverlaps(int const &display, float const &overlap) const;
+  Rectangle FindTextureSpaceBoundingBoxGivenOverlaps(int const &display,
+                                                     float const &overlap) const;
   // 0, or 118 when a span cannot hold its share; the spans become the
   // shares.
   int AlignBordersForGeometry(std::vector<Vector2> &borders,
                               std::vector<Rectangle> const &shares) const;
+
+  // Members the hand-off does not use. The identity mesh (every node its
+  // own point) in the mesh file format on 21 x 11 nodes: 0 or 119.
+  static int WriteIdentityWarp(char const *path);
+  // Pictures of the spans (left, right) as shares of the whole height and
+  // of a mesh over its grid (see DatatonHandOff).
+  static int VisualizeBorders(char const *path, std::vector<Vector2> const &borders);
+  static int VisualizeWarping(char const *path, RectilinearGrid const &grid,
+                              DataArray<Vector2> const &points);
+  // Display i's share when the displays overlap by the writer's x overlap
+  // of the display signal (the graphics card's monitor overlap).
+  Rectangle FindTextureSpaceBoundingBoxUsingOverlapMonitorArray(int const &display) const;
+  // A numX x numY grid over that share: origin (left, 0), spacings
+  // (right - left) / (numX - 1) and 1 / (numY - 1). The caller releases it;
+  // null for fewer than 2 nodes a side.
+  RectilinearGrid *CreateRectilinearGrid(int const &display, int const &numX,
+                                         int const &numY) const;
 
   static DatatonRecord m_DatatonInfo;
   int m_ContentWidth = -1;

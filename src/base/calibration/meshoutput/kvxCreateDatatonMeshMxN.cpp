@@ -84,8 +84,8 @@ void CreateDatatonMeshMxN::GetLayout(int &columns, int &rows) const
   int const N = m_AllocatedCount;
   columns = std::min(m_NumMonitorPerRow, N);
   rows = m_NumMonitorPerRow > 0
-             ? static_cast<int>(std::floor(static_cast<float>(N) /
-                                           static_cast<float>(m_NumMonitorPerRow)))
+             ? static_cast<int>(
+                   std::floor(static_cast<float>(N) / static_cast<float>(m_NumMonitorPerRow)))
              : 0;
 }
 
@@ -144,16 +144,20 @@ int CreateDatatonMeshMxN::GetProjectorDisplayResolution(int &width, int &height)
   return DatatonHandOff::EqualResolutions(*m_Display, width, height, Writer);
 }
 
-Rectangle CreateDatatonMeshMxN::FindTextureSpaceBoundingBoxGivenOverlaps(
-    int const &display, float const &overlapX, float const &overlapY, unsigned const &columns,
-    unsigned const &rows) const
+Rectangle CreateDatatonMeshMxN::FindTextureSpaceBoundingBoxGivenOverlaps(int const &display,
+                                                                         float const &overlapX,
+                                                                         float const &overlapY,
+                                                                         unsigned const &columns,
+                                                                         unsigned const &rows) const
 {
   float const dw = static_cast<float>(m_DisplayWidth);
   float const dh = static_cast<float>(m_DisplayHeight);
   int const C = static_cast<int>(columns);
   int const R = static_cast<int>(rows);
-  int const Tx = static_cast<int>(static_cast<float>(C) * dw - static_cast<float>(C - 1) * overlapX);
-  int const Ty = static_cast<int>(static_cast<float>(R) * dh - static_cast<float>(R - 1) * overlapY);
+  int const Tx =
+      static_cast<int>(static_cast<float>(C) * dw - static_cast<float>(C - 1) * overlapX);
+  int const Ty =
+      static_cast<int>(static_cast<float>(R) * dh - static_cast<float>(R - 1) * overlapY);
   if (C <= 0 || Tx <= 0 || Ty <= 0)
   {
     return Rectangle(0, 0, 1, 1);
@@ -280,9 +284,9 @@ int CreateDatatonMeshMxN::Update()
     return KVX_FAILURE;
   }
   DatatonInfo const info = GetDatatonInfo();
-  bool const useRecord = !info.getSrcFile().empty() &&
-                         ((info.ScreenWidth != -1 && info.DisplayOverlapX != -1) ||
-                          (info.ScreenHeight != -1 && info.DisplayOverlapY != -1));
+  bool const useRecord =
+      !info.getSrcFile().empty() && ((info.ScreenWidth != -1 && info.DisplayOverlapX != -1) ||
+                                     (info.ScreenHeight != -1 && info.DisplayOverlapY != -1));
   std::string source, temporary;
   if (int const err = DatatonHandOff::FindSourceFile(info, useRecord, Writer, source, temporary))
   {
@@ -329,5 +333,10 @@ int CreateDatatonMeshMxN::Update()
     return err;
   }
   return DatatonHandOff::Run(source, temporary, meshFiles, m_DNSNames, Writer);
+}
+
+int CreateDatatonMeshMxN::VisualizeBorders(char const *path, std::vector<Rectangle> const &shares)
+{
+  return DatatonHandOff::VisualizeBorders(path, shares);
 }
 } // namespace kvx

@@ -71,6 +71,10 @@ protected:
   // The content overlap as a fraction of the content across or down.
   float Ratio(DatatonArrayType const &direction) const;
 
+  // The displays' shares (texture space) outlined in a picture; nothing in
+  // the hand-off uses it (see DatatonHandOff).
+  static int VisualizeBorders(char const *path, std::vector<Rectangle> const &shares);
+
   static DatatonRecord m_DatatonInfo;
   int m_NumMonitorPerRow = -1;
   int m_DisplayWidth = -1;

@@ -9,8 +9,9 @@
 #include "kvxErrorCode.h"
 #include "kvxErrorHelper.h"
 #include "kvxIOBase.h"
-#include "kvxProjectorCalibrationData.h"
+#include "kvxImageWriter.h"
 #include "kvxInterpolateExtraCorrespondences.h"
+#include "kvxProjectorCalibrationData.h"
 #include "kvxRectilinearGrid.h"
 #include "kvxRectilinearGridIntersectTriangleMesh.h"
 #include "kvxRunExecutable.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -167,10 +169,10 @@ int DatatonHandOff::WriteMeshes(CreateWarpingRepresentation const &writer,
     writer.GetDisplay()->GetGlobalMonitorCoordinates(display, monitor[0], monitor[1], monitor[2],
                                                      monitor[3]);
     std::string const file = MeshFileName(display);
-    if (int const err = WriteMesh(file, *writer.GetTextureMapTriMesh(),
-                                  Points(writer.GetInputSpaceCorrespondences(display)),
-                                  Negator(writer.GetTriangleNegator(display)), *grid, monitor,
-                                  writerName))
+    if (int const err =
+            WriteMesh(file, *writer.GetTextureMapTriMesh(),
+                      Points(writer.GetInputSpaceCorrespondences(display)),
+                      Negator(writer.GetTriangleNegator(display)), *grid, monitor, writerName))
     {
       return err;
     }
@@ -210,8 +212,7 @@ std::string DatatonHandOff::MeshFileName(int const &t)
 }
 
 int DatatonHandOff::FindSourceFile(DatatonInfo const &info, bool const &useRecord,
-                                   char const *writer, std::string &source,
-                                   std::string &temporary)
+                                   char const *writer, std::string &source, std::string &temporary)
 {
   if (useRecord)
   {
@@ -301,7 +302,8 @@ OrderedQuadrilateral DatatonHandOff::ScannedCorners(TriangleMesh const &texture,
   auto at = [&](int i, int j) { return (*points)[static_cast<unsigned>(j * n + i)]; };
 
   // First and last covered node along a row (j fixed) or a column.
-  auto scan = [&](bool row, int k, float &first, float &last) {
+  auto scan = [&](bool row, int k, float &first, float &last)
+  {
     bool found = false;
     for (int m = 0; m < n; ++m)
     {
@@ -324,7 +326,8 @@ OrderedQuadrilateral DatatonHandOff::ScannedCorners(TriangleMesh const &texture,
   // A wall's display that does not reach an edge of the texture is scanned
   // from its own edge: the first line inward that shows it. A row of
   // displays reaches the top and the bottom; there a miss takes the edge.
-  auto scanInward = [&](bool row, bool fromStart, float &first, float &last) {
+  auto scanInward = [&](bool row, bool fromStart, float &first, float &last)
+  {
     for (int step = 0; step < (withY ? n : 1); ++step)
     {
       if (scan(row, fromStart ? step : n - 1 - step, first, last))
@@ -424,24 +427,61 @@ void DatatonHandOff::WriteMesh(std::ostream &os, RectilinearGrid const &grid,
   double const y0 = grid.GetPointy(0);
   double const dx = grid.GetLastPointx() - x0;
   double const dy = grid.GetLastPointy() - y0;
-  os << "{ 1," << "\n" << "true," << "\n" << ny << "\n" << "{" << "\n";
+  os << "{ 1,"
+     << "\n"
+     << "true,"
+     << "\n"
+     << ny << "\n"
+     << "{"
+     << "\n";
   for (int r = 0; r < ny; ++r)
   {
     double const v = dy != 0.0 ? (grid.GetPointy(r) - y0) / dy : 0.0;
-    os << "{" << "\n" << v << "," << "\n" << nx << "\n" << "{" << "\n";
+    os << "{"
+       << "\n"
+       << v << ","
+       << "\n"
+       << nx << "\n"
+       << "{"
+       << "\n";
     for (int c = 0; c < nx; ++c)
     {
       double const u = dx != 0.0 ? (grid.GetPointx(c) - x0) / dx : 0.0;
       Vector2 const &p = points[static_cast<unsigned>(r * nx + c)];
-      os << "{ " << "\n" << u << "," << "\n";
-      os << "{" << "\n" << p.Getx() << "," << "\n" << p.Gety() << "," << "\n"
-         << "{ 0, 0 }," << "\n" << "{ 0, 0 }" << "\n" << "}," << "\n"
-         << "{ { 0, 0 }, { 0, 0 } }," << "\n" << "{ 0,0,0,0 }" << "\n";
-      os << "}" << "\n" << (c + 1 < nx ? ",\n" : "\n");
+      os << "{ "
+         << "\n"
+         << u << ","
+         << "\n";
+      os << "{"
+         << "\n"
+         << p.Getx() << ","
+         << "\n"
+         << p.Gety() << ","
+         << "\n"
+         << "{ 0, 0 },"
+         << "\n"
+         << "{ 0, 0 }"
+         << "\n"
+         << "},"
+         << "\n"
+         << "{ { 0, 0 }, { 0, 0 } },"
+         << "\n"
+         << "{ 0,0,0,0 }"
+         << "\n";
+      os << "}"
+         << "\n"
+         << (c + 1 < nx ? ",\n" : "\n");
     }
-    os << " }" << "\n" << " }" << "\n" << (r + 1 < ny ? ",\n" : "\n");
+    os << " }"
+       << "\n"
+       << " }"
+       << "\n"
+       << (r + 1 < ny ? ",\n" : "\n");
   }
-  os << "}" << "\n" << "}" << "\n";
+  os << "}"
+     << "\n"
+     << "}"
+     << "\n";
 }
 
 int DatatonHandOff::WriteMesh(std::string const &file, TriangleMesh const &texture,
@@ -545,13 +585,14 @@ int DatatonHandOff::Run(std::string const &source, std::string const &temporary,
   if (!success)
   {
     std::filesystem::remove(temporary, ignored);
-    return Error(KVX_DATATON_SYSTEM_COMMAND_TO_JAVA_INTERFACE_FAILED,
-                 std::string("Could not transfer Quorvane mesh files to Dataton production file. ") +
-                     "Please make sure that the Dataton system uses the same number of " +
-                     "displays as specified in Quorvane Softmerge calibration, and that " +
-                     "the IP addresses or names of the displays are properly specified " +
-                     "in both Dataton and Quorvane Softmerge.",
-                 writer);
+    return Error(
+        KVX_DATATON_SYSTEM_COMMAND_TO_JAVA_INTERFACE_FAILED,
+        std::string("Could not transfer Quorvane mesh files to Dataton production file. ") +
+            "Please make sure that the Dataton system uses the same number of " +
+            "displays as specified in Quorvane Softmerge calibration, and that " +
+            "the IP addresses or names of the displays are properly specified " +
+            "in both Dataton and Quorvane Softmerge.",
+        writer);
   }
   std::string backup;
   for (int n = 1; n <= 99; ++n)
@@ -581,5 +622,81 @@ int DatatonHandOff::Run(std::string const &source, std::string const &temporary,
                  writer);
   }
   return KVX_SUCCESS;
+}
+
+namespace
+{
+SmartPointer<Data2D<unsigned char, 1>> BlackPicture()
+{
+  auto picture = MakeNew<Data2D<unsigned char, 1>>();
+  picture->SetWidth(1000);
+  picture->SetHeight(1000);
+  if (picture->Allocate())
+  {
+    return {};
+  }
+  picture->Zero();
+  return picture;
+}
+
+int Scaled(float v)
+{
+  return static_cast<int>(std::lround(v * 1000.0f));
+}
+} // namespace
+
+int DatatonHandOff::VisualizeBorders(char const *path, std::vector<Rectangle> const &shares)
+{
+  auto picture = BlackPicture();
+  if (!picture)
+  {
+    return KVX_FAILED_TO_ALLOCATE_MEMORY;
+  }
+  unsigned char const white = 255;
+  for (Rectangle const &r : shares)
+  {
+    picture->DrawRectangle(&white, Scaled(r.GetMinX()), Scaled(r.GetMinY()), Scaled(r.GetMaxX()),
+                           Scaled(r.GetMaxY()));
+  }
+  return ImageWriter::Write(path, picture.Get());
+}
+
+int DatatonHandOff::VisualizeWarping(char const *path, RectilinearGrid const &grid,
+                                     DataArray<Vector2> const &points)
+{
+  int const nx = grid.GetNumx(), ny = grid.GetNumy();
+  if (nx < 1 || ny < 1 || points.GetNumElements() < unsigned(nx * ny))
+  {
+    kvxErrorMacro(<< "Fewer mesh points than grid nodes to draw");
+    return KVX_INVALID_PARAMETERS;
+  }
+  auto picture = BlackPicture();
+  if (!picture)
+  {
+    return KVX_FAILED_TO_ALLOCATE_MEMORY;
+  }
+  unsigned char const white = 255;
+  auto line = [&](int a, int b)
+  {
+    Vector2 const &p = points[size_t(a)], &q = points[size_t(b)];
+    picture->DrawLine(&white, Scaled(p.Getx()), Scaled(p.Gety()), Scaled(q.Getx()),
+                      Scaled(q.Gety()));
+  };
+  for (int j = 0; j < ny; ++j)
+  {
+    for (int i = 0; i < nx; ++i)
+    {
+      int const k = j * nx + i;
+      if (i + 1 < nx)
+      {
+        line(k, k + 1);
+      }
+      if (j + 1 < ny)
+      {
+        line(k, k + nx);
+      }
+    }
+  }
+  return ImageWriter::Write(path, picture.Get());
 }
 } // namespace kvx

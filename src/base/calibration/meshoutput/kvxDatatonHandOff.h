@@ -116,6 +116,16 @@ public:
 
   // The script's path.
   static std::string ScriptPath();
+
+  // Diagnostics. The outlines of the shares (texture space times 1000) in
+  // white on a black 1000 x 1000 picture written to `path`; the writer's
+  // result.
+  static int VisualizeBorders(char const *path, std::vector<Rectangle> const &shares);
+  // The grid of mesh points (fractions of the display times 1000) drawn as
+  // white lines between grid neighbours on a black 1000 x 1000 picture; the
+  // writer's result, 149 when there are fewer points than grid nodes.
+  static int VisualizeWarping(char const *path, RectilinearGrid const &grid,
+                              DataArray<Vector2> const &points);
 };
 } // namespace kvx
 

@@ -8,15 +8,18 @@
 #include "kvxErrorHelper.h"
 #include "kvxFrustumTransform.h"
 #include "kvxFrustumViewOpenGL.h"
+#include "kvxImageWriter.h"
 #include "kvxProjectorCalibrationData.h"
 #include "kvxScreenRegion.h"
 #include "kvxSmartPointer.h"
 #include "kvxTriangleMesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace kvx
 {
@@ -569,5 +572,138 @@ void CreateOpenMesh::PrintSelf(std::ostream &os, Indent indent) const
      << "UseExplicitTextureScalingToFitHalfDome: " << m_UseExplicitTextureScalingToFitHalfDome
      << "\n";
   os << indent << "ScaleGlobalOpenMeshTriangleMesh: " << m_ScaleGlobalOpenMeshTriangleMesh << "\n";
+}
+
+namespace
+{
+// A black 1000 x 1000 picture with each triangle (u, v) x 1000 in green.
+int DrawTrianglesOfUnitSquare(std::vector<std::array<Vector2, 3>> const &triangles,
+                              char const *path, char const *what)
+{
+  auto picture = MakeNew<Data2D<unsigned char, 3>>();
+  picture->SetWidth(1000);
+  picture->SetHeight(1000);
+  if (int const err = picture->Allocate())
+  {
+    return err;
+  }
+  picture->Zero();
+  unsigned char const green[3] = {0, 255, 0};
+  auto at = [](float v) { return static_cast<int>(v * 1000.0f); };
+  for (std::array<Vector2, 3> const &t : triangles)
+  {
+    picture->DrawTriangle(green, at(t[0].Getx()), at(t[0].Gety()), at(t[1].Getx()), at(t[1].Gety()),
+                          at(t[2].Getx()), at(t[2].Gety()));
+  }
+  int const written = ImageWriter::Write(path, picture.Get());
+  kvxMessageMacro(<< "Wrote out debug image of " << what << " to '" << (path ? path : "")
+                  << "'...");
+  return written;
+}
+} // namespace
+
+int CreateOpenMesh::DrawTextureMapTriMesh(char const *path)
+{
+  if (!m_TextureMapTriMesh)
+  {
+    kvxErrorMacro(<< "No texture mesh to draw");
+    return KVX_INVALID_PARAMETERS;
+  }
+  std::vector<std::array<Vector2, 3>> triangles;
+  for (int t = 0; t < m_TextureMapTriMesh->GetNumTriangles(); ++t)
+  {
+    int corner[3];
+    m_TextureMapTriMesh->GetTriangleVerticiesInArray(t, corner);
+    triangles.push_back({m_TextureMapTriMesh->GetPoint(corner[0]),
+                         m_TextureMapTriMesh->GetPoint(corner[1]),
+                         m_TextureMapTriMesh->GetPoint(corner[2])});
+  }
+  return DrawTrianglesOfUnitSquare(triangles, path, "texture mesh");
+}
+
+int CreateOpenMesh::DrawOpenMesh(OpenMesh const *mesh, char const *path)
+{
+  if (!mesh || (!mesh->m_Faces && mesh->m_NumberOfFaces) || !mesh->m_Vertices)
+  {
+    kvxErrorMacro(<< "No open mesh to draw");
+    return KVX_INVALID_PARAMETERS;
+  }
+  std::vector<std::array<Vector2, 3>> triangles;
+  for (unsigned f = 0; f < mesh->m_NumberOfFaces; ++f)
+  {
+    std::array<Vector2, 3> t;
+    bool inside = true;
+    for (int k = 0; k < 3; ++k)
+    {
+      unsigned const v = mesh->m_Faces[f].m_Index[k];
+      inside = inside && v < mesh->m_NumberOfVertices;
+      if (inside)
+      {
+        t[size_t(k)] = Vector2(mesh->m_Vertices[v].m_U, mesh->m_Vertices[v].m_V);
+      }
+    }
+    if (inside)
+    {
+      triangles.push_back(t);
+    }
+  }
+  return DrawTrianglesOfUnitSquare(triangles, path, "open mesh");
+}
+
+int CreateOpenMesh::DebugWriteOpenMeshToDisk(TriangleMesh const *mesh,
+                                             DataArray<Vector2> const *positions,
+                                             FrustumViewOpenGL *view, int const &nativeX,
+                                             int const &nativeY, char *path)
+{
+  if (!mesh || !positions || !path ||
+      positions->GetNumElements() < static_cast<unsigned>(mesh->GetNumPoints()))
+  {
+    kvxErrorMacro(<< "No mesh, positions or file to write a debug open mesh");
+    return KVX_INVALID_PARAMETERS;
+  }
+  OpenMesh *out = nullptr;
+  if (int const err = GetOpenMesh(out, mesh->GetNumTriangles(), mesh->GetNumPoints()))
+  {
+    return err;
+  }
+  for (int k = 0; k < mesh->GetNumPoints(); ++k)
+  {
+    OpenVertex &v = out->m_Vertices[k];
+    v.m_X = (*positions)[size_t(k)].Getx();
+    v.m_Y = (*positions)[size_t(k)].Gety();
+    v.m_Intensity = 255.0f;
+    v.m_U = mesh->GetPoint(k).Getx();
+    v.m_V = mesh->GetPoint(k).Gety();
+  }
+  for (int t = 0; t < mesh->GetNumTriangles(); ++t)
+  {
+    int corner[3];
+    mesh->GetTriangleVerticiesInArray(t, corner);
+    AddTriangle(out->m_Faces, t, corner, 0, false);
+  }
+  out->m_NativeXResolution = nativeX;
+  out->m_NativeYResolution = nativeY;
+  if (view)
+  {
+    FillPerspective(out, view);
+  }
+  int const written = out->WriteToFile(path);
+  OpenMeshCleanup(out);
+  if (written)
+  {
+    kvxErrorMacro(<< "Could not write the debug open mesh " << path);
+    return KVX_UNABLE_TO_WRITE_MESH_TO_DISK;
+  }
+  return KVX_SUCCESS;
+}
+
+void CreateOpenMesh::AddTriangle(OpenFace *faces, int const &f, int const *corners,
+                                 int const &offset, bool const &reverse)
+{
+  int const order[3] = {0, reverse ? 2 : 1, reverse ? 1 : 2};
+  for (int k = 0; k < 3; ++k)
+  {
+    faces[f].m_Index[k] = static_cast<unsigned>(corners[order[k]] + offset);
+  }
 }
 } // namespace kvx

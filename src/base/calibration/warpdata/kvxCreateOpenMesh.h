@@ -65,6 +65,19 @@ public:
 
   void PrintSelf(std::ostream &os, Indent indent) const override;
 
+  // Diagnostics: the texture mesh, or the mesh's (u, v) triangles, times
+  // 1000 in green on a black 1000 x 1000 picture written to `path`; the
+  // writer's result (149 without a mesh).
+  int DrawTextureMapTriMesh(char const *path);
+  static int DrawOpenMesh(OpenMesh const *mesh, char const *path);
+  // One mesh written to `path`: vertex k at positions[k] with intensity 255
+  // and texture point k of `mesh`, its triangles as faces, the native
+  // resolution given and, with a view, its perspective. 0, 149 for missing
+  // or short inputs, 89, or 8 when the file cannot be written.
+  static int DebugWriteOpenMeshToDisk(TriangleMesh const *mesh, DataArray<Vector2> const *positions,
+                                      FrustumViewOpenGL *view, int const &nativeX,
+                                      int const &nativeY, char *path);
+
 protected:
   CreateOpenMesh();
   ~CreateOpenMesh() override = default;
@@ -107,6 +120,11 @@ protected:
   int m_ScaleGlobalOpenMeshTriangleMesh = 0;
 
   static DataArray<OpenMesh *> *m_MeshesToFillIn;
+
+  // Face f of `faces` from the three corners plus `offset`, with the last
+  // two swapped when `reverse` (the winding of a mirrored projector).
+  static void AddTriangle(OpenFace *faces, int const &f, int const *corners, int const &offset,
+                          bool const &reverse);
 
   kvxNoCopyMacro(CreateOpenMesh);
 };

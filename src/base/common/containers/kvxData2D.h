@@ -17,6 +17,7 @@
 
 #include "kvxTupleArray.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -298,6 +299,53 @@ public:
     x1 = maxX + 1;
     y1 = maxY + 1;
     return found;
+  }
+
+  // The smallest box holding every pixel with a component above 0, far
+  // edges exclusive; without one x0 = Width, y0 = Height, x1 = y1 = 1 and
+  // false.
+  bool GetRegionBoundingBox(int &x0, int &y0, int &x1,
+                            int &y1) const requires std::is_arithmetic_v<T>
+  {
+    x0 = m_Width;
+    y0 = m_Height;
+    x1 = 1;
+    y1 = 1;
+    bool found = false;
+    for (int y = 0; HasPixels() && y < m_Height; ++y)
+    {
+      T const *row = GetPixel(0, y);
+      for (int x = 0; x < m_Width; ++x)
+      {
+        if (std::any_of(row + x * N, row + (x + 1) * N, [](T v) { return v > T(0); }))
+        {
+          found = true;
+          x0 = std::min(x0, x);
+          y0 = std::min(y0, y);
+          x1 = std::max(x1, x + 1);
+          y1 = std::max(y1, y + 1);
+        }
+      }
+    }
+    return found;
+  }
+
+  // A new picture of the rectangle [x0, x1) x [y0, y1) clipped to this
+  // picture (Crop of what is left); the caller releases it. Null, logged,
+  // when nothing is left or memory fails.
+  Data2D *GetSubRegion(int const &x0, int const &y0, int const &x1, int const &y1) const
+  {
+    int const left = std::clamp(x0, 0, m_Width);
+    int const top = std::clamp(y0, 0, m_Height);
+    int const right = std::clamp(x1, left, m_Width);
+    int const bottom = std::clamp(y1, top, m_Height);
+    if (right <= left || bottom <= top)
+    {
+      kvxErrorMacro(<< "No part of [" << x0 << ", " << x1 << ") x [" << y0 << ", " << y1
+                    << ") lies in a picture of " << m_Width << " x " << m_Height);
+      return nullptr;
+    }
+    return Crop(left, top, right, bottom);
   }
 
   // The centre of the set pixels, each coordinate rounded; when that pixel is

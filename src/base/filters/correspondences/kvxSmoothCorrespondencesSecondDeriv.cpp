@@ -186,6 +186,10 @@ bool SolveBiconjugateGradient(SparseMatrix const &m, std::vector<double> const &
   int const n = m.n;
   std::vector<double> r(n), rr(n), z(n), zz(n), p(n), pp(n);
   iterations = 0;
+  if (!SmoothCorrespondencesSecondDeriv::CheckToleranceMode(1))
+  {
+    return false;
+  }
   error = 0.0;
   if (!Multiply(m, x, r, false))
   {
@@ -347,5 +351,15 @@ void SmoothCorrespondencesSecondDeriv::Update()
     points[k].Sety(static_cast<float>(y[k]));
   }
   kvxMessageAtLineMacro(350, << "done");
+}
+
+bool SmoothCorrespondencesSecondDeriv::CheckToleranceMode(int const &mode)
+{
+  if (mode < 1 || mode > 4)
+  {
+    ReportNumericalError("illegal itol in linbcg");
+    return false;
+  }
+  return true;
 }
 } // namespace kvx

@@ -26,6 +26,12 @@ public:
 
   void Update() override;
 
+  // The solver's tolerance mode: 1 measures |r| / |b|, the one Update uses;
+  // 2 to 4 (the other norms of the method) are accepted but have no
+  // behaviour of their own here. Any other mode is reported ("illegal itol
+  // in linbcg") and gives false.
+  static bool CheckToleranceMode(int const &mode);
+
 protected:
   SmoothCorrespondencesSecondDeriv() = default;
   ~SmoothCorrespondencesSecondDeriv() override = default;

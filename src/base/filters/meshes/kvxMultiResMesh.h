@@ -200,6 +200,14 @@ protected:
                   float const &scale, unsigned short const &value) const;
   void DepictMesh(Data2D<unsigned short, 1> *image, float const &scale,
                   unsigned short const &value) const;
+  // A triangle tree over the grid index triangle (x0, y0), (x1, y1), (x2,
+  // y2) of a grid numx points wide, by halving: a triangle whose longest
+  // edge (the first of the longest, in vertex order) has a grid point in its
+  // middle m splits into (a, m, c) and (m, b, c), a and b that edge's ends
+  // and c the third vertex; the leaves are half cells. Vertices are the
+  // grid's point numbers. The caller owns the tree; null without memory.
+  MultiResTriNode *FormTriTree(int const &x0, int const &y0, int const &x1, int const &y1,
+                               int const &x2, int const &y2, int const &numx);
   // Divides once every listed leaf that some input with all three
   // correspondences defined sees partly inside and partly outside its range.
   void CheckForIntersectionSubdivide(std::vector<MultiResTriNode *> const &leaves);

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
+#include <new>
 #include <numeric>
 
 namespace kvx
@@ -313,6 +315,69 @@ int MultiResMesh::CutEdgeInHalf(int const &a, int const &b)
   }
   m_EdgeTree->GetRecord(record).FirstPoint = point;
   return point;
+}
+
+namespace
+{
+// Halves the node, whose corners have the grid indices xy, down to half
+// cells; false when memory runs out.
+bool HalveTriTree(MultiResTriNode *node, int const (&xy)[3][2], int const &numx)
+{
+  auto lengthSquared = [&xy](int a, int b)
+  {
+    int const dx = xy[b][0] - xy[a][0], dy = xy[b][1] - xy[a][1];
+    return dx * dx + dy * dy;
+  };
+  int longest = 0;
+  for (int e = 1; e < 3; ++e)
+  {
+    if (lengthSquared(e, (e + 1) % 3) > lengthSquared(longest, (longest + 1) % 3))
+    {
+      longest = e;
+    }
+  }
+  int const a = longest, b = (longest + 1) % 3, c = (longest + 2) % 3;
+  int const sx = xy[a][0] + xy[b][0], sy = xy[a][1] + xy[b][1];
+  // Twice the area: a half cell (1) is a leaf, as is a triangle whose
+  // longest edge has no grid point in its middle.
+  int const area2 = std::abs((xy[1][0] - xy[0][0]) * (xy[2][1] - xy[0][1]) -
+                             (xy[2][0] - xy[0][0]) * (xy[1][1] - xy[0][1]));
+  if (area2 <= 1 || sx % 2 != 0 || sy % 2 != 0)
+  {
+    return true;
+  }
+  int const m[2] = {sx / 2, sy / 2};
+  int const childXY[2][3][2] = {{{xy[a][0], xy[a][1]}, {m[0], m[1]}, {xy[c][0], xy[c][1]}},
+                                {{m[0], m[1]}, {xy[b][0], xy[b][1]}, {xy[c][0], xy[c][1]}}};
+  int corners[2][3];
+  for (int k = 0; k < 2; ++k)
+  {
+    for (int v = 0; v < 3; ++v)
+    {
+      corners[k][v] = childXY[k][v][1] * numx + childXY[k][v][0];
+    }
+  }
+  if (!node->SetChildren(2, corners))
+  {
+    return false;
+  }
+  return HalveTriTree(node->GetChild(0), childXY[0], numx) &&
+         HalveTriTree(node->GetChild(1), childXY[1], numx);
+}
+} // namespace
+
+MultiResTriNode *MultiResMesh::FormTriTree(int const &x0, int const &y0, int const &x1,
+                                           int const &y1, int const &x2, int const &y2,
+                                           int const &numx)
+{
+  auto *root = new (std::nothrow) MultiResTriNode(y0 * numx + x0, y1 * numx + x1, y2 * numx + x2);
+  int const xy[3][2] = {{x0, y0}, {x1, y1}, {x2, y2}};
+  if (root && !HalveTriTree(root, xy, numx))
+  {
+    delete root;
+    return nullptr;
+  }
+  return root;
 }
 
 MultiResQuadNode *MultiResMesh::FormQuadTree(int const &x0, int const &x1, int const &y0,

@@ -11,6 +11,7 @@ int LevenbergMarquardtMinimizer::DoOneIteration(bool &converged)
   int const result = this->OneSolve(m_Step);
   if (result == KVX_SUCCESS)
   {
+    m_StepConverged = this->CheckParameterConvergence(&m_Step);
     kvxMessageAtLineMacro(70, << "After solve: Lamdba= " << m_Lambda);
     kvxMessageAtLineMacro(71, << "After solve: Squared Error= " << m_TrialSquaredError);
     return KVX_SUCCESS;

@@ -26,6 +26,10 @@ public:
   // error reached so far.
   double GetLambda() const { return m_Lambda; }
   double GetBestSquaredError() const { return m_BestSquaredError; }
+  // The parameter-convergence test of the base on the last accepted step
+  // (false before one). The run does not stop on it: a small step alone
+  // does not end a damped iteration.
+  bool GetStepConverged() const { return m_StepConverged; }
 
 protected:
   LevenbergMarquardtMinimizer() { m_MaxIterations = 300; }
@@ -42,6 +46,7 @@ private:
   double m_MaximumLambda = 500000.0;
   double m_TrialSquaredError = -1.0;
   double m_BestSquaredError = -1.0;
+  bool m_StepConverged = false;
   // The damped copy of the normal matrix, destroyed by each solve.
   NRMat<double> m_Damped;
 };

@@ -1,11 +1,14 @@
 #include "kvxImageWriter.h"
 
 #include "kvxErrorCode.h"
+#include "kvxFramebuffer.h"
 #include "kvxImageCodecs.h"
 #include "kvxSmartPointer.h"
 #include "kvxUtil.h"
+#include "kvxWindowsBitmapWriter.h"
 #include "kvxWindowsReadImageFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -226,5 +229,75 @@ void ImageWriter::CopyMonochromeArrayToBitArray(void *dst, int const &stride, vo
       }
     }
   }
+}
+
+int ImageWriter::CopyPixelsToGDIBitmap(platform::Framebuffer *bitmap, void *data, int const &x0,
+                                       int const &y0, int const &x1, int const &y1)
+{
+  if (!bitmap || !data)
+  {
+    kvxErrorMacro(<< "No bitmap or no pixels to copy");
+    return KVX_FAILURE;
+  }
+  LockedBits bits;
+  bits.Format = PixelFormat::Argb32;
+  bits.Scan0 = bitmap->GetData();
+  bits.Stride = bitmap->GetWidth() * 4;
+  bits.Width = bitmap->GetWidth();
+  bits.Height = bitmap->GetHeight();
+  return CopyPixelsToLockedBits(bits, data, x0, y0, x1, y1);
+}
+
+int ImageWriter::CopyPixelsToLockedBits(LockedBits const &bits, void const *data, int const &x0,
+                                        int const &y0, int const &x1, int const &y1)
+{
+  int sourceBytes = 0;
+  switch (bits.Format)
+  {
+  case PixelFormat::Rgb24:
+  case PixelFormat::Argb32:
+    sourceBytes = 3;
+    break;
+  case PixelFormat::Indexed1:
+    sourceBytes = 1;
+    break;
+  default:
+    kvxErrorMacro(<< "Unknown pixel format");
+    return KVX_FAILURE;
+  }
+  if (!bits.Scan0 || !data || x1 <= x0 || y1 <= y0)
+  {
+    return KVX_SUCCESS;
+  }
+  // Row by row, so that the columns and rows outside the bitmap can be left
+  // out while the source keeps its own row length.
+  int const left = std::max(0, x0);
+  int const right = std::min(x1, bits.Width);
+  int const top = std::max(0, y0);
+  int const bottom = std::min(y1, bits.Height);
+  int64_t const sourceRow = int64_t(x1 - x0) * sourceBytes;
+  for (int y = top; y < bottom && left < right; ++y)
+  {
+    auto const *row = static_cast<unsigned char const *>(data) + (y - y0) * sourceRow;
+    unsigned const yy = unsigned(y), ya = yy + 1;
+    switch (bits.Format)
+    {
+    case PixelFormat::Rgb24:
+      WindowsBitmapWriter::CopyRGBArrayToRGBArray(bits.Scan0, bits.Stride,
+                                                  row + int64_t(left - x0) * 3, unsigned(left), yy,
+                                                  unsigned(right), ya);
+      break;
+    case PixelFormat::Argb32:
+      WindowsBitmapWriter::CopyRGBArrayToRGBAArray(bits.Scan0, bits.Stride,
+                                                   row + int64_t(left - x0) * 3, unsigned(left), yy,
+                                                   unsigned(right), ya);
+      break;
+    default:
+      CopyMonochromeArrayToBitArray(bits.Scan0, bits.Stride, row + (left - x0), unsigned(left), yy,
+                                    unsigned(right), ya);
+      break;
+    }
+  }
+  return KVX_SUCCESS;
 }
 } // namespace kvx

@@ -17,6 +17,11 @@
 
 namespace kvx
 {
+namespace platform
+{
+class Framebuffer;
+}
+
 class ImageWriter : public Object
 {
 public:
@@ -50,6 +55,39 @@ public:
   // The high byte of each sample, as a colour image.
   static int Write(char const *file, Data2D<unsigned short, 3> const *image);
   static int Write(char const *file, ImageContainer const *image);
+
+  // The pixel layouts a locked bitmap can have.
+  enum class PixelFormat
+  {
+    Rgb24,
+    Argb32,
+    Indexed1,
+    Other
+  };
+  // A locked rectangle of a bitmap: its layout, first row and row stride in
+  // bytes, and the bitmap's size in pixels.
+  struct LockedBits
+  {
+    PixelFormat Format = PixelFormat::Other;
+    void *Scan0 = nullptr;
+    int Stride = 0;
+    int Width = 0;
+    int Height = 0;
+  };
+
+  // Copies the pixels of [x0, x1) x [y0, y1) into the framebuffer, the
+  // stand-in of a 32-bit ARGB bitmap: the source rows follow each other
+  // directly (x1 - x0 pixels of blue, green, red each), every bitmap pixel
+  // gets the three bytes and alpha 255. The part outside the framebuffer is
+  // left out; 0, or 1 (logged) without a framebuffer or pixels.
+  static int CopyPixelsToGDIBitmap(platform::Framebuffer *bitmap, void *data, int const &x0,
+                                   int const &y0, int const &x1, int const &y1);
+  // The same copy into locked bits of any layout: 24-bit RGB takes the three
+  // bytes, 32-bit ARGB the three bytes and alpha 255, 1-bit indexed one
+  // byte a pixel (non-zero sets the bit). Any other layout logs "Unknown
+  // pixel format", copies nothing and gives 1.
+  static int CopyPixelsToLockedBits(LockedBits const &bits, void const *data, int const &x0,
+                                    int const &y0, int const &x1, int const &y1);
 
 protected:
   ImageWriter() = default;

@@ -3,11 +3,13 @@
 // default image shown through the show-image object.
 #include "kvxCalibrationSequence.h"
 
+#include "kvxCreateOpenMesh.h"
 #include "kvxData2D.h"
 #include "kvxDisplayManager.h"
 #include "kvxErrorCode.h"
 #include "kvxImageWriter.h"
 #include "kvxMemoryDisplay.h"
+#include "kvxOpenMesh.h"
 #include "kvxSequenceTestSupport.h"
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"
@@ -132,6 +134,57 @@ TEST_F(ImageStepsWithoutFile, TheDefaultImageIsTheLineGridAcrossTheProjectors)
   EXPECT_TRUE(log.Contains("loading texture from file")) << log.Text();
   // Without a calibration mesh the software warp has nothing to warp with.
   EXPECT_NE(code, KVX_SUCCESS);
+}
+
+// The fill-in meshes the frustum view draws from, one per monitor.
+class FillInMeshes : public CreateOpenMesh
+{
+public:
+  static void Make(int const &n)
+  {
+    ReleaseMeshesToFillIn();
+    m_MeshesToFillIn = DataArray<OpenMesh *>::New();
+    m_MeshesToFillIn->SetNumElements(unsigned(n));
+    EXPECT_EQ(m_MeshesToFillIn->Allocate(), 0);
+    for (int i = 0; i < n; ++i)
+    {
+      OpenMesh *mesh = nullptr;
+      EXPECT_EQ(GetOpenMesh(mesh, 1, 3), 0);
+      mesh->m_PerspectiveYaw = 30.0 * (i - 1);
+      mesh->m_PerspectiveLeft = -20;
+      mesh->m_PerspectiveRight = 20;
+      mesh->m_PerspectiveTop = 15;
+      mesh->m_PerspectiveBottom = -15;
+      (*m_MeshesToFillIn)[size_t(i)] = mesh;
+    }
+  }
+};
+
+struct FrustumViewSteps : ImageSteps
+{
+  FrustumViewSteps() : ImageSteps("UseFrustumView = 1\nFrustumSphereNumLong = 12\n") {}
+  ~FrustumViewSteps() override { CreateOpenMesh::ReleaseMeshesToFillIn(); }
+};
+
+TEST_F(FrustumViewSteps, LoadTextureIgnoresTheFileAndShowsEachMonitorsFrustumPicture)
+{
+  ASSERT_EQ(sequence->AreWeReadyToBegin(), 0);
+  FillInMeshes::Make(3);
+  testing::LogCapture log;
+  ASSERT_EQ(sequence->LoadTexture(scratch.File("no-such-picture.tif").c_str()), 0) << log.Text();
+  // One generated picture per monitor, the last monitor first, each the
+  // monitor's size at its top-left corner.
+  ASSERT_EQ(display->Pushes.size(), 3u);
+  for (int k = 0; k < 3; ++k)
+  {
+    MonitorDisplay::Push const &p = display->Pushes[static_cast<size_t>(k)];
+    SCOPED_TRACE(k);
+    EXPECT_EQ(p.Monitor, 2 - k);
+    EXPECT_EQ(p.X0, 640u * static_cast<unsigned>(2 - k));
+    EXPECT_EQ(p.X1 - p.X0, 640u);
+    EXPECT_EQ(p.Y1 - p.Y0, 480u);
+  }
+  EXPECT_FALSE(log.Contains("no-such-picture"));
 }
 } // namespace
 } // namespace kvx

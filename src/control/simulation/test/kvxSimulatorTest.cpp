@@ -17,6 +17,7 @@
 #include "kvxTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 
 #include <filesystem>
 #include <string>
@@ -298,6 +299,31 @@ TEST(Emulator, WithoutPictureFilesCamerasStartBlackAtTheirBrightPictureSize)
     EXPECT_EQ(seen->GetPixel(10, 20)[0], 255) << c;
     EXPECT_EQ(seen->GetPixel(50, 20)[0], 0) << c;
   }
+}
+
+TEST(Emulator, PrintSelfDescribesThePictureArray)
+{
+  Installation install(SmallCameras);
+  {
+    Rig writer(2, nullptr);
+    StoreCalibration(writer, {{true, true}, {true, true}}, 64);
+  }
+  auto emulator = MakeNew<kvx::Emulator>();
+  Rig rig(2, emulator.Get());
+  kvx::testing::LogCapture log;
+  ASSERT_EQ(rig.Group->Update(), 0) << log.Text();
+  std::ostringstream os;
+  emulator->PrintSelf(os, kvx::Indent());
+  std::string const text = os.str();
+  size_t const array = text.find("OriginalCameraImages Not Null\n");
+  ASSERT_NE(array, std::string::npos) << text;
+  size_t const type = text.find("DataType: Data2D<unsigned char,3> *\n", array);
+  ASSERT_NE(type, std::string::npos) << text;
+  size_t const pointer = text.find("m_DataPointer:  Not Null\n", type);
+  ASSERT_NE(pointer, std::string::npos) << text;
+  size_t const address = text.find("m_DataPointer: 0x", pointer);
+  ASSERT_NE(address, std::string::npos) << text;
+  EXPECT_NE(text.find("m_NumElements: 2\n", address), std::string::npos) << text;
 }
 
 TEST(Emulator, PictureFilesMustBeOnePerCamera)

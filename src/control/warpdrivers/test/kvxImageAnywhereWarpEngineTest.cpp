@@ -1,5 +1,6 @@
 #include "kvxImageAnywhereWarpEngine.h"
 
+#include "kvxDeprecatedSerialPort.h"
 #include "kvxErrorHelper.h"
 #include "kvxFakeClock.h"
 #include "kvxImageTestSupport.h"
@@ -199,6 +200,47 @@ TEST_F(ImageAnywhereWarpEngineTest, IdentityUploadFlashesMemoryZero)
   EXPECT_EQ(LittleEndian(m_Box.Chunks[3], 5, 4), 96485376u);
   EXPECT_EQ(m_Box.CarriageReturns, 1);
   EXPECT_EQ(m_Box.Commands.back(), "A00Fjb000");
+}
+
+// A port on which a lone carriage return does not go out.
+class NoCarriageReturnPort : public DeprecatedSerialPort
+{
+public:
+  int SendData(unsigned long waitMs, char const *text) override
+  {
+    return std::string(text) == "\r" ? 0 : DeprecatedSerialPort::SendData(waitMs, text);
+  }
+  using DeprecatedSerialPort::SendData;
+};
+
+class NoCarriageReturnEngine : public ImageAnywhereWarpEngine
+{
+public:
+  kvxNewMacro(NoCarriageReturnEngine);
+
+protected:
+  DeprecatedSerialPort *NewSerialPort(std::string const &) override
+  {
+    return new NoCarriageReturnPort;
+  }
+};
+
+TEST_F(ImageAnywhereWarpEngineTest, ACarriageReturnThatDoesNotGoOutFailsTheUpload)
+{
+  auto engine = SmartPointer<NoCarriageReturnEngine>::Take(NoCarriageReturnEngine::New());
+  ASSERT_EQ(engine->Initialize(m_Device.SlavePath().c_str()), 0);
+  testing::ScopedSettings upload("UploadSiliconOptixIdentityWarp = 1\n");
+  testing::WriteFile(Information() + "SiliconOptixIdentityWarp.x", std::string(10, 'x'));
+  testing::WriteFile(Information() + "SiliconOptixIdentityWarp.y", std::string(20, 'y'));
+  m_Box.Commands.clear();
+  m_Box.Chunks.clear();
+  int const r = engine->WarpOff();
+  EXPECT_EQ(ErrorHelper::GetErrorWithoutCustomMessageFlag(r), 140);
+  EXPECT_TRUE(m_Log.Contains("Unable to Send Carriage Return"));
+  EXPECT_EQ(m_Box.Chunks.size(), 4u); // the maps went out
+  EXPECT_EQ(m_Box.CarriageReturns, 0);
+  // The identity map is not selected after a flash that was not closed.
+  EXPECT_NE(m_Box.Commands.back(), "A00Fjb000");
 }
 
 TEST_F(ImageAnywhereWarpEngineTest, UnconfirmedCommandsAreTriedFourTimes)

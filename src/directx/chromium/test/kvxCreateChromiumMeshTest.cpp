@@ -223,3 +223,75 @@ TEST_F(CreateChromiumMeshTest, TwoComputersStartInOrderAndAreStoppedNextTime)
 }
 } // namespace
 } // namespace kvx
+
+namespace kvx
+{
+namespace
+{
+// Reaches the writer's protected mesh helpers.
+class ChromiumMeshProbe : public CreateChromiumMesh
+{
+public:
+  kvxNewMacro(ChromiumMeshProbe);
+  using CreateChromiumMesh::Clamp;
+  using CreateChromiumMesh::DirectXCleanup;
+  using CreateChromiumMesh::GetDirectXMesh;
+  using CreateChromiumMesh::GetTextureMapSpaceBoundingBox;
+  using CreateChromiumMesh::ScaleOffsetMesh;
+};
+
+std::vector<float> Corners(Rectangle const &r)
+{
+  return {r.GetMinX(), r.GetMinY(), r.GetMaxX(), r.GetMaxY()};
+}
+} // namespace
+
+TEST(CreateChromiumMesh, TextureBoxOfTheDrawnPointsClampAndRescaledTextureCoordinates)
+{
+  testing::ScratchInstallation install;
+  auto writer = MakeNew<ChromiumMeshProbe>();
+  testing::FillInputs(*writer, testing::UnitSquareMesh(3), 2);
+  // Projector 0 draws the top-left cell only, projector 1 nothing.
+  for (int t = 2; t < 8; ++t)
+  {
+    (*writer->GetTriangleNegator(0))[t] = 1;
+  }
+  writer->GetTriangleNegator(1)->Fill(1);
+  Rectangle box(-1, -1, -1, -1);
+  ASSERT_EQ(writer->GetTextureMapSpaceBoundingBox(0, 2, box), 0);
+  EXPECT_EQ(Corners(box), (std::vector<float>{0, 0, 0.5f, 0.5f}));
+  Rectangle untouched(-1, -1, -1, -1);
+  EXPECT_EQ(writer->GetTextureMapSpaceBoundingBox(1, 2, untouched), 1);
+  EXPECT_EQ(Corners(untouched), (std::vector<float>{-1, -1, -1, -1}));
+
+  Rectangle wide(-0.5f, 0.2f, 1.5f, 0.9f);
+  ChromiumMeshProbe::Clamp(wide, 0, 1, 0.25f, 0.75f);
+  EXPECT_EQ(Corners(wide), (std::vector<float>{0, 0.25f, 1, 0.75f}));
+
+  d3d::Mesh *mesh = nullptr;
+  ASSERT_EQ(writer->GetDirectXMesh(mesh, 1, 3), 0);
+  void *data = nullptr;
+  ASSERT_FALSE(d3d::Failed(mesh->LockVertexBuffer(0, &data)));
+  auto *v = static_cast<CUSTOMVERTEX *>(data);
+  float const uv[3][2] = {{0, 0}, {1, 0}, {0.5f, 1}};
+  for (int i = 0; i < 3; ++i)
+  {
+    v[i].u = uv[i][0];
+    v[i].v = uv[i][1];
+  }
+  mesh->UnlockVertexBuffer();
+  ASSERT_EQ(ChromiumMeshProbe::ScaleOffsetMesh(mesh, Rectangle(0.25f, 0.5f, 0.75f, 1.0f)), 0);
+  ASSERT_FALSE(d3d::Failed(mesh->LockVertexBuffer(0, &data)));
+  v = static_cast<CUSTOMVERTEX *>(data);
+  EXPECT_FLOAT_EQ(v[1].u, 0.75f);
+  EXPECT_FLOAT_EQ(v[1].v, 0.5f);
+  EXPECT_FLOAT_EQ(v[2].u, 0.5f);
+  EXPECT_FLOAT_EQ(v[2].v, 1.0f);
+  mesh->UnlockVertexBuffer();
+  writer->DirectXCleanup(mesh);
+
+  testing::LogCapture log;
+  EXPECT_EQ(ChromiumMeshProbe::ScaleOffsetMesh(nullptr, box), 1);
+  EXPECT_TRUE(log.Contains("Cannot rescale the texture coordinates of the mesh"));
+}
+} // namespace kvx

@@ -151,3 +151,23 @@ TEST(ProjectionDesignProjector, TheModelControlsNeverConnect)
   EXPECT_EQ(iVision->InitializeProjector(address, NoPorts), 1);
   EXPECT_EQ(f3->LightBulbOn(), 202);
 }
+
+TEST(ProjectionDesignProjector, TheShutterNeedsAConnection)
+{
+  kvx::testing::LogCapture log;
+  auto unconnected = kvx::MakeNew<F3Projector>();
+  char address[] = "10.0.0.7";
+  EXPECT_EQ(unconnected->InitializeProjector(address, NoPorts), 1);
+  EXPECT_EQ(unconnected->ShutterProjector(), 202);
+  EXPECT_EQ(unconnected->UnShutterProjector(), 202);
+  EXPECT_TRUE(log.Contains("Projector control is not connected: ShutterClose not sent."));
+
+  FakeProjectorControl *fake = nullptr;
+  auto f3 = WithFake<F3Projector>(fake);
+  EXPECT_EQ(f3->ShutterProjector(), 202);
+  EXPECT_TRUE(fake->Sent.empty());
+  ASSERT_EQ(f3->InitializeProjector(address, NoPorts), 0);
+  EXPECT_EQ(f3->ShutterProjector(), 0);
+  EXPECT_EQ(f3->UnShutterProjector(), 0);
+  EXPECT_EQ(fake->Sent, (Sent{"ShutterClose", "ShutterOpen"}));
+}

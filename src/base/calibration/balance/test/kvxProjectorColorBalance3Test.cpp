@@ -8,9 +8,11 @@
 #include "kvxProjectorColorBalanceImageHelper.h"
 #include "kvxProjectorColorBalanceReferenceHelper.h"
 #include "kvxTestSupport.h"
+#include "kvxTriangleMesh.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -32,10 +34,14 @@ public:
   using ProjectorColorBalance3::ApplySteps;
   using ProjectorColorBalance3::AreAllProjectorsCloseEnoughToTargets;
   using ProjectorColorBalance3::CalibrateCameraGain;
+  using ProjectorColorBalance3::CheckSaturation;
   using ProjectorColorBalance3::ConvergeProjectorColorWhiteRegions;
+  using ProjectorColorBalance3::DealWithSaturatedProjector;
   using ProjectorColorBalance3::FakeOutMeasurements;
   using ProjectorColorBalance3::FindAndSetRegionOfInterest;
+  using ProjectorColorBalance3::GetInitialColorConvergenceStep;
   using ProjectorColorBalance3::GetProjectorFirstMaskLabel;
+  using ProjectorColorBalance3::HandleOutOfRangeProjector;
   using ProjectorColorBalance3::InitializeProjectorColors;
   using ProjectorColorBalance3::MeasureCameraRegionColors;
   using ProjectorColorBalance3::ShowIntensityBalanceImage;
@@ -50,6 +56,8 @@ public:
     m_ReferenceHelper->SetMeasurements(0, current);
   }
   void SetTargetsFromCurrent() { m_ReferenceHelper->ComputeTargets(); }
+  // The bound of the feedback loop's passes (100 in the system).
+  void SetMaxPasses(int n) { m_MaxPasses = n; }
 };
 
 SmartPointer<ProjectorColorBalance3::Measurements> Uniform(int n, float v)
@@ -476,6 +484,196 @@ TEST(ProjectorColorBalance3, BalancesThreeProjectorsOnTheSimulatedCamera)
     b->GetReferenceProjectorMeasurements(rgb);
     EXPECT_GT(rgb[1], 0.0f);
   }
+}
+// Three projectors in a row, the reference (N / 2 = 1) in the middle, after
+// the balancer's first calls have set it up.
+struct ReadyRow
+{
+  explicit ReadyRow(std::string const &more = "")
+      : f(Row(3, 1, "DoCameraGainCalibration = 0\n" + more)), rig(3, 1),
+        b(rig.MakeBalancer<Probe>())
+  {
+    for (int call = 0; call < 3; ++call)
+    {
+      b->BalanceColors();
+    }
+  }
+  std::array<int, 4> Gains(int p) const
+  {
+    FakeGainProjector const &q = *rig.Projectors[p];
+    return {q.Gain[0], q.Gain[1], q.Gain[2], q.Gain[3]};
+  }
+  Fixture f;
+  ColorBalanceRig rig;
+  SmartPointer<Probe> b;
+};
+
+TEST(ProjectorColorBalance3, ASaturatedProjectorBecomesTheReferenceWithItsStartingGains)
+{
+  ReadyRow row;
+  ASSERT_EQ(row.b->GetReferenceHelper()->GetReference(), 1);
+  std::array<int, 4> const start = row.Gains(0);
+  float const target[3] = {20, 20, 20};
+  int const steps[3] = {1, 1, 1};
+  // 10, 12, 11, 16 below the target 20: saturated at the fourth check.
+  std::vector<int> saturated;
+  for (float m : {10.0f, 12.0f, 11.0f, 16.0f})
+  {
+    float const current[3] = {m, m, m};
+    saturated.push_back(row.b->CheckSaturation(0, current, target, steps));
+    for (int g = 0; g < 4; ++g)
+    {
+      row.rig.Projectors[0]->Gain[g] += 3;
+    }
+  }
+  EXPECT_EQ(saturated, (std::vector<int>{0, 0, 0, 1}));
+
+  auto all = StepsOf({{5, 5, 5}, {5, 5, 5}, {5, 5, 5}});
+  ASSERT_EQ(row.b->DealWithSaturatedProjector(all.Get()), 0);
+  EXPECT_EQ(row.b->GetReferenceHelper()->GetReference(), 0);
+  EXPECT_EQ(row.Gains(0), start);
+  int const initial = row.b->GetInitialColorConvergenceStep();
+  EXPECT_EQ(all->GetTuple(2)[1], initial);
+  // No saturation is detected any more in this balancer.
+  float const low[3] = {1, 1, 1};
+  for (int k = 0; k < 6; ++k)
+  {
+    EXPECT_EQ(row.b->CheckSaturation(2, low, target, steps), 0);
+  }
+}
+
+TEST(ProjectorColorBalance3, AProjectorAboutToLeaveItsRangeBecomesTheReference)
+{
+  // Mixed signs go channel by channel: projector 2's step of 3 from 99
+  // passes its maximum of 100.
+  auto steps = [] { return StepsOf({{2, -1, 1}, {2, -1, 1}, {3, -1, 1}}); };
+  {
+    ReadyRow off;
+    for (int g = 1; g < 4; ++g)
+    {
+      off.rig.Projectors[2]->Gain[g] = 99;
+    }
+    auto s = steps();
+    ASSERT_EQ(off.b->HandleOutOfRangeProjector(s.Get()), 0);
+    EXPECT_EQ(off.b->GetReferenceHelper()->GetReference(), 1);
+    EXPECT_EQ(s->GetTuple(2)[0], 3);
+  }
+  ReadyRow on("HandleOutOfRangeProjector = 1\n");
+  for (int g = 1; g < 4; ++g)
+  {
+    on.rig.Projectors[2]->Gain[g] = 99;
+  }
+  LogCapture log;
+  auto s = steps();
+  ASSERT_EQ(on.b->HandleOutOfRangeProjector(s.Get()), 0);
+  EXPECT_EQ(on.b->GetReferenceHelper()->GetReference(), 2);
+  EXPECT_TRUE(log.Contains("is about to go out of range. Switching the reference projector."));
+  EXPECT_TRUE(log.Contains("Projector 2 channel "));
+  for (int p = 0; p < 3; ++p)
+  {
+    EXPECT_EQ(std::vector<int>(s->GetTuple(p), s->GetTuple(p) + 3), (std::vector<int>{-1, -1, -1}));
+  }
+}
+
+TEST(ProjectorColorBalance3, CurvedBalanceImageFollowsTheMeshWithItsStripsInTheMiddle)
+{
+  // One 160 x 120 monitor; the mesh puts the whole picture on the square
+  // (20, 10) to (100, 90).
+  Fixture f(Row(1));
+  ColorBalanceRig rig(1, 1);
+  auto b = rig.MakeBalancer<Probe>();
+  ASSERT_NE(b->GetDisplaySelectionHelper(), nullptr);
+  auto mesh = MakeNew<TriangleMesh>();
+  mesh->SetNumPoints(4);
+  mesh->SetNumTriangles(2);
+  ASSERT_EQ(mesh->Allocate(), 0);
+  mesh->AddPoint(0, 20, 10);
+  mesh->AddPoint(1, 100, 10);
+  mesh->AddPoint(2, 20, 90);
+  mesh->AddPoint(3, 100, 90);
+  mesh->AddTriangle(0, 0, 1, 3);
+  mesh->AddTriangle(1, 0, 3, 2);
+  auto tuv = MakeNew<DataArray<Vector2>>();
+  tuv->SetNumElements(4);
+  ASSERT_EQ(tuv->Allocate(), 0);
+  (*tuv)[0] = Vector2(0, 0);
+  (*tuv)[1] = Vector2(1, 0);
+  (*tuv)[2] = Vector2(0, 1);
+  (*tuv)[3] = Vector2(1, 1);
+  auto alpha = MakeNew<DataArray<float>>();
+  alpha->SetNumElements(4);
+  ASSERT_EQ(alpha->Allocate(), 0);
+  alpha->Fill(1.0f);
+
+  auto h = MakeNew<ProjectorColorBalanceImageHelper>();
+  h->SetColors(1, 200);
+  ASSERT_EQ(
+      h->DrawCurvedImage(0, b->GetDisplaySelectionHelper(), mesh.Get(), tuv.Get(), alpha.Get(), 1),
+      0);
+  auto colour = [&](int x, int y)
+  {
+    unsigned char const *p = h->GetColorImage()->GetPixel(x, y);
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  auto expected = [&](int k)
+  {
+    unsigned char const *c = h->GetColor(k);
+    return std::array<int, 3>{c[0], c[1], c[2]};
+  };
+  auto label = [&](int x, int y) { return int(*h->GetLabelImage()->GetPixel(x, y)); };
+  EXPECT_EQ(h->GetColorImage()->GetWidth(), 160);
+  EXPECT_EQ(colour(30, 20), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(label(30, 20), 1);
+  EXPECT_EQ(label(95, 85), 1);
+  // Outside the mesh: black and unlabelled.
+  EXPECT_EQ(colour(10, 5), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(label(10, 5), 0);
+  EXPECT_EQ(label(120, 100), 0);
+  // Three strips about the centre (60, 50), a ninth of the width each,
+  // with no label over them.
+  EXPECT_EQ(colour(52, 50), expected(0));
+  EXPECT_EQ(colour(60, 50), expected(1));
+  EXPECT_EQ(colour(68, 50), expected(2));
+  EXPECT_EQ(label(60, 50), 0);
+  EXPECT_EQ(colour(60, 30), (std::array<int, 3>{255, 255, 255}));
+}
+
+TEST(ProjectorColorBalance3, ALoopThatConvergesInItsLastAllowedPassStillFails)
+{
+  // The balance of the simulated camera converges in some pass k: with k
+  // passes allowed that pass counts as used and the loop gives 44, with
+  // k + 1 it gives 0.
+  auto balance = [](int maxPasses, std::string *log)
+  {
+    Fixture f(Row(3, 1, "DoCameraGainCalibration = 0\n"));
+    ColorBalanceRig rig(3, 1);
+    rig.Projectors[2]->Drift[1] = 0.8f;
+    auto b = rig.MakeBalancer<Probe>();
+    for (int call = 0; call < 3; ++call)
+    {
+      b->BalanceColors();
+    }
+    b->SetMaxPasses(maxPasses);
+    LogCapture capture;
+    int const result = b->BalanceColors();
+    if (log)
+    {
+      *log = capture.Text();
+    }
+    return result;
+  };
+  int allowed = 1;
+  while (allowed < 30 && balance(allowed, nullptr) != 0)
+  {
+    ++allowed;
+  }
+  ASSERT_GT(allowed, 1) << "the balance must take at least one pass";
+  ASSERT_LT(allowed, 30);
+  std::string log;
+  EXPECT_EQ(balance(allowed - 1, &log), KVX_FAILURE_TO_CONVERGE_ON_COLOR);
+  EXPECT_NE(log.find("used the " + std::to_string(allowed - 1) + " steps"), std::string::npos);
+  EXPECT_EQ(balance(allowed, &log), 0);
+  EXPECT_EQ(log.find("used the "), std::string::npos);
 }
 } // namespace
 } // namespace kvx

@@ -1,15 +1,19 @@
 // The many-grid calibration on the test rig: the sub-grids, captured one
 // after the other, merge into the measurements of the full grid.
+#include "kvxCamera.h"
 #include "kvxCameraCollectedInfo.h"
+#include "kvxCameraGroup.h"
 #include "kvxErrorCode.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxProjectorCalibrationManyGrids.h"
 #include "kvxRectilinearGrid.h"
+#include "kvxRunLengthEncodedImage.h"
 #include "kvxTestRig.h"
 #include "kvxTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using kvx::ProjectorCalibrationBase;
@@ -97,4 +101,49 @@ TEST(ProjectorCalibrationManyGrids, SubGridsOnTheRigMergeIntoTheFullGrid)
     EXPECT_NEAR(merged[k].Getx(), full[k].Getx(), 0.5f) << k;
     EXPECT_NEAR(merged[k].Gety(), full[k].Gety(), 0.5f) << k;
   }
+}
+
+TEST(ProjectorCalibrationManyGrids, WithoutBrightPicturesTheCapturesUseWholePictureFakes)
+{
+  // No bright-region step before the sub-grids: the first capture gives
+  // every camera a bright region of its whole picture, with 0.8 times the
+  // picture's brightest R + G + B as its average intensity.
+  kvx::testing::ScopedTempDirectory temp;
+  kvx::testing::ScopedSettings settings("SampleX = 2\nSampleY = 2\n");
+  kvx::testing::TestRig rig(1);
+  auto many = kvx::MakeNew<ProjectorCalibrationManyGrids>();
+  many->SetProjectorNum(1);
+  many->SetDisplay(rig.Display.Get());
+  many->SetCameraGroup(rig.Group.Get());
+  many->ClassInitialize();
+  // The records of a bright-region step in which no camera saw the projector.
+  auto none = kvx::MakeNew<kvx::DataArray<kvx::CameraCollectedInfo>>();
+  none->SetNumElements(rig.Group->GetNumCameras());
+  ASSERT_EQ(none->Allocate(), 0);
+  many->SetCameraDeterminedInfo(none.Get());
+  // The cameras' last picture: the projector in white.
+  ASSERT_EQ(ProjectorCalibrationBase::SolidColorProjection(many.Get()), 0);
+  ASSERT_EQ(rig.Group->Update(), 0);
+  auto picture = kvx::MakeNew<kvx::Data2D<unsigned char, 3>>();
+  ASSERT_NE(rig.Group->GetCamera(0)->GetOutput(), nullptr);
+  ASSERT_EQ(picture->DeepCopy(*rig.Group->GetCamera(0)->GetOutput()), 0);
+  ProjectorCalibrationManyGrids::CollectAllSpots(many.Get()); // shows the first sub-grid
+  ProjectorCalibrationManyGrids::CollectAllSpots(many.Get()); // captures it
+  ASSERT_NE(many->GetCameraDeterminedInfo(), nullptr);
+  kvx::CameraCollectedInfo const &info = many->GetCameraDeterminedInfo()->GetDataPointer()[0];
+  ASSERT_NE(info.GetCompressedBrightImage(), nullptr);
+  auto bright = kvx::MakeNew<kvx::Data2D<unsigned char, 1>>();
+  info.GetCompressedBrightImage()->Uncompress(*bright);
+  ASSERT_EQ(bright->GetWidth(), picture->GetWidth());
+  ASSERT_EQ(bright->GetHeight(), picture->GetHeight());
+  size_t const n = size_t(picture->GetWidth()) * size_t(picture->GetHeight());
+  int largest = 0;
+  for (size_t i = 0; i < n; ++i)
+  {
+    ASSERT_EQ(bright->GetDataPointer()[i], 1) << i;
+    unsigned char const *p = picture->GetDataPointer() + 3 * i;
+    largest = std::max(largest, p[0] + p[1] + p[2]);
+  }
+  ASSERT_GT(largest, 0);
+  EXPECT_EQ(info.GetBrightAverageIntensity(), int(0.8 * largest));
 }

@@ -4,6 +4,8 @@
 #include "kvxCameraCollectedInfo.h"
 #include "kvxCameraGroup.h"
 #include "kvxDataArrayOfObjects.h"
+#include "kvxDirectoryInitializer.h"
+#include "kvxImageContainer.h"
 #include "kvxImageTestSupport.h"
 #include "kvxMemoryDisplay.h"
 #include "kvxProjectorCalibrationBase.h"
@@ -12,6 +14,7 @@
 #include "kvxRectilinearGrid.h"
 #include "kvxRunLengthEncodedImage.h"
 #include "kvxTestSupport.h"
+#include "kvxWindowsReadImageFile.h"
 
 #include <gtest/gtest.h>
 
@@ -344,3 +347,65 @@ TEST(SpotMeasurementsToCalibrationData, CorrespondencesOnACurvedScreenFollowTheT
   }
 }
 } // namespace
+TEST(SpotMeasurementsToCalibrationData, DebugPicturesShowTheMeasuredAndTheStoredCorrespondences)
+{
+  kvx::testing::ScratchInstallation install;
+  MeasuredProjector m(false);
+  m.Run(0);
+  auto convert = MakeNew<SpotMeasurementsToCalibrationData>();
+  convert->SetCameraGroup(m.Cameras.Get());
+  auto points = MakeNew<kvx::DataArray<Vector2>>();
+  points->SetNumElements(1);
+  points->Allocate();
+  (*points)[0] = Vector2(5, 6);
+  {
+    kvx::testing::LogCapture log;
+    EXPECT_EQ(convert->WriteDebugImages1(0, points.Get()), nullptr);
+    EXPECT_TRUE(log.Contains("No picture of camera 0 to draw the correspondences on"));
+  }
+
+  auto last = kvx::testing::MakePicture<kvx::Data2D<unsigned char, 3>>(320, 240);
+  std::fill_n(last->GetDataPointer(), 320 * 240 * 3, 10);
+  auto container = MakeNew<kvx::ImageContainer>();
+  container->SetImageData(last.Get());
+  m.Cameras->GetCamera(0)->SetOutputImageContainer(container.Get());
+  auto red = SmartPointer<kvx::Data2D<unsigned char, 3>>::Take(
+      convert->WriteDebugImages1(0, points.Get()));
+  ASSERT_TRUE(red);
+  EXPECT_EQ(red->GetPixel(5, 6)[2], 255);
+  EXPECT_EQ(red->GetPixel(5, 6)[0], 0);
+  EXPECT_EQ(last->GetPixel(5, 6)[2], 10); // the camera's picture is not drawn on
+
+  ASSERT_EQ(convert->WriteDebugImages2(red.Get(), 0, m.Calibration.Get(), points.Get()), 0);
+  std::string const temp = kvx::DirectoryInitializer::GetTempDirectoryName();
+  auto read = [](std::string const &file)
+  {
+    auto reader = MakeNew<kvx::WindowsReadImageFile>();
+    reader->SetFileName(file);
+    EXPECT_EQ(reader->Update(), 0) << file;
+    return reader;
+  };
+  auto sevenReader = read(temp + "imagechecker7.tif");
+  auto eightReader = read(temp + "imagechecker8.tif");
+  auto *seven = sevenReader->GetOutput();
+  auto *eight = eightReader->GetOutput();
+  ASSERT_TRUE(seven && eight);
+  EXPECT_EQ(seven->GetPixel(5, 6)[0], 255); // blue over the red
+  // The stored correspondences in green, in the second picture only.
+  kvx::DataArray<Vector2> const &stored = *m.Calibration->GetCameraSpaceCorrespondences(0);
+  int inside = 0;
+  for (unsigned k = 0; k < stored.GetNumElements(); ++k)
+  {
+    int const x = int(stored[k].Getx()), y = int(stored[k].Gety());
+    if (x < 0 || y < 0 || x >= 320 || y >= 240 || (x == 5 && y == 6))
+    {
+      continue;
+    }
+    ++inside;
+    EXPECT_NE(seven->GetPixel(x, y)[1], 255) << x << " " << y;
+    EXPECT_EQ(eight->GetPixel(x, y)[1], 255) << x << " " << y;
+  }
+  EXPECT_GT(inside, 4);
+  EXPECT_EQ(convert->WriteDebugImages2(nullptr, 0, m.Calibration.Get(), points.Get()),
+            kvx::KVX_INVALID_PARAMETERS);
+}

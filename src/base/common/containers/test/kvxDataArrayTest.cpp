@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
+#include <tuple>
 #include <utility>
 
 // Every member of the instances the system uses must compile.
@@ -397,6 +398,51 @@ TEST(Data2D, NonZeroBoundingBox)
   EXPECT_EQ(y0, 2);
   EXPECT_EQ(x1, 5);
   EXPECT_EQ(y1, 4);
+}
+
+TEST(Data2D, RegionBoundingBoxAndSubRegion)
+{
+  // Colour picture: a pixel counts when any sample is above 0; a float
+  // picture's negative samples do not count.
+  auto colour = kvx::MakeNew<kvx::Data2D<unsigned char, 3>>();
+  colour->SetWidth(7);
+  colour->SetHeight(4);
+  ASSERT_EQ(colour->Allocate(), 0);
+  colour->Zero();
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  EXPECT_FALSE(colour->GetRegionBoundingBox(x0, y0, x1, y1));
+  EXPECT_EQ(std::make_tuple(x0, y0, x1, y1), std::make_tuple(7, 4, 1, 1));
+  colour->GetPixel(2, 1)[2] = 9;
+  colour->GetPixel(5, 2)[0] = 1;
+  ASSERT_TRUE(colour->GetRegionBoundingBox(x0, y0, x1, y1));
+  EXPECT_EQ(std::make_tuple(x0, y0, x1, y1), std::make_tuple(2, 1, 6, 3));
+
+  auto part =
+      kvx::SmartPointer<kvx::Data2D<unsigned char, 3>>::Take(colour->GetSubRegion(x0, y0, x1, y1));
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->GetWidth(), 4);
+  EXPECT_EQ(part->GetHeight(), 2);
+  EXPECT_EQ(part->GetPixel(0, 0)[2], 9);
+  EXPECT_EQ(part->GetPixel(3, 1)[0], 1);
+  auto clipped =
+      kvx::SmartPointer<kvx::Data2D<unsigned char, 3>>::Take(colour->GetSubRegion(5, -2, 12, 2));
+  ASSERT_TRUE(clipped);
+  EXPECT_EQ(clipped->GetWidth(), 2);
+  EXPECT_EQ(clipped->GetHeight(), 2);
+
+  kvx::testing::LogCapture log;
+  EXPECT_EQ(colour->GetSubRegion(8, 0, 10, 2), nullptr);
+  EXPECT_TRUE(log.Contains("lies in a picture of 7 x 4"));
+
+  auto signedImage = kvx::MakeNew<kvx::Data2D<float, 1>>();
+  signedImage->SetWidth(3);
+  signedImage->SetHeight(3);
+  ASSERT_EQ(signedImage->Allocate(), 0);
+  signedImage->Zero();
+  *signedImage->GetPixel(0, 0) = -1.0f;
+  *signedImage->GetPixel(1, 2) = 0.5f;
+  ASSERT_TRUE(signedImage->GetRegionBoundingBox(x0, y0, x1, y1));
+  EXPECT_EQ(std::make_tuple(x0, y0, x1, y1), std::make_tuple(1, 2, 2, 3));
 }
 
 TEST(Data2D, FillEllipse)

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <set>
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -113,6 +117,7 @@ public:
   using MultiResMesh::DepictMesh;
   using MultiResMesh::DivideTreeNodeInFour;
   using MultiResMesh::FormQuadTree;
+  using MultiResMesh::FormTriTree;
   using MultiResMesh::IsNodeIntersected;
   using MultiResMesh::m_EdgeTree;
   using MultiResMesh::m_ExtendedPoints;
@@ -476,4 +481,57 @@ TEST(MultiResMesh, FoldedTrianglesAreNotDrawn)
   EXPECT_EQ(Turns(*mesher, 1).first, 0);
   EXPECT_NEAR(DrawnArea(*mesher, 1), 8.0 * 5.0, 1e-4);
   EXPECT_FALSE(log.Contains("Projector 1:"));
+}
+
+namespace
+{
+void CollectLeaves(kvx::MultiResTriNode const *node, std::vector<kvx::MultiResTriNode const *> &out)
+{
+  if (node->IsLeaf())
+  {
+    out.push_back(node);
+    return;
+  }
+  for (int i = 0; i < node->GetNumChildren(); ++i)
+  {
+    CollectLeaves(node->GetChild(i), out);
+  }
+}
+} // namespace
+
+TEST(MultiResMesh, TriTreeHalvesAGridTriangleDownToHalfCells)
+{
+  // The triangle (0, 0), (0, 4), (4, 4) of a 5 x 5 grid: 16 half cells,
+  // each of the root's winding, together covering it once.
+  auto probe = SmartPointer<MultiResProbe>::Take(MultiResProbe::New());
+  std::unique_ptr<kvx::MultiResTriNode> root(probe->FormTriTree(0, 0, 0, 4, 4, 4, 5));
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->GetVertex(0), 0);
+  EXPECT_EQ(root->GetVertex(2), 24);
+  // The first split is at the middle of the long edge, grid point (2, 2).
+  ASSERT_EQ(root->GetNumChildren(), 2);
+  EXPECT_EQ(root->GetChild(0)->GetVertex(1), 12);
+  std::vector<kvx::MultiResTriNode const *> leaves;
+  CollectLeaves(root.get(), leaves);
+  ASSERT_EQ(leaves.size(), 16u);
+  std::set<std::vector<int>> seen;
+  for (kvx::MultiResTriNode const *leaf : leaves)
+  {
+    int x[3], y[3];
+    for (int k = 0; k < 3; ++k)
+    {
+      x[k] = leaf->GetVertex(k) % 5;
+      y[k] = leaf->GetVertex(k) / 5;
+    }
+    int const area2 = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    EXPECT_EQ(area2, -1) << leaf->GetVertex(0) << " " << leaf->GetVertex(1) << " "
+                         << leaf->GetVertex(2);
+    std::vector<int> v(leaf->GetVertices(), leaf->GetVertices() + 3);
+    std::sort(v.begin(), v.end());
+    EXPECT_TRUE(seen.insert(v).second);
+  }
+  // A half cell is a leaf at once.
+  std::unique_ptr<kvx::MultiResTriNode> cell(probe->FormTriTree(1, 1, 2, 1, 2, 2, 5));
+  ASSERT_TRUE(cell);
+  EXPECT_TRUE(cell->IsLeaf());
 }

@@ -519,6 +519,32 @@ TEST(LevenbergMarquardt, LambdaShrinksOnSuccessAndSurvivesUpdate)
   EXPECT_DOUBLE_EQ(s->GetLambda(), 0.00001);
 }
 
+TEST(LevenbergMarquardt, TheStepsConvergenceIsTestedButDoesNotEndTheRun)
+{
+  // Linear problem from 0 to 2: the remaining error shrinks by lambda /
+  // (1 + lambda) each iteration, so the steps are about 2, 2e-3 and 2e-7;
+  // only the third is small against the parameter.
+  std::vector<bool> converged;
+  for (int iterations : {1, 2, 3})
+  {
+    Problem pr = Shift({0.0}, {2.0});
+    auto s = Make<kvx::LevenbergMarquardtMinimizer>();
+    pr.Configure(s);
+    EXPECT_FALSE(s->GetStepConverged());
+    s->SetMaxIterations(iterations);
+    ASSERT_EQ(s->Update(), 0);
+    converged.push_back(s->GetStepConverged());
+  }
+  EXPECT_EQ(converged, (std::vector<bool>{false, false, true}));
+  // A small step does not end the run: every iteration asked for is made.
+  Problem pr = Shift({0.0}, {2.0});
+  auto s = Make<kvx::LevenbergMarquardtMinimizer>();
+  pr.Configure(s);
+  s->SetMaxIterations(4);
+  ASSERT_EQ(s->Update(), 0);
+  EXPECT_EQ(pr.gradientCalls, 4);
+}
+
 TEST(LevenbergMarquardt, CommandErrorIsLoggedAndReturned)
 {
   kvx::testing::LogCapture log;

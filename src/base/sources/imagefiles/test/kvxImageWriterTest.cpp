@@ -1,5 +1,6 @@
 #include "kvxImageWriter.h"
 
+#include "kvxFramebuffer.h"
 #include "kvxImageCodecs.h"
 #include "kvxImageTestSupport.h"
 #include "kvxTestSupport.h"
@@ -165,4 +166,52 @@ TEST(ImageWriter, ContainersAndMasks)
   mask->Compress(*picture);
   EXPECT_EQ(kvx::ImageWriter::Write(file.c_str(), mask.Get()), 0);
   EXPECT_EQ(ReadBack(file), (std::vector<int>{0, 0, 0, 255, 255, 255, 0, 0, 0}));
+}
+
+TEST(ImageWriter, PixelsCopiedIntoTheBitmapStandIn)
+{
+  // A 2 x 2 picture pushed at (2, 1) of a 4 x 3 framebuffer: each pixel its
+  // blue, green, red and alpha 255; the rest untouched.
+  kvx::platform::Framebuffer fb(4, 3);
+  fb.Fill(9, 9, 9, 0);
+  unsigned char pixels[2 * 2 * 3] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  ASSERT_EQ(kvx::ImageWriter::CopyPixelsToGDIBitmap(&fb, pixels, 2, 1, 4, 3), 0);
+  EXPECT_EQ(std::vector<int>(fb.Pixel(2, 1), fb.Pixel(2, 1) + 4), (std::vector<int>{1, 2, 3, 255}));
+  EXPECT_EQ(std::vector<int>(fb.Pixel(3, 2), fb.Pixel(3, 2) + 4),
+            (std::vector<int>{10, 11, 12, 255}));
+  EXPECT_EQ(fb.Pixel(1, 1)[3], 0);
+  EXPECT_EQ(fb.Pixel(2, 0)[3], 0);
+
+  // Partly outside: only the inside is copied, the source keeps its rows.
+  fb.Fill(0, 0, 0, 0);
+  ASSERT_EQ(kvx::ImageWriter::CopyPixelsToGDIBitmap(&fb, pixels, 3, 2, 5, 4), 0);
+  EXPECT_EQ(std::vector<int>(fb.Pixel(3, 2), fb.Pixel(3, 2) + 4), (std::vector<int>{1, 2, 3, 255}));
+  kvx::testing::LogCapture log;
+  EXPECT_EQ(kvx::ImageWriter::CopyPixelsToGDIBitmap(nullptr, pixels, 0, 0, 2, 2), 1);
+}
+
+TEST(ImageWriter, LockedBitsOfEveryLayoutAndAnUnknownOne)
+{
+  unsigned char const pixels[3 * 2] = {10, 20, 30, 40, 50, 60};
+  using Bits = kvx::ImageWriter::LockedBits;
+  using Format = kvx::ImageWriter::PixelFormat;
+  std::vector<unsigned char> rgb(2 * 8, 0);
+  Bits const bits24{Format::Rgb24, rgb.data(), 8, 2, 2};
+  ASSERT_EQ(kvx::ImageWriter::CopyPixelsToLockedBits(bits24, pixels, 0, 1, 2, 2), 0);
+  EXPECT_EQ(std::vector<int>(rgb.begin() + 8, rgb.begin() + 14),
+            (std::vector<int>{10, 20, 30, 40, 50, 60}));
+
+  // One byte a pixel into bits: non-zero sets bit 7 - x mod 8.
+  unsigned char const mono[3] = {0, 7, 1};
+  unsigned char bitRow[1] = {0};
+  Bits const bits1{Format::Indexed1, bitRow, 1, 3, 1};
+  ASSERT_EQ(kvx::ImageWriter::CopyPixelsToLockedBits(bits1, mono, 0, 0, 3, 1), 0);
+  EXPECT_EQ(bitRow[0], 0x60);
+
+  kvx::testing::LogCapture log;
+  std::vector<unsigned char> other(16, 0);
+  Bits const bits16{Format::Other, other.data(), 8, 4, 2};
+  EXPECT_EQ(kvx::ImageWriter::CopyPixelsToLockedBits(bits16, pixels, 0, 0, 2, 1), 1);
+  EXPECT_TRUE(log.Contains("Unknown pixel format"));
+  EXPECT_EQ(other, std::vector<unsigned char>(16, 0));
 }
