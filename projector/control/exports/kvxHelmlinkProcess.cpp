@@ -1,0 +1,44 @@
+#include "kvxHelmlinkProcess.h"
+
+#include "kvxHelmwireChannels.h"
+
+namespace kvx
+{
+namespace helmlink
+{
+thread_local bool HelmlinkProcess::t_Inside = false;
+
+HelmlinkProcess::HelmlinkProcess()
+    : m_Link(std::make_unique<ProjectorLink>(helmwire::HelmwireChannels::Create(), &m_SteadyClock)),
+      m_Messages(std::make_unique<HelmlinkMessages>(helmview::HelmviewLibrary::DefaultPath(
+          reinterpret_cast<void const *>(&HelmlinkProcess::Get))))
+{
+}
+
+HelmlinkProcess &HelmlinkProcess::Get()
+{
+  static HelmlinkProcess process;
+  return process;
+}
+
+void HelmlinkProcess::Reset(std::unique_ptr<helmwire::Helmwire> wire, HelmlinkClock *clock,
+                            std::string const &dialogLibrary)
+{
+  HelmlinkProcess &process = Get();
+  std::lock_guard<std::mutex> lock(process.m_Lock);
+  if (!wire)
+  {
+    wire = helmwire::HelmwireChannels::Create();
+  }
+  process.m_Link =
+      std::make_unique<ProjectorLink>(std::move(wire), clock ? clock : &process.m_SteadyClock);
+  process.m_Messages = std::make_unique<HelmlinkMessages>(
+      dialogLibrary.empty() ? helmview::HelmviewLibrary::DefaultPath(
+                                  reinterpret_cast<void const *>(&HelmlinkProcess::Get))
+                            : dialogLibrary);
+  process.DialogHandle = -1;
+  process.DialogShown = false;
+  process.StopDialog = false;
+}
+} // namespace helmlink
+} // namespace kvx

@@ -1,0 +1,76 @@
+// kvx::helmlink::HelmlinkProcess is the process-wide state of the projector
+// control library: its link (the connection table and the one frame and
+// reply buffer), its messages, its clock, and the lock under which one
+// export runs at a time. The exports reach it through Run, which refuses a
+// call made on a thread that is already inside an export (from the wait's
+// pump hook) with -1 instead of taking the lock again.
+//
+// Tests reset it to the state of a freshly loaded library over a wire and a
+// clock of their own:
+//   kvx::helmlink::HelmlinkProcess::Reset(std::make_unique<FakeHelmwire>(), &fakeClock);
+#ifndef kvxHelmlinkProcess_h
+#define kvxHelmlinkProcess_h
+
+#include "kvxHelmlinkClock.h"
+#include "kvxHelmlinkMessages.h"
+#include "kvxProjectorLink.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace kvx
+{
+namespace helmlink
+{
+class HelmlinkProcess
+{
+public:
+  static HelmlinkProcess &Get();
+  // The state of a freshly loaded library; a null wire is the real
+  // communication library, a null clock the steady clock, an empty path the
+  // dialog library beside this library.
+  static void Reset(std::unique_ptr<helmwire::Helmwire> wire = nullptr,
+                    HelmlinkClock *clock = nullptr, std::string const &dialogLibrary = "");
+
+  ProjectorLink &Link() { return *m_Link; }
+  HelmlinkMessages &Messages() { return *m_Messages; }
+
+  // Runs one export under the lock; -1 when this thread is inside one.
+  template <class Body> static int Run(Body body)
+  {
+    if (t_Inside)
+    {
+      return -1;
+    }
+    HelmlinkProcess &process = Get();
+    std::lock_guard<std::mutex> lock(process.m_Lock);
+    t_Inside = true;
+    struct Leave
+    {
+      ~Leave() { t_Inside = false; }
+    } leave;
+    return body(process);
+  }
+
+  // True on a thread that is inside an export (in its pump hook).
+  static bool InsideExport() { return t_Inside; }
+
+  // The connect dialog loop: the handle it works on, and Close's request to stop.
+  int DialogHandle = -1;
+  bool DialogShown = false;
+  bool StopDialog = false;
+
+private:
+  HelmlinkProcess();
+  static thread_local bool t_Inside;
+
+  std::mutex m_Lock;
+  HelmlinkSteadyClock m_SteadyClock;
+  std::unique_ptr<ProjectorLink> m_Link;
+  std::unique_ptr<HelmlinkMessages> m_Messages;
+};
+} // namespace helmlink
+} // namespace kvx
+
+#endif

@@ -1,0 +1,162 @@
+#include "kvxHelmlinkMessages.h"
+
+#include <algorithm>
+
+namespace kvx
+{
+namespace helmlink
+{
+HelmlinkMessages::HelmlinkMessages(std::string libraryPath) : m_Path(std::move(libraryPath)) {}
+
+bool HelmlinkMessages::Load()
+{
+  return m_Library.Load(m_Path);
+}
+
+int HelmlinkMessages::SetDisplay(int on, std::intptr_t owner, char const *caption)
+{
+  if (on == 1 && !Load())
+  {
+    m_On = false;
+    return -1;
+  }
+  m_Owner = owner;
+  m_On = on == 1;
+  m_Caption = caption ? std::string(caption).substr(0, MaxCaption) : std::string();
+  return 0;
+}
+
+int HelmlinkMessages::SetNoMessage(int code, int flag)
+{
+  auto found = std::find(m_NoMessage.begin(), m_NoMessage.end(), code);
+  if (flag == 0)
+  {
+    if (found == m_NoMessage.end() && static_cast<int>(m_NoMessage.size()) < MaxNoMessageCodes)
+    {
+      m_NoMessage.push_back(code);
+    }
+  }
+  else if (found != m_NoMessage.end())
+  {
+    m_NoMessage.erase(found);
+  }
+  return 0;
+}
+
+int HelmlinkMessages::SetLanguage(int language)
+{
+  static int const codes[] = {4000, 0, 8000, 12000, 16000, 20000, 24000};
+  if (language < 0 || language > 6)
+  {
+    return -9;
+  }
+  if (!Load())
+  {
+    return -21;
+  }
+  if (!m_SetLanguage)
+  {
+    m_SetLanguage = m_Library.Get<helmview::SetDllLanguageFunction>("PjDispSetDllLanguage");
+  }
+  if (!m_SetLanguage)
+  {
+    return -21;
+  }
+  m_SetLanguage(codes[language]);
+  return 0;
+}
+
+void HelmlinkMessages::Report(int function, int result, bool lan)
+{
+  if (!m_On || std::find(m_NoMessage.begin(), m_NoMessage.end(), result) != m_NoMessage.end())
+  {
+    return;
+  }
+  if (!Load())
+  {
+    m_On = false;
+    return;
+  }
+  auto box = m_Library.Get<helmview::ErrorMessageBoxFunction>("PJDispErrorMessageBox");
+  if (!box)
+  {
+    return;
+  }
+  bool connectFailure =
+      (result == -7 || result == -8) && (function == 1 || function == 2 || function == 28);
+  bool exchangeFailure = (result == -3 || result == -4 || result == -5) &&
+                         ((function >= 4 && function <= 17) || function == 22 || function == 23 ||
+                          function == 24 || function == 29 || function == 32);
+  box(function, result, m_Owner, m_Caption.c_str(), lan && (connectFailure || exchangeFailure));
+}
+
+bool HelmlinkMessages::BindIndicator()
+{
+  if (!m_IndicatorBound && Load())
+  {
+    m_CheckIndic = m_Library.Get<helmview::CheckIndicDialogFunction>("PjDispCheckIndicDialog");
+    m_UpdateBlock =
+        m_Library.Get<helmview::UpdateBlockIndicDialogFunction>("PjDispUpdateBlockIndicDialog");
+    // The six indicator functions come together or not at all.
+    char const *others[] = {"PjDispOpenIndicDialog", "PjDispUpdateStatusIndicDialog",
+                            "PjDispCloseIndicDialog", "PjDispUpdatePathMsgIndicDialog"};
+    bool all = m_CheckIndic && m_UpdateBlock;
+    for (char const *name : others)
+    {
+      all = all && m_Library.Find(name);
+    }
+    m_IndicatorBound = all;
+  }
+  return m_IndicatorBound;
+}
+
+void HelmlinkMessages::ResetIndicator()
+{
+  if (m_On && BindIndicator())
+  {
+    m_UpdateBlock(0xFFFF);
+  }
+}
+
+bool HelmlinkMessages::BindConnectDialog()
+{
+  if (!Load())
+  {
+    return false;
+  }
+  m_OpenConnect = m_Library.Get<helmview::OpenConnectDialogFunction>("PjDispOpenConnectDialog");
+  m_CheckConnect = m_Library.Get<helmview::CheckConnectDialogFunction>("PjDispCheckConnectDialog");
+  m_CloseConnect = m_Library.Get<helmview::CloseConnectDialogFunction>("PjDispCloseConnectDialog");
+  m_CheckIndic = m_Library.Get<helmview::CheckIndicDialogFunction>("PjDispCheckIndicDialog");
+  return m_OpenConnect && m_CheckConnect && m_CloseConnect && m_CheckIndic;
+}
+
+int HelmlinkMessages::OpenConnectDialog(char const *address, std::uint16_t port)
+{
+  return m_OpenConnect ? m_OpenConnect(address, port) : -1;
+}
+
+int HelmlinkMessages::CheckConnectDialog()
+{
+  return m_CheckConnect ? m_CheckConnect() : 0;
+}
+
+void HelmlinkMessages::CloseConnectDialog()
+{
+  if (!m_CloseConnect && Load())
+  {
+    m_CloseConnect =
+        m_Library.Get<helmview::CloseConnectDialogFunction>("PjDispCloseConnectDialog");
+  }
+  if (m_CloseConnect)
+  {
+    m_CloseConnect();
+  }
+}
+
+int HelmlinkMessages::CheckIndicDialog(int *status)
+{
+  return m_CheckIndic ? m_CheckIndic(status) : 0;
+}
+} // namespace helmlink
+} // namespace kvx

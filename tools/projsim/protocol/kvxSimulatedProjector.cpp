@@ -1,0 +1,512 @@
+#include "kvxSimulatedProjector.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kvx
+{
+namespace projsim
+{
+namespace
+{
+void PutLE16(Bytes &data, std::size_t at, int value)
+{
+  data[at] = static_cast<std::uint8_t>(value & 0xFF);
+  data[at + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+
+void PutLE32(Bytes &data, std::size_t at, std::int32_t value)
+{
+  auto u = static_cast<std::uint32_t>(value);
+  for (int i = 0; i < 4; ++i)
+  {
+    data[at + i] = static_cast<std::uint8_t>((u >> (8 * i)) & 0xFF);
+  }
+}
+
+std::uint32_t BE32(Bytes const &data, std::size_t at)
+{
+  return (static_cast<std::uint32_t>(data[at]) << 24) | (data[at + 1] << 16) | (data[at + 2] << 8) |
+         data[at + 3];
+}
+
+int BE16(Bytes const &data, std::size_t at)
+{
+  return (data[at] << 8) | data[at + 1];
+}
+
+void PutText(Bytes &data, std::size_t at, std::string const &text, std::size_t room)
+{
+  std::size_t count = std::min(text.size(), room - 1);
+  std::memcpy(data.data() + at, text.data(), count);
+  data[at + count] = 0;
+}
+} // namespace
+
+SimulatedProjector::SimulatedProjector()
+{
+  Gains[{0x5A, 0}] = Gain{};
+  for (int sub = 0; sub < 9; ++sub)
+  {
+    Gains[{0x5A, sub}] = Gain{0, 0, 1000, 0};
+  }
+  Gains[{0x15, 0}] = Gain{0, -100, 100, 0};
+  Gains[{0x15, 1}] = Gain{0, -100, 100, 0};
+  Gains[{0x10, 0}] = Gain{60, 0, 100, 50};
+}
+
+std::uint8_t SimulatedProjector::Checksum(std::uint8_t const *bytes, std::size_t count)
+{
+  unsigned sum = 0;
+  for (std::size_t i = 0; i < count; ++i)
+  {
+    sum += bytes[i];
+  }
+  return static_cast<std::uint8_t>(sum & 0xFF);
+}
+
+Bytes SimulatedProjector::Reply(int id1, int id2, Bytes const &data)
+{
+  Bytes frame(data.size() + 6, 0);
+  frame[0] = static_cast<std::uint8_t>(id1 | 0x20);
+  frame[1] = static_cast<std::uint8_t>(id2);
+  frame[3] = static_cast<std::uint8_t>((data.size() >> 8) & 0x0F);
+  frame[4] = static_cast<std::uint8_t>(data.size() & 0xFF);
+  std::copy(data.begin(), data.end(), frame.begin() + 5);
+  frame.back() = Checksum(frame.data(), frame.size() - 1);
+  return frame;
+}
+
+Bytes SimulatedProjector::ErrorReply(int id1, int id2, int err1, int err2)
+{
+  Bytes frame{
+      static_cast<std::uint8_t>(id1 | 0xA0), static_cast<std::uint8_t>(id2), 0x00, 0x00, 0x02,
+      static_cast<std::uint8_t>(err1),       static_cast<std::uint8_t>(err2)};
+  frame.push_back(Checksum(frame.data(), frame.size()));
+  return frame;
+}
+
+void SimulatedProjector::ScriptError(int id1, int id2, int err1, int err2, int count)
+{
+  m_Scripted[{id1, id2}].push_back({err1, err2, count});
+}
+
+void SimulatedProjector::ScriptNextErrors(int err1, int err2, int count)
+{
+  m_Next = {err1, err2, count};
+}
+
+Bytes SimulatedProjector::Handle(Bytes const &frame)
+{
+  ++Frames;
+  if (frame.size() < 6)
+  {
+    return {};
+  }
+  std::size_t length = (((frame[3] & 0x0F) << 8) | frame[4]) + 6u;
+  if (length != frame.size() || Checksum(frame.data(), frame.size() - 1) != frame.back())
+  {
+    ++ChecksumErrors;
+    return {};
+  }
+  if (Silent)
+  {
+    return {};
+  }
+  int id1 = frame[0];
+  int id2 = frame[1];
+  if (m_Next.Count > 0)
+  {
+    --m_Next.Count;
+    return ErrorReply(id1, id2, m_Next.Err1, m_Next.Err2);
+  }
+  auto scripted = m_Scripted.find({id1, id2});
+  if (scripted != m_Scripted.end() && !scripted->second.empty())
+  {
+    ScriptedError &error = scripted->second.front();
+    Bytes reply = ErrorReply(id1, id2, error.Err1, error.Err2);
+    if (error.Count > 0 && --error.Count == 0)
+    {
+      scripted->second.pop_front();
+    }
+    return reply;
+  }
+  Bytes data(frame.begin() + 5, frame.end() - 1);
+  return Answer(id1, id2, data);
+}
+
+Bytes SimulatedProjector::BasicInformation() const
+{
+  Bytes data(100, 0);
+  data[0] = static_cast<std::uint8_t>(StateByte);
+  data[2] = 1;
+  data[3] = On ? 1 : 0;
+  data[5] = static_cast<std::uint8_t>(On ? 0x01 : 0x64);
+  // Input as (terminal - 1) mod 5 + 1 and (terminal - 1) / 5 + 1.
+  data[6] = static_cast<std::uint8_t>((InputTerminal - 1) % 5 + 1);
+  data[7] = static_cast<std::uint8_t>(SignalKind);
+  data[8] = 0x02;
+  for (int i = 0; i < 7; ++i)
+  {
+    data[12 + i] = static_cast<std::uint8_t>('A' + i);
+    data[20 + i] = static_cast<std::uint8_t>('a' + i);
+  }
+  data[28] = PictureMute ? 1 : 0;
+  data[29] = SoundMute ? 1 : 0;
+  data[30] = OsdMute ? 1 : 0;
+  PutText(data, 34, Model, 10);
+  data[67] = On ? 1 : 0;
+  data[68] = On ? 4 : 0;
+  data[69] = 0x10;
+  data[70] = static_cast<std::uint8_t>(Kind);
+  return data;
+}
+
+Bytes SimulatedProjector::GainRead(int item, int second, bool thirdKind)
+{
+  Bytes data(16, 0);
+  auto found = Gains.find({item, second});
+  if (found == Gains.end())
+  {
+    data[0] = 0xFF;
+    return data;
+  }
+  Gain const &gain = found->second;
+  data[0] = 2;
+  PutLE16(data, 1, gain.Upper);
+  PutLE16(data, 3, gain.Lower);
+  PutLE16(data, 5, gain.Default);
+  PutLE16(data, 7, gain.Value);
+  data[13] = static_cast<std::uint8_t>(thirdKind ? 3 : 0);
+  return data;
+}
+
+void SimulatedProjector::KeepBlock(Bytes const &data)
+{
+  CorrectionBlock block;
+  block.Received = true;
+  auto fail = [&](char const *problem)
+  {
+    block.Problem = problem;
+    LastBlock = block;
+  };
+  if (data.size() < 5)
+  {
+    return fail("short header");
+  }
+  block.Memory = data[0];
+  std::size_t m = data[3] | (data[4] << 8);
+  block.Block.assign(data.begin() + 5, data.end());
+  if (m != block.Block.size())
+  {
+    return fail("length");
+  }
+  if (m < 217 || std::memcmp(block.Block.data() + 185, "TGD0", 4) != 0)
+  {
+    return fail("TGD0");
+  }
+  block.Rows = BE16(block.Block, 193);
+  block.Columns = BE16(block.Block, 195);
+  std::size_t n = static_cast<std::size_t>(block.Rows) * block.Columns;
+  if (BE32(block.Block, 92) != 8 * n + 32 || BE32(block.Block, 100) != 8 * n + 32 ||
+      m != 217 + 8 * n || BE16(block.Block, 215) != static_cast<int>(2 * n + 8))
+  {
+    return fail("sizes");
+  }
+  block.Valid = true;
+  LastBlock = block;
+}
+
+Bytes SimulatedProjector::Answer(int id1, int id2, Bytes const &data)
+{
+  auto byte = [&](std::size_t n) { return n < data.size() ? data[n] : 0; };
+  int command = (id1 << 8) | id2;
+  switch (command)
+  {
+  case 0x0200:
+    On = true;
+    return Reply(id1, id2, {0x00});
+  case 0x0201:
+    On = false;
+    return Reply(id1, id2, {0x00});
+  case 0x0203:
+  {
+    int terminal = byte(1);
+    if (std::find(Terminals.begin(), Terminals.end(), terminal) == Terminals.end())
+    {
+      return Reply(id1, id2, {0xFF});
+    }
+    InputTerminal = terminal;
+    return Reply(id1, id2, {0x00});
+  }
+  case 0x0210:
+  case 0x0211:
+    PictureMute = id2 == 0x10;
+    return Reply(id1, id2, {0x00});
+  case 0x0212:
+  case 0x0213:
+    SoundMute = id2 == 0x12;
+    return Reply(id1, id2, {0x00});
+  case 0x0214:
+  case 0x0215:
+    OsdMute = id2 == 0x14;
+    return Reply(id1, id2, {0x00});
+  case 0x0310:
+  {
+    int item = byte(0);
+    int second = byte(1);
+    int value = static_cast<std::int16_t>(byte(3) | (byte(4) << 8));
+    if (item == 0x5A && second == 8)
+    {
+      // The reset of the geometric correction.
+      LastBlock = CorrectionBlock{};
+      for (int sub = 0; sub < 8; ++sub)
+      {
+        Gains[{0x5A, sub}].Value = 0;
+      }
+      return Reply(id1, id2, {0x00, 0x00});
+    }
+    auto found = Gains.find({item, second});
+    if (found == Gains.end())
+    {
+      return ErrorReply(id1, id2, 1, 1);
+    }
+    found->second.Value = value;
+    return Reply(id1, id2, {0x00, 0x00});
+  }
+  case 0x00C0:
+    return Reply(id1, id2, BasicInformation());
+  case 0x0081:
+    return Reply(id1, id2, {static_cast<std::uint8_t>(On ? 0x00 : 0x10)});
+  case 0x0303:
+  case 0x0304:
+  case 0x0305:
+  {
+    Bytes gain = GainRead(byte(0), byte(1), id2 == 0x05);
+    if (id2 == 0x03 && gain[0] == 2)
+    {
+      gain[0] = 0;
+    }
+    return Reply(id1, id2, gain);
+  }
+  case 0x038A:
+  {
+    Bytes reply(98, 0);
+    PutText(reply, 0, Name, 50);
+    for (int i = 0; i < 4; ++i)
+    {
+      PutLE32(reply, 82 + 4 * i, Counters[i]);
+    }
+    return Reply(id1, id2, reply);
+  }
+  case 0x038C:
+  {
+    Bytes reply(16, 0);
+    PutLE32(reply, 0, Usage1);
+    PutLE32(reply, 4, Usage2);
+    PutLE32(reply, 8, UsageLimit);
+    PutLE32(reply, 12, Usage1 / 2);
+    return Reply(id1, id2, reply);
+  }
+  case 0x038B:
+  {
+    std::string name;
+    for (std::size_t i = 1; i < data.size() && data[i] != 0; ++i)
+    {
+      name += static_cast<char>(data[i]);
+    }
+    Name = name;
+    return Reply(id1, id2, {0x00, 0x00});
+  }
+  case 0x0092:
+  {
+    Bytes reply(40, 0);
+    PutText(reply, 3, "HDMI1", 16);
+    reply[38] = static_cast<std::uint8_t>(HorizontalPolarity);
+    reply[39] = static_cast<std::uint8_t>(VerticalPolarity);
+    return Reply(id1, id2, reply);
+  }
+  case 0x0088:
+    return Reply(id1, id2, ErrorStatus);
+  case 0x0085:
+  {
+    Bytes reply(32, 0);
+    int selector = byte(0);
+    if (selector == 0x00)
+    {
+      reply[0] = 0x03;
+      reply[2] = static_cast<std::uint8_t>(Kind >= 2 ? 3 : 1);
+      PutText(reply, 5, Model, 10);
+    }
+    else if (selector == 0x01)
+    {
+      reply[0] = 0x01;
+    }
+    else if (selector == 0x02)
+    {
+      reply[1] = static_cast<std::uint8_t>(On ? 0x01 : 0x64);
+      reply[3] = 7;
+    }
+    else
+    {
+      for (int i = 0; i < 32; ++i)
+      {
+        reply[i] = static_cast<std::uint8_t>(0x40 + i);
+      }
+    }
+    return Reply(id1, id2, reply);
+  }
+  case 0x00BF:
+  {
+    Bytes reply(32, 0);
+    reply[0] = static_cast<std::uint8_t>(byte(0));
+    if (byte(0) == 0x00)
+    {
+      // Reply bytes 6, 7, 17 and 18: the model information.
+      reply[1] = static_cast<std::uint8_t>(ModelD);
+      reply[2] = static_cast<std::uint8_t>(ModelA);
+      reply[12] = static_cast<std::uint8_t>(ModelB);
+      reply[13] = static_cast<std::uint8_t>(ModelC);
+    }
+    else
+    {
+      reply[1] = static_cast<std::uint8_t>(On ? 4 : 0);
+      reply[2] = 0x10;
+      reply[3] = static_cast<std::uint8_t>((InputTerminal - 1) % 5 + 1);
+      reply[4] = static_cast<std::uint8_t>((InputTerminal - 1) / 5 + 1);
+      reply[5] = 0x02;
+    }
+    return Reply(id1, id2, reply);
+  }
+  case 0x01A1:
+  {
+    Bytes reply(16, 0);
+    // Reply bytes 9 to 12.
+    PutLE16(reply, 4, PanelWidth);
+    PutLE16(reply, 6, PanelHeight);
+    return Reply(id1, id2, reply);
+  }
+  case 0x03B0:
+  {
+    int item = byte(0);
+    Bytes reply{static_cast<std::uint8_t>(item), 0};
+    switch (item)
+    {
+    case 0x0C:
+      reply[1] = static_cast<std::uint8_t>(ScreenType);
+      break;
+    case 0xBE:
+      reply[1] = static_cast<std::uint8_t>(CorrectionMode);
+      break;
+    case 0x05:
+      reply[1] = static_cast<std::uint8_t>(SourceDisplay);
+      break;
+    case 0x2C:
+      reply.resize(1 + 50, 0);
+      PutText(reply, 1, Name, 50);
+      break;
+    default:
+      return ErrorReply(id1, id2, 1, 1);
+    }
+    return Reply(id1, id2, reply);
+  }
+  case 0x03B1:
+  {
+    int item = byte(0);
+    int value = byte(1);
+    switch (item)
+    {
+    case 0x0C:
+      ScreenType = value;
+      break;
+    case 0xBE:
+      CorrectionMode = value;
+      break;
+    case 0x05:
+      SourceDisplay = value;
+      break;
+    case 0x2C:
+    {
+      std::string name;
+      for (std::size_t i = 1; i < data.size() && data[i] != 0; ++i)
+      {
+        name += static_cast<char>(data[i]);
+      }
+      Name = name;
+      break;
+    }
+    default:
+      return ErrorReply(id1, id2, 1, 1);
+    }
+    return Reply(id1, id2, {static_cast<std::uint8_t>(item), 0x00});
+  }
+  case 0x03C3:
+    KeepBlock(data);
+    if (!LastBlock.Valid)
+    {
+      return ErrorReply(id1, id2, 1, 0);
+    }
+    return Reply(id1, id2, {0x00, 0x00});
+  case 0x00C1:
+  {
+    Bytes reply{static_cast<std::uint8_t>(Terminals.size())};
+    for (int terminal : Terminals)
+    {
+      reply.push_back(static_cast<std::uint8_t>(terminal));
+    }
+    return Reply(id1, id2, reply);
+  }
+  case 0x00C2:
+  {
+    std::string name = "INPUT" + std::to_string(byte(1));
+    Bytes reply{0x00, static_cast<std::uint8_t>(name.size() - 1)};
+    reply.insert(reply.end(), name.begin(), name.end());
+    return Reply(id1, id2, reply);
+  }
+  case 0x0395:
+  {
+    Bytes reply(8, 0);
+    PutLE32(reply, 4, 20000);
+    return Reply(id1, id2, reply);
+  }
+  case 0x00D0:
+  {
+    Bytes reply(3, 0);
+    reply[0] = static_cast<std::uint8_t>(byte(0));
+    reply[1] = static_cast<std::uint8_t>(byte(1));
+    std::string text = "NAME" + std::to_string(byte(1));
+    reply.insert(reply.end(), text.begin(), text.end());
+    reply.push_back(0);
+    return Reply(id1, id2, reply);
+  }
+  case 0x0190:
+  case 0x0328:
+    return Reply(id1, id2, {0x00});
+  case 0x0329:
+    return Reply(id1, id2, {0x00, 0x03});
+  case 0x032B:
+  {
+    Bytes reply(1000, 0);
+    PutLE16(reply, 2, 32);
+    PutLE16(reply, 4, 24);
+    for (std::size_t i = 6; i < reply.size(); ++i)
+    {
+      reply[i] = static_cast<std::uint8_t>(i);
+    }
+    return Reply(id1, id2, reply);
+  }
+  case 0x0396:
+  {
+    Bytes reply(6, 0);
+    reply[0] = static_cast<std::uint8_t>(byte(0));
+    reply[1] = static_cast<std::uint8_t>(byte(1));
+    PutLE32(reply, 2, 1000 * (byte(1) + 1) + byte(0));
+    return Reply(id1, id2, reply);
+  }
+  default:
+    // A command this projector does not know.
+    return ErrorReply(id1, id2, 0, 1);
+  }
+}
+} // namespace projsim
+} // namespace kvx

@@ -1,0 +1,128 @@
+// kvx::projsim::SimulatedProjector is one simulated projector of the
+// projector maker: it takes whole request frames (checking the caller's
+// checksum) and gives the reply frame, an error reply, or nothing. It
+// answers the commands of the projector control library and the front
+// end's own frames from a settable model (state, name, panel size, gains,
+// input terminals, screen type, correction mode, counters), answers error
+// replies that a test scripted per command or for the next n frames, and
+// keeps the last correction-data block it was sent (03 C3) after checking
+// its "TGD0" header, sizes and length.
+//
+//   kvx::projsim::SimulatedProjector projector;
+//   projector.On = false;
+//   std::vector<std::uint8_t> reply = projector.Handle(frame);
+#ifndef kvxSimulatedProjector_h
+#define kvxSimulatedProjector_h
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kvx
+{
+namespace projsim
+{
+using Bytes = std::vector<std::uint8_t>;
+
+struct Gain
+{
+  int Value = 0;
+  int Lower = 0;
+  int Upper = 100;
+  int Default = 50;
+};
+
+struct ScriptedError
+{
+  int Err1 = 0;
+  int Err2 = 0;
+  // Frames it still answers; -1 every one.
+  int Count = 1;
+};
+
+// The correction-data block of the last 03 C3 frame.
+struct CorrectionBlock
+{
+  bool Received = false;
+  bool Valid = false;
+  std::string Problem;
+  int Memory = 0;
+  int Columns = 0;
+  int Rows = 0;
+  Bytes Block;
+};
+
+class SimulatedProjector
+{
+public:
+  SimulatedProjector();
+
+  // The reply to one whole frame; empty for none (a frame whose checksum is
+  // wrong, or a frame while silent).
+  Bytes Handle(Bytes const &frame);
+
+  // Answers command `id1 id2` with the error reply (err1, err2), `count`
+  // times (-1: always).
+  void ScriptError(int id1, int id2, int err1, int err2, int count = 1);
+  // Answers the next `count` frames, whatever they are, with an error reply.
+  void ScriptNextErrors(int err1, int err2, int count);
+
+  // The model.
+  std::string Model = "VX-SIM";
+  // The bytes the front end reads as its model information (00 BF {00}
+  // reply bytes 7, 17, 18 and 6).
+  int ModelA = 0x21;
+  int ModelB = 0x04;
+  int ModelC = 0x02;
+  int ModelD = 0x01;
+  int Kind = 1;      // K: byte 70 of 00 C0
+  int StateByte = 1; // S: byte 0 of 00 C0
+  bool On = true;
+  bool Silent = false;
+  std::string Name = "Projector";
+  int PanelWidth = 1920;
+  int PanelHeight = 1200;
+  int InputTerminal = 1;
+  std::vector<int> Terminals{1, 2, 6, 12};
+  int ScreenType = 0;
+  int CorrectionMode = 1;
+  int SourceDisplay = 1;
+  int SignalKind = 4;
+  int HorizontalPolarity = 1;
+  int VerticalPolarity = 0;
+  bool PictureMute = false;
+  bool SoundMute = false;
+  bool OsdMute = false;
+  std::map<std::pair<int, int>, Gain> Gains;
+  // 03 8C: usage counters and the limit (0: none reported).
+  std::int32_t Usage1 = 3600;
+  std::int32_t Usage2 = 0;
+  std::int32_t UsageLimit = 0;
+  // 03 8A: the counters at 82, 86, 90, 94.
+  std::int32_t Counters[4] = {1000, 2000, 3000, 4000};
+  Bytes ErrorStatus = Bytes(12, 0);
+
+  CorrectionBlock LastBlock;
+  int Frames = 0;
+  int ChecksumErrors = 0;
+
+  static Bytes Reply(int id1, int id2, Bytes const &data);
+  static Bytes ErrorReply(int id1, int id2, int err1, int err2);
+  static std::uint8_t Checksum(std::uint8_t const *bytes, std::size_t count);
+
+private:
+  Bytes Answer(int id1, int id2, Bytes const &data);
+  Bytes BasicInformation() const;
+  Bytes GainRead(int item, int second, bool thirdKind);
+  void KeepBlock(Bytes const &data);
+
+  std::map<std::pair<int, int>, std::deque<ScriptedError>> m_Scripted;
+  ScriptedError m_Next{0, 0, 0};
+};
+} // namespace projsim
+} // namespace kvx
+
+#endif
