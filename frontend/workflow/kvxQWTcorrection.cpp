@@ -46,11 +46,17 @@ bool Handled(int n)
   return Row(n).TakesPart && n != S().MasterPosition;
 }
 
-// Opens the connection to the row's projector.
-bool ConnectRow(int n)
+// The row's projector becomes the current connection's.
+void PointAtRow(int n)
 {
   S().CurrentAddress = Row(n).IPAddress;
   S().CurrentPort = Row(n).LANPort;
+}
+
+// Opens the connection to the row's projector.
+bool ConnectRow(int n)
+{
+  PointAtRow(n);
   return Connect();
 }
 
@@ -569,6 +575,7 @@ int32_t ApplyResult()
       continue;
     }
     bool generated = true;
+    PointAtRow(n);
     int16_t const code = LoadFileQWT(int16_t(n), UpperExtension(path), path, generated);
     if (code != 0 && code != -3)
     {
@@ -708,6 +715,7 @@ int32_t SendStackFile(std::string const &path)
       continue;
     }
     bool generated = false;
+    PointAtRow(n);
     int16_t const code = LoadFileQWT(int16_t(n), UpperExtension(path), path, generated);
     if (code == -6)
     {
