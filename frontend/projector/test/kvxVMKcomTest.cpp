@@ -216,4 +216,33 @@ TEST_F(ProjectorCommunicationTest, StandbyAndErrorReplies)
   EXPECT_FALSE(Settings().ReinitRequested);
   Disconnect();
 }
+TEST_F(ProjectorCommunicationTest, RefusedTimeOutLeavesTheQueriesFalse)
+{
+  test::ProgramFolderInUse folder(m_Scratch, KVX_HELMLINK_LIBRARY);
+  auto server = test::StartProjectors(1, 44);
+  server->With(0,
+               [](SimulatedProjector &p)
+               {
+                 p.Gains[{0x5A, 0}].Value = 9;
+                 p.ScreenType = 5;
+               });
+  test::PointAt(*server, 0);
+  ASSERT_TRUE(Connect());
+  bool found = true;
+  bool differs = true;
+  EXPECT_EQ(HasGeometricCorrection(-1, found), 0);
+  EXPECT_FALSE(found);
+  found = true;
+  EXPECT_EQ(HasKeystoneCorrection(-1, found), 0);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(ScreenTypeDiffers(-1, differs, 0), 0);
+  EXPECT_FALSE(differs);
+  EXPECT_EQ(WriteScreenType(-1, 7), 0);
+  EXPECT_EQ(SendChecked(-1), -1);
+  EXPECT_EQ(m_Services.Boxes.Shown.size(), 5u);
+  int32_t screen = 0;
+  ASSERT_EQ(GetScreenType(screen), 0);
+  EXPECT_EQ(screen, 5);
+  Disconnect();
+}
 } // namespace
