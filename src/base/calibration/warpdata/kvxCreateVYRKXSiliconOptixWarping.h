@@ -145,6 +145,7 @@ public:
                 int const &outputWidth, int const &outputHeight, int const &left, int const &top,
                 double const &sx, double const &sy, bool const &rescale);
   // Smooths the samples in place when "SiliconPointStrength" is positive.
+  // ("SiliconFitSamplesToCells" = 1 then fits them to the reader's cells.)
   static void SmoothSamples(RectilinearGrid *grid, DataArray<Vector2> *samples);
   // Every sample through the frustum, then the frustum file of the
   // projector; 0 or its error.
