@@ -86,7 +86,9 @@ public:
 
   // Samples one projector: for every input grid point its output position
   // (Reverse, direction 1), or for every output grid point its input
-  // position (Forward, direction 0), and writes the section.
+  // position (Forward, direction 0), and writes the section. With
+  // "SiliconFitSamplesToCells" = 1 the reverse samples are fitted to the
+  // bilinear cells the projector reads them in.
   int Forward(int const &projector, int const &left, int const &top, int const &width,
               int const &height, int const &inputWidth, int const &inputHeight,
               int const &outputWidth, int const &outputHeight, TriangleMesh const &inputSpaceMesh,
@@ -145,7 +147,6 @@ public:
                 int const &outputWidth, int const &outputHeight, int const &left, int const &top,
                 double const &sx, double const &sy, bool const &rescale);
   // Smooths the samples in place when "SiliconPointStrength" is positive.
-  // ("SiliconFitSamplesToCells" = 1 then fits them to the reader's cells.)
   static void SmoothSamples(RectilinearGrid *grid, DataArray<Vector2> *samples);
   // Every sample through the frustum, then the frustum file of the
   // projector; 0 or its error.
