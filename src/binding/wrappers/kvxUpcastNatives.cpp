@@ -1,0 +1,15 @@
+// The upcasts of the exposed hierarchies: every one is single inheritance
+// with the base first, so a handle of a class is already a handle of its base.
+#include "kvxJniConventions.h"
+
+#define KVX_UPCAST(name)                                                                           \
+  KVX_JNI(jlong, name)(JNIEnv *, jclass, jlong handle)                                             \
+  {                                                                                                \
+    return handle;                                                                                 \
+  }
+
+KVX_UPCAST(SWIGDisplayCoordinatesUpcast)
+KVX_UPCAST(SWIGDisplayUpcast)
+KVX_UPCAST(SWIGDisplayManagerUpcast)
+KVX_UPCAST(SWIGWindowsDisplayUpcast)
+KVX_UPCAST(SWIGWindowsGDIDisplayUpcast)
