@@ -146,3 +146,4 @@
 
 // The tables.
 %include "kvxDisplayClasses.i"
+%include "kvxScreenClasses.i"

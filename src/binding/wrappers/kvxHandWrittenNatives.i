@@ -355,4 +355,8 @@
   public final static native long SWIGDisplayManagerUpcast(long jarg1);
   public final static native long SWIGWindowsDisplayUpcast(long jarg1);
   public final static native long SWIGWindowsGDIDisplayUpcast(long jarg1);
+  public final static native long SWIGFlatScreenParametersUpcast(long jarg1);
+  public final static native long SWIGEllipsoidAngleBoundingBoxParametersUpcast(long jarg1);
+  public final static native long SWIGScreenRegionUpcast(long jarg1);
+  public final static native void delete_ErrorHelper(long jarg1);
 %}
