@@ -147,3 +147,4 @@
 // The tables.
 %include "kvxDisplayClasses.i"
 %include "kvxScreenClasses.i"
+%include "kvxCameraClasses.i"

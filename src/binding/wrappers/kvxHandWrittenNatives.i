@@ -359,4 +359,11 @@
   public final static native long SWIGEllipsoidAngleBoundingBoxParametersUpcast(long jarg1);
   public final static native long SWIGScreenRegionUpcast(long jarg1);
   public final static native void delete_ErrorHelper(long jarg1);
+  public final static native String[] CameraManager_GetListOfConnectedButNotWorkingCameras(long jarg1);
+  public final static native long SWIGCameraToScreenTransformUpcast(long jarg1);
+  public final static native int GeometryCalibrationManager_ReadProjectorCalibrationFromDisk__SWIG_0(long jarg1);
+  public final static native int GeometryCalibrationManager_ReadProjectorCalibrationFromDisk__SWIG_1(long jarg1);
+  public final static native int GeometryCalibrationManager_WriteProjectorCalibrationToDisk__SWIG_0(long jarg1);
+  public final static native int GeometryCalibrationManager_WriteProjectorCalibrationToDisk__SWIG_1(long jarg1);
+  public final static native long SWIGGeometryCalibrationManagerUpcast(long jarg1);
 %}

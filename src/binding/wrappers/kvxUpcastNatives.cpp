@@ -1,7 +1,11 @@
 // Natives with one trivial body each. The upcasts of the exposed
 // hierarchies: every one is single inheritance
 // with the base first, so a handle of a class is already a handle of its base.
+#include "kvxCameraManager.h"
+#include "kvxGeometryCalibrationManager.h"
 #include "kvxJniConventions.h"
+
+#include <string>
 
 #define KVX_UPCAST(name)                                                                           \
   KVX_JNI(jlong, name)(JNIEnv *, jclass, jlong handle)                                             \
@@ -17,6 +21,8 @@ KVX_UPCAST(SWIGWindowsGDIDisplayUpcast)
 KVX_UPCAST(SWIGFlatScreenParametersUpcast)
 KVX_UPCAST(SWIGEllipsoidAngleBoundingBoxParametersUpcast)
 KVX_UPCAST(SWIGScreenRegionUpcast)
+KVX_UPCAST(SWIGCameraToScreenTransformUpcast)
+KVX_UPCAST(SWIGGeometryCalibrationManagerUpcast)
 
 // The error helper's operations are static and no constructor is offered:
 // its destructor only gives the memory back.
@@ -24,3 +30,35 @@ KVX_JNI(void, delete_1ErrorHelper)(JNIEnv *, jclass, jlong handle)
 {
   ::operator delete(kvx::jni::FromHandle<void>(handle));
 }
+
+// The camera manager's list of cameras that are connected but do not work:
+// the operation never has one (a null list), which goes out as an empty array.
+KVX_JNI(jobjectArray, CameraManager_1GetListOfConnectedButNotWorkingCameras)
+(JNIEnv *env, jclass, jlong self)
+{
+  auto *manager = kvx::jni::FromHandle<kvx::CameraManager>(self);
+  if (!manager)
+  {
+    return nullptr;
+  }
+  return kvx::jni::FromWStringList(
+      env, static_cast<std::wstring const *>(manager->GetListOfConnectedButNotWorkingCameras()));
+}
+
+// Both overloads of the front end's reading and writing of the calibration
+// call the manager's own operation without arguments.
+#define KVX_CALIBRATION_ON_DISK(name, operation)                                                   \
+  KVX_JNI(jint, name)(JNIEnv *, jclass, jlong self)                                                \
+  {                                                                                                \
+    auto *manager = kvx::jni::FromHandle<kvx::GeometryCalibrationManager>(self);                   \
+    return manager ? manager->operation() : 0;                                                     \
+  }
+
+KVX_CALIBRATION_ON_DISK(GeometryCalibrationManager_1ReadProjectorCalibrationFromDisk_1_1SWIG_10,
+                        ReadProjectorCalibrationFromDisk)
+KVX_CALIBRATION_ON_DISK(GeometryCalibrationManager_1ReadProjectorCalibrationFromDisk_1_1SWIG_11,
+                        ReadProjectorCalibrationFromDisk)
+KVX_CALIBRATION_ON_DISK(GeometryCalibrationManager_1WriteProjectorCalibrationToDisk_1_1SWIG_10,
+                        WriteProjectorCalibrationToDisk)
+KVX_CALIBRATION_ON_DISK(GeometryCalibrationManager_1WriteProjectorCalibrationToDisk_1_1SWIG_11,
+                        WriteProjectorCalibrationToDisk)
