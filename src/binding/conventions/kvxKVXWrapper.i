@@ -148,3 +148,4 @@
 %include "kvxDisplayClasses.i"
 %include "kvxScreenClasses.i"
 %include "kvxCameraClasses.i"
+%include "kvxSequenceClasses.i"

@@ -361,6 +361,11 @@
   public final static native void delete_ErrorHelper(long jarg1);
   public final static native String[] CameraManager_GetListOfConnectedButNotWorkingCameras(long jarg1);
   public final static native long SWIGCameraToScreenTransformUpcast(long jarg1);
+  public final static native long SWIGTaskSequenceUpcast(long jarg1);
+  public final static native long SWIGProjectorCalibrationTaskSequenceUpcast(long jarg1);
+  public final static native long SWIGCalibrationSequenceUpcast(long jarg1);
+  public final static native void CalibrationTask_uiProgressTicks_set(long jarg1, long jarg2);
+  public final static native long CalibrationTask_uiProgressTicks_get(long jarg1);
   public final static native int GeometryCalibrationManager_ReadProjectorCalibrationFromDisk__SWIG_0(long jarg1);
   public final static native int GeometryCalibrationManager_ReadProjectorCalibrationFromDisk__SWIG_1(long jarg1);
   public final static native int GeometryCalibrationManager_WriteProjectorCalibrationToDisk__SWIG_0(long jarg1);

@@ -1,10 +1,13 @@
 // Natives with one trivial body each. The upcasts of the exposed
 // hierarchies: every one is single inheritance
 // with the base first, so a handle of a class is already a handle of its base.
+#include "kvxBindingTypes.h"
+#include "kvxCalibrationTask.h"
 #include "kvxCameraManager.h"
 #include "kvxGeometryCalibrationManager.h"
 #include "kvxJniConventions.h"
 
+#include <new>
 #include <string>
 
 #define KVX_UPCAST(name)                                                                           \
@@ -23,6 +26,9 @@ KVX_UPCAST(SWIGEllipsoidAngleBoundingBoxParametersUpcast)
 KVX_UPCAST(SWIGScreenRegionUpcast)
 KVX_UPCAST(SWIGCameraToScreenTransformUpcast)
 KVX_UPCAST(SWIGGeometryCalibrationManagerUpcast)
+KVX_UPCAST(SWIGTaskSequenceUpcast)
+KVX_UPCAST(SWIGProjectorCalibrationTaskSequenceUpcast)
+KVX_UPCAST(SWIGCalibrationSequenceUpcast)
 
 // The error helper's operations are static and no constructor is offered:
 // its destructor only gives the memory back.
@@ -62,3 +68,25 @@ KVX_CALIBRATION_ON_DISK(GeometryCalibrationManager_1WriteProjectorCalibrationToD
                         WriteProjectorCalibrationToDisk)
 KVX_CALIBRATION_ON_DISK(GeometryCalibrationManager_1WriteProjectorCalibrationToDisk_1_1SWIG_11,
                         WriteProjectorCalibrationToDisk)
+
+// A task's progress ticks travel in a UINT cell: a null cell is refused
+// before the task is looked at; the getter hands out a new cell.
+KVX_JNI(void, CalibrationTask_1uiProgressTicks_1set)(JNIEnv *env, jclass, jlong self, jlong cell)
+{
+  UINT const *ticks = kvx::jni::ByValue<UINT>(env, cell, "UINT");
+  auto *task = kvx::jni::FromHandle<kvx::CalibrationTask>(self);
+  if (ticks && task)
+  {
+    task->uiProgressTicks = *ticks;
+  }
+}
+
+KVX_JNI(jlong, CalibrationTask_1uiProgressTicks_1get)(JNIEnv *, jclass, jlong self)
+{
+  auto *task = kvx::jni::FromHandle<kvx::CalibrationTask>(self);
+  if (!task)
+  {
+    return 0;
+  }
+  return kvx::jni::ToHandle(new (std::nothrow) UINT(task->uiProgressTicks));
+}
