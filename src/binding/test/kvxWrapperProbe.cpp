@@ -2,6 +2,7 @@
 // and the engine directly where no exposed operation shows a rule (a wide
 // string list that starts empty, a picture of a chosen type, a report from
 // an engine thread, the registry as the front end sees it).
+#include "kvxCalibrationSequence.h"
 #include "kvxImageContainer.h"
 #include "kvxJniConventions.h"
 #include "kvxMemoryWindow.h"
@@ -265,5 +266,17 @@ extern "C"
   JNIEXPORT void JNICALL Java_KVXProbe_deleteMemoryWindow(JNIEnv *, jclass, jlong handle)
   {
     delete static_cast<kvx::platform::MemoryWindow *>(FromHandle<kvx::platform::Window>(handle));
+  }
+  // The calibration sequence's lock file, and its recovery as an error
+  // callback (the form the front end hands to a sequence).
+  JNIEXPORT jstring JNICALL Java_KVXProbe_calibrationLockFile(JNIEnv *env, jclass)
+  {
+    return env->NewStringUTF(
+        kvx::ProjectorCalibrationTaskSequence::GetCalibrationLockFileName().c_str());
+  }
+  JNIEXPORT jlong JNICALL Java_KVXProbe_recoverFromErrorFunction(JNIEnv *, jclass)
+  {
+    void (*recover)(void *, int const &) = &kvx::CalibrationSequence::RecoverFromError;
+    return static_cast<jlong>(reinterpret_cast<uintptr_t>(recover));
   }
 }

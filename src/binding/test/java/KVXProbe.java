@@ -39,6 +39,10 @@ public final class KVXProbe {
   public static native long windowDigest(long window);
   public static native void deleteMemoryWindow(long window);
 
+  // The calibration lock file and the sequence's recovery as an error callback.
+  public static native String calibrationLockFile();
+  public static native long recoverFromErrorFunction();
+
   public static void load() {}
 
   private KVXProbe() {}
