@@ -1,6 +1,6 @@
-// Natives with one trivial body each. The upcasts of the exposed
-// hierarchies: every one is single inheritance
-// with the base first, so a handle of a class is already a handle of its base.
+// The natives of the tables whose rules SWIG cannot express. The upcasts
+// of the exposed hierarchies: every one is single inheritance with the base
+// first, so a handle of a class is already a handle of its base.
 #include "kvxBindingTypes.h"
 #include "kvxCalibrationTask.h"
 #include "kvxCameraManager.h"
