@@ -87,6 +87,34 @@ extern "C"
   int PJAnyCommandEx(int handle, uint8_t const *frame, int length, uint8_t *reply, int *replyLength,
                      int receiveWaitMs);
 
+  /* Pictures to the projector's viewer: the file is made a JPEG of the
+   * projector's size by the conversion library (libPicmill.so beside this
+   * library) and sent in blocks. Mode 0 every block, 1 one block a call
+   * (the result is the blocks left), 2 ends an unfinished transfer, 3 and 4
+   * as 0 and 1 without the header reply's checks; rotation 0 to 3 quarter
+   * turns; dialog 0 none, 1 show, 2 show and keep open. */
+  int PJSetPcViewerFile(int handle, char const *path, int mode, int show, int rotation, int dialog);
+  int PJGetPcViewerInformation(int handle, uint16_t *o1, uint16_t *o2, uint16_t *o3, uint16_t *o4);
+  int PJClearPcViewerCacheFile(int handle);
+  int PJSetPcViewerBlockSize(uint16_t size);
+  int PJCommDevOpenPcViewerDialog(char const *path);
+  int PJCommDevClosePcViewerDialog(void);
+  int PJCommDevSetPcViewerDialogProcessMessage(int kind);
+  int PJCommDevCheckPcViewerDialog(int *status);
+  int PJCommDevSetPcViewerDialogMessage(char const *text, int kind);
+  int PJCommDevIsDialogCancel(void);
+
+  /* Shows a picture on LAN projector N (1, 2, ...) of the registry key
+   * "Software\Vyr Projector Toolchest\LanSettings" (LanName<N>, LanPort<N>,
+   * DrawWait, PJSetImageFileTimeout) and waits until it is drawn; mode 0
+   * whole, 1 one block a call, 2 ends an unfinished transfer. */
+  int PJSetImageFile(int projector, char const *path, int mode);
+
+  /* Capture (X11; -4 without a display) and the JPEG quality level 0 to 2. */
+  int PJCaptureWindow(int kind, char const *path, int modifiers, int key, unsigned long window);
+  int PJCheckCaptureStatus(int slot);
+  int PJSetImageQuality(int level);
+
   /* Error messages through the maker's dialog library. */
   int PJCommDevSetErrorMessageDisplay(int on, intptr_t owner, char const *caption);
   int PJCommDevSetNoErrorMessage(int code, int flag);

@@ -36,6 +36,8 @@ void HelmlinkProcess::Reset(std::unique_ptr<helmwire::Helmwire> wire, HelmlinkCl
       dialogLibrary.empty() ? helmview::HelmviewLibrary::DefaultPath(
                                   reinterpret_cast<void const *>(&HelmlinkProcess::Get))
                             : dialogLibrary);
+  process.m_Viewer = std::make_unique<ViewerTransfer>();
+  process.m_HandOver = std::make_unique<ImageHandOver>();
   process.DialogHandle = -1;
   process.DialogShown = false;
   process.StopDialog = false;

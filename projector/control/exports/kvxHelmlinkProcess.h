@@ -13,7 +13,10 @@
 
 #include "kvxHelmlinkClock.h"
 #include "kvxHelmlinkMessages.h"
+#include "kvxImageHandOver.h"
+#include "kvxPicmillLibrary.h"
 #include "kvxProjectorLink.h"
+#include "kvxViewerTransfer.h"
 
 #include <memory>
 #include <mutex>
@@ -35,6 +38,10 @@ public:
 
   ProjectorLink &Link() { return *m_Link; }
   HelmlinkMessages &Messages() { return *m_Messages; }
+  ViewerTransfer &Viewer() { return *m_Viewer; }
+  ImageHandOver &HandOver() { return *m_HandOver; }
+  // Loaded on first use and kept (a reset keeps it too).
+  PicmillLibrary &Picmill() { return m_Picmill; }
 
   // Runs one export under the lock; -1 when this thread is inside one.
   template <class Body> static int Run(Body body)
@@ -69,6 +76,9 @@ private:
   HelmlinkSteadyClock m_SteadyClock;
   std::unique_ptr<ProjectorLink> m_Link;
   std::unique_ptr<HelmlinkMessages> m_Messages;
+  std::unique_ptr<ViewerTransfer> m_Viewer = std::make_unique<ViewerTransfer>();
+  std::unique_ptr<ImageHandOver> m_HandOver = std::make_unique<ImageHandOver>();
+  PicmillLibrary m_Picmill;
 };
 } // namespace helmlink
 } // namespace kvx

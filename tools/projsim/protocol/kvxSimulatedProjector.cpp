@@ -1,6 +1,7 @@
 #include "kvxSimulatedProjector.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace kvx
@@ -217,6 +218,114 @@ void SimulatedProjector::KeepBlock(Bytes const &data)
   LastBlock = block;
 }
 
+bool SimulatedProjector::SaveViewerPicture(std::string const &path) const
+{
+  std::FILE *f = std::fopen(path.c_str(), "wb");
+  if (!f)
+  {
+    return false;
+  }
+  bool ok = std::fwrite(Viewer.Data.data(), 1, Viewer.Data.size(), f) == Viewer.Data.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+Bytes SimulatedProjector::ViewerHeader(int id1, int id2, Bytes const &data)
+{
+  ++ViewerHeaders;
+  if (data.size() < 34 || data.size() != 34u + data[32])
+  {
+    return ErrorReply(id1, id2, 5, 0);
+  }
+  auto le16 = [&](std::size_t at) { return data[at] | (data[at + 1] << 8); };
+  int size = static_cast<int>(data[1] | (data[2] << 8) | (data[3] << 16) |
+                              (static_cast<std::uint32_t>(data[4]) << 24));
+  std::string name(data.begin() + 33, data.begin() + 33 + data[32]);
+  Bytes reply(16, 0);
+  if (data[0] == 1)
+  {
+    bool held = ViewerAlreadyHeld || (Viewer.Complete && Viewer.Name == name);
+    Viewer.Shown = held;
+    reply[0] = held ? 1 : 0;
+    return Reply(id1, id2, reply);
+  }
+  int width = le16(13);
+  int height = le16(15);
+  // A picture above the viewer's size is refused, as a projector does.
+  if (width > PanelWidth || height > PanelHeight)
+  {
+    return ErrorReply(id1, id2, 5, 1);
+  }
+  if (ViewerAlreadyHeld || (Viewer.Complete && Viewer.Name == name && Viewer.Size == size))
+  {
+    reply[0] = 1;
+    return Reply(id1, id2, reply);
+  }
+  int blockSize = le16(17);
+  if (size < 0 || blockSize <= 0 || blockSize > 4000)
+  {
+    return ErrorReply(id1, id2, 5, 2);
+  }
+  Viewer = ViewerPicture();
+  Viewer.Name = name;
+  Viewer.Size = size;
+  Viewer.Width = width;
+  Viewer.Height = height;
+  Viewer.BlockSize = blockSize;
+  Viewer.Total = (size + blockSize - 1) / blockSize;
+  Viewer.Data.assign(static_cast<std::size_t>(size), 0);
+  Viewer.Got.assign(static_cast<std::size_t>(Viewer.Total), false);
+  Viewer.Complete = Viewer.Total == 0;
+  PutLE16(reply, 14, Viewer.Total);
+  return Reply(id1, id2, reply);
+}
+
+Bytes SimulatedProjector::ViewerBlock(int id1, int id2, Bytes const &data)
+{
+  if (data.size() < 4)
+  {
+    return ErrorReply(id1, id2, 5, 3);
+  }
+  int number = data[0] | (data[1] << 8);
+  int n = data[2] | (data[3] << 8);
+  if (number == DropAtViewerBlock)
+  {
+    DropAtViewerBlock = -1;
+    m_Drop = true;
+    return {};
+  }
+  if (number == 0xFFFF)
+  {
+    // The abort block.
+    Viewer.Problem = "aborted";
+    return Reply(id1, id2, Bytes(data.begin(), data.begin() + 4));
+  }
+  Viewer.Blocks.push_back(number);
+  std::size_t at = static_cast<std::size_t>(number) * Viewer.BlockSize;
+  if (number >= Viewer.Total || n > Viewer.BlockSize || data.size() != 4u + Viewer.BlockSize ||
+      at + n > Viewer.Data.size() || (number + 1 < Viewer.Total && n != Viewer.BlockSize))
+  {
+    Viewer.Problem = "block " + std::to_string(number) + " does not fit";
+    return ErrorReply(id1, id2, 5, 3);
+  }
+  std::copy(data.begin() + 4, data.begin() + 4 + n, Viewer.Data.begin() + at);
+  Viewer.Got[number] = true;
+  if (std::all_of(Viewer.Got.begin(), Viewer.Got.end(), [](bool got) { return got; }))
+  {
+    Viewer.Complete = true;
+    Viewer.Sum = 0;
+    for (std::uint8_t b : Viewer.Data)
+    {
+      Viewer.Sum += b;
+    }
+  }
+  if (SilentViewerBlocks > 0)
+  {
+    --SilentViewerBlocks;
+    return {};
+  }
+  return Reply(id1, id2, Bytes(data.begin(), data.begin() + 4));
+}
+
 Bytes SimulatedProjector::Answer(int id1, int id2, Bytes const &data)
 {
   auto byte = [&](std::size_t n) { return n < data.size() ? data[n] : 0; };
@@ -378,6 +487,20 @@ Bytes SimulatedProjector::Answer(int id1, int id2, Bytes const &data)
     }
     return Reply(id1, id2, reply);
   }
+  case 0x01A0:
+  {
+    Bytes reply(4, 0);
+    if (byte(0) == 2)
+    {
+      Viewer = ViewerPicture();
+    }
+    reply[0] = ViewerSupported ? 1 : 0;
+    return Reply(id1, id2, reply);
+  }
+  case 0x01A2:
+    return ViewerHeader(id1, id2, data);
+  case 0x01A3:
+    return ViewerBlock(id1, id2, data);
   case 0x01A1:
   {
     Bytes reply(16, 0);

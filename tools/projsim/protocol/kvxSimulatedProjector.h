@@ -55,6 +55,26 @@ struct CorrectionBlock
   Bytes Block;
 };
 
+// The picture the viewer holds (01 A2 header, 01 A3 blocks).
+struct ViewerPicture
+{
+  std::string Name;
+  int Size = 0;
+  int Width = 0;
+  int Height = 0;
+  int BlockSize = 0;
+  int Total = 0;
+  Bytes Data;
+  std::vector<bool> Got;
+  // Block numbers in the order they came.
+  std::vector<int> Blocks;
+  bool Complete = false;
+  bool Shown = false;
+  // The sum of the bytes received, and what was wrong with the blocks.
+  std::uint32_t Sum = 0;
+  std::string Problem;
+};
+
 class SimulatedProjector
 {
 public:
@@ -105,6 +125,25 @@ public:
   std::int32_t Counters[4] = {1000, 2000, 3000, 4000};
   Bytes ErrorStatus = Bytes(12, 0);
 
+  // The viewer: support, the picture, faults (the next n block replies
+  // never come; the connection drops when block k arrives; every header is
+  // answered "already held").
+  bool ViewerSupported = true;
+  ViewerPicture Viewer;
+  int ViewerHeaders = 0;
+  int SilentViewerBlocks = 0;
+  int DropAtViewerBlock = -1;
+  bool ViewerAlreadyHeld = false;
+  // Writes the viewer's picture bytes to a file.
+  bool SaveViewerPicture(std::string const &path) const;
+  // True once after a frame that should drop the connection.
+  bool TakeDrop()
+  {
+    bool drop = m_Drop;
+    m_Drop = false;
+    return drop;
+  }
+
   CorrectionBlock LastBlock;
   int Frames = 0;
   int ChecksumErrors = 0;
@@ -118,6 +157,9 @@ private:
   Bytes BasicInformation() const;
   Bytes GainRead(int item, int second, bool thirdKind);
   void KeepBlock(Bytes const &data);
+  Bytes ViewerHeader(int id1, int id2, Bytes const &data);
+  Bytes ViewerBlock(int id1, int id2, Bytes const &data);
+  bool m_Drop = false;
 
   std::map<std::pair<int, int>, std::deque<ScriptedError>> m_Scripted;
   ScriptedError m_Next{0, 0, 0};
