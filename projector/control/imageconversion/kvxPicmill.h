@@ -1,5 +1,5 @@
 /* The C interface of the image conversion library Picmill (libPicmill.so):
- * turns a picture file (JPEG, PNG) into a JPEG file the projector's viewer
+ * turns a picture file (JPEG, PNG, BMP) into a JPEG file the projector's viewer
  * accepts, turned by quarter turns and resized as asked, and reports the
  * picture's size and file data. The projector control library loads it by
  * name and binds these functions by name. Screen capture and hot keys need

@@ -1,5 +1,6 @@
 #include "kvxPictureCodec.h"
 
+#include "kvxBitmapCodec.h"
 #include "kvxPicmill.h"
 
 #include <csetjmp>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <pixman.h>
 #include <png.h>
+#include <utility>
 
 namespace kvx
 {
@@ -60,6 +62,10 @@ int Kind(std::FILE *f)
   if (got == 8 && png_sig_cmp(magic, 0, 8) == 0)
   {
     return PJCONV_FORMAT_PNG;
+  }
+  if (got >= 2 && magic[0] == 'B' && magic[1] == 'M')
+  {
+    return PJCONV_FORMAT_BMP;
   }
   return 0;
 }
@@ -162,6 +168,58 @@ int Png(std::FILE *f, FileKind &kind, Pixels *pixels)
   return KitSuccess;
 }
 
+int Bitmap(std::FILE *f, FileKind &kind, Pixels *pixels)
+{
+  std::string bytes;
+  char chunk[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+  {
+    bytes.append(chunk, got);
+  }
+  if (std::ferror(f))
+  {
+    return KitFileRead;
+  }
+  Pixels decoded;
+  std::string why;
+  codecs::BitmapResult result = codecs::DecodeBitmap(
+      bytes,
+      [&](int width, int height) -> unsigned char *
+      {
+        decoded.Width = width;
+        decoded.Height = height;
+        decoded.Rgb.assign(static_cast<std::size_t>(width) * height * 3, 0);
+        return decoded.Rgb.data();
+      },
+      MaxPixels, why);
+  switch (result)
+  {
+  case codecs::BitmapResult::Ok:
+    break;
+  case codecs::BitmapResult::TooLarge:
+    return KitMemoryTooLow;
+  case codecs::BitmapResult::AllocationFailed:
+    return KitNoMemory;
+  default:
+    return KitFileFormat;
+  }
+  kind.Format = PJCONV_FORMAT_BMP;
+  kind.Progressive = false;
+  kind.Width = decoded.Width;
+  kind.Height = decoded.Height;
+  if (pixels)
+  {
+    // Blue, green, red to red, green, blue.
+    for (std::size_t i = 0; i + 2 < decoded.Rgb.size(); i += 3)
+    {
+      std::swap(decoded.Rgb[i], decoded.Rgb[i + 2]);
+    }
+    *pixels = std::move(decoded);
+  }
+  return KitSuccess;
+}
+
 int Read(std::string const &path, FileKind &kind, Pixels *pixels)
 {
   File f(std::fopen(path.c_str(), "rb"));
@@ -175,6 +233,8 @@ int Read(std::string const &path, FileKind &kind, Pixels *pixels)
     return Jpeg(f.get(), kind, pixels);
   case PJCONV_FORMAT_PNG:
     return Png(f.get(), kind, pixels);
+  case PJCONV_FORMAT_BMP:
+    return Bitmap(f.get(), kind, pixels);
   default:
     return KitFileFormat;
   }

@@ -90,6 +90,44 @@ void WritePng(std::string const &path, int width, int height)
   std::fclose(f);
 }
 
+// A 24-bit bottom-up bitmap of width × height pixels.
+void WriteBitmap(std::string const &path, int width, int height)
+{
+  int stride = (width * 3 + 3) / 4 * 4;
+  std::vector<unsigned char> file(54 + static_cast<std::size_t>(stride) * height, 0);
+  auto le32 = [&](std::size_t at, std::uint32_t v)
+  {
+    for (int i = 0; i < 4; ++i)
+    {
+      file[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    }
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  le32(2, static_cast<std::uint32_t>(file.size()));
+  le32(10, 54);
+  le32(14, 40);
+  le32(18, static_cast<std::uint32_t>(width));
+  le32(22, static_cast<std::uint32_t>(height));
+  file[26] = 1;
+  file[28] = 24;
+  for (int y = 0; y < height; ++y)
+  {
+    for (int x = 0; x < width; ++x)
+    {
+      // Blue, green, red; the bottom row comes first.
+      unsigned char *p = &file[54 + static_cast<std::size_t>(height - 1 - y) * stride + x * 3];
+      p[0] = 10;
+      p[1] = 20;
+      p[2] = 230;
+    }
+  }
+  std::FILE *f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(file.data(), 1, file.size(), f);
+  std::fclose(f);
+}
+
 class PicmillTest : public ::testing::Test
 {
 protected:
@@ -147,6 +185,38 @@ TEST_F(PicmillTest, PngIsConvertedAndTheTemporaryFileGoesWithTheClose)
   EXPECT_EQ(PjConvCloseFile(), -10);
   EXPECT_EQ(PjConvGetInformation(&info), -10);
   EXPECT_EQ(PjConvSetImageSize(32, 24), -10);
+}
+
+TEST_F(PicmillTest, BitmapBecomesAJpegWithItsColours)
+{
+  std::string path = Scratch("a.bmp");
+  WriteBitmap(path, 33, 17);
+  ASSERT_EQ(PjConvOpenFile(path.c_str(), 0, 1024, 768), 0);
+  PjConvInformation info{};
+  ASSERT_EQ(PjConvGetInformation(&info), 0);
+  EXPECT_EQ(info.Format, PJCONV_FORMAT_BMP);
+  EXPECT_EQ(info.Width, 33);
+  EXPECT_EQ(info.Height, 17);
+  ASSERT_EQ(info.Converted, 1);
+  std::FILE *f = std::fopen(info.ConvertedPath, "rb");
+  ASSERT_NE(f, nullptr);
+  jpeg_decompress_struct jpeg;
+  jpeg_error_mgr error;
+  jpeg.err = jpeg_std_error(&error);
+  jpeg_create_decompress(&jpeg);
+  jpeg_stdio_src(&jpeg, f);
+  jpeg_read_header(&jpeg, TRUE);
+  jpeg.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&jpeg);
+  std::vector<unsigned char> row(jpeg.output_width * 3);
+  JSAMPROW rows = row.data();
+  jpeg_read_scanlines(&jpeg, &rows, 1);
+  jpeg_abort_decompress(&jpeg);
+  jpeg_destroy_decompress(&jpeg);
+  std::fclose(f);
+  EXPECT_NEAR(row[0], 230, 8);
+  EXPECT_NEAR(row[1], 20, 8);
+  EXPECT_NEAR(row[2], 10, 8);
 }
 
 TEST_F(PicmillTest, QuarterTurnSwapsTheSize)
