@@ -104,6 +104,13 @@ extern "C"
   int PJCommDevSetPcViewerDialogMessage(char const *text, int kind);
   int PJCommDevIsDialogCancel(void);
 
+  /* The projector's start-up logo (BMP, JPEG, GIF, PNG by extension) in
+   * blocks of 1024 bytes: PJInitLogo gives the block count, PJSetLogo the
+   * blocks still to send (one a call with the flag set). */
+  int PJInitLogo(int handle, char const *path);
+  int PJSetLogo(int oneBlock);
+  int PJGetLogoAuthority(int handle, char const *text);
+
   /* Shows a picture on LAN projector N (1, 2, ...) of the registry key
    * "Software\Vyr Projector Toolchest\LanSettings" (LanName<N>, LanPort<N>,
    * DrawWait, PJSetImageFileTimeout) and waits until it is drawn; mode 0

@@ -1,4 +1,5 @@
-// The exported C functions of the viewer transfer, the picture hand-over
+// The exported C functions of the viewer transfer, the logo transfer, the
+// picture hand-over
 // to LAN projector N and the capture and quality forwards to the image
 // conversion library.
 #include "kvxHelmlink.h"
@@ -157,6 +158,41 @@ extern "C"
   {
     return HelmlinkProcess::Run([&](HelmlinkProcess &process)
                                 { return process.Viewer().IsDialogCancel(process.Messages()); });
+  }
+
+  PJ_EXPORT int PJInitLogo(int handle, char const *path)
+  {
+    return HelmlinkProcess::Run(
+        [&](HelmlinkProcess &process)
+        {
+          bool lan = process.Link().IsLan(handle);
+          int result = process.Logo().Init(process.Link(), handle, path);
+          process.Messages().Report(16, result, lan);
+          return result;
+        });
+  }
+
+  PJ_EXPORT int PJSetLogo(int oneBlock)
+  {
+    return HelmlinkProcess::Run(
+        [&](HelmlinkProcess &process)
+        {
+          int result = process.Logo().Send(process.Link(), oneBlock);
+          process.Messages().Report(17, result, false);
+          return result;
+        });
+  }
+
+  PJ_EXPORT int PJGetLogoAuthority(int handle, char const *text)
+  {
+    return HelmlinkProcess::Run(
+        [&](HelmlinkProcess &process)
+        {
+          bool lan = process.Link().IsLan(handle);
+          int result = process.Logo().Authority(process.Link(), handle, text);
+          process.Messages().Report(40, result, lan);
+          return result;
+        });
   }
 
   PJ_EXPORT int PJSetImageFile(int projector, char const *path, int mode)

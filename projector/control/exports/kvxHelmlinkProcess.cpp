@@ -38,6 +38,7 @@ void HelmlinkProcess::Reset(std::unique_ptr<helmwire::Helmwire> wire, HelmlinkCl
                             : dialogLibrary);
   process.m_Viewer = std::make_unique<ViewerTransfer>();
   process.m_HandOver = std::make_unique<ImageHandOver>();
+  process.m_Logo = std::make_unique<LogoTransfer>();
   process.DialogHandle = -1;
   process.DialogShown = false;
   process.StopDialog = false;

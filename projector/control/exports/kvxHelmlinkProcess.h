@@ -14,6 +14,7 @@
 #include "kvxHelmlinkClock.h"
 #include "kvxHelmlinkMessages.h"
 #include "kvxImageHandOver.h"
+#include "kvxLogoTransfer.h"
 #include "kvxPicmillLibrary.h"
 #include "kvxProjectorLink.h"
 #include "kvxViewerTransfer.h"
@@ -40,6 +41,7 @@ public:
   HelmlinkMessages &Messages() { return *m_Messages; }
   ViewerTransfer &Viewer() { return *m_Viewer; }
   ImageHandOver &HandOver() { return *m_HandOver; }
+  LogoTransfer &Logo() { return *m_Logo; }
   // Loaded on first use and kept (a reset keeps it too).
   PicmillLibrary &Picmill() { return m_Picmill; }
 
@@ -78,6 +80,7 @@ private:
   std::unique_ptr<HelmlinkMessages> m_Messages;
   std::unique_ptr<ViewerTransfer> m_Viewer = std::make_unique<ViewerTransfer>();
   std::unique_ptr<ImageHandOver> m_HandOver = std::make_unique<ImageHandOver>();
+  std::unique_ptr<LogoTransfer> m_Logo = std::make_unique<LogoTransfer>();
   PicmillLibrary m_Picmill;
 };
 } // namespace helmlink

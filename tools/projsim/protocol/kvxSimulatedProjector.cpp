@@ -326,6 +326,46 @@ Bytes SimulatedProjector::ViewerBlock(int id1, int id2, Bytes const &data)
   return Reply(id1, id2, Bytes(data.begin(), data.begin() + 4));
 }
 
+Bytes SimulatedProjector::LogoBlock(int id1, int id2, Bytes const &data)
+{
+  if (data.size() != 4 + 1024)
+  {
+    Logo.Problem = "block length";
+    return ErrorReply(id1, id2, 5, 0);
+  }
+  int number = data[0] | (data[1] << 8);
+  int n = data[2] | (data[3] << 8);
+  if (number == DropAtLogoBlock)
+  {
+    DropAtLogoBlock = -1;
+    m_Drop = true;
+    return {};
+  }
+  Logo.Received.push_back(number);
+  if (static_cast<std::size_t>(number) * 1024 < Logo.Data.size())
+  {
+    // A block sent again: it replaces what it carried before.
+    Logo.Data.resize(static_cast<std::size_t>(number) * 1024);
+  }
+  if (n < 1 || n > 1024 || number >= Logo.Blocks ||
+      static_cast<std::size_t>(number) * 1024 != Logo.Data.size())
+  {
+    Logo.Problem = "block " + std::to_string(number) + " out of order or size";
+    return ErrorReply(id1, id2, 5, 0);
+  }
+  if (std::any_of(data.begin() + 4 + n, data.end(), [](std::uint8_t b) { return b != 0; }))
+  {
+    Logo.Problem = "bytes behind the file bytes of block " + std::to_string(number);
+  }
+  Logo.Data.insert(Logo.Data.end(), data.begin() + 4, data.begin() + 4 + n);
+  if (SilentLogoBlocks > 0)
+  {
+    --SilentLogoBlocks;
+    return {};
+  }
+  return Reply(id1, id2, Bytes(8, 0));
+}
+
 Bytes SimulatedProjector::Answer(int id1, int id2, Bytes const &data)
 {
   auto byte = [&](std::size_t n) { return n < data.size() ? data[n] : 0; };
@@ -386,7 +426,7 @@ Bytes SimulatedProjector::Answer(int id1, int id2, Bytes const &data)
   case 0x00C0:
     return Reply(id1, id2, BasicInformation());
   case 0x0081:
-    return Reply(id1, id2, {static_cast<std::uint8_t>(On ? 0x00 : 0x10)});
+    return Reply(id1, id2, {static_cast<std::uint8_t>((On ? 0x00 : 0x10) | (Busy ? 0x20 : 0))});
   case 0x0303:
   case 0x0304:
   case 0x0305:
@@ -486,6 +526,60 @@ Bytes SimulatedProjector::Answer(int id1, int id2, Bytes const &data)
       reply[5] = 0x02;
     }
     return Reply(id1, id2, reply);
+  }
+  case 0x0180:
+  {
+    if (data.size() != 6)
+    {
+      return ErrorReply(id1, id2, 5, 0);
+    }
+    Logo = LogoPicture();
+    Logo.Size = static_cast<int>(data[0] | (data[1] << 8) | (data[2] << 16) |
+                                 (static_cast<std::uint32_t>(data[3]) << 24));
+    Logo.Blocks = data[4] | (data[5] << 8);
+    if (Logo.Size < 0 || Logo.Blocks != (Logo.Size + 1023) / 1024)
+    {
+      Logo.Problem = "block count";
+    }
+    Logo.Data.clear();
+    return Reply(id1, id2, {static_cast<std::uint8_t>(LogoRefused ? 0 : 1), 0});
+  }
+  case 0x0181:
+  {
+    Logo.Format = byte(0);
+    return Reply(id1, id2, {0, 0});
+  }
+  case 0x0182:
+    return LogoBlock(id1, id2, data);
+  case 0x0185:
+  {
+    std::uint8_t answer = 0;
+    if (LogoPollsPending > 0)
+    {
+      --LogoPollsPending;
+      answer = 1;
+    }
+    return Reply(id1, id2, {answer, 0});
+  }
+  case 0x0184:
+  {
+    Bytes reply(2, 0);
+    PutLE16(reply, 0, Logo.Sum());
+    return Reply(id1, id2, reply);
+  }
+  case 0x0186:
+  {
+    Logo.Finished = true;
+    if (static_cast<int>(Logo.Data.size()) != Logo.Size && Logo.Problem.empty())
+    {
+      Logo.Problem = "size";
+    }
+    return Reply(id1, id2, {0});
+  }
+  case 0x0188:
+  {
+    LastAuthority.assign(data.begin(), std::find(data.begin(), data.end(), 0));
+    return Reply(id1, id2, {static_cast<std::uint8_t>(LastAuthority == LogoAuthority ? 0 : 1)});
   }
   case 0x01A0:
   {

@@ -75,6 +75,28 @@ struct ViewerPicture
   std::string Problem;
 };
 
+// The logo the projector received (01 80, 01 81, 01 82 blocks, 01 84 sum,
+// 01 86 finish).
+struct LogoPicture
+{
+  int Size = 0;
+  int Blocks = 0;
+  int Format = -1;
+  Bytes Data;
+  std::vector<int> Received; // block numbers in order
+  bool Finished = false;
+  std::string Problem;
+  std::uint16_t Sum() const
+  {
+    unsigned sum = 0;
+    for (std::uint8_t b : Data)
+    {
+      sum += b;
+    }
+    return static_cast<std::uint16_t>(sum);
+  }
+};
+
 class SimulatedProjector
 {
 public:
@@ -144,6 +166,18 @@ public:
     return drop;
   }
 
+  // The logo, its authority text, and faults: the announcement refused, the
+  // next n block replies never come, the projector busy, polls answering
+  // "not yet", the connection dropping when block k arrives.
+  LogoPicture Logo;
+  std::string LogoAuthority = "VYR";
+  std::string LastAuthority;
+  bool LogoRefused = false;
+  int SilentLogoBlocks = 0;
+  bool Busy = false;
+  int LogoPollsPending = 0;
+  int DropAtLogoBlock = -1;
+
   CorrectionBlock LastBlock;
   int Frames = 0;
   int ChecksumErrors = 0;
@@ -159,6 +193,7 @@ private:
   void KeepBlock(Bytes const &data);
   Bytes ViewerHeader(int id1, int id2, Bytes const &data);
   Bytes ViewerBlock(int id1, int id2, Bytes const &data);
+  Bytes LogoBlock(int id1, int id2, Bytes const &data);
   bool m_Drop = false;
 
   std::map<std::pair<int, int>, std::deque<ScriptedError>> m_Scripted;
