@@ -122,6 +122,29 @@ extern "C"
   int PJCheckCaptureStatus(int slot);
   int PJSetImageQuality(int level);
 
+  /* Services. PJNoticeDirectoryChange: mode 0 starts counting the folder's
+   * changes into *counter (one step or more per change), 1 stops, 2 gives 1
+   * while running, else 2. SearchFolderFiles lists a folder (files and
+   * subfolders, hidden and other entries left out) and gives the count;
+   * GetSearchFolderFiles copies the records (PJ_FOLDER_FILE_ENTRY_SIZE each)
+   * once. PJGetFileVersion writes the version text of the system's own
+   * libraries and programs (PJ_FILE_VERSION_SIZE bytes); other files: -2. */
+#define PJ_FOLDER_FILE_ENTRY_SIZE 300
+#define PJ_FILE_VERSION_SIZE 64
+  /* One record: 0 kind (1 file, 0 folder), 1 name (260, zero-terminated),
+   * 261 reserved (3), 264 size low, 268 size high, 272 local time text
+   * "yy/mm/dd hh:mm:ss" (20), 292 file time low, 296 file time high (100 ns
+   * units since 1601-01-01 UTC). */
+  typedef struct FolderFileEntry
+  {
+    uint8_t Bytes[PJ_FOLDER_FILE_ENTRY_SIZE];
+  } FolderFileEntry;
+  int PJNoticeDirectoryChange(int mode, char const *folder, int subtree, int *counter);
+  int SearchFolderFiles(char const *folder);
+  int GetSearchFolderFiles(FolderFileEntry *records);
+  int PJGetFileVersion(char const *path, char *text);
+  int PJExitProcDll(void);
+
   /* Error messages through the maker's dialog library. */
   int PJCommDevSetErrorMessageDisplay(int on, intptr_t owner, char const *caption);
   int PJCommDevSetNoErrorMessage(int code, int flag);

@@ -11,6 +11,8 @@
 #ifndef kvxHelmlinkProcess_h
 #define kvxHelmlinkProcess_h
 
+#include "kvxDirectoryWatch.h"
+#include "kvxFolderListing.h"
 #include "kvxHelmlinkClock.h"
 #include "kvxHelmlinkMessages.h"
 #include "kvxImageHandOver.h"
@@ -42,6 +44,8 @@ public:
   ViewerTransfer &Viewer() { return *m_Viewer; }
   ImageHandOver &HandOver() { return *m_HandOver; }
   LogoTransfer &Logo() { return *m_Logo; }
+  DirectoryWatch &Watch() { return *m_Watch; }
+  FolderListing &Listing() { return *m_Listing; }
   // Loaded on first use and kept (a reset keeps it too).
   PicmillLibrary &Picmill() { return m_Picmill; }
 
@@ -81,6 +85,8 @@ private:
   std::unique_ptr<ViewerTransfer> m_Viewer = std::make_unique<ViewerTransfer>();
   std::unique_ptr<ImageHandOver> m_HandOver = std::make_unique<ImageHandOver>();
   std::unique_ptr<LogoTransfer> m_Logo = std::make_unique<LogoTransfer>();
+  std::unique_ptr<DirectoryWatch> m_Watch = std::make_unique<DirectoryWatch>();
+  std::unique_ptr<FolderListing> m_Listing = std::make_unique<FolderListing>();
   PicmillLibrary m_Picmill;
 };
 } // namespace helmlink
