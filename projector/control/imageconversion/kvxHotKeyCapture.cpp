@@ -157,19 +157,36 @@ HotKeyCapture::HotKeyCapture()
   {
     return;
   }
+  // Without these, a server that goes away ends the whole process. The
+  // error handler returns, so each connection's exit handler decides: the
+  // program's own connections keep the default (exit), this one stops the
+  // capture.
+  XSetIOErrorHandler([](Display *) { return 0; });
+  XSetIOErrorExitHandler(
+      static_cast<Display *>(m_Display),
+      [](Display *display, void *self) { ConnectionLost(display, self); }, this);
   m_Thread = std::thread([this] { Run(); });
+}
+
+void HotKeyCapture::ConnectionLost(void *, void *self)
+{
+  static_cast<HotKeyCapture *>(self)->m_Lost = true;
 }
 
 HotKeyCapture::~HotKeyCapture()
 {
   m_Quit = true;
+  if (m_Thread.joinable() && m_Thread.get_id() == std::this_thread::get_id())
+  {
+    m_Thread.detach();
+  }
   if (m_Thread.joinable())
   {
     char c = 'q';
     (void)!::write(m_Wake[1], &c, 1);
     m_Thread.join();
   }
-  if (m_Display)
+  if (m_Display && !m_Lost)
   {
     XCloseDisplay(static_cast<Display *>(m_Display));
   }
@@ -219,7 +236,7 @@ int HotKeyCapture::CaptureNow(int kind, std::string const &path, unsigned long w
 int HotKeyCapture::Capture(int kind, char const *path, int modifiers, int key, unsigned long window,
                            int quality)
 {
-  if (!m_Thread.joinable())
+  if (!m_Thread.joinable() || m_Lost)
   {
     return -4;
   }
@@ -415,9 +432,9 @@ void HotKeyCapture::Pressed(unsigned keycode, unsigned state)
 void HotKeyCapture::Run()
 {
   auto *display = static_cast<Display *>(m_Display);
-  while (!m_Quit)
+  while (!m_Quit && !m_Lost)
   {
-    while (XPending(display) > 0)
+    while (!m_Lost && XPending(display) > 0)
     {
       XEvent event;
       XNextEvent(display, &event);
@@ -427,7 +444,7 @@ void HotKeyCapture::Run()
       }
     }
     pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {m_Wake[0], POLLIN, 0}};
-    if (::poll(fds, 2, 1000) <= 0)
+    if (m_Lost || ::poll(fds, 2, 1000) <= 0)
     {
       continue;
     }

@@ -55,6 +55,7 @@ private:
   void Pressed(unsigned keycode, unsigned state);
   void Ungrab(int slot);
   void DropEscapeWhenIdle();
+  static void ConnectionLost(void *display, void *self);
 
   void *m_Display = nullptr; // the thread's connection
   unsigned long m_Window = 0;
@@ -66,6 +67,8 @@ private:
   Request m_Request;
   int m_Wake[2] = {-1, -1};
   std::atomic<bool> m_Quit{false};
+  // The X server went away: no capture any more.
+  std::atomic<bool> m_Lost{false};
   std::thread m_Thread;
 };
 } // namespace picmill
