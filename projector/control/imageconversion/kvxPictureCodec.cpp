@@ -120,6 +120,9 @@ int Jpeg(std::FILE *f, FileKind &kind, Pixels *pixels)
 
 int Png(std::FILE *f, FileKind &kind, Pixels *pixels)
 {
+  // Made before the jump point: a failure jumps back over everything made
+  // after it, which is then never destroyed.
+  std::vector<png_bytep> rows;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, PngQuiet);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info)
@@ -157,7 +160,7 @@ int Png(std::FILE *f, FileKind &kind, Pixels *pixels)
   pixels->Width = kind.Width;
   pixels->Height = kind.Height;
   pixels->Rgb.assign(static_cast<std::size_t>(kind.Width) * kind.Height * 3, 0);
-  std::vector<png_bytep> rows(kind.Height);
+  rows.resize(static_cast<std::size_t>(kind.Height));
   for (int y = 0; y < kind.Height; ++y)
   {
     rows[y] = pixels->Rgb.data() + static_cast<std::size_t>(y) * kind.Width * 3;

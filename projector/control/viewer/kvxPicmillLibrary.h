@@ -12,13 +12,11 @@
 #include <cstdint>
 #include <string>
 
-namespace kvx
-{
-namespace helmlink
-{
-// The picture information record of the conversion library (its C
-// interface: the library is loaded by name, not linked).
-struct PicmillInformation
+// The picture information record of the conversion library's C interface
+// (the library is loaded by name, not linked). Its name and members are
+// those of the library's own header, so a call through the bound function
+// pointer has the function's own type.
+struct PjConvInformation
 {
   std::uint16_t Width;
   std::uint16_t Height;
@@ -29,6 +27,12 @@ struct PicmillInformation
   std::int32_t SourceSize;
   std::int32_t Time[9];
 };
+
+namespace kvx
+{
+namespace helmlink
+{
+using PicmillInformation = ::PjConvInformation;
 
 class PicmillLibrary
 {
