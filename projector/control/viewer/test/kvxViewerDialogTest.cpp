@@ -92,5 +92,18 @@ TEST_F(ViewerDialogTest, WithoutTheDialogLibraryADialogIsRefused)
   EXPECT_EQ(PJCommDevOpenPcViewerDialog(nullptr), -21);
   EXPECT_EQ(PJSetPcViewerFile(handle, Path.c_str(), 0, 1, 0, 0), 0);
 }
+
+TEST_F(ViewerDialogTest, WithoutTheConversionLibraryTheTransferGives22)
+{
+  PicmillLibrary missing("/nonexistent/libPicmill.so");
+  EXPECT_FALSE(missing.BindConversion());
+  EXPECT_EQ(missing.Find("PJConvSetImageQuality"), nullptr);
+  HelmlinkProcess &process = HelmlinkProcess::Get();
+  ViewerTransfer viewer;
+  EXPECT_EQ(
+      viewer.SetFile(process.Link(), process.Messages(), missing, Handle, Path.c_str(), 0, 1, 0, 0),
+      -22);
+  EXPECT_TRUE(Sent(Handle).empty());
+}
 } // namespace helmlink
 } // namespace kvx

@@ -243,5 +243,14 @@ TEST_F(ViewerSimulatorTest, SilentBlockReplyAndDroppedConnectionResume)
   EXPECT_EQ(Viewer().Blocks, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(Viewer().Data, FileBytes(third));
 }
+
+TEST(ViewerTransfer, CaptureAndQualityGoToTheConversionLibrary)
+{
+  EXPECT_EQ(PJSetImageQuality(3), -9);
+  EXPECT_EQ(PJSetImageQuality(2), 0);
+  EXPECT_EQ(PJSetImageQuality(0), 0);
+  EXPECT_EQ(PJCheckCaptureStatus(4), -9);
+  EXPECT_EQ(PJCheckCaptureStatus(0), -2);
+}
 } // namespace helmlink
 } // namespace kvx
