@@ -100,8 +100,12 @@ void SimulatorEngine::SetProjectorGamma(double const &gamma)
 
 void SimulatorEngine::ProjectorModulation(int projector, Vector2 pixel, float *light)
 {
+  if (m_ProjectorFallOff == 0.0)
+  {
+    return;
+  }
   Data2D<unsigned char, 3> const *picture = GetProjectorImage(projector);
-  if (m_ProjectorFallOff == 0.0 || !picture || picture->GetWidth() < 2 || picture->GetHeight() < 2)
+  if (!picture || picture->GetWidth() < 2 || picture->GetHeight() < 2)
   {
     return;
   }
