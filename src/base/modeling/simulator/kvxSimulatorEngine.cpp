@@ -397,9 +397,11 @@ void SimulatorEngine::DrawBand(Band const &band)
         {
           continue;
         }
-        unsigned char *out = data + (static_cast<size_t>(y) * width + x) * 3;
-        out[0] = out[1] = out[2] = 0;
-        FindProjectorContributionsToCameraPixel(seen->Vertices, weights, band.Camera, pixel, out);
+        // Summed in a local pixel: stores through the picture's bytes would
+        // make the compiler reload the engine's state for every projector.
+        unsigned char sum[3] = {0, 0, 0};
+        FindProjectorContributionsToCameraPixel(seen->Vertices, weights, band.Camera, pixel, sum);
+        std::copy_n(sum, 3, data + (static_cast<size_t>(y) * width + x) * 3);
       }
     }
   }
