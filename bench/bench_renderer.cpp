@@ -94,8 +94,9 @@ std::unique_ptr<OpenMesh> WarpedBlendedMesh()
 class PlainTexturedQuad
 {
 public:
-  // wrap: GL_CLAMP (the renderer's sampling, black border) or GL_REPEAT.
-  explicit PlainTexturedQuad(GLint wrap)
+  // wrap: GL_CLAMP (the renderer's sampling, black border) or GL_REPEAT;
+  // clear: the colour and depth buffers cleared first, as the renderer does.
+  explicit PlainTexturedQuad(GLint wrap, bool clear = false) : m_Clear(clear)
   {
     GLfloat const border[4] = {0, 0, 0, 0};
     glGenTextures(1, &m_Texture);
@@ -122,6 +123,11 @@ public:
     glBindTexture(GL_TEXTURE_2D, m_Texture);
     glEnable(GL_TEXTURE_2D);
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, 4096, 4096, 0);
+    if (m_Clear)
+    {
+      glClearColor(0, 0, 0, 0);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     glBegin(GL_TRIANGLE_STRIP);
     glTexCoord2f(0, 0);
     glVertex2f(-1, -1);
@@ -139,6 +145,7 @@ public:
 
 private:
   GLuint m_Texture = 0;
+  bool m_Clear = false;
 };
 
 // A handle drawing the warped, blended mesh; its list is built up front.
@@ -254,10 +261,13 @@ private:
   std::vector<double> m_Cpu;
 };
 
-// The three frames in turn, so that a busy machine slows them alike; the
+// The four frames in turn, so that a busy machine slows them alike; the
 // counters "ratio" (wall clock) and "cpu_ratio" (process CPU time) are the
-// renderer's median frame over the equally sampled quad's (at most 1.2
-// wanted), the "*_repeat" ones over the repeating quad's.
+// renderer's median frame over that of the equally sampled quad that also
+// clears colour and depth, as the renderer must (at most 1.2 wanted); the
+// "*_noclear" ones over the same quad without the clear, the "*_repeat" ones
+// over the repeating quad's. The context has a depth buffer, as an
+// application's has.
 void RendererOverPlainQuad(benchmark::State &state)
 {
   if (!Ready(state))
@@ -265,7 +275,8 @@ void RendererOverPlainQuad(benchmark::State &state)
     return;
   }
   Renderer renderer;
-  PlainTexturedQuad plain(GL_CLAMP);
+  PlainTexturedQuad plain(GL_CLAMP, true);
+  PlainTexturedQuad unclear(GL_CLAMP);
   PlainTexturedQuad repeating(GL_REPEAT);
   if (!renderer.IsReady())
   {
@@ -275,10 +286,12 @@ void RendererOverPlainQuad(benchmark::State &state)
   FrameTimes rendered;
   FrameTimes baseline;
   FrameTimes repeat;
+  FrameTimes noclear;
   for (auto _ : state)
   {
     rendered.Add([&renderer] { renderer.Frame(); });
     baseline.Add([&plain] { plain.Frame(); });
+    noclear.Add([&unclear] { unclear.Frame(); });
     repeat.Add([&repeating] { repeating.Frame(); });
   }
   auto ratio = [](double a, double b) { return b > 0.0 ? a / b : 0.0; };
@@ -288,6 +301,8 @@ void RendererOverPlainQuad(benchmark::State &state)
   state.counters["renderer_cpu_ms"] = rendered.MedianCpuMs();
   state.counters["plain_cpu_ms"] = baseline.MedianCpuMs();
   state.counters["cpu_ratio"] = ratio(rendered.MedianCpuMs(), baseline.MedianCpuMs());
+  state.counters["ratio_noclear"] = ratio(rendered.MedianWallMs(), noclear.MedianWallMs());
+  state.counters["cpu_ratio_noclear"] = ratio(rendered.MedianCpuMs(), noclear.MedianCpuMs());
   state.counters["ratio_repeat"] = ratio(rendered.MedianWallMs(), repeat.MedianWallMs());
   state.counters["cpu_ratio_repeat"] = ratio(rendered.MedianCpuMs(), repeat.MedianCpuMs());
 }

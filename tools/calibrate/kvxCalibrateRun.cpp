@@ -202,7 +202,8 @@ int Run::Execute()
     {
       break;
     }
-    Clock::SleepFor(10);
+    // Asleep only until the next task's wait runs out: a due task runs at once.
+    Clock::SleepFor(m_Sequence->GetMillisecondsToNextTask());
   }
 
   int result = 0;

@@ -10,7 +10,8 @@
 //   kvx::CalibrationSequence *s = kvx::CalibrationSequence::New();
 //   s->GetDisplayManager()->SetDisplay(display);
 //   int code = 0;
-//   while (!s->IsDone() && (code = s->Update()) == 0) kvx::Clock::SleepFor(10);
+//   while (!s->IsDone() && (code = s->Update()) == 0)
+//     kvx::Clock::SleepFor(s->GetMillisecondsToNextTask());
 //   if (code) s->RecoverFromError(code);
 //   s->Release();
 #ifndef kvxCalibrationSequence_h

@@ -10,7 +10,8 @@
 //
 //   kvx::CalibrationSequence *s = kvx::CalibrationSequence::New();
 //   s->GetDisplayManager()->SetDisplay(display);
-//   while (!s->IsDone() && s->Update() == 0) kvx::Clock::SleepFor(10);
+//   while (!s->IsDone() && s->Update() == 0)
+//     kvx::Clock::SleepFor(s->GetMillisecondsToNextTask());
 //
 // Every task added through the AddTask helpers also carries the step's name
 // (GetTaskName), so a caller can say what the run is doing.

@@ -4,6 +4,7 @@
 #include "kvxErrorHelper.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kvx
 {
@@ -90,6 +91,18 @@ int TaskSequence::ReadyToStartNextTask()
     return 0;
   }
   return 1;
+}
+
+int64_t TaskSequence::GetMillisecondsToNextTask()
+{
+  if (m_Done || m_Tasks.IsEmpty() || !m_Timer || m_Timer->Done())
+  {
+    return 0;
+  }
+  // The timer fires only once the duration is exceeded, so never less than
+  // one tick of the clock.
+  double const ms = std::ceil(static_cast<double>(m_Timer->GetSecondsLeft()) * 1000.0);
+  return std::max<int64_t>(1, static_cast<int64_t>(ms));
 }
 
 int TaskSequence::GetSuggestedProjectorNumForErrorMessage() const

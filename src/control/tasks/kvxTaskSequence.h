@@ -9,6 +9,7 @@
 //   {
 //     int const code = sequence->Update();   // 0 while all is well
 //     if (code != 0 || sequence->IsDone()) break;
+//     kvx::Clock::SleepFor(sequence->GetMillisecondsToNextTask());
 //   }
 #ifndef kvxTaskSequence_h
 #define kvxTaskSequence_h
@@ -16,6 +17,8 @@
 #include "kvxCalibrationTask.h"
 #include "kvxObject.h"
 #include "kvxStack.h"
+
+#include <cstdint>
 
 namespace kvx
 {
@@ -33,6 +36,11 @@ public:
 
   // Runs the due tasks; returns the error status (19 is reported as 0).
   int Update();
+
+  // How long a caller may sleep before Update has a task to run: 0 when one
+  // is due now or the run is over, else the milliseconds until the wait
+  // runs out, at least 1.
+  int64_t GetMillisecondsToNextTask();
 
   int ComputeTotalTicks() const;
   int GetCurrentTaskNum() const { return m_CurrentTaskNum; }

@@ -49,6 +49,16 @@ bool CalibrationTimer::Done()
   return m_Done;
 }
 
+float CalibrationTimer::GetSecondsLeft() const
+{
+  if (m_Done)
+  {
+    return 0.0f;
+  }
+  float const left = m_Duration - (GetAbsoluteTime() - m_StartTime);
+  return left > 0.0f ? left : 0.0f;
+}
+
 void CalibrationTimer::PrintSelf(std::ostream &os, Indent indent) const
 {
   Superclass::PrintSelf(os, indent);

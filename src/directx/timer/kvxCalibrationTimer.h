@@ -30,6 +30,8 @@ public:
   // True once the duration is exceeded (then until Reset). A timer that was
   // never started counts from time 0.
   bool Done();
+  // The seconds until Done() turns true; 0 once it has.
+  float GetSecondsLeft() const;
   bool Running() const { return m_Running; }
 
   // The clock's absolute time in seconds, in single precision.

@@ -3,8 +3,14 @@
 #include "kvxMatrix3x3.h"
 #include "kvxTriangle.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace kvx
 {
@@ -19,6 +25,50 @@ namespace
 bool IsUnseen(Vector2 const &p)
 {
   return p.Getx() == -5.0f && p.Gety() == -5.0f;
+}
+
+// The threads this process may run on.
+unsigned WorkerCount()
+{
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+  {
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Calls work(k) for k in [0, count), shared out over the threads; without
+// threads it runs them all here.
+template <class Work> void ForEachInParallel(size_t const count, Work const &work)
+{
+  std::atomic<size_t> next{0};
+  auto const run = [&]()
+  {
+    for (size_t k = next++; k < count; k = next++)
+    {
+      work(k);
+    }
+  };
+  size_t const wanted = std::min<size_t>(std::min(WorkerCount(), 16u), count);
+  std::vector<std::thread> threads;
+  for (size_t t = 1; t < wanted; ++t)
+  {
+    try
+    {
+      threads.emplace_back(run);
+    }
+    catch (std::system_error const &)
+    {
+      break; // fewer threads, same pixels
+    }
+  }
+  run();
+  for (std::thread &t : threads)
+  {
+    t.join();
+  }
 }
 
 template <class T> void ReleaseAll(VarArray<T *> &list)
@@ -50,8 +100,12 @@ void SimulatorEngine::SetProjectorGamma(double const &gamma)
 
 void SimulatorEngine::ProjectorModulation(int projector, Vector2 pixel, float *light)
 {
+  if (m_ProjectorFallOff == 0.0)
+  {
+    return;
+  }
   Data2D<unsigned char, 3> const *picture = GetProjectorImage(projector);
-  if (m_ProjectorFallOff == 0.0 || !picture || picture->GetWidth() < 2 || picture->GetHeight() < 2)
+  if (!picture || picture->GetWidth() < 2 || picture->GetHeight() < 2)
   {
     return;
   }
@@ -304,6 +358,55 @@ void SimulatorEngine::FindProjectorContributionsToCameraPixel(int const *vertice
   }
 }
 
+// One band of a camera's rows and the screen triangles that reach it, in
+// mesh order.
+struct SimulatorEngine::Band
+{
+  // A mesh triangle the camera sees whole: its points and pixel box.
+  struct Seen
+  {
+    int Vertices[3];
+    Vector2 Corners[3];
+    int X0, Y0, X1, Y1;
+  };
+  int Camera = 0;
+  int Y0 = 0;
+  int Y1 = -1;
+  std::vector<Seen const *> Triangles;
+};
+
+void SimulatorEngine::DrawBand(Band const &band)
+{
+  Data2D<unsigned char, 3> &picture = *m_SimCameras[band.Camera]->m_Picture;
+  unsigned char *data = picture.GetDataPointer();
+  int const width = picture.GetWidth();
+  for (Band::Seen const *seen : band.Triangles)
+  {
+    Vector2 corners[3] = {seen->Corners[0], seen->Corners[1], seen->Corners[2]};
+    Triangle const triangle(&corners[0], &corners[1], &corners[2]);
+    Triangle::InsideTest const inside(triangle);
+    int const y0 = std::max(seen->Y0, band.Y0);
+    int const y1 = std::min(seen->Y1, band.Y1);
+    for (int y = y0; y <= y1; ++y)
+    {
+      for (int x = seen->X0; x <= seen->X1; ++x)
+      {
+        Vector2 const pixel(static_cast<float>(x), static_cast<float>(y));
+        float weights[3];
+        if (!inside.Test(pixel, m_Epsilon, weights))
+        {
+          continue;
+        }
+        // Summed in a local pixel: stores through the picture's bytes would
+        // make the compiler reload the engine's state for every projector.
+        unsigned char sum[3] = {0, 0, 0};
+        FindProjectorContributionsToCameraPixel(seen->Vertices, weights, band.Camera, pixel, sum);
+        std::copy_n(sum, 3, data + (static_cast<size_t>(y) * width + x) * 3);
+      }
+    }
+  }
+}
+
 void SimulatorEngine::TakePicture()
 {
   TriangleMesh const *mesh = m_Screen ? m_Screen->m_Mesh : nullptr;
@@ -324,6 +427,9 @@ void SimulatorEngine::TakePicture()
       kvxErrorMacro(<< "Camera " << i << " has no picture of its size: not drawn");
     }
   }
+  // Every camera's triangles first, in mesh order; a pixel on the edge of
+  // two takes the later one, as in one pass over the mesh.
+  std::vector<std::vector<Band::Seen>> seen(static_cast<size_t>(numCameras));
   Vector2 const *base = mesh->GetPoints();
   for (int t = 0; t < mesh->GetNumTriangles(); ++t)
   {
@@ -336,41 +442,56 @@ void SimulatorEngine::TakePicture()
       {
         continue;
       }
-      Vector2 corners[3] = {(*cache)[vertices[0]], (*cache)[vertices[1]], (*cache)[vertices[2]]};
-      if (IsUnseen(corners[0]) || IsUnseen(corners[1]) || IsUnseen(corners[2]))
+      Band::Seen s;
+      for (int k = 0; k < 3; ++k)
+      {
+        s.Vertices[k] = vertices[k];
+        s.Corners[k] = (*cache)[vertices[k]];
+      }
+      if (IsUnseen(s.Corners[0]) || IsUnseen(s.Corners[1]) || IsUnseen(s.Corners[2]))
       {
         continue;
       }
-      Triangle const triangle(&corners[0], &corners[1], &corners[2]);
+      Triangle const triangle(&s.Corners[0], &s.Corners[1], &s.Corners[2]);
       Vector2 lo;
       Vector2 hi;
       triangle.GetBoundingBox(lo, hi);
-      Data2D<unsigned char, 3> &picture = *m_SimCameras[i]->m_Picture;
-      int x0 = 0;
-      int y0 = 0;
-      int x1 = -1;
-      int y1 = -1;
-      FindPointsInside(picture, lo, hi, x0, y0, x1, y1, m_Epsilon);
-      Triangle::InsideTest const inside(triangle);
-      unsigned char *data = picture.GetDataPointer();
-      int const width = picture.GetWidth();
-      for (int y = y0; y <= y1; ++y)
+      FindPointsInside(*m_SimCameras[i]->m_Picture, lo, hi, s.X0, s.Y0, s.X1, s.Y1, m_Epsilon);
+      if (s.X0 <= s.X1 && s.Y0 <= s.Y1)
       {
-        for (int x = x0; x <= x1; ++x)
-        {
-          Vector2 const pixel(static_cast<float>(x), static_cast<float>(y));
-          float weights[3];
-          if (!inside.Test(pixel, m_Epsilon, weights))
-          {
-            continue;
-          }
-          unsigned char *out = data + (static_cast<size_t>(y) * width + x) * 3;
-          out[0] = out[1] = out[2] = 0;
-          FindProjectorContributionsToCameraPixel(vertices, weights, i, pixel, out);
-        }
+        seen[static_cast<size_t>(i)].push_back(s);
       }
     }
   }
+  // The rows in bands, each band drawn by one thread: the pixels do not
+  // depend on how the bands are shared out.
+  int const rowsPerBand = 32;
+  std::vector<Band> bands;
+  for (int i = 0; i < numCameras; ++i)
+  {
+    if (seen[static_cast<size_t>(i)].empty())
+    {
+      continue;
+    }
+    size_t const first = bands.size();
+    int const height = m_SimCameras[i]->m_Picture->GetHeight();
+    for (int y = 0; y < height; y += rowsPerBand)
+    {
+      Band band;
+      band.Camera = i;
+      band.Y0 = y;
+      band.Y1 = std::min(height, y + rowsPerBand) - 1;
+      bands.push_back(std::move(band));
+    }
+    for (Band::Seen const &s : seen[static_cast<size_t>(i)])
+    {
+      for (int b = s.Y0 / rowsPerBand; b <= s.Y1 / rowsPerBand; ++b)
+      {
+        bands[first + static_cast<size_t>(b)].Triangles.push_back(&s);
+      }
+    }
+  }
+  ForEachInParallel(bands.size(), [&](size_t k) { DrawBand(bands[k]); });
   ShowPointsOnTheScreen();
   if (m_ShowOpticalObjects)
   {

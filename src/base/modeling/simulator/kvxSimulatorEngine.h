@@ -81,10 +81,14 @@ protected:
   void CacheOpticalObjectPoints(ModeledOpticalObject const &object,
                                 VarArray<DataArray<Vector2> *> &list);
   void CollectPictureOfRoomBackground();
-  void FindProjectorContributionsToCameraPixel(int const *vertices, float const *weights,
-                                               int const &camera, Vector2 const &pixel,
-                                               unsigned char *out);
-  void ClampedInPlaceAdd(unsigned char *pixel, float const *values);
+  // The per-pixel steps are inlined into the picture's inner loop and hidden
+  // from other libraries (defined in the engine's own source only).
+  inline __attribute__((always_inline, visibility("hidden"))) void
+  FindProjectorContributionsToCameraPixel(int const *vertices, float const *weights,
+                                          int const &camera, Vector2 const &pixel,
+                                          unsigned char *out);
+  inline __attribute__((always_inline, visibility("hidden"))) void
+  ClampedInPlaceAdd(unsigned char *pixel, float const *values);
   void ShowPointsOnTheScreen();
   void ShowOpticalObjects();
   void CameraCollectOpticalObjectPic(int const &camera, ModeledOpticalObject *object,
@@ -100,12 +104,14 @@ protected:
   // A hook for per-pixel modulation of the camera; it does nothing.
   void CameraModulation(int, Vector2, float *) {}
   // The projector's radial fall-off at its pixel.
-  void ProjectorModulation(int projector, Vector2 pixel, float *light);
+  inline __attribute__((always_inline, visibility("hidden"))) void
+  ProjectorModulation(int projector, Vector2 pixel, float *light);
 
   // The bilinear sample of an RGB picture; `fallback` outside it. With a
   // `response` (256 values) each pixel's value goes through it first.
-  static void Sample(Data2D<unsigned char, 3> const &picture, float x, float y,
-                     float const &fallback, float *out, float const *response = nullptr);
+  inline __attribute__((always_inline, visibility("hidden"))) static void
+  Sample(Data2D<unsigned char, 3> const &picture, float x, float y, float const &fallback,
+         float *out, float const *response = nullptr);
 
   VarArray<DataArray<Vector2> *> m_ProjectorPixelCaches;
   VarArray<DataArray<Vector2> *> m_CameraPixelCaches;
@@ -122,6 +128,10 @@ protected:
 private:
   // True when the camera's picture has the camera's size.
   bool HasCameraPicture(int i) const;
+  // Draws the screen's triangles listed for one band of a camera's rows, in
+  // mesh order, into those rows only.
+  struct Band;
+  void DrawBand(Band const &band);
 
   kvxNoCopyMacro(SimulatorEngine);
 };

@@ -189,6 +189,36 @@ TEST_F(TaskSequenceTest, ZeroLengthTasksChainOnlyWhileTheClockMoves)
   EXPECT_EQ(b.Calls, 1);
 }
 
+TEST_F(TaskSequenceTest, SleepLastsUntilTheNextTaskIsDue)
+{
+  ScriptedStep a{{0}}, b{{0}}, c{{0}};
+  m_Sequence->Planned = {Task(a, 0.25f), Task(b, 0.0f), Task(c, 0.5f)};
+  EXPECT_EQ(m_Sequence->GetMillisecondsToNextTask(), 0); // nothing set up yet
+  m_Sequence->Update();
+  EXPECT_EQ(m_Sequence->GetMillisecondsToNextTask(), 250);
+  m_Clock->Advance(100);
+  EXPECT_NEAR(m_Sequence->GetMillisecondsToNextTask(), 150, 1); // single-precision seconds
+  m_Clock->Advance(150);
+  // The wait fires only once exceeded: one more tick, then due at once.
+  EXPECT_EQ(m_Sequence->GetMillisecondsToNextTask(), 1);
+  m_Clock->Advance(1);
+  EXPECT_EQ(m_Sequence->GetMillisecondsToNextTask(), 0);
+  m_Sequence->Update();
+  EXPECT_EQ(b.Calls, 1);
+  // A zero-length wait still needs the clock to move.
+  EXPECT_EQ(m_Sequence->GetMillisecondsToNextTask(), 1);
+  m_Clock->Advance(1);
+  m_Sequence->Update();
+  EXPECT_EQ(c.Calls, 1);
+  // The last task's wait still holds the end of the run.
+  EXPECT_EQ(m_Sequence->GetMillisecondsToNextTask(), 500);
+  m_Clock->Advance(501);
+  EXPECT_EQ(m_Sequence->GetMillisecondsToNextTask(), 0);
+  m_Sequence->Update();
+  EXPECT_TRUE(m_Sequence->IsDone());
+  EXPECT_EQ(m_Sequence->GetMillisecondsToNextTask(), 0);
+}
+
 TEST_F(TaskSequenceTest, TicksAndGrowthKeepEveryTask)
 {
   std::vector<ScriptedStep> steps(11, ScriptedStep{{0}});

@@ -1,0 +1,87 @@
+// The whole calibration run (kvx-calibrate, shipped settings) with 2, 3 and 4
+// simulated projectors, each run in a fresh folder. The counter "exponent" is
+// the slope of log(wall time) over log(projectors) from 2 to 4: the pictures
+// taken grow with the projectors (three captures each), so at most 1 is
+// wanted. The program runs as a user runs it, so the bench needs no library
+// of its own.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+extern char **environ;
+
+namespace
+{
+std::map<int, double> &Seconds()
+{
+  static std::map<int, double> seconds;
+  return seconds;
+}
+
+// One run's wall seconds, or a negative value when it fails.
+double RunOnce(int projectors)
+{
+  auto const folder =
+      std::filesystem::temp_directory_path() / ("kvx-bench-run-" + std::to_string(projectors));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::filesystem::path const settings = folder / "projectors.settings";
+  std::ofstream(settings) << "FakeDisplayNumComponentDisplay = " << projectors << "\n";
+  std::string const program = KVX_CALIBRATE_PROGRAM;
+  std::string const settingsArg = settings.string();
+  std::string const result = (folder / "result").string();
+  char *argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>("--settings"),
+                  const_cast<char *>(settingsArg.c_str()), const_cast<char *>(result.c_str()),
+                  nullptr};
+  // Started directly, its output to nothing.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  auto const t0 = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  int status = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0 ||
+      waitpid(pid, &status, 0) != pid)
+  {
+    status = -1;
+  }
+  double const s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  posix_spawn_file_actions_destroy(&actions);
+  bool const ok = status == 0;
+  std::filesystem::remove_all(folder);
+  return ok ? s : -1.0;
+}
+
+void WholeRun(benchmark::State &state)
+{
+  int const projectors = static_cast<int>(state.range(0));
+  double best = 0.0;
+  for (auto _ : state)
+  {
+    double const s = RunOnce(projectors);
+    if (s < 0.0)
+    {
+      state.SkipWithError("kvx-calibrate failed");
+      return;
+    }
+    best = best == 0.0 ? s : std::min(best, s);
+  }
+  Seconds()[projectors] = best;
+  state.counters["seconds"] = best;
+  auto const &all = Seconds();
+  if (all.count(2) && all.count(4))
+  {
+    state.counters["exponent"] = std::log(all.at(4) / all.at(2)) / std::log(2.0);
+  }
+}
+BENCHMARK(WholeRun)->DenseRange(2, 4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+} // namespace
