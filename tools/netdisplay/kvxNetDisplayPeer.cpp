@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -27,6 +28,9 @@ constexpr int KVX_ACCESS_DENIED_IN_WRITING_FILE = 110;
 constexpr int KVX_FAILED_TO_RUN_EXECUTABLE = 134;
 // Longest text or block of the socket protocol accepted (bytes).
 constexpr uint32_t MaxField = 256u * 1024u * 1024u;
+// What the peer keeps of the socket-protocol connections for GetConnections.
+constexpr size_t MaxRecordedConnections = 256;
+constexpr size_t MaxRecordedBytes = 4u * 1024u * 1024u;
 
 bool ReadNumber(remoting::Connection &connection, int32_t &value, std::string &received)
 {
@@ -44,8 +48,8 @@ bool ReadNumber(remoting::Connection &connection, int32_t &value, std::string &r
 bool ReadBlock(remoting::Connection &connection, size_t count, std::string &block,
                std::string &received)
 {
-  block.resize(count);
-  if (count && !connection.Read(block.data(), count))
+  block.clear();
+  if (!connection.ReadAppend(block, count))
   {
     return false;
   }
@@ -186,7 +190,7 @@ std::vector<NetDisplayPeer::Text> NetDisplayPeer::GetTexts() const
 std::vector<std::string> NetDisplayPeer::GetConnections() const
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
-  return m_Connections;
+  return std::vector<std::string>(m_Connections.begin(), m_Connections.end());
 }
 
 std::vector<std::string> NetDisplayPeer::GetCalls() const
@@ -217,6 +221,14 @@ void NetDisplayPeer::SetVersion(std::string const &version)
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
   m_Options.Version = version;
+}
+
+void NetDisplayPeer::SetReportedSize(int width, int height)
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_SizeScripted = true;
+  m_ReportedWidth = width;
+  m_ReportedHeight = height;
 }
 
 std::vector<std::string> NetDisplayPeer::SplitArguments(std::string const &text)
@@ -284,19 +296,22 @@ void NetDisplayPeer::ClearScreen()
 
 void NetDisplayPeer::Blit(Bitmap const &bitmap, int left, int top)
 {
+  // The peer's corner may lie anywhere in int: positions are 64-bit.
   for (int y = 0; y < bitmap.Height; ++y)
   {
-    int const row = top + y;
+    int64_t const row = int64_t{top} + y;
     if (row < 0 || row >= m_Options.Height)
     {
       continue;
     }
     for (int x = 0; x < bitmap.Width; ++x)
     {
-      int const column = left + x;
+      int64_t const column = int64_t{left} + x;
       if (column >= 0 && column < m_Options.Width)
       {
-        std::memcpy(&m_Pending[(static_cast<size_t>(row) * m_Options.Width + column) * 3],
+        std::memcpy(&m_Pending[(static_cast<size_t>(row) * static_cast<size_t>(m_Options.Width) +
+                                static_cast<size_t>(column)) *
+                               3],
                     &bitmap.Pixels[(static_cast<size_t>(y) * bitmap.Width + x) * 3], 3);
       }
     }
@@ -311,15 +326,19 @@ void NetDisplayPeer::ShowPending()
 void NetDisplayPeer::DrawLine(uint32_t color, int x0, int y0, int x1, int y1)
 {
   m_Lines.push_back({color, x0, y0, x1, y1});
-  int const steps = std::min(100000, std::max(std::abs(x1 - x0), std::abs(y1 - y0)));
-  for (int i = 0; i <= steps; ++i)
+  // The peer's ends may lie anywhere in int: their differences are 64-bit.
+  int64_t const dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
+  int64_t const steps = std::min<int64_t>(100000, std::max(std::abs(dx), std::abs(dy)));
+  for (int64_t i = 0; i <= steps; ++i)
   {
-    double const t = steps ? static_cast<double>(i) / steps : 0.0;
-    int const x = static_cast<int>(x0 + t * (x1 - x0) + 0.5);
-    int const y = static_cast<int>(y0 + t * (y1 - y0) + 0.5);
+    double const t = steps ? static_cast<double>(i) / static_cast<double>(steps) : 0.0;
+    double const x = std::floor(x0 + t * static_cast<double>(dx) + 0.5);
+    double const y = std::floor(y0 + t * static_cast<double>(dy) + 0.5);
     if (x >= 0 && y >= 0 && x < m_Options.Width && y < m_Options.Height)
     {
-      uint8_t *p = &m_Screen[(static_cast<size_t>(y) * m_Options.Width + x) * 3];
+      uint8_t *p = &m_Screen[(static_cast<size_t>(y) * static_cast<size_t>(m_Options.Width) +
+                              static_cast<size_t>(x)) *
+                             3];
       p[0] = static_cast<uint8_t>(color);
       p[1] = static_cast<uint8_t>(color >> 8);
       p[2] = static_cast<uint8_t>(color >> 16);
@@ -472,8 +491,10 @@ bool NetDisplayPeer::HandleCall(remoting::Server::Call &call)
   }
   else if (method == "DisplaySizeX" || method == "DisplaySizeY")
   {
-    out.AddUInt(
-        static_cast<uint32_t>(method == "DisplaySizeX" ? m_Options.Width : m_Options.Height));
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    int const width = m_SizeScripted ? m_ReportedWidth : m_Options.Width;
+    int const height = m_SizeScripted ? m_ReportedHeight : m_Options.Height;
+    out.AddUInt(static_cast<uint32_t>(method == "DisplaySizeX" ? width : height));
   }
   else if (method == "DisplayOffsetX" || method == "DisplayOffsetY")
   {
@@ -665,8 +686,13 @@ void NetDisplayPeer::ServeSocket(remoting::Connection &connection, uint8_t first
   size_t index = 0;
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    index = m_Connections.size();
+    index = m_FirstConnection + m_Connections.size();
     m_Connections.emplace_back();
+    if (m_Connections.size() > MaxRecordedConnections)
+    {
+      m_Connections.pop_front();
+      ++m_FirstConnection;
+    }
   }
   std::string received;
   int pending = first;
@@ -687,7 +713,10 @@ void NetDisplayPeer::ServeSocket(remoting::Connection &connection, uint8_t first
 void NetDisplayPeer::Record(size_t index, std::string const &received)
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
-  m_Connections[index] = received;
+  if (index >= m_FirstConnection)
+  {
+    m_Connections[index - m_FirstConnection] = received.substr(0, MaxRecordedBytes);
+  }
 }
 
 bool NetDisplayPeer::SocketCommand(remoting::Connection &connection, std::string const &command,
@@ -753,8 +782,9 @@ bool NetDisplayPeer::SocketCommand(remoting::Connection &connection, std::string
   else if (command == "GetDisplaySize\n")
   {
     std::string size;
-    SendNumber(size, m_Options.Width);
-    SendNumber(size, m_Options.Height);
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    SendNumber(size, m_SizeScripted ? m_ReportedWidth : m_Options.Width);
+    SendNumber(size, m_SizeScripted ? m_ReportedHeight : m_Options.Height);
     reply = size + reply;
   }
   else if (command == "SendBitmap\r")

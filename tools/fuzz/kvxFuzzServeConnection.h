@@ -1,0 +1,80 @@
+// One fuzz input as what a client sends over one connection to a server on
+// the loopback: the bytes are sent while the answers are read and dropped,
+// the sending side is then closed and the answers read until the server
+// closes too. For the targets of the servers of the system's peers.
+//
+//   kvx::fuzz::ServeConnection(server.GetPort(), data, size);
+#ifndef kvxFuzzServeConnection_h
+#define kvxFuzzServeConnection_h
+
+#include <arpa/inet.h>
+#include <cstddef>
+#include <cstdint>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace kvx
+{
+namespace fuzz
+{
+// False when the server could not be reached or did not close within 10 s.
+inline bool ServeConnection(int port, std::uint8_t const *data, std::size_t size)
+{
+  int const fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address))
+  {
+    if (fd >= 0)
+    {
+      ::close(fd);
+    }
+    return false;
+  }
+  std::size_t sent = 0;
+  bool closed = false;
+  char drop[4096];
+  while (!closed)
+  {
+    pollfd ready{fd, static_cast<short>(POLLIN | (sent < size ? POLLOUT : 0)), 0};
+    if (::poll(&ready, 1, 10000) <= 0)
+    {
+      break;
+    }
+    if (ready.revents & (POLLIN | POLLHUP | POLLERR))
+    {
+      closed = ::recv(fd, drop, sizeof drop, 0) <= 0;
+    }
+    if (!closed && sent < size && (ready.revents & POLLOUT))
+    {
+      ssize_t const n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0)
+      {
+        sent = size;
+      }
+      else
+      {
+        sent += static_cast<std::size_t>(n);
+      }
+      if (sent == size)
+      {
+        ::shutdown(fd, SHUT_WR);
+      }
+    }
+    else if (size == 0 && sent == 0)
+    {
+      ::shutdown(fd, SHUT_WR);
+      sent = 1;
+    }
+  }
+  ::close(fd);
+  return closed;
+}
+} // namespace fuzz
+} // namespace kvx
+
+#endif
