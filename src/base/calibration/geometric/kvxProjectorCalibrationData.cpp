@@ -587,10 +587,12 @@ int ProjectorCalibrationData::ReadCameraSpaceData(int const &camera, std::istrea
     // warp can hold.
     double const *p = parameters->GetDataPointer();
     if (!std::all_of(p, p + 6, [](double v) { return std::isfinite(v); }) ||
-        !(std::abs(p[0]) <= INT_MAX) || !(std::abs(p[1]) <= INT_MAX))
+        !(std::abs(p[0]) <= INT_MAX) || !(std::abs(p[1]) <= INT_MAX) ||
+        !RadialLensWarp::IsPossible(p))
     {
       kvxErrorMacro(<< "The lens warp of camera " << camera << " is for a picture of " << p[0]
-                    << " x " << p[1]);
+                    << " x " << p[1] << " with the centre " << p[2] << ", " << p[3] << ", k1 "
+                    << p[4] << " and k2 " << p[5] << ": no lens warp in float");
       return KVX_FILE_NOT_FORMATTED_PROPERLY;
     }
     SmartPointer<RadialLensWarp> warp = MakeNew<RadialLensWarp>();

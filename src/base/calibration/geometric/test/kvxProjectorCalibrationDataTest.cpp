@@ -200,6 +200,9 @@ TEST(ProjectorCalibrationData, DamagedBlocksFailWithTheirCodes)
        kvx::KVX_FILE_NOT_FORMATTED_PROPERLY},
       // A lens warp for a picture no int can size.
       {replaced("6\n640\n", "6\n1e300\n"), kvx::KVX_FILE_NOT_FORMATTED_PROPERLY},
+      // Finite doubles beyond float: every point would map to inf.
+      {replaced("6\n640\n480\n0\n0\n0.1\n", "6\n640\n480\n-9e304\n0\n1e300\n"),
+       kvx::KVX_FILE_NOT_FORMATTED_PROPERLY},
       {replaced("IsCorrespondenceMeasured : 4", "Measured : 4"),
        kvx::KVX_FILE_NOT_FORMATTED_PROPERLY},
       {replaced("CameraCorrespondences : 4\n4\n", "CameraCorrespondences : 4\nfour\n"),
