@@ -266,6 +266,8 @@ void ClassInitializer::CheckNumber(char const *key, TokenLine const &line,
 
 namespace
 {
+constexpr size_t MaxAskedKeys = 8192;
+
 std::string LowerKey(char const *key)
 {
   std::string lower = key ? key : "";
@@ -284,7 +286,12 @@ void ClassInitializer::Asked(char const *key) const
     return;
   }
   std::lock_guard<std::mutex> lock(m_AskedMutex);
-  m_Asked.emplace(LowerKey(key), key);
+  // Bounded: the system's classes ask for far fewer, a caller passing
+  // outside words (a fuzzer) may ask for any number.
+  if (m_Asked.size() < MaxAskedKeys)
+  {
+    m_Asked.emplace(LowerKey(key), key);
+  }
 }
 
 std::vector<std::string> ClassInitializer::GetAskedKeys()
