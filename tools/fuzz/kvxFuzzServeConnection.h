@@ -37,6 +37,10 @@ inline bool ServeConnection(int port, std::uint8_t const *data, std::size_t size
   }
   std::size_t sent = 0;
   bool closed = false;
+  if (size == 0)
+  {
+    ::shutdown(fd, SHUT_WR);
+  }
   char drop[4096];
   while (!closed)
   {
@@ -64,11 +68,6 @@ inline bool ServeConnection(int port, std::uint8_t const *data, std::size_t size
       {
         ::shutdown(fd, SHUT_WR);
       }
-    }
-    else if (size == 0 && sent == 0)
-    {
-      ::shutdown(fd, SHUT_WR);
-      sent = 1;
     }
   }
   ::close(fd);

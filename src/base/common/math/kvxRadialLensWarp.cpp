@@ -40,9 +40,15 @@ bool RadialLensWarp::IsPossible(double const *p)
   {
     return false;
   }
-  // The pixel model as CalculateInternalNumbersFromParam makes it.
+  // The pixel model as CalculateInternalNumbersFromParam makes it. A side of
+  // one pixel has no centre to give back as a parameter (GetParameters would
+  // divide by 0).
   double const w1 = static_cast<int>(p[0]) - 1.0;
   double const h1 = static_cast<int>(p[1]) - 1.0;
+  if (w1 == 0.0 || h1 == 0.0)
+  {
+    return false;
+  }
   double const half = w1 / 2.0;
   double const model[4] = {(p[2] + 1.0) * w1 / 2.0, (p[3] + 1.0) * h1 / 2.0, p[4] * 4.0 / (w1 * w1),
                            p[5] / (half * half * half * half)};

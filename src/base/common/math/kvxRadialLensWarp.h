@@ -59,8 +59,9 @@ public:
   void SetCameraDimensions(int const &width, int const &height);
 
   // True when the six parameters (a file's or a peer's) give a camera size in
-  // int and a pixel model whose centre, k1 and k2 are finite floats: finite
-  // doubles beyond float would make every point map to inf or NaN.
+  // int, no side of one pixel, and a pixel model whose centre, k1 and k2 are
+  // finite floats: finite doubles beyond float would make every point map to
+  // inf or NaN, and a one-pixel side writes back NaN.
   static bool IsPossible(double const *p);
 
   // The older four-value form: CenterX, CenterY, k1, k2.

@@ -242,10 +242,11 @@ TEST(RadialLensWarp, ReadRefusesSizesOutsideIntAndValuesThatAreNotNumbers)
     EXPECT_TRUE(log.Contains(name)) << c.width << " " << c.height;
   }
   // Finite doubles beyond float for the centre or k1 (or k2, or k1 over a
-  // one-pixel width) would map every point to inf or NaN.
+  // one-pixel side) would map every point to inf or NaN, or write back NaN.
   for (char const *text :
        {"7\n1.1\n641\n481\n-9e304\n0\n0\n0\n", "7\n1.1\n641\n481\n0\n0\n1e300\n0\n",
-        "7\n1.1\n641\n481\n0\n0\n0\n1e300\n", "7\n1.1\n1\n481\n0\n0\n0.1\n0\n"})
+        "7\n1.1\n641\n481\n0\n0\n0\n1e300\n", "7\n1.1\n1\n481\n0\n0\n0.1\n0\n",
+        "7\n1.1\n7\n1.1\n-0\n-1\n-1\n-1\n"})
   {
     kvx::testing::LogCapture log;
     kvx::testing::WriteFile(name, text);
