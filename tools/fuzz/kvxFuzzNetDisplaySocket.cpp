@@ -43,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size
     return 0;
   }
   kvx::fuzz::WriteInput(data, size);
-  if (!kvx::fuzz::ServeConnection(Peer().GetPort(), data, size))
+  if (char const *fault = kvx::fuzz::ServeConnection(Peer().GetPort(), data, size))
   {
-    kvx::fuzz::Fail("the display program did not end the connection");
+    kvx::fuzz::Fail(fault);
   }
   return 0;
 }

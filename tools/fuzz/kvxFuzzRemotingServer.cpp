@@ -73,9 +73,9 @@ kvx::remoting::Server &Server()
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size)
 {
   kvx::fuzz::WriteInput(data, size);
-  if (!kvx::fuzz::ServeConnection(Server().GetPort(), data, size))
+  if (char const *fault = kvx::fuzz::ServeConnection(Server().GetPort(), data, size))
   {
-    kvx::fuzz::Fail("the server did not end the connection");
+    kvx::fuzz::Fail(fault);
   }
   return 0;
 }

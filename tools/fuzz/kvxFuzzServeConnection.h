@@ -3,11 +3,12 @@
 // the sending side is then closed and the answers read until the server
 // closes too. For the targets of the servers of the system's peers.
 //
-//   kvx::fuzz::ServeConnection(server.GetPort(), data, size);
+//   if (char const *fault = kvx::fuzz::ServeConnection(server.GetPort(), data, size)) ...
 #ifndef kvxFuzzServeConnection_h
 #define kvxFuzzServeConnection_h
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <netinet/in.h>
@@ -19,21 +20,41 @@ namespace kvx
 {
 namespace fuzz
 {
-// False when the server could not be reached or did not close within 10 s.
-inline bool ServeConnection(int port, std::uint8_t const *data, std::size_t size)
+// Null when the server closed the connection after the input, else what
+// went wrong: it could not be reached, or it did not close within 10 s.
+inline char const *ServeConnection(int port, std::uint8_t const *data, std::size_t size)
 {
-  int const fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address))
+  // Closing resets the connection: a long run leaves no TIME_WAIT behind.
+  linger const reset{1, 0};
+  int fd = -1;
+  // A long run may find every local port waiting out a closed connection
+  // for a moment: that is the machine, not the server.
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt)
   {
-    if (fd >= 0)
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset) ||
+        ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address))
     {
-      ::close(fd);
+      bool const busy = errno == EADDRNOTAVAIL || errno == EAGAIN;
+      if (fd >= 0)
+      {
+        ::close(fd);
+      }
+      fd = -1;
+      if (!busy)
+      {
+        return "the server could not be reached";
+      }
+      ::usleep(100000);
     }
-    return false;
+  }
+  if (fd < 0)
+  {
+    return "no local port was free for 10 s";
   }
   std::size_t sent = 0;
   bool closed = false;
@@ -71,7 +92,7 @@ inline bool ServeConnection(int port, std::uint8_t const *data, std::size_t size
     }
   }
   ::close(fd);
-  return closed;
+  return closed ? nullptr : "the server did not end the connection within 10 s";
 }
 } // namespace fuzz
 } // namespace kvx

@@ -559,6 +559,18 @@ int ProjectorCalibrationData::ReadCameraSpaceData(int const &camera, std::istrea
     {
       return err;
     }
+    // A binary block may hold any float; the text form, and so what the
+    // writer writes back, holds numbers only.
+    Vector2 const *q = points->GetDataPointer();
+    for (unsigned i = 0; q && i < points->GetNumElements(); ++i)
+    {
+      if (!std::isfinite(q[i].Getx()) || !std::isfinite(q[i].Gety()))
+      {
+        kvxErrorMacro(<< "Correspondence " << i << " of camera " << camera << " is (" << q[i].Getx()
+                      << ", " << q[i].Gety() << "), not a point");
+        return KVX_FILE_NOT_FORMATTED_PROPERLY;
+      }
+    }
     SetCountedObject(record.CameraCorrespondences, points.Get());
   }
   if (hasMeasured)

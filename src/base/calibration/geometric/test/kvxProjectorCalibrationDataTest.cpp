@@ -7,6 +7,7 @@
 #include "kvxTestSupport.h"
 #include "kvxWriteTriangleMesh.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -143,6 +144,26 @@ TEST(ProjectorCalibrationData, ReadsABinaryFlaggedBlock)
   // The values are exact, and the block reads back as the text one writes.
   EXPECT_EQ(Written(*back), Written(*source));
   EXPECT_TRUE((*back->GetCameraSpaceCorrespondences(1))[0] == kvx::Vector2(100.5f, 200.25f));
+}
+
+TEST(ProjectorCalibrationData, ABinaryCorrespondenceThatIsNoPointIsRefused)
+{
+  auto source = TwoCameraCalibration();
+  (*source->GetCameraSpaceCorrespondences(1))[3] = kvx::Vector2(std::nanf(""), 400.5f);
+  std::ostringstream os;
+  os << "# binary\n0\n0 0 1023 767\n2\n2 2\n1\n2\n1\n\n";
+  auto mesh = kvx::MakeNew<kvx::WriteTriangleMesh>();
+  mesh->SetIsBinary(1);
+  mesh->SetTriMesh(source->GetInputSpaceMesh());
+  ASSERT_EQ(mesh->Write(&os), 0);
+  ASSERT_EQ(source->WriteCameraSpaceData(0, &os, 1), 0);
+  ASSERT_EQ(source->WriteCameraSpaceData(1, &os, 1), 0);
+  kvx::testing::LogCapture log;
+  auto back = kvx::MakeNew<ProjectorCalibrationData>();
+  // Read, it would write "nan", which no reader takes back.
+  EXPECT_EQ(ReadText(*back, os.str()), kvx::KVX_FILE_NOT_FORMATTED_PROPERLY);
+  EXPECT_TRUE(log.Contains("Correspondence 3 of camera 1 is (nan, 400.5), not a point"))
+      << log.Text();
 }
 
 TEST(ProjectorCalibrationData, AnyStateNumberReadsAndWritesBack)
