@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -20,6 +22,41 @@ namespace kvx
 {
 namespace fuzz
 {
+// poll() that goes on through signals (libFuzzer's timer interrupts calls).
+inline int PollThroughSignals(pollfd &ready, int ms)
+{
+  int n = 0;
+  do
+  {
+    n = ::poll(&ready, 1, ms);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+// connect() that goes on through signals: an interrupted one completes by
+// itself and is waited for.
+inline bool Connect(int fd, sockaddr_in const &address)
+{
+  if (::connect(fd, reinterpret_cast<sockaddr const *>(&address), sizeof address) == 0)
+  {
+    return true;
+  }
+  if (errno != EINTR)
+  {
+    return false;
+  }
+  pollfd ready{fd, POLLOUT, 0};
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (PollThroughSignals(ready, 10000) <= 0 ||
+      ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) || error)
+  {
+    errno = error ? error : ETIMEDOUT;
+    return false;
+  }
+  return true;
+}
+
 // Null when the server closed the connection after the input, else what
 // went wrong: it could not be reached, or it did not close within 10 s.
 inline char const *ServeConnection(int port, std::uint8_t const *data, std::size_t size)
@@ -37,17 +74,22 @@ inline char const *ServeConnection(int port, std::uint8_t const *data, std::size
   {
     fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset) ||
-        ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address))
+        !Connect(fd, address))
     {
-      bool const busy = errno == EADDRNOTAVAIL || errno == EAGAIN;
+      int const error = errno;
+      bool const busy = error == EADDRNOTAVAIL || error == EAGAIN;
       if (fd >= 0)
       {
         ::close(fd);
       }
+      errno = error;
       fd = -1;
       if (!busy)
       {
-        return "the server could not be reached";
+        static char fault[128];
+        std::snprintf(fault, sizeof fault, "the server could not be reached: %s",
+                      std::strerror(errno));
+        return fault;
       }
       ::usleep(100000);
     }
@@ -66,20 +108,25 @@ inline char const *ServeConnection(int port, std::uint8_t const *data, std::size
   while (!closed)
   {
     pollfd ready{fd, static_cast<short>(POLLIN | (sent < size ? POLLOUT : 0)), 0};
-    if (::poll(&ready, 1, 10000) <= 0)
+    if (PollThroughSignals(ready, 10000) <= 0)
     {
       break;
     }
     if (ready.revents & (POLLIN | POLLHUP | POLLERR))
     {
-      closed = ::recv(fd, drop, sizeof drop, 0) <= 0;
+      ssize_t const n = ::recv(fd, drop, sizeof drop, 0);
+      closed = n == 0 || (n < 0 && errno != EINTR);
     }
     if (!closed && sent < size && (ready.revents & POLLOUT))
     {
       ssize_t const n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN))
+      {
+        continue;
+      }
       if (n < 0)
       {
-        sent = size;
+        sent = size; // the server closed first
       }
       else
       {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <signal.h>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -31,6 +32,8 @@ constexpr uint32_t MaxField = 256u * 1024u * 1024u;
 // What the peer keeps of the socket-protocol connections for GetConnections.
 constexpr size_t MaxRecordedConnections = 256;
 constexpr size_t MaxRecordedBytes = 4u * 1024u * 1024u;
+// Lines and texts drawn that GetLines and GetTexts keep: the latest ones.
+constexpr size_t MaxRecorded = 4096;
 
 bool ReadNumber(remoting::Connection &connection, int32_t &value, std::string &received)
 {
@@ -273,7 +276,8 @@ std::string NetDisplayPeer::RootFile(std::string const &name) const
 {
   std::string::size_type const cut = name.find_last_of("\\/");
   std::string const last = cut == std::string::npos ? name : name.substr(cut + 1);
-  if (last.empty() || last == "." || last == "..")
+  // A NUL would cut the path short, to the root folder itself.
+  if (last.empty() || last == "." || last == ".." || last.find('\0') != std::string::npos)
   {
     return "";
   }
@@ -326,6 +330,10 @@ void NetDisplayPeer::ShowPending()
 void NetDisplayPeer::DrawLine(uint32_t color, int x0, int y0, int x1, int y1)
 {
   m_Lines.push_back({color, x0, y0, x1, y1});
+  if (m_Lines.size() > MaxRecorded)
+  {
+    m_Lines.erase(m_Lines.begin());
+  }
   // The peer's ends may lie anywhere in int: their differences are 64-bit.
   int64_t const dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
   int64_t const steps = std::min<int64_t>(100000, std::max(std::abs(dx), std::abs(dy)));
@@ -349,13 +357,22 @@ void NetDisplayPeer::DrawLine(uint32_t color, int x0, int y0, int x1, int y1)
 bool NetDisplayPeer::ReadRootFile(std::string const &file, std::vector<uint8_t> &bytes,
                                   std::string &fault)
 {
-  std::ifstream in(file, std::ios::binary);
-  if (file.empty() || !in)
+  std::error_code error;
+  std::ifstream in;
+  // Only a file: reading a folder throws.
+  if (!file.empty() && std::filesystem::is_regular_file(file, error))
+  {
+    in.open(file, std::ios::binary);
+  }
+  if (!in.is_open())
   {
     fault = "Could not open file for reading " + file;
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ostringstream all;
+  all << in.rdbuf();
+  std::string const text = all.str();
+  bytes.assign(text.begin(), text.end());
   return true;
 }
 
@@ -488,6 +505,10 @@ bool NetDisplayPeer::HandleCall(remoting::Server::Call &call)
     }
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Texts.push_back({text, color, a, b, c});
+    if (m_Texts.size() > MaxRecorded)
+    {
+      m_Texts.erase(m_Texts.begin());
+    }
   }
   else if (method == "DisplaySizeX" || method == "DisplaySizeY")
   {
@@ -778,6 +799,10 @@ bool NetDisplayPeer::SocketCommand(remoting::Connection &connection, std::string
     }
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Texts.push_back({Unwrapped(field), Argb(n[0], n[1], n[2]), n[3], n[4], n[5]});
+    if (m_Texts.size() > MaxRecorded)
+    {
+      m_Texts.erase(m_Texts.begin());
+    }
   }
   else if (command == "GetDisplaySize\n")
   {

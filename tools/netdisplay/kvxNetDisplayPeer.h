@@ -73,6 +73,7 @@ public:
   bool IsStarted() const;
   int GetScreenType() const;
   bool IsWarpEnabled() const;
+  // The latest 4096 lines and texts drawn.
   std::vector<Line> GetLines() const;
   std::vector<Text> GetTexts() const;
   // The bytes each socket-protocol connection sent, in order of arrival: the

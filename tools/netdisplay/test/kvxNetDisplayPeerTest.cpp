@@ -181,6 +181,19 @@ TEST_F(NetDisplayPeerTest, LinesAndBitmapsAnywhereInIntAreDrawnOrClipped)
   EXPECT_EQ(std::count(screen.begin(), screen.end(), 0xFF), 2 * 3);
 }
 
+TEST_F(NetDisplayPeerTest, ANameWithANulReadsNoFolderAndTheProgramServesOn)
+{
+  // The root folder itself, had the name been cut at the NUL: reading it
+  // threw and ended the program.
+  std::string answer;
+  ASSERT_TRUE(kvx::testing::Exchange(
+      m_Peer->GetPort(), Field("DownloadFile\r") + Field(std::string("\r\0x\r", 4)), 4, answer));
+  EXPECT_EQ(answer, std::string(4, '\0')) << "an empty file";
+  Message results;
+  EXPECT_FALSE(Call("DownloadFile", Message().AddText(std::string("a\0b", 3)), results));
+  EXPECT_TRUE(Call("GetVersion", Message(), results));
+}
+
 TEST_F(NetDisplayPeerTest, ALengthThatNoDataFollowsCostsNoMemory)
 {
   long const before = kvx::testing::ProcessStatus("VmRSS:");
