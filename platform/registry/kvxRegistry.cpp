@@ -283,6 +283,13 @@ std::vector<Key> Parse(std::string const &text)
   return keys;
 }
 
+// A kept line as it was read: one that still ends in a carriage return gets
+// the one the reader takes off again, so every write gives the same file.
+void PutKept(std::ostream &out, std::string const &line)
+{
+  out << line << (!line.empty() && line.back() == '\r' ? "\r\n" : "\n");
+}
+
 std::string Format(std::vector<Key> const &keys)
 {
   std::ostringstream out;
@@ -292,7 +299,7 @@ std::string Format(std::vector<Key> const &keys)
     {
       for (std::string const &line : k.Kept)
       {
-        out << line << "\n";
+        PutKept(out, line);
       }
       out << "\n";
       continue;
@@ -325,7 +332,7 @@ std::string Format(std::vector<Key> const &keys)
     }
     for (std::string const &line : k.Kept)
     {
-      out << line << "\n";
+      PutKept(out, line);
     }
     out << "\n";
   }

@@ -1,6 +1,8 @@
 #include "kvxRemotingServer.h"
 
+#include "kvxClassInitializer.h"
 #include "kvxRemotingFrame.h"
+#include "kvxSetGet.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -17,6 +19,39 @@ namespace kvx
 {
 namespace remoting
 {
+namespace
+{
+// Bytes a frame's buffer grows by at a time.
+constexpr size_t ReadStep = 64 * 1024;
+
+template <class Buffer> bool ReadGrowing(Connection &connection, Buffer &bytes, size_t count)
+{
+  size_t const start = bytes.size();
+  for (size_t got = 0; got < count;)
+  {
+    size_t const step = std::min(ReadStep, count - got);
+    bytes.resize(start + got + step);
+    if (!connection.Read(&bytes[start + got], step))
+    {
+      bytes.resize(start + got);
+      return false;
+    }
+    got += step;
+  }
+  return true;
+}
+} // namespace
+
+bool Connection::ReadAppend(std::vector<uint8_t> &bytes, size_t count)
+{
+  return ReadGrowing(*this, bytes, count);
+}
+
+bool Connection::ReadAppend(std::string &bytes, size_t count)
+{
+  return ReadGrowing(*this, bytes, count);
+}
+
 bool Connection::Read(void *bytes, size_t count)
 {
   auto *data = static_cast<uint8_t *>(bytes);
@@ -60,6 +95,14 @@ bool Connection::Write(void const *bytes, size_t count)
 Server::Server(CallHandler calls, OtherProtocolHandler other)
     : m_Calls(std::move(calls)), m_Other(std::move(other))
 {
+  int count = 64;
+  ClassInitializer::Get("RemotingMaxConnections", count, 64, 1, 4096);
+  SetMaxConnections(count);
+}
+
+void Server::SetMaxConnections(int count)
+{
+  m_MaxConnections = std::max(1, count);
 }
 
 Server::~Server()
@@ -82,7 +125,7 @@ bool Server::Listen(std::string const &address, int port, std::string &error)
   ::setsockopt(m_Listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   socklen_t length = sizeof local;
   if (m_Listener < 0 || ::bind(m_Listener, reinterpret_cast<sockaddr *>(&local), sizeof local) ||
-      ::listen(m_Listener, 16) ||
+      ::listen(m_Listener, SOMAXCONN) ||
       ::getsockname(m_Listener, reinterpret_cast<sockaddr *>(&local), &length) ||
       ::pipe2(m_Wake, O_CLOEXEC))
   {
@@ -109,18 +152,21 @@ void Server::Stop()
   ssize_t const ignored = ::write(m_Wake[1], &wake, 1);
   (void)ignored;
   m_Acceptor.join();
-  std::vector<std::thread> workers;
+  std::list<Worker> workers;
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    for (int fd : m_Open)
+    for (Worker const &worker : m_Workers)
     {
-      ::shutdown(fd, SHUT_RDWR);
+      if (!worker.Done)
+      {
+        ::shutdown(worker.Socket, SHUT_RDWR);
+      }
     }
     workers.swap(m_Workers);
   }
-  for (std::thread &worker : workers)
+  for (Worker &worker : workers)
   {
-    worker.join();
+    worker.Thread.join();
   }
   ::close(m_Listener);
   ::close(m_Wake[0]);
@@ -128,20 +174,61 @@ void Server::Stop()
   m_Listener = -1;
 }
 
+size_t Server::JoinFinished()
+{
+  std::list<Worker> finished;
+  size_t open = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (auto worker = m_Workers.begin(); worker != m_Workers.end();)
+    {
+      auto const next = std::next(worker);
+      if (worker->Done)
+      {
+        finished.splice(finished.end(), m_Workers, worker);
+      }
+      worker = next;
+    }
+    open = m_Workers.size();
+  }
+  for (Worker &worker : finished)
+  {
+    worker.Thread.join();
+  }
+  return open;
+}
+
 void Server::Accept()
 {
+  bool waitLogged = false;
   while (true)
   {
-    pollfd waiting[2] = {{m_Listener, POLLIN, 0}, {m_Wake[0], POLLIN, 0}};
+    // At the limit only the wake pipe is watched: further connections wait
+    // in the listen queue until a served one ends.
+    bool const full = JoinFinished() >= static_cast<size_t>(m_MaxConnections);
+    if (full && !waitLogged)
+    {
+      kvxWarningMacro(<< "The display program serves " << m_MaxConnections
+                      << " connections at once (RemotingMaxConnections); further ones "
+                         "wait until one ends.");
+    }
+    waitLogged = full;
+    pollfd waiting[2] = {{m_Wake[0], POLLIN, 0}, {full ? -1 : m_Listener, POLLIN, 0}};
     if (::poll(waiting, 2, -1) < 0 && errno != EINTR)
     {
       return;
     }
-    if (waiting[1].revents || m_Stopping)
+    if (m_Stopping)
     {
       return;
     }
-    if (!(waiting[0].revents & POLLIN))
+    if (waiting[0].revents & POLLIN)
+    {
+      char drained[64];
+      ssize_t const ignored = ::read(m_Wake[0], drained, sizeof drained);
+      (void)ignored;
+    }
+    if (!(waiting[1].revents & POLLIN))
     {
       continue;
     }
@@ -153,14 +240,16 @@ void Server::Accept()
     int const on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Open.push_back(fd);
-    m_Workers.emplace_back([this, fd] { Serve(fd); });
+    m_Workers.emplace_back();
+    Worker *worker = &m_Workers.back();
+    worker->Socket = fd;
+    worker->Thread = std::thread([this, worker] { Serve(worker); });
   }
 }
 
-void Server::Serve(int fd)
+void Server::Serve(Worker *worker)
 {
-  Connection connection(fd);
+  Connection connection(worker->Socket);
   uint8_t first = 0;
   if (connection.Read(&first, 1))
   {
@@ -174,8 +263,12 @@ void Server::Serve(int fd)
     }
   }
   std::lock_guard<std::mutex> lock(m_Mutex);
-  m_Open.erase(std::remove(m_Open.begin(), m_Open.end(), fd), m_Open.end());
-  ::close(fd);
+  ::close(worker->Socket);
+  worker->Done = true;
+  // Tells the acceptor to join this thread.
+  char const wake = 0;
+  ssize_t const ignored = ::write(m_Wake[1], &wake, 1);
+  (void)ignored;
 }
 
 void Server::ServeCalls(Connection &connection)
@@ -196,8 +289,8 @@ void Server::ServeCalls(Connection &connection)
     {
       return;
     }
-    std::vector<uint8_t> body(length);
-    if (length && !connection.Read(body.data(), length))
+    std::vector<uint8_t> body;
+    if (!connection.ReadAppend(body, length))
     {
       return;
     }

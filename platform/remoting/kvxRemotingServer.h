@@ -1,6 +1,11 @@
 // The serving side of the stand-in for .NET Remoting, for the display
 // program's stand-in: listens on one TCP port, serves every connection on a
-// thread of its own and hands each call to the handler. A connection whose
+// thread of its own and hands each call to the handler. At most
+// GetMaxConnections() connections are served at once (setting
+// "RemotingMaxConnections", default 64); further ones wait in the listen queue
+// until one ends, and the first that waits is logged. A finished connection's
+// thread is joined as it ends. A frame longer than the protocol allows closes
+// the connection, and a frame's buffer grows only as its bytes arrive. A connection whose
 // first byte does not begin a call goes to the second handler (another
 // protocol on the same port). Its reads and writes block on the socket and
 // never wait on kvx::Clock, so a test's fake clock sees none of them; Stop()
@@ -17,6 +22,7 @@
 
 #include <atomic>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,6 +39,10 @@ public:
   explicit Connection(int fd) : m_Socket(fd) {}
   // False when the peer closed or the connection was ended.
   bool Read(void *bytes, size_t count);
+  // Appends `count` bytes, the buffer growing only as they arrive, so a
+  // length that no data follows costs no memory.
+  bool ReadAppend(std::vector<uint8_t> &bytes, size_t count);
+  bool ReadAppend(std::string &bytes, size_t count);
   bool Write(void const *bytes, size_t count);
   int GetSocket() const { return m_Socket; }
 
@@ -64,13 +74,24 @@ public:
   // Binds a numeric IPv4 address (port 0: a free port) and starts serving.
   bool Listen(std::string const &address, int port, std::string &error);
   int GetPort() const { return m_Port; }
+  // Connections served at once (at least 1); set before Listen.
+  void SetMaxConnections(int count);
+  int GetMaxConnections() const { return m_MaxConnections; }
   // Stops accepting, ends every open connection and waits for their threads.
   void Stop();
 
 private:
+  struct Worker
+  {
+    std::thread Thread;
+    int Socket = -1;
+    bool Done = false;
+  };
   void Accept();
-  void Serve(int fd);
+  void Serve(Worker *worker);
   void ServeCalls(Connection &connection);
+  // Joins the threads of the connections that ended; the number still open.
+  size_t JoinFinished();
 
   CallHandler m_Calls;
   OtherProtocolHandler m_Other;
@@ -79,9 +100,9 @@ private:
   int m_Port = 0;
   std::atomic<bool> m_Stopping{false};
   std::thread m_Acceptor;
+  int m_MaxConnections = 64;
   std::mutex m_Mutex;
-  std::vector<int> m_Open;
-  std::vector<std::thread> m_Workers;
+  std::list<Worker> m_Workers;
 };
 } // namespace remoting
 } // namespace kvx

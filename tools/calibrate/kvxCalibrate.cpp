@@ -70,7 +70,9 @@ int main(int argc, char **argv)
     // The re-executed program: registry and temporary root are in place.
     unsetenv(WorkEnvironment);
     kvx::calibrate::Run run(workspace);
-    return run.Execute();
+    int const code = run.Execute();
+    kvx::calibrate::Settings::WarnUnreadKeys();
+    return code;
   }
 
   kvx::calibrate::Settings settings;

@@ -1,10 +1,16 @@
 #include "kvxCalibrateSettings.h"
 
+#include "kvxClassInitializer.h"
+#include "kvxScreenRegion.h"
+#include "kvxSetGet.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -68,10 +74,38 @@ Rule const NumberRules[] = {
     {"RatioWidth", 1, 100000, "out of range 1..100000"},
     {"RatioHeight", 1, 100000, "out of range 1..100000"},
 };
+
+// A line as a message shows it: at most 60 characters, bytes outside
+// printable ASCII as \xNN.
+std::string Shown(std::string const &line)
+{
+  std::string shown;
+  for (size_t i = 0; i < line.size() && i < 60; ++i)
+  {
+    auto const c = static_cast<unsigned char>(line[i]);
+    if (c >= 0x20 && c < 0x7F)
+    {
+      shown += static_cast<char>(c);
+    }
+    else
+    {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      shown += hex;
+    }
+  }
+  return line.size() > 60 ? shown + "..." : shown;
+}
 } // namespace
 
 bool Settings::Read(std::string const &file, std::string &problem)
 {
+  std::error_code error;
+  if (std::filesystem::exists(file, error) && !std::filesystem::is_regular_file(file, error))
+  {
+    problem = file + ": is not a regular file";
+    return false;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in)
   {
@@ -88,7 +122,7 @@ bool Settings::Read(std::string const &file, std::string &problem)
   std::string const text = all.str();
   std::istringstream lines(text);
   std::string line;
-  while (std::getline(lines, line))
+  for (int number = 1; std::getline(lines, line); ++number)
   {
     std::istringstream words(line);
     std::vector<std::string> tokens;
@@ -99,6 +133,12 @@ bool Settings::Read(std::string const &file, std::string &problem)
     if (tokens.empty() || tokens[0][0] == '#')
     {
       continue;
+    }
+    if (tokens.size() < 3 || tokens[1] != "=")
+    {
+      problem = file + ", line " + std::to_string(number) +
+                ": neither \"key = value\" nor a comment: " + Shown(line);
+      return false;
     }
     // "Key = v1 v2 ...": the second word is the "=".
     std::string value;
@@ -157,12 +197,79 @@ bool Settings::Check(std::string &problem) const
   {
     return fail(it->second, "the simulated cameras are the only cameras here");
   }
+  if (auto const it = m_Entries.find(Lower("ScreenType"));
+      it != m_Entries.end() && !ScreenRegion::IsScreenTypeName(it->second.Value))
+  {
+    return fail(it->second, "no screen type");
+  }
   if (m_Entries.find(Lower("UseSimulatorDisplay")) == m_Entries.end())
   {
     problem = "UseSimulatorDisplay is not set: the simulated display is the only one here";
     return false;
   }
   return true;
+}
+std::string Settings::NearestKey(std::string const &key, std::vector<std::string> const &known)
+{
+  std::string const a = Lower(key);
+  std::string nearest;
+  size_t best = std::string::npos;
+  for (std::string const &candidate : known)
+  {
+    std::string const b = Lower(candidate);
+    // Edit distance, one row at a time.
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+    {
+      row[j] = j;
+    }
+    for (size_t i = 1; i <= a.size(); ++i)
+    {
+      size_t diagonal = row[0];
+      row[0] = i;
+      for (size_t j = 1; j <= b.size(); ++j)
+      {
+        size_t const above = row[j];
+        row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+        diagonal = above;
+      }
+    }
+    if (row[b.size()] < best)
+    {
+      best = row[b.size()];
+      nearest = candidate;
+    }
+  }
+  return nearest;
+}
+
+int Settings::WarnUnreadKeys()
+{
+  std::vector<std::string> const asked = ClassInitializer::GetAskedKeys();
+  std::vector<std::string> known;
+  std::map<std::string, bool> read;
+  for (std::string const &key : asked)
+  {
+    read[Lower(key)] = true;
+  }
+  int unread = 0;
+  for (ClassInitializer::GivenKey const &given : ClassInitializer::GetGivenKeys())
+  {
+    if (read.count(Lower(given.Key)))
+    {
+      continue;
+    }
+    ++unread;
+    std::string text = given.File + ": no part of the system reads the setting " + given.Key;
+    std::string const nearest = NearestKey(given.Key, asked);
+    if (!nearest.empty())
+    {
+      text += "; the nearest one read is " + nearest;
+    }
+    kvxWarningMacro(<< text);
+    std::fprintf(stderr, "kvx-calibrate: warning: %s\n", text.c_str());
+  }
+  return unread;
 }
 } // namespace calibrate
 } // namespace kvx

@@ -1,7 +1,11 @@
 // The settings of a kvx-calibrate run: the file shipped beside the program,
-// then the user's file, whose lines override. The keys the program ships are
-// checked before anything is written: each must be a number in its range
-// and usable with the simulated hardware.
+// then the user's file, whose lines override. Each file must be a regular
+// file of "key = value" lines, comments ("#") and blank lines. The keys the
+// program ships are checked before anything is written: each must be a
+// number in its range and usable with the simulated hardware, and a
+// "ScreenType" must name a screen type. After the run, a key that no class
+// asked the configuration store for is warned about with the nearest key
+// that one did.
 //
 //   kvx::calibrate::Settings s;
 //   std::string problem;
@@ -12,6 +16,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace kvx
 {
@@ -20,7 +25,9 @@ namespace calibrate
 class Settings
 {
 public:
-  // Adds the lines of `file`; false (with the message) when it cannot be read.
+  // Adds the lines of `file`; false (with the message) when it cannot be read,
+  // is no regular file or holds a line that is neither "key = value" nor a
+  // comment (the message names the line).
   bool Read(std::string const &file, std::string &problem);
   // True when every shipped key holds a usable value; otherwise the message
   // "<file>: <key> = <value>: <reason>" for the first that does not.
@@ -32,6 +39,14 @@ public:
   // The text of every file read, in order: what the configuration store is
   // to read.
   std::string const &Text() const { return m_Text; }
+
+  // Logs a warning (and writes it to stderr) for every key the configuration
+  // store's files give that no Get of the process asked for, naming the
+  // nearest key one did; the number of such keys.
+  static int WarnUnreadKeys();
+  // The key of `known` nearest to `key` (fewest single-letter edits, case
+  // ignored); "" when `known` is empty.
+  static std::string NearestKey(std::string const &key, std::vector<std::string> const &known);
 
 private:
   struct Entry

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -27,6 +29,11 @@ constexpr int KVX_ACCESS_DENIED_IN_WRITING_FILE = 110;
 constexpr int KVX_FAILED_TO_RUN_EXECUTABLE = 134;
 // Longest text or block of the socket protocol accepted (bytes).
 constexpr uint32_t MaxField = 256u * 1024u * 1024u;
+// What the peer keeps of the socket-protocol connections for GetConnections.
+constexpr size_t MaxRecordedConnections = 256;
+constexpr size_t MaxRecordedBytes = 4u * 1024u * 1024u;
+// Lines and texts drawn that GetLines and GetTexts keep: the latest ones.
+constexpr size_t MaxRecorded = 4096;
 
 bool ReadNumber(remoting::Connection &connection, int32_t &value, std::string &received)
 {
@@ -44,8 +51,8 @@ bool ReadNumber(remoting::Connection &connection, int32_t &value, std::string &r
 bool ReadBlock(remoting::Connection &connection, size_t count, std::string &block,
                std::string &received)
 {
-  block.resize(count);
-  if (count && !connection.Read(block.data(), count))
+  block.clear();
+  if (!connection.ReadAppend(block, count))
   {
     return false;
   }
@@ -186,7 +193,7 @@ std::vector<NetDisplayPeer::Text> NetDisplayPeer::GetTexts() const
 std::vector<std::string> NetDisplayPeer::GetConnections() const
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
-  return m_Connections;
+  return std::vector<std::string>(m_Connections.begin(), m_Connections.end());
 }
 
 std::vector<std::string> NetDisplayPeer::GetCalls() const
@@ -217,6 +224,14 @@ void NetDisplayPeer::SetVersion(std::string const &version)
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
   m_Options.Version = version;
+}
+
+void NetDisplayPeer::SetReportedSize(int width, int height)
+{
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_SizeScripted = true;
+  m_ReportedWidth = width;
+  m_ReportedHeight = height;
 }
 
 std::vector<std::string> NetDisplayPeer::SplitArguments(std::string const &text)
@@ -261,7 +276,8 @@ std::string NetDisplayPeer::RootFile(std::string const &name) const
 {
   std::string::size_type const cut = name.find_last_of("\\/");
   std::string const last = cut == std::string::npos ? name : name.substr(cut + 1);
-  if (last.empty() || last == "." || last == "..")
+  // A NUL would cut the path short, to the root folder itself.
+  if (last.empty() || last == "." || last == ".." || last.find('\0') != std::string::npos)
   {
     return "";
   }
@@ -284,19 +300,22 @@ void NetDisplayPeer::ClearScreen()
 
 void NetDisplayPeer::Blit(Bitmap const &bitmap, int left, int top)
 {
+  // The peer's corner may lie anywhere in int: positions are 64-bit.
   for (int y = 0; y < bitmap.Height; ++y)
   {
-    int const row = top + y;
+    int64_t const row = int64_t{top} + y;
     if (row < 0 || row >= m_Options.Height)
     {
       continue;
     }
     for (int x = 0; x < bitmap.Width; ++x)
     {
-      int const column = left + x;
+      int64_t const column = int64_t{left} + x;
       if (column >= 0 && column < m_Options.Width)
       {
-        std::memcpy(&m_Pending[(static_cast<size_t>(row) * m_Options.Width + column) * 3],
+        std::memcpy(&m_Pending[(static_cast<size_t>(row) * static_cast<size_t>(m_Options.Width) +
+                                static_cast<size_t>(column)) *
+                               3],
                     &bitmap.Pixels[(static_cast<size_t>(y) * bitmap.Width + x) * 3], 3);
       }
     }
@@ -311,15 +330,23 @@ void NetDisplayPeer::ShowPending()
 void NetDisplayPeer::DrawLine(uint32_t color, int x0, int y0, int x1, int y1)
 {
   m_Lines.push_back({color, x0, y0, x1, y1});
-  int const steps = std::min(100000, std::max(std::abs(x1 - x0), std::abs(y1 - y0)));
-  for (int i = 0; i <= steps; ++i)
+  if (m_Lines.size() > MaxRecorded)
   {
-    double const t = steps ? static_cast<double>(i) / steps : 0.0;
-    int const x = static_cast<int>(x0 + t * (x1 - x0) + 0.5);
-    int const y = static_cast<int>(y0 + t * (y1 - y0) + 0.5);
+    m_Lines.erase(m_Lines.begin());
+  }
+  // The peer's ends may lie anywhere in int: their differences are 64-bit.
+  int64_t const dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
+  int64_t const steps = std::min<int64_t>(100000, std::max(std::abs(dx), std::abs(dy)));
+  for (int64_t i = 0; i <= steps; ++i)
+  {
+    double const t = steps ? static_cast<double>(i) / static_cast<double>(steps) : 0.0;
+    double const x = std::floor(x0 + t * static_cast<double>(dx) + 0.5);
+    double const y = std::floor(y0 + t * static_cast<double>(dy) + 0.5);
     if (x >= 0 && y >= 0 && x < m_Options.Width && y < m_Options.Height)
     {
-      uint8_t *p = &m_Screen[(static_cast<size_t>(y) * m_Options.Width + x) * 3];
+      uint8_t *p = &m_Screen[(static_cast<size_t>(y) * static_cast<size_t>(m_Options.Width) +
+                              static_cast<size_t>(x)) *
+                             3];
       p[0] = static_cast<uint8_t>(color);
       p[1] = static_cast<uint8_t>(color >> 8);
       p[2] = static_cast<uint8_t>(color >> 16);
@@ -330,13 +357,22 @@ void NetDisplayPeer::DrawLine(uint32_t color, int x0, int y0, int x1, int y1)
 bool NetDisplayPeer::ReadRootFile(std::string const &file, std::vector<uint8_t> &bytes,
                                   std::string &fault)
 {
-  std::ifstream in(file, std::ios::binary);
-  if (file.empty() || !in)
+  std::error_code error;
+  std::ifstream in;
+  // Only a file: reading a folder throws.
+  if (!file.empty() && std::filesystem::is_regular_file(file, error))
+  {
+    in.open(file, std::ios::binary);
+  }
+  if (!in.is_open())
   {
     fault = "Could not open file for reading " + file;
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ostringstream all;
+  all << in.rdbuf();
+  std::string const text = all.str();
+  bytes.assign(text.begin(), text.end());
   return true;
 }
 
@@ -469,11 +505,17 @@ bool NetDisplayPeer::HandleCall(remoting::Server::Call &call)
     }
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Texts.push_back({text, color, a, b, c});
+    if (m_Texts.size() > MaxRecorded)
+    {
+      m_Texts.erase(m_Texts.begin());
+    }
   }
   else if (method == "DisplaySizeX" || method == "DisplaySizeY")
   {
-    out.AddUInt(
-        static_cast<uint32_t>(method == "DisplaySizeX" ? m_Options.Width : m_Options.Height));
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    int const width = m_SizeScripted ? m_ReportedWidth : m_Options.Width;
+    int const height = m_SizeScripted ? m_ReportedHeight : m_Options.Height;
+    out.AddUInt(static_cast<uint32_t>(method == "DisplaySizeX" ? width : height));
   }
   else if (method == "DisplayOffsetX" || method == "DisplayOffsetY")
   {
@@ -665,8 +707,13 @@ void NetDisplayPeer::ServeSocket(remoting::Connection &connection, uint8_t first
   size_t index = 0;
   {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    index = m_Connections.size();
+    index = m_FirstConnection + m_Connections.size();
     m_Connections.emplace_back();
+    if (m_Connections.size() > MaxRecordedConnections)
+    {
+      m_Connections.pop_front();
+      ++m_FirstConnection;
+    }
   }
   std::string received;
   int pending = first;
@@ -687,7 +734,10 @@ void NetDisplayPeer::ServeSocket(remoting::Connection &connection, uint8_t first
 void NetDisplayPeer::Record(size_t index, std::string const &received)
 {
   std::lock_guard<std::mutex> lock(m_Mutex);
-  m_Connections[index] = received;
+  if (index >= m_FirstConnection)
+  {
+    m_Connections[index - m_FirstConnection] = received.substr(0, MaxRecordedBytes);
+  }
 }
 
 bool NetDisplayPeer::SocketCommand(remoting::Connection &connection, std::string const &command,
@@ -749,12 +799,17 @@ bool NetDisplayPeer::SocketCommand(remoting::Connection &connection, std::string
     }
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Texts.push_back({Unwrapped(field), Argb(n[0], n[1], n[2]), n[3], n[4], n[5]});
+    if (m_Texts.size() > MaxRecorded)
+    {
+      m_Texts.erase(m_Texts.begin());
+    }
   }
   else if (command == "GetDisplaySize\n")
   {
     std::string size;
-    SendNumber(size, m_Options.Width);
-    SendNumber(size, m_Options.Height);
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    SendNumber(size, m_SizeScripted ? m_ReportedWidth : m_Options.Width);
+    SendNumber(size, m_SizeScripted ? m_ReportedHeight : m_Options.Height);
     reply = size + reply;
   }
   else if (command == "SendBitmap\r")

@@ -22,6 +22,7 @@
 #include "kvxRemotingServer.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -72,9 +73,11 @@ public:
   bool IsStarted() const;
   int GetScreenType() const;
   bool IsWarpEnabled() const;
+  // The latest 4096 lines and texts drawn.
   std::vector<Line> GetLines() const;
   std::vector<Text> GetTexts() const;
-  // The bytes each socket-protocol connection sent, in order of arrival.
+  // The bytes each socket-protocol connection sent, in order of arrival: the
+  // last 256 connections, the first 4 MB of each.
   std::vector<std::string> GetConnections() const;
   // The remote methods called, in order.
   std::vector<std::string> GetCalls() const;
@@ -86,6 +89,9 @@ public:
   void SetNoReply(std::string const &command);
   void SetSilent(std::string const &command);
   void SetVersion(std::string const &version);
+  // The size GetDisplaySize, DisplaySizeX and DisplaySizeY report from now on,
+  // whatever the screen is: a display program that answers nonsense.
+  void SetReportedSize(int width, int height);
 
   // Splits a program's argument text at blanks; double quotes group.
   static std::vector<std::string> SplitArguments(std::string const &text);
@@ -130,12 +136,15 @@ private:
   bool m_Warp = false;
   std::vector<Line> m_Lines;
   std::vector<Text> m_Texts;
-  std::vector<std::string> m_Connections;
+  std::deque<std::string> m_Connections;
+  size_t m_FirstConnection = 0; // the index of m_Connections.front()
   std::vector<std::string> m_Calls;
   std::map<std::string, std::string> m_Replies;
   std::set<std::string> m_NoReply;
   std::set<std::string> m_Silent;
   std::string m_LastError;
+  bool m_SizeScripted = false;
+  int m_ReportedWidth = 0, m_ReportedHeight = 0;
   std::map<int, pid_t> m_Processes;
   std::map<int, int> m_ExitStatus;
   int m_NextProcess = 1;

@@ -156,6 +156,28 @@ TEST_F(RegistryTest, DamagedLinesReadAsNothingAndStayInTheFileAndCrLfIsRead)
   EXPECT_FALSE(Registry::ReadDword(Hive::CurrentUser, "", "orphan", n));
 }
 
+TEST_F(RegistryTest, AKeptLineEndingInCarriageReturnsStaysTheSameThroughEveryWrite)
+{
+  {
+    std::ofstream out(m_Dir + "/HKCU.reg", std::ios::binary);
+    out << "; note\r\r\n[Software\\Vyr]\r\n\"Bad\"=dword:zz\r\r\r\n";
+  }
+  auto file = [&]
+  {
+    std::ifstream in(m_Dir + "/HKCU.reg", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  ASSERT_TRUE(Registry::WriteDword(Hive::CurrentUser, "Software\\Vyr", "New", 7));
+  std::string const first = file();
+  for (int i = 0; i < 3; ++i)
+  {
+    ASSERT_TRUE(Registry::WriteDword(Hive::CurrentUser, "Software\\Vyr", "New", 7));
+    EXPECT_EQ(file(), first) << "write " << i + 2;
+  }
+  EXPECT_NE(first.find("; note\r\r\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("\"Bad\"=dword:zz"), std::string::npos) << first;
+}
+
 TEST_F(RegistryTest, AValueWrittenByOneProcessIsReadByAnother)
 {
   ASSERT_TRUE(Waited(Spawn([] { return Registry::WriteDword(Hive::CurrentUser, Key, "X", 40); })));

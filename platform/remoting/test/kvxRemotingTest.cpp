@@ -1,13 +1,19 @@
+#include "kvxConnectionLoad.h"
+#include "kvxEventually.h"
 #include "kvxFakeClock.h"
 #include "kvxRemotingFrame.h"
 #include "kvxRemotingMessage.h"
 #include "kvxRemotingProxy.h"
 #include "kvxRemotingServer.h"
 #include "kvxRemotingStream.h"
+#include "kvxTestSupport.h"
 
 #include <arpa/inet.h>
+#include <chrono>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,6 +41,23 @@ struct DeafListener
   int m_Socket;
   int m_Port;
 };
+
+// The frame of a call of `method` on "Echo" with one int.
+std::string CallFrame(std::string const &method, int32_t value)
+{
+  std::vector<uint8_t> const body =
+      Message().AddText("Echo").AddText(method).AddInt(value).GetData();
+  uint8_t head[MarkSize + 4];
+  std::memcpy(head, CallMark, MarkSize);
+  PutWord(head + MarkSize, static_cast<uint32_t>(body.size()));
+  return std::string(head, head + sizeof head) + std::string(body.begin(), body.end());
+}
+
+// The size of the answer frame to CallFrame(method, value) of the echo server.
+size_t AnswerSize(std::string const &method)
+{
+  return MarkSize + 4 + Message().AddBool(true).AddText(method).AddInt(0).GetData().size();
+}
 
 std::string Uri(int port)
 {
@@ -174,6 +197,101 @@ TEST_F(RemotingCallTest, AnotherProtocolSharesThePort)
   ASSERT_TRUE(stream.Write(&first, 1, 5000, error));
   ASSERT_TRUE(stream.Read(&echoed, 1, 5000, error)) << error;
   EXPECT_EQ(echoed, 6);
+}
+
+TEST_F(RemotingCallTest, ALengthThatNoDataFollowsCostsNoMemory)
+{
+  long const before = kvx::testing::ProcessStatus("VmRSS:");
+  // Eight headers of the largest frame allowed, and no body.
+  std::string head(CallMark, MarkSize);
+  head += std::string("\x10\0\0\0", 4);
+  std::vector<int> sockets;
+  for (int i = 0; i < 8; ++i)
+  {
+    sockets.push_back(kvx::testing::ConnectLoopback(m_Server.GetPort()));
+    ASSERT_TRUE(kvx::testing::SendAll(sockets.back(), head));
+  }
+  // The answer to a later call shows the server has taken the headers in.
+  std::string answer;
+  ASSERT_TRUE(kvx::testing::Exchange(m_Server.GetPort(), CallFrame("Twice", 4), AnswerSize("Twice"),
+                                     answer));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  long const grown = kvx::testing::ProcessStatus("VmRSS:") - before;
+  EXPECT_LT(grown, 64 * 1024) << "kB resident after eight empty 256 MB frames";
+  for (int fd : sockets)
+  {
+    ::close(fd);
+  }
+  // A frame longer than the protocol allows closes the connection.
+  int const fd = kvx::testing::ConnectLoopback(m_Server.GetPort());
+  ASSERT_TRUE(
+      kvx::testing::SendAll(fd, std::string(CallMark, MarkSize) + std::string("\x10\0\0\x01", 4)));
+  EXPECT_FALSE(kvx::testing::ReceiveAll(fd, 1, answer));
+  ::close(fd);
+}
+
+TEST_F(RemotingCallTest, ThousandsOfConnectionsLeaveNoThreadOrStackBehind)
+{
+  std::string const call = CallFrame("Twice", 21);
+  size_t const answer = AnswerSize("Twice");
+  ASSERT_EQ(kvx::testing::ExchangeMany(m_Server.GetPort(), call, answer, 1, 1), 0);
+  long const threads = kvx::testing::ProcessStatus("Threads:");
+  long const mapped = kvx::testing::ProcessStatus("VmSize:");
+  long const resident = kvx::testing::ProcessStatus("VmRSS:");
+
+  EXPECT_EQ(kvx::testing::ExchangeMany(m_Server.GetPort(), call, answer, 10000, 1), 0);
+  // Every served connection's thread is joined once it ends: no stack of a
+  // finished one stays mapped.
+  EXPECT_TRUE(
+      kvx::testing::Eventually([&] { return kvx::testing::ProcessStatus("Threads:") <= threads; }));
+  EXPECT_LT(kvx::testing::ProcessStatus("VmSize:") - mapped, 256 * 1024)
+      << "kB mapped after 10,000 connections";
+
+  // 100 at once: 64 are served, the others wait their turn. The memory
+  // mapped grows by the allocator's arenas of the threads at once only.
+  EXPECT_EQ(kvx::testing::ExchangeTogether(m_Server.GetPort(), call, answer, 100), 0);
+  EXPECT_TRUE(
+      kvx::testing::Eventually([&] { return kvx::testing::ProcessStatus("Threads:") <= threads; }));
+  EXPECT_LT(kvx::testing::ProcessStatus("VmRSS:") - resident, 128 * 1024)
+      << "kB resident after 10,100 connections";
+  Proxy proxy(Uri(m_Server.GetPort()));
+  Message results;
+  std::string error;
+  EXPECT_TRUE(proxy.Call("Twice", Message().AddInt(2), results, error)) << error;
+}
+
+TEST(RemotingServer, ConnectionsBeyondTheLimitWaitForOneToEnd)
+{
+  kvx::testing::LogCapture log;
+  Server server(
+      [](Server::Call &call)
+      {
+        call.Results.AddText(call.Method).AddInt(0);
+        return true;
+      });
+  server.SetMaxConnections(2);
+  std::string error;
+  ASSERT_TRUE(server.Listen("127.0.0.1", 0, error)) << error;
+  std::string const call = CallFrame("Hold", 0);
+  size_t const size = AnswerSize("Hold");
+  std::string answer;
+  // Two connections that stay open after their answer fill the server.
+  int held[2];
+  for (int &fd : held)
+  {
+    fd = kvx::testing::ConnectLoopback(server.GetPort());
+    ASSERT_TRUE(kvx::testing::SendAll(fd, call) && kvx::testing::ReceiveAll(fd, size, answer));
+  }
+  int const waiting = kvx::testing::ConnectLoopback(server.GetPort());
+  ASSERT_GE(waiting, 0) << "a further connection waits in the queue";
+  ASSERT_TRUE(kvx::testing::SendAll(waiting, call));
+  pollfd ready{waiting, POLLIN, 0};
+  EXPECT_EQ(::poll(&ready, 1, 200), 0) << "served beyond the limit";
+  EXPECT_TRUE(kvx::testing::Eventually([&] { return log.Contains("RemotingMaxConnections"); }));
+  ::close(held[0]);
+  EXPECT_TRUE(kvx::testing::ReceiveAll(waiting, size, answer));
+  ::close(waiting);
+  ::close(held[1]);
 }
 
 TEST(RemotingStream, WaitsAreBoundedOnTheClock)

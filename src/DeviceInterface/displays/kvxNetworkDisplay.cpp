@@ -4,6 +4,7 @@
 #include "kvxClock.h"
 #include "kvxComponentDisplayWithMultipleComputer.h"
 #include "kvxDirectoryInitializer.h"
+#include "kvxDisplayCoordinates.h"
 #include "kvxErrorHelper.h"
 #include "kvxGDILocalComponentDisplay.h"
 #include "kvxLocaleText.h"
@@ -196,6 +197,25 @@ int NetworkDisplay::GetWidthHeightOfDisplayOnLocalOrRemoteComputer(int const &i,
   }
   return this->GetRemoteDisplayConnector()->GetWidthHeightOfDisplayOnRemoteComputer(
       this->GetNthComputerAddress(i), width, height);
+}
+
+int NetworkDisplay::CheckScreenSize(int const i, int const x, int const y, int const w,
+                                    int const h) const
+{
+  // 64-bit: the sizes come from the computers' display programs.
+  int64_t const right = int64_t{x} + w, bottom = int64_t{y} + h;
+  if (w < 1 || h < 1 || right > DisplayCoordinates::MaxCoordinate ||
+      bottom > DisplayCoordinates::MaxCoordinate ||
+      !DisplayCoordinates::IsPossibleOutput(x, y, static_cast<int>(right),
+                                            static_cast<int>(bottom)))
+  {
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                               "Computer " + std::to_string(i) + " reports a screen of " +
+                                   std::to_string(w) + "x" + std::to_string(h) + " at (" +
+                                   std::to_string(x) + "," + std::to_string(y) +
+                                   "), which no display can be");
+  }
+  return KVX_SUCCESS;
 }
 
 int NetworkDisplay::StartDisplayWithTryOfBothInterfaces(int const &i)
@@ -455,6 +475,10 @@ int NetworkDisplay::Initialize()
     int w = 0;
     int h = 0;
     if (int const err = this->GetWidthHeightOfDisplayOnLocalOrRemoteComputer(i, w, h))
+    {
+      return err;
+    }
+    if (int const err = this->CheckScreenSize(i, layout.X, layout.Y, w, h))
     {
       return err;
     }

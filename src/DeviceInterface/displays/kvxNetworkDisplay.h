@@ -88,6 +88,9 @@ protected:
   bool IsLocalComputer(int const i) const { return i == m_LocalComputerIndex; }
 
   int GetWidthHeightOfDisplayOnLocalOrRemoteComputer(int const &i, int &width, int &height);
+  // KVX_INVALID_PARAMETERS (logged with the size) unless computer i's screen
+  // of w x h at (x, y) is what a display can be.
+  int CheckScreenSize(int const i, int const x, int const y, int const w, int const h) const;
   // The working connector, then the fallback; a fallback that starts the
   // display becomes the working connector for good.
   int StartDisplayWithTryOfBothInterfaces(int const &i);

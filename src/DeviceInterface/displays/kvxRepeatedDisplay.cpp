@@ -68,6 +68,10 @@ int RepeatedDisplay::Initialize()
   int down = 1;
   for (int k = 0; k < m_NumRepeats; ++k)
   {
+    if (int const err = this->CheckScreenSize(0, layout.X, layout.Y, w, h))
+    {
+      return err;
+    }
     this->AddClusterMonitor(layout.X, layout.Y, layout.X + w, layout.Y + h, across, down);
     if (int const err =
             this->CreateComponentDisplayOnLocalOrRemoteComputer(0, layout.Slot, 1, 0, 0))

@@ -2,6 +2,7 @@
 
 #include "kvxClock.h"
 #include "kvxDirectoryInitializer.h"
+#include "kvxDisplayCoordinates.h"
 #include "kvxErrorHelper.h"
 #include "kvxNetDisplayService.h"
 #include "kvxRemotingStream.h"
@@ -437,11 +438,22 @@ int SocketRemoteDisplayInterface::GetWidthHeightOfDisplayOnRemoteComputer(char c
                                 (uint32_t{size[at + 2]} << 8) | uint32_t{size[at + 3]});
   };
   int const result = ReadStringResponseAndCloseSocket(address);
-  if (result == KVX_SUCCESS)
+  if (result != KVX_SUCCESS)
   {
-    width = number(0);
-    height = number(4);
+    return result;
   }
+  int32_t const w = number(0), h = number(4);
+  if (w < 1 || h < 1 || w > DisplayCoordinates::MaxOutputSide ||
+      h > DisplayCoordinates::MaxOutputSide)
+  {
+    int code = KVX_SOCKET_BAD_RESPONSE;
+    return MakeCustomSocketResponseError(address, code,
+                                         "The display reports a size of " + std::to_string(w) +
+                                             "x" + std::to_string(h) +
+                                             ", which no display can be.");
+  }
+  width = w;
+  height = h;
   return result;
 }
 

@@ -1,6 +1,7 @@
 #include "kvxWindowsRemoteDisplayInterface.h"
 
 #include "kvxDirectoryInitializer.h"
+#include "kvxDisplayCoordinates.h"
 #include "kvxErrorHelper.h"
 #include "kvxNetDisplayService.h"
 #include "kvxRemotingProxy.h"
@@ -64,6 +65,21 @@ uint32_t Colour(unsigned char const *color)
     return 0xFF000000u;
   }
   return 0xFF000000u | (uint32_t{color[2]} << 16) | (uint32_t{color[1]} << 8) | color[0];
+}
+
+// KVX_DOTNET_REMOTING_ERROR, logged with the size, unless the display
+// program's size is what a display can be.
+int CheckSize(char const *address, uint32_t width, uint32_t height)
+{
+  if (width < 1 || height < 1 || width > DisplayCoordinates::MaxOutputSide ||
+      height > DisplayCoordinates::MaxOutputSide)
+  {
+    return kvxCustomErrorMacro(KVX_DOTNET_REMOTING_ERROR,
+                               "The display on remote machine '" + Text(address) +
+                                   "' reports a size of " + std::to_string(width) + "x" +
+                                   std::to_string(height) + ", which no display can be.");
+  }
+  return KVX_SUCCESS;
 }
 
 bool ReadWholeFile(std::string const &path, std::vector<uint8_t> &bytes, std::string &reason)
@@ -209,6 +225,10 @@ int WindowsRemoteDisplayInterface::GetWidthHeightOfDisplayOnRemoteComputer(char 
   if (CallRemote(address, "DisplaySizeX", Message(), results, error) && results.ReadUInt(x) &&
       CallRemote(address, "DisplaySizeY", Message(), results, error) && results.ReadUInt(y))
   {
+    if (int const err = CheckSize(address, x, y))
+    {
+      return err;
+    }
     width = static_cast<int>(x);
     height = static_cast<int>(y);
   }
@@ -493,6 +513,18 @@ int WindowsRemoteDisplayInterface::GetRemoteDisplayWindowBounds(char const *addr
       CallRemote(address, "DisplaySizeX", Message(), results, error) && results.ReadUInt(w) &&
       CallRemote(address, "DisplaySizeY", Message(), results, error) && results.ReadUInt(h))
   {
+    x = y = width = height = 0;
+    if (int const err = CheckSize(address, w, h))
+    {
+      return err;
+    }
+    if (!DisplayCoordinates::IsPossibleOutput(left, top, left, top))
+    {
+      return kvxCustomErrorMacro(KVX_DOTNET_REMOTING_ERROR,
+                                 "The display window on remote machine '" + Text(address) +
+                                     "' reports an offset of " + std::to_string(left) + "," +
+                                     std::to_string(top) + ", which no display can have.");
+    }
     x = left;
     y = top;
     width = static_cast<int>(w);

@@ -1,10 +1,15 @@
 #include "kvxNetDisplayPeer.h"
+#include "kvxConnectionLoad.h"
+#include "kvxEventually.h"
 #include "kvxNetDisplayService.h"
 #include "kvxRemotingProxy.h"
 
+#include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 
 using kvx::NetDisplayPeer;
 using kvx::remoting::Message;
@@ -12,6 +17,46 @@ using kvx::remoting::Proxy;
 
 namespace
 {
+// A socket-protocol field of fewer than 128 bytes.
+std::string Field(std::string const &text)
+{
+  return std::string(1, static_cast<char>(text.size())) + text;
+}
+
+std::string Number(int32_t value)
+{
+  auto const word = static_cast<uint32_t>(value);
+  return {static_cast<char>(word >> 24), static_cast<char>(word >> 16),
+          static_cast<char>(word >> 8), static_cast<char>(word)};
+}
+
+// A 24-bit bitmap file of w x h white pixels.
+std::vector<uint8_t> WhiteBitmap(int w, int h)
+{
+  int const stride = (w * 3 + 3) & ~3;
+  std::vector<uint8_t> file(54 + static_cast<size_t>(stride) * h, 0xFF);
+  auto put = [&](size_t at, uint32_t v)
+  {
+    for (int i = 0; i < 4; ++i)
+    {
+      file[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+  };
+  std::fill(file.begin(), file.begin() + 54, 0);
+  file[0] = 'B';
+  file[1] = 'M';
+  put(10, 54);
+  put(14, 40);
+  put(18, static_cast<uint32_t>(w));
+  put(22, static_cast<uint32_t>(h));
+  file[26] = 1;
+  file[28] = 24;
+  return file;
+}
+
+// What GetDisplaySize\n answers: the size and the reply text "OK".
+constexpr size_t SizeAnswer = 8 + 4 + 2;
+
 TEST(NetDisplayPeer, ArgumentsSplitAtBlanksWithQuotesGrouping)
 {
   using Words = std::vector<std::string>;
@@ -95,5 +140,104 @@ TEST_F(NetDisplayPeerTest, StoredFilesStayInsideTheRoot)
   // Uploads keep the last part of the name only.
   ASSERT_TRUE(Call("UploadFile", Message().AddBytes({3}).AddText("..\\..\\up.txt"), results));
   EXPECT_TRUE(std::filesystem::exists(m_Root / "up.txt"));
+}
+TEST_F(NetDisplayPeerTest, LinesAndBitmapsAnywhereInIntAreDrawnOrClipped)
+{
+  // Over the socket protocol: red from (INT_MIN, 3) to (1, 3) ends on screen.
+  std::string answer;
+  ASSERT_TRUE(kvx::testing::Exchange(m_Peer->GetPort(),
+                                     Field("DrawLine\n") + Number(255) + Number(0) + Number(0) +
+                                         Number(INT_MIN) + Number(3) + Number(1) + Number(3),
+                                     6, answer));
+  size_t const width = 1920;
+  std::vector<uint8_t> screen = m_Peer->GetScreen();
+  EXPECT_EQ(screen[(3 * width + 1) * 3 + 2], 0xFF) << "the line's end pixel";
+  // The same through the remote object, and ends the far side of int.
+  Message results;
+  ASSERT_TRUE(Call("DrawLine",
+                   Message().AddUInt(0xFF00FF00u).AddInt(INT_MIN).AddInt(7).AddInt(1).AddInt(7),
+                   results));
+  ASSERT_TRUE(Call("DrawLine",
+                   Message().AddUInt(0xFF00FF00u).AddInt(-2).AddInt(9).AddInt(INT_MAX).AddInt(9),
+                   results));
+  screen = m_Peer->GetScreen();
+  EXPECT_EQ(screen[(7 * width + 1) * 3 + 1], 0xFF);
+
+  // A bitmap whose corner lies at the end of int shows nothing.
+  std::vector<uint8_t> const bitmap = WhiteBitmap(3, 2);
+  ASSERT_TRUE(Call("SendBitmap",
+                   Message().AddBytes(bitmap).AddInt(INT_MAX).AddInt(INT_MAX).AddInt(3).AddInt(2),
+                   results));
+  ASSERT_TRUE(Call("SendBitmap",
+                   Message().AddBytes(bitmap).AddInt(-1).AddInt(-1).AddInt(3).AddInt(2), results));
+  ASSERT_TRUE(kvx::testing::Exchange(
+      m_Peer->GetPort(),
+      Field("SendBitmap\r") + Number(static_cast<int32_t>(bitmap.size())) +
+          std::string(bitmap.begin(), bitmap.end()) + Number(INT_MAX) + Number(INT_MAX) +
+          Number(3) + Number(2) + Field("DisplayBitmaps\n"),
+      12, answer));
+  screen = m_Peer->GetScreen();
+  // Only the bitmap at (-1, -1) shows: two pixels of its lower row.
+  EXPECT_EQ(std::count(screen.begin(), screen.end(), 0xFF), 2 * 3);
+}
+
+TEST_F(NetDisplayPeerTest, ANameWithANulReadsNoFolderAndTheProgramServesOn)
+{
+  // The root folder itself, had the name been cut at the NUL: reading it
+  // threw and ended the program.
+  std::string answer;
+  ASSERT_TRUE(kvx::testing::Exchange(
+      m_Peer->GetPort(), Field("DownloadFile\r") + Field(std::string("\r\0x\r", 4)), 4, answer));
+  EXPECT_EQ(answer, std::string(4, '\0')) << "an empty file";
+  Message results;
+  EXPECT_FALSE(Call("DownloadFile", Message().AddText(std::string("a\0b", 3)), results));
+  EXPECT_TRUE(Call("GetVersion", Message(), results));
+}
+
+TEST_F(NetDisplayPeerTest, ALengthThatNoDataFollowsCostsNoMemory)
+{
+  long const before = kvx::testing::ProcessStatus("VmRSS:");
+  // Eight text lengths of 2^28 bytes, and no text.
+  std::vector<int> sockets;
+  for (int i = 0; i < 8; ++i)
+  {
+    sockets.push_back(kvx::testing::ConnectLoopback(m_Peer->GetPort()));
+    ASSERT_TRUE(kvx::testing::SendAll(sockets.back(), "\x80\x80\x80\x80\x01"));
+  }
+  std::string answer;
+  ASSERT_TRUE(
+      kvx::testing::Exchange(m_Peer->GetPort(), Field("GetDisplaySize\n"), SizeAnswer, answer));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_LT(kvx::testing::ProcessStatus("VmRSS:") - before, 64 * 1024)
+      << "kB resident after eight empty 256 MB texts";
+  for (int fd : sockets)
+  {
+    ::close(fd);
+  }
+}
+
+TEST_F(NetDisplayPeerTest, ThousandsOfConnectionsLeaveNoThreadOrStackBehind)
+{
+  std::string const command = Field("GetDisplaySize\n");
+  int const port = m_Peer->GetPort();
+  ASSERT_EQ(kvx::testing::ExchangeMany(port, command, SizeAnswer, 1, 1), 0);
+  long const threads = kvx::testing::ProcessStatus("Threads:");
+  long const mapped = kvx::testing::ProcessStatus("VmSize:");
+  long const resident = kvx::testing::ProcessStatus("VmRSS:");
+
+  EXPECT_EQ(kvx::testing::ExchangeMany(port, command, SizeAnswer, 10000, 1), 0);
+  EXPECT_TRUE(
+      kvx::testing::Eventually([&] { return kvx::testing::ProcessStatus("Threads:") <= threads; }));
+  EXPECT_LT(kvx::testing::ProcessStatus("VmSize:") - mapped, 256 * 1024)
+      << "kB mapped after 10,000 connections";
+
+  EXPECT_EQ(kvx::testing::ExchangeTogether(port, command, SizeAnswer, 100), 0);
+  EXPECT_TRUE(
+      kvx::testing::Eventually([&] { return kvx::testing::ProcessStatus("Threads:") <= threads; }));
+  EXPECT_LT(kvx::testing::ProcessStatus("VmRSS:") - resident, 128 * 1024)
+      << "kB resident after 10,100 connections";
+  EXPECT_LE(m_Peer->GetConnections().size(), 256u) << "the record of connections is bounded";
+  Message results;
+  EXPECT_TRUE(Call("GetVersion", Message(), results));
 }
 } // namespace

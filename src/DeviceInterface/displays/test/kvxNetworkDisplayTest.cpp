@@ -228,6 +228,22 @@ TEST_F(NetworkDisplay, AScreenOfMoreMonitorsThanAComputerMayHaveIsRefused)
   EXPECT_EQ(display->GetWidth(), 10u * 800u + 1024u);
 }
 
+TEST_F(NetworkDisplay, AScreenSizeNoDisplayCanBeIsRefusedBeforeAnySplit)
+{
+  Make("NetworkDisplayDNSAddresses = 10.0.0.5 10.0.0.6\n");
+  for (auto const &size :
+       {std::make_pair(800 * 100000, 600 * 100000), std::make_pair(2147483647, 48),
+        std::make_pair(0, 0), std::make_pair(-5, 48), std::make_pair(-1920 * 4, 1080)})
+  {
+    connector->SetScreenSize("10.0.0.6", size.first, size.second);
+    kvx::testing::LogCapture log;
+    std::string const shown = std::to_string(size.first) + "x" + std::to_string(size.second);
+    EXPECT_EQ(Plain(display->Initialize(nullptr)), kvx::KVX_INVALID_PARAMETERS) << shown;
+    EXPECT_EQ(log.CountContaining("Computer 1 reports a screen of " + shown), 1) << shown;
+    EXPECT_FALSE(display->InitializedP());
+  }
+}
+
 TEST_F(NetworkDisplay, FinishingAPushShowsEachRemoteComponentAndStopsAtTheFirstFailure)
 {
   Make("NetworkDisplayDNSAddresses = 10.0.0.5 10.0.0.6\nNumMonitorPerRow = 2\n"

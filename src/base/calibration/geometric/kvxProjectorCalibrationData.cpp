@@ -559,6 +559,18 @@ int ProjectorCalibrationData::ReadCameraSpaceData(int const &camera, std::istrea
     {
       return err;
     }
+    // A binary block may hold any float; the text form, and so what the
+    // writer writes back, holds numbers only.
+    Vector2 const *q = points->GetDataPointer();
+    for (unsigned i = 0; q && i < points->GetNumElements(); ++i)
+    {
+      if (!std::isfinite(q[i].Getx()) || !std::isfinite(q[i].Gety()))
+      {
+        kvxErrorMacro(<< "Correspondence " << i << " of camera " << camera << " is (" << q[i].Getx()
+                      << ", " << q[i].Gety() << "), not a point");
+        return KVX_FILE_NOT_FORMATTED_PROPERLY;
+      }
+    }
     SetCountedObject(record.CameraCorrespondences, points.Get());
   }
   if (hasMeasured)
@@ -587,10 +599,12 @@ int ProjectorCalibrationData::ReadCameraSpaceData(int const &camera, std::istrea
     // warp can hold.
     double const *p = parameters->GetDataPointer();
     if (!std::all_of(p, p + 6, [](double v) { return std::isfinite(v); }) ||
-        !(std::abs(p[0]) <= INT_MAX) || !(std::abs(p[1]) <= INT_MAX))
+        !(std::abs(p[0]) <= INT_MAX) || !(std::abs(p[1]) <= INT_MAX) ||
+        !RadialLensWarp::IsPossible(p))
     {
       kvxErrorMacro(<< "The lens warp of camera " << camera << " is for a picture of " << p[0]
-                    << " x " << p[1]);
+                    << " x " << p[1] << " with the centre " << p[2] << ", " << p[3] << ", k1 "
+                    << p[4] << " and k2 " << p[5] << ": no lens warp in float");
       return KVX_FILE_NOT_FORMATTED_PROPERLY;
     }
     SmartPointer<RadialLensWarp> warp = MakeNew<RadialLensWarp>();

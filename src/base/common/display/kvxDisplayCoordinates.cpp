@@ -98,9 +98,31 @@ int DisplayCoordinates::CheckDivideAndAddMonitor(int const &left, int const &top
   return 1;
 }
 
+bool DisplayCoordinates::IsPossibleOutput(int left, int top, int right, int bottom)
+{
+  for (int const corner : {left, top, right, bottom})
+  {
+    if (corner < -MaxCoordinate || corner > MaxCoordinate)
+    {
+      return false;
+    }
+  }
+  return right - left >= 0 && bottom - top >= 0 && right - left <= MaxOutputSide &&
+         bottom - top <= MaxOutputSide;
+}
+
 void DisplayCoordinates::AddClusterMonitor(int const &left, int const &top, int const &right,
                                            int const &bottom, int &across, int &down)
 {
+  if (!IsPossibleOutput(left, top, right, bottom))
+  {
+    // Before any split: a huge output would split into billions of monitors.
+    kvxErrorMacro(<< "A display output from (" << left << "," << top << ") to (" << right << ","
+                  << bottom << ") is not what a display can be; it is not added");
+    across = 0;
+    down = 0;
+    return;
+  }
   if (left == right || top == bottom)
   {
     kvxErrorMacro(<< "A Display with a width of 1 pixel? "

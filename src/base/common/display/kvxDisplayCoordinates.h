@@ -31,6 +31,15 @@ class DisplayCoordinates : public Object
   kvxNoCopyMacro(DisplayCoordinates);
 
 public:
+  // The longest side of one desktop output, and the farthest a coordinate may
+  // lie from the origin (pixels): what a display can be. An output beyond
+  // them is refused whoever reports it.
+  static constexpr int MaxOutputSide = 65536;
+  static constexpr int MaxCoordinate = 1 << 24;
+  // True when (left, top)-(right, bottom) can be an output: corners within
+  // MaxCoordinate, sides 0..MaxOutputSide.
+  static bool IsPossibleOutput(int left, int top, int right, int bottom);
+
   // The drawing area.
   unsigned int GetWidth() const { return m_Width; }
   unsigned int GetHeight() const { return m_Height; }
@@ -43,6 +52,8 @@ public:
   // selection is dropped.
   void InitializeForAddingMonitors(int const &n);
   // One desktop output, split into monitors; across and down give the split.
+  // An output that IsPossibleOutput refuses is logged and not added (across
+  // and down 0).
   void AddClusterMonitor(int const &left, int const &top, int const &right, int const &bottom,
                          int &across, int &down);
 

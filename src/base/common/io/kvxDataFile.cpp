@@ -135,6 +135,13 @@ int DataFile::ReadDataFileEntry(std::string &line, DataFileEntry &entry) const
   {
     return err;
   }
+  // A separator inside the value would cut it short and drop the rest
+  // silently; the writer refuses such values, and so does the reader.
+  if (line.find_first_not_of(" \t\r") != std::string::npos)
+  {
+    std::string const text = "Text after the value of '" + entry.GetName() + "': " + line;
+    return ErrorHelper::ErrorWithCustomMessage(KVX_BAD_PARSE, text.c_str());
+  }
   return entry.SetDataFromString(token);
 }
 

@@ -3,6 +3,7 @@
 #include "kvxErrorCode.h"
 #include "kvxOutputNumbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -32,6 +33,30 @@ bool IsSizeParameter(double const &v)
          v < std::numeric_limits<int>::max() + 1.0;
 }
 } // namespace
+
+bool RadialLensWarp::IsPossible(double const *p)
+{
+  if (!IsSizeParameter(p[0]) || !IsSizeParameter(p[1]))
+  {
+    return false;
+  }
+  // The pixel model as CalculateInternalNumbersFromParam makes it. A side of
+  // one pixel has no centre to give back as a parameter (GetParameters would
+  // divide by 0).
+  double const w1 = static_cast<int>(p[0]) - 1.0;
+  double const h1 = static_cast<int>(p[1]) - 1.0;
+  if (w1 == 0.0 || h1 == 0.0)
+  {
+    return false;
+  }
+  double const half = w1 / 2.0;
+  double const model[4] = {(p[2] + 1.0) * w1 / 2.0, (p[3] + 1.0) * h1 / 2.0, p[4] * 4.0 / (w1 * w1),
+                           p[5] / (half * half * half * half)};
+  return std::all_of(model, model + 4,
+                     [](double v) {
+                       return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max();
+                     });
+}
 
 void RadialLensWarp::CalculateInternalNumbersFromParam()
 {
@@ -240,6 +265,15 @@ int RadialLensWarp::Read(char const *file)
   {
     kvxErrorMacro(<< "Lens warp file " << file << " gives the camera size " << values[1] << " x "
                   << values[2] << ", outside int");
+    delete[] values;
+    return KVX_FAILURE;
+  }
+  if (!IsPossible(values + 1))
+  {
+    kvxErrorMacro(<< "Lens warp file " << file << " gives the centre " << values[3] << ", "
+                  << values[4] << ", k1 " << values[5] << " and k2 " << values[6]
+                  << " for a camera of " << values[1] << " x " << values[2]
+                  << ": no lens warp in float");
     delete[] values;
     return KVX_FAILURE;
   }

@@ -58,6 +58,12 @@ public:
   // nothing.
   void SetCameraDimensions(int const &width, int const &height);
 
+  // True when the six parameters (a file's or a peer's) give a camera size in
+  // int, no side of one pixel, and a pixel model whose centre, k1 and k2 are
+  // finite floats: finite doubles beyond float would make every point map to
+  // inf or NaN, and a one-pixel side writes back NaN.
+  static bool IsPossible(double const *p);
+
   // The older four-value form: CenterX, CenterY, k1, k2.
   void OldSetParameters(float const *p);
   void OldGetParameters(float *p) const;
@@ -74,7 +80,7 @@ public:
   int InvertB(float const &u, float const &v, float &x, float &y) const;
 
   // The lens-warp file: 0, the reader's code, or KVX_FAILURE when it does not
-  // hold exactly seven values. The version value is not compared.
+  // hold exactly seven values or IsPossible refuses them. The version value is not compared.
   int Write(char const *file) const;
   int Read(char const *file);
 

@@ -3,6 +3,7 @@
 #include "kvxClassInitializer.h"
 #include "kvxErrorCode.h"
 #include "kvxErrorHelper.h"
+#include "kvxSetGet.h"
 
 #include <numbers>
 #include <string>
@@ -79,6 +80,35 @@ bool ScreenRegion::PushScreenSpaceToInputSpace() const
   }
 }
 
+namespace
+{
+struct ScreenTypeWord
+{
+  char const *Text;
+  int Type;
+};
+ScreenTypeWord const ScreenTypeWords[] = {
+    {"Cylinder", ScreenRegion::Cylinder},
+    {"ArticulatedFlat", ScreenRegion::ArticulatedFlat},
+    {"Cave", ScreenRegion::Cave},
+    {"Flat", ScreenRegion::Flat},
+    {"Dome", ScreenRegion::Dome},
+    {"EllipsoidBoundingBox", ScreenRegion::EllipsoidBoundingBox},
+    {"QuaywardAWT", ScreenRegion::QuaywardAWT}};
+} // namespace
+
+bool ScreenRegion::IsScreenTypeName(std::string const &word)
+{
+  for (ScreenTypeWord const &w : ScreenTypeWords)
+  {
+    if (word == w.Text)
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
 void ScreenRegion::ClassInitialize()
 {
   m_CaveInfo.ClassInitialize();
@@ -90,26 +120,20 @@ void ScreenRegion::ClassInitialize()
   // Compared exactly: a word in another case is not a screen type.
   std::string type;
   ClassInitializer::Get("ScreenType", type, std::string("Flat"));
-  struct Word
-  {
-    char const *Text;
-    int Type;
-  };
-  static Word const words[] = {{"Cylinder", Cylinder},
-                               {"ArticulatedFlat", ArticulatedFlat},
-                               {"Cave", Cave},
-                               {"Flat", Flat},
-                               {"Dome", Dome},
-                               {"EllipsoidBoundingBox", EllipsoidBoundingBox},
-                               {"QuaywardAWT", QuaywardAWT}};
   m_ScreenType = Flat;
-  for (Word const &w : words)
+  bool known = false;
+  for (ScreenTypeWord const &w : ScreenTypeWords)
   {
     if (type == w.Text)
     {
       m_ScreenType = w.Type;
+      known = true;
       break;
     }
+  }
+  if (!known)
+  {
+    kvxWarningMacro(<< "ScreenType \"" << type << "\" is no screen type; Flat is used");
   }
 
   ClassInitializer::Get("RegionSelection", m_RegionSelection, 0, 0, 1);

@@ -107,6 +107,9 @@ public:
   // "RegionFindingStyle", "FractionalUnderFill", the two override switches and
   // "Ratio".
   void ClassInitialize();
+  // True when `word` names a screen type of "ScreenType" (compared exactly);
+  // any other word is taken as Flat, with a warning.
+  static bool IsScreenTypeName(std::string const &word);
   // Turns an ellipsoid bounding-box screen into a custom swept arc (its
   // bounding box copied over); KVX_NOT_IMPLEMENTED with a custom text for any
   // other type, nothing changed.

@@ -199,6 +199,9 @@ void ClassInitializer::Reset()
 {
   m_Lines.clear();
   m_Files.clear();
+  // The keys asked stay: which keys the classes read does not change.
+  std::lock_guard<std::mutex> lock(m_AskedMutex);
+  m_Clamped.clear();
 }
 
 int ClassInitializer::ParseInputFile(char const *const fileName)
@@ -261,12 +264,100 @@ void ClassInitializer::CheckNumber(char const *key, TokenLine const &line,
   }
 }
 
+namespace
+{
+constexpr size_t MaxAskedKeys = 8192;
+
+std::string LowerKey(char const *key)
+{
+  std::string lower = key ? key : "";
+  for (char &c : lower)
+  {
+    c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return lower;
+}
+} // namespace
+
+void ClassInitializer::Asked(char const *key) const
+{
+  if (!key)
+  {
+    return;
+  }
+  std::lock_guard<std::mutex> lock(m_AskedMutex);
+  // Bounded: the system's classes ask for far fewer, a caller passing
+  // outside words (a fuzzer) may ask for any number.
+  if (m_Asked.size() < MaxAskedKeys)
+  {
+    m_Asked.emplace(LowerKey(key), key);
+  }
+}
+
+std::vector<std::string> ClassInitializer::GetAskedKeys()
+{
+  std::vector<std::string> keys;
+  if (ClassInitializer const *store = GetInstance())
+  {
+    std::lock_guard<std::mutex> lock(store->m_AskedMutex);
+    for (auto const &asked : store->m_Asked)
+    {
+      keys.push_back(asked.second);
+    }
+  }
+  return keys;
+}
+
+std::vector<ClassInitializer::GivenKey> ClassInitializer::GetGivenKeys()
+{
+  std::map<std::string, GivenKey> given;
+  if (ClassInitializer const *store = GetInstance())
+  {
+    for (TokenLine const &line : store->m_Lines)
+    {
+      if (!line.Tokens.empty())
+      {
+        std::string const file =
+            line.File >= 0 && line.File < static_cast<int>(store->m_Files.size())
+                ? store->m_Files[line.File]
+                : "";
+        given[LowerKey(line.Tokens[0].c_str())] = GivenKey{line.Tokens[0], file};
+      }
+    }
+  }
+  std::vector<GivenKey> keys;
+  for (auto const &key : given)
+  {
+    keys.push_back(key.second);
+  }
+  return keys;
+}
+
+template <class T>
+void ClassInitializer::ReportClamped(char const *key, TokenLine const &line,
+                                     std::string const &text, T used, T min, T max) const
+{
+  {
+    std::lock_guard<std::mutex> lock(m_AskedMutex);
+    if (!m_Clamped.insert(LowerKey(key)).second)
+    {
+      return;
+    }
+  }
+  std::string const file =
+      line.File >= 0 && line.File < static_cast<int>(m_Files.size()) ? m_Files[line.File] : "";
+  kvxWarningMacro(<< "Value \"" << text << "\" of key " << key << " in " << file << " lies outside "
+                  << min << ".." << max << "; " << used << " is used");
+}
+
 template <class T>
 int ClassInitializer::ReadNumber(char const *const key, T &value, T def, T min, T max,
                                  T (*convert)(std::string const &)) const
 {
+  Asked(key);
   int found = 0;
   value = def;
+  TokenLine const *last = nullptr;
   for (TokenLine const &line : m_Lines)
   {
     if (std::string const *text = Match(line, key))
@@ -274,9 +365,15 @@ int ClassInitializer::ReadNumber(char const *const key, T &value, T def, T min, 
       CheckNumber(key, line, *text);
       value = convert(*text);
       found = 1;
+      last = &line;
     }
   }
+  T const read = value;
   Clamp(value, min, max);
+  if (last && !(value == read))
+  {
+    ReportClamped(key, *last, last->Tokens[2], value, min, max);
+  }
   if (m_ReportGets)
   {
     kvxReportGetMacro(<< key << ":" << value);
@@ -341,6 +438,7 @@ int ClassInitializer::Get(char const *const key, std::string &value, std::string
   value = def;
   if (store)
   {
+    store->Asked(key);
     for (TokenLine const &line : store->m_Lines)
     {
       if (std::string const *text = Match(line, key))
@@ -372,6 +470,7 @@ int ClassInitializer::Get(char const *const key, std::vector<std::string> &value
   values.clear();
   if (store)
   {
+    store->Asked(key);
     for (TokenLine const &line : store->m_Lines)
     {
       if (Match(line, key))
@@ -397,6 +496,7 @@ int ClassInitializer::GetNumbers(char const *const key, std::vector<T> &values,
   values.clear();
   if (store)
   {
+    store->Asked(key);
     for (TokenLine const &line : store->m_Lines)
     {
       if (Match(line, key))

@@ -15,7 +15,8 @@
 // int; a bool is true only when its int value (clamped to 0..1) is 1, so "-1"
 // and "true" are false. A number key whose value is not a number is read that
 // way and logged as a warning naming the key and the file. Values are clamped:
-// above the maximum gives the maximum, then below the minimum the minimum.
+// above the maximum gives the maximum, then below the minimum the minimum; a
+// file's value that is clamped is logged (once per key) with the value used.
 // Every Get returns 1 when a line named the key, else 0 (value = clamped default).
 //
 // Texts and arrays handed out through char*, char** and int*/float* pointers
@@ -31,6 +32,9 @@
 
 #include "kvxDirectoryInitializer.h"
 
+#include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +84,18 @@ public:
   static int Get(char const *const key, std::vector<float> &values);
   static void FreeStrings(char **values, int count);
 
+  // What the classes asked of the store: every key any Get of the process
+  // named (as first asked, kept when the store is emptied), and every key the
+  // files read give, with the file of its last line. kvx-calibrate tells from them the keys that
+  // no class reads.
+  static std::vector<std::string> GetAskedKeys();
+  struct GivenKey
+  {
+    std::string Key;
+    std::string File;
+  };
+  static std::vector<GivenKey> GetGivenKeys();
+
   // Reads "ReportGets" (default false): when set, every Get logs key and value.
   static void GetReportGets();
   static bool GetReportGetsFlag();
@@ -124,10 +140,20 @@ protected:
                         T (*convert)(std::string const &));
   // Logs a warning when `text` of `line` is not a number.
   void CheckNumber(char const *key, TokenLine const &line, std::string const &text) const;
+  // Notes that a Get asked for `key`.
+  void Asked(char const *key) const;
+  // Logs once per key that a file's value `text` was clamped to `used`.
+  template <class T>
+  void ReportClamped(char const *key, TokenLine const &line, std::string const &text, T used, T min,
+                     T max) const;
 
   std::vector<TokenLine> m_Lines;
   std::vector<std::string> m_Files;
   bool m_ReportGets = false;
+  // The keys asked for and those whose clamping was logged, in lower case.
+  mutable std::mutex m_AskedMutex;
+  mutable std::map<std::string, std::string> m_Asked;
+  mutable std::set<std::string> m_Clamped;
 
   static ClassInitializer *m_InitData;
 

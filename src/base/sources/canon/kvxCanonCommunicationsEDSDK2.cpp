@@ -263,6 +263,17 @@ void CanonCommunicationsEDSDK2::Uninitialize()
 
 int CanonCommunicationsEDSDK2::Update(char const *fileName)
 {
+  // The message processor's quit must not uninitialise the camera under
+  // the picture.
+  if (!m_MessageProcessor.BeginCommand())
+  {
+    kvxErrorMacro(<< "Camera " << m_HardwareId << " takes no picture: the cameras are closing.");
+    return KVX_UNABLE_TO_INITIALIZE_CANON;
+  }
+  struct EndCommand
+  {
+    ~EndCommand() { m_MessageProcessor.EndCommand(); }
+  } const end;
   if (int r = Initialize(0))
   {
     return r;

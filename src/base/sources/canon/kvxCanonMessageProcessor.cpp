@@ -87,6 +87,11 @@ int CanonMessageProcessor::LaunchInSeparateThread()
     m_Started = false;
   }
   m_Forced = false;
+  {
+    std::lock_guard<std::mutex> lock(m_QuitMutex);
+    m_QuitWanted = 0;
+    m_Quitting = false;
+  }
   start();
   bool started;
   {
@@ -152,11 +157,52 @@ void CanonMessageProcessor::Quit()
   {
     return;
   }
-  PostMessage(QuitMessage);
+  intptr_t quit = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_QuitMutex);
+    quit = m_QuitWanted = ++m_LastQuit;
+  }
+  PostMessage(QuitMessage, quit);
   for (int i = 0; i < 1000 && IsRunning(); ++i)
   {
     Clock::SleepFor(10);
   }
+  {
+    std::lock_guard<std::mutex> lock(m_QuitMutex);
+    if (!m_Quitting)
+    {
+      if (IsRunning())
+      {
+        // Withdrawn, so that the queued quit cannot stop the cameras later.
+        m_QuitWanted = 0;
+        kvxErrorMacro(<< "The Canon message processor did not quit within 10 s: camera "
+                      << GetIDOfFirstBusyCamera(-1) << " is busy. It runs on.");
+      }
+      return;
+    }
+  }
+  // Quitting already: the cameras are being uninitialised.
+  for (int i = 0; i < LaunchLimit / 10 && IsRunning(); ++i)
+  {
+    Clock::SleepFor(10);
+  }
+}
+
+bool CanonMessageProcessor::BeginCommand()
+{
+  std::lock_guard<std::mutex> lock(m_QuitMutex);
+  if (m_Quitting)
+  {
+    return false;
+  }
+  ++m_Commands;
+  return true;
+}
+
+void CanonMessageProcessor::EndCommand()
+{
+  std::lock_guard<std::mutex> lock(m_QuitMutex);
+  --m_Commands;
 }
 
 CanonCommunicationsEDSDK2 *CanonMessageProcessor::TakeCamera(intptr_t index)
@@ -211,7 +257,18 @@ void CanonMessageProcessor::Handle(canon::ThreadMessage const &message)
     return;
   }
   case QuitMessage:
-    if (m_Forced || AreAllCamerasReadyToTakePictures())
+  {
+    bool quit = false;
+    {
+      std::lock_guard<std::mutex> lock(m_QuitMutex);
+      if (!m_Forced && (message.First == 0 || message.First != m_QuitWanted))
+      {
+        return; // a quit that Quit() gave up and withdrew
+      }
+      quit = m_Forced || (m_Commands == 0 && AreAllCamerasReadyToTakePictures());
+      m_Quitting = m_Quitting || quit;
+    }
+    if (quit)
     {
       Uninitialize();
       m_Queue.Post(canon::MessageQueue::QuitMessage);
@@ -221,9 +278,10 @@ void CanonMessageProcessor::Handle(canon::ThreadMessage const &message)
       // Comes back after the messages already queued, which may free the
       // busy camera.
       Clock::SleepFor(QuitPace);
-      m_Queue.Post(QuitMessage);
+      m_Queue.Post(QuitMessage, message.First);
     }
     return;
+  }
   case SdkEventMessage:
     camerasdk::GetCameraSdk().GetEvent();
     return;

@@ -50,10 +50,19 @@ public:
   int LaunchInSeparateThread();
   void run() override;
   // Asks the thread to stop once every camera is idle; waits at most 10 s.
+  // A quit given up is withdrawn (logged): the thread then runs on and never
+  // quits later, under a command that started since. Once the thread has
+  // begun quitting, Quit waits for its end.
   void Quit();
   // Stops the thread even with busy cameras (uninitialising them) and waits
   // for it; false when it did not end within the launch limit.
   bool Shutdown();
+
+  // A command of another thread that uses the cameras (a picture) runs
+  // between these two: the thread does not begin quitting while one runs, and
+  // BeginCommand is false (nothing may start) once it has begun.
+  bool BeginCommand();
+  void EndCommand();
 
   // Posts a thread message; false while no loop runs.
   bool PostMessage(uint32_t message, intptr_t first = 0, void *second = nullptr);
@@ -102,6 +111,13 @@ private:
   bool m_Started = false; // the loop runs or the start failed
   // Set by the destructor: quit even with busy cameras.
   std::atomic<bool> m_Forced{false};
+  // The quit Quit() asked for (its number, 0: none or withdrawn), and whether
+  // the thread has begun quitting; both under m_QuitMutex.
+  std::mutex m_QuitMutex;
+  intptr_t m_QuitWanted = 0;
+  intptr_t m_LastQuit = 0;
+  bool m_Quitting = false;
+  int m_Commands = 0; // running between BeginCommand and EndCommand
   std::mutex m_HookMutex;
   std::function<void(canon::ThreadMessage const &)> m_Hook;
 

@@ -134,6 +134,24 @@ TEST_F(SocketConnectorTest, TheDisplaySizeComesBeforeTheReply)
   EXPECT_EQ(width + height, 14);
 }
 
+TEST_F(SocketConnectorTest, ASizeNoDisplayCanBeIsRefusedWithTheValue)
+{
+  kvx::testing::LogCapture log;
+  for (auto const &size : {std::make_pair(100000, 100000), std::make_pair(2147483647, 48),
+                           std::make_pair(0, 0), std::make_pair(-5, 48)})
+  {
+    m_Peer->SetReportedSize(size.first, size.second);
+    int width = 7, height = 7;
+    int const code =
+        m_Connector->GetWidthHeightOfDisplayOnRemoteComputer("127.0.0.1", width, height);
+    std::string const shown = std::to_string(size.first) + "x" + std::to_string(size.second);
+    EXPECT_EQ(code, 107 | 0x8000) << shown; // KVX_SOCKET_BAD_RESPONSE
+    EXPECT_NE(Message(code).find(shown), std::string::npos) << Message(code);
+    EXPECT_TRUE(log.Contains(shown)) << shown;
+    EXPECT_EQ(width + height, 14) << "the size is left as it was";
+  }
+}
+
 TEST_F(SocketConnectorTest, ConnectionFailuresGiveTheirCodes)
 {
   m_Peer->SetNoReply("Stop\n");

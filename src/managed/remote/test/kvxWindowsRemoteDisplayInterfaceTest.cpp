@@ -121,6 +121,28 @@ TEST_F(RemoteObjectTest, ASwitchedOffComputerFailsOnlyWhereItMatters)
   EXPECT_TRUE(m_Peer->GetCalls().empty());
 }
 
+TEST_F(RemoteObjectTest, ASizeNoDisplayCanBeIsRefusedWithTheValue)
+{
+  kvx::testing::LogCapture log;
+  for (auto const &size : {std::make_pair(100000, 100000), std::make_pair(2147483647, 48),
+                           std::make_pair(0, 0), std::make_pair(-5, 48)})
+  {
+    m_Peer->SetReportedSize(size.first, size.second);
+    // The display program sends unsigned sizes: -5 arrives as 4294967291.
+    std::string const shown = std::to_string(static_cast<uint32_t>(size.first)) + "x" +
+                              std::to_string(static_cast<uint32_t>(size.second));
+    int w = 7, h = 7;
+    int const code = m_Connector->GetWidthHeightOfDisplayOnRemoteComputer(Address, w, h);
+    EXPECT_EQ(code, 151 | 0x8000) << shown;
+    EXPECT_NE(Message(code).find(shown), std::string::npos) << Message(code);
+    EXPECT_EQ(w + h, 14) << "the size is left as it was";
+    int x = 5, y = 5;
+    EXPECT_EQ(m_Connector->GetRemoteDisplayWindowBounds(Address, x, y, w, h), 151 | 0x8000);
+    EXPECT_EQ(x + y + w + h, 0);
+    EXPECT_TRUE(log.Contains(shown)) << shown;
+  }
+}
+
 TEST_F(RemoteObjectTest, DrawingReachesTheScreenInTheRightColours)
 {
   unsigned char const red[3] = {0, 0, 255};

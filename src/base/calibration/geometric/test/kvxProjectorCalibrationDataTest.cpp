@@ -7,6 +7,7 @@
 #include "kvxTestSupport.h"
 #include "kvxWriteTriangleMesh.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -145,6 +146,26 @@ TEST(ProjectorCalibrationData, ReadsABinaryFlaggedBlock)
   EXPECT_TRUE((*back->GetCameraSpaceCorrespondences(1))[0] == kvx::Vector2(100.5f, 200.25f));
 }
 
+TEST(ProjectorCalibrationData, ABinaryCorrespondenceThatIsNoPointIsRefused)
+{
+  auto source = TwoCameraCalibration();
+  (*source->GetCameraSpaceCorrespondences(1))[3] = kvx::Vector2(std::nanf(""), 400.5f);
+  std::ostringstream os;
+  os << "# binary\n0\n0 0 1023 767\n2\n2 2\n1\n2\n1\n\n";
+  auto mesh = kvx::MakeNew<kvx::WriteTriangleMesh>();
+  mesh->SetIsBinary(1);
+  mesh->SetTriMesh(source->GetInputSpaceMesh());
+  ASSERT_EQ(mesh->Write(&os), 0);
+  ASSERT_EQ(source->WriteCameraSpaceData(0, &os, 1), 0);
+  ASSERT_EQ(source->WriteCameraSpaceData(1, &os, 1), 0);
+  kvx::testing::LogCapture log;
+  auto back = kvx::MakeNew<ProjectorCalibrationData>();
+  // Read, it would write "nan", which no reader takes back.
+  EXPECT_EQ(ReadText(*back, os.str()), kvx::KVX_FILE_NOT_FORMATTED_PROPERLY);
+  EXPECT_TRUE(log.Contains("Correspondence 3 of camera 1 is (nan, 400.5), not a point"))
+      << log.Text();
+}
+
 TEST(ProjectorCalibrationData, AnyStateNumberReadsAndWritesBack)
 {
   // The state is a plain integer in the file; one this version does not
@@ -200,6 +221,9 @@ TEST(ProjectorCalibrationData, DamagedBlocksFailWithTheirCodes)
        kvx::KVX_FILE_NOT_FORMATTED_PROPERLY},
       // A lens warp for a picture no int can size.
       {replaced("6\n640\n", "6\n1e300\n"), kvx::KVX_FILE_NOT_FORMATTED_PROPERLY},
+      // Finite doubles beyond float: every point would map to inf.
+      {replaced("6\n640\n480\n0\n0\n0.1\n", "6\n640\n480\n-9e304\n0\n1e300\n"),
+       kvx::KVX_FILE_NOT_FORMATTED_PROPERLY},
       {replaced("IsCorrespondenceMeasured : 4", "Measured : 4"),
        kvx::KVX_FILE_NOT_FORMATTED_PROPERLY},
       {replaced("CameraCorrespondences : 4\n4\n", "CameraCorrespondences : 4\nfour\n"),

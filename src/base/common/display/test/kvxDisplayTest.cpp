@@ -194,6 +194,25 @@ TEST(DisplayCoordinates, AnEmptyOutputIsReported)
   EXPECT_TRUE(log.Contains(": A Display with a width of 1 pixel? (10,10) (10,500)"));
 }
 
+TEST(DisplayCoordinates, AnOutputNoDisplayCanBeAddsNoMonitor)
+{
+  kvx::testing::ScopedSettings settings("");
+  kvx::testing::LogCapture log;
+  auto layout = kvx::MakeNew<kvx::DisplayCoordinates>();
+  layout->InitializeForAddingMonitors(1);
+  int across = 1, down = 1;
+  // 800 * 2^20 wide would split into a billion monitors.
+  layout->AddClusterMonitor(0, 0, 800 << 20, 600 << 10, across, down);
+  EXPECT_EQ(across * down, 0);
+  layout->AddClusterMonitor(1920, 0, -5, 1080, across, down);
+  layout->AddClusterMonitor(-2147483647, 0, 2147483647, 1080, across, down);
+  EXPECT_EQ(across * down, 0);
+  EXPECT_EQ(layout->GetTotalNumMonitorThatCouldBeUsed(), 0);
+  EXPECT_EQ(log.CountContaining("is not what a display can be"), 3);
+  layout->AddClusterMonitor(0, 0, 1600, 1200, across, down);
+  EXPECT_EQ(across * down, 4);
+}
+
 TEST(DisplayCoordinates, MonitorsPerRowAndColumnFromTheFullWindow)
 {
   kvx::testing::LogCapture log;

@@ -252,6 +252,17 @@ TEST(DataFile, ReadFailures)
   ASSERT_EQ(file->GetNumVariables(), 1u); // the variables before stay
   EXPECT_EQ(file->GetNthVariable(0).GetName(), "a");
 
+  // A separator inside a text value: the rest of the line is not dropped
+  // silently, the line is refused.
+  log.Clear();
+  WriteFile(name, "FileVersion###1\nString###s###left###right###\n"
+                  "StringArray###t###2 left###right x###\n");
+  err = file->Read();
+  EXPECT_EQ(err, 161 | 0x8000);
+  EXPECT_EQ(CustomText(err), "Text after the value of 's': right###");
+  EXPECT_EQ(file->GetNumVariables(), 1u);
+  EXPECT_TRUE(log.Contains(": Cannot parse: "));
+
   // A read adds to what is held.
   WriteFile(name, "FileVersion###1\nInt###d###4###\n");
   EXPECT_EQ(file->Read(), 0);

@@ -241,6 +241,19 @@ TEST(RadialLensWarp, ReadRefusesSizesOutsideIntAndValuesThatAreNotNumbers)
     EXPECT_EQ(p[0], 641) << "unchanged";
     EXPECT_TRUE(log.Contains(name)) << c.width << " " << c.height;
   }
+  // Finite doubles beyond float for the centre or k1 (or k2, or k1 over a
+  // one-pixel side) would map every point to inf or NaN, or write back NaN.
+  for (char const *text :
+       {"7\n1.1\n641\n481\n-9e304\n0\n0\n0\n", "7\n1.1\n641\n481\n0\n0\n1e300\n0\n",
+        "7\n1.1\n641\n481\n0\n0\n0\n1e300\n", "7\n1.1\n1\n481\n0\n0\n0.1\n0\n",
+        "7\n1.1\n7\n1.1\n-0\n-1\n-1\n-1\n"})
+  {
+    kvx::testing::LogCapture log;
+    kvx::testing::WriteFile(name, text);
+    auto lens = BarrelLens();
+    EXPECT_EQ(lens->Read(name.c_str()), kvx::KVX_FAILURE) << text;
+    EXPECT_TRUE(log.Contains("no lens warp in float")) << text;
+  }
   // The largest size an int holds still reads (truncated as the parameters say).
   kvx::testing::WriteFile(name, "7\n1.1\n2147483647.5\n-2147483648.5\n0\n0\n0\n0\n");
   auto lens = kvx::MakeNew<kvx::RadialLensWarp>();

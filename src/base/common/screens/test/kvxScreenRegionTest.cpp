@@ -135,6 +135,28 @@ TEST(ScreenRegion, ScreenTypesFromTheSettings)
   }
 }
 
+TEST(ScreenRegion, AnUnknownScreenTypeIsFlatWithAWarning)
+{
+  for (char const *word : {"cylinder", "Sphere", "ControlPointDefined"})
+  {
+    kvx::testing::ScopedSettings settings(std::string("ScreenType = ") + word + "\n");
+    kvx::testing::LogCapture log;
+    auto region = kvx::MakeNew<kvx::ScreenRegion>();
+    region->ClassInitialize();
+    EXPECT_EQ(region->GetScreenType(), kvx::ScreenRegion::Flat);
+    EXPECT_EQ(log.CountContaining(std::string("WARNING:")), 1) << log.Text();
+    EXPECT_TRUE(
+        log.Contains(std::string("ScreenType \"") + word + "\" is no screen type; Flat is used"))
+        << log.Text();
+    EXPECT_FALSE(kvx::ScreenRegion::IsScreenTypeName(word));
+  }
+  kvx::testing::ScopedSettings settings("ScreenType = Dome\n");
+  kvx::testing::LogCapture log;
+  kvx::MakeNew<kvx::ScreenRegion>()->ClassInitialize();
+  EXPECT_FALSE(log.Contains("no screen type"));
+  EXPECT_TRUE(kvx::ScreenRegion::IsScreenTypeName("Dome"));
+}
+
 TEST(ScreenRegion, ShapeParametersAreReadIntoTheirRecords)
 {
   auto region = FromSettings("ScreenCylinderHeight = 2.5\n"

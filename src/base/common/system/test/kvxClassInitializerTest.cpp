@@ -1,6 +1,7 @@
 #include "kvxClassInitializer.h"
 #include "kvxTestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -115,6 +116,53 @@ TEST(ClassInitializer, ClampingAndResult)
   float f = 0;
   EXPECT_EQ(ClassInitializer::Get("Five", f, 0.0f, 6.0f, 9.0f), 1);
   EXPECT_EQ(f, 6.0f);
+}
+
+TEST(ClassInitializer, AClampedValueOfAFileIsLoggedOnceWithTheValueUsed)
+{
+  ScopedSettings settings("MaxNumSpotsInSpotPatternY = -5\nBig = 2147483647\nFine = 3\n"
+                          "Flag = -1\nHuge = 1e300\n");
+  kvx::testing::LogCapture log;
+  int v = 0;
+  ClassInitializer::Get("MaxNumSpotsInSpotPatternY", v, 30, 2, 30);
+  ClassInitializer::Get("MaxNumSpotsInSpotPatternY", v, 30, 2, 30);
+  EXPECT_EQ(v, 2);
+  ClassInitializer::Get("Big", v, 0, 0, 10000);
+  ClassInitializer::Get("Fine", v, 0, 0, 10);
+  ClassInitializer::Get("Missing", v, 50, 0, 10); // a default clamped: no file's value
+  bool b = true;
+  ClassInitializer::Get("Flag", b, true, false, true);
+  float f = 0;
+  ClassInitializer::Get("Huge", f, 0.0f, 0.0f, 100.0f);
+  EXPECT_EQ(log.CountContaining("WARNING:"), 4) << log.Text();
+  EXPECT_EQ(log.CountContaining("\"-5\" of key MaxNumSpotsInSpotPatternY in " +
+                                settings.FileName() + " lies outside 2..30; 2 is used"),
+            1)
+      << log.Text();
+  EXPECT_EQ(log.CountContaining("\"2147483647\" of key Big"), 1);
+  EXPECT_EQ(log.CountContaining("; 10000 is used"), 1);
+  EXPECT_EQ(log.CountContaining("key Flag"), 1);
+  EXPECT_EQ(log.CountContaining("; 100 is used"), 1);
+}
+
+TEST(ClassInitializer, TheKeysAskedForAndTheKeysGiven)
+{
+  ScopedSettings settings("Given = 1\nASKEDANDGIVEN = 2\n");
+  int v = 0;
+  std::string text;
+  ClassInitializer::Get("AskedAndGiven", v, 0, 0, 5);
+  ClassInitializer::Get("OnlyAskedText", text, "");
+  std::vector<std::string> const asked = ClassInitializer::GetAskedKeys();
+  EXPECT_NE(std::find(asked.begin(), asked.end(), "AskedAndGiven"), asked.end());
+  EXPECT_NE(std::find(asked.begin(), asked.end(), "OnlyAskedText"), asked.end());
+  EXPECT_EQ(std::find(asked.begin(), asked.end(), "Given"), asked.end());
+  std::vector<std::string> given;
+  for (ClassInitializer::GivenKey const &key : ClassInitializer::GetGivenKeys())
+  {
+    given.push_back(key.Key);
+    EXPECT_EQ(key.File, settings.FileName());
+  }
+  EXPECT_EQ(given, (std::vector<std::string>{"ASKEDANDGIVEN", "Given"}));
 }
 
 TEST(ClassInitializer, LineForms)

@@ -468,13 +468,24 @@ TEST_F(CanonSdkCameras, TheFirstBusyCameraIsTheLowestOtherThanTheOneAsked)
 TEST_F(CanonSdkCameras, QuitWaitsForBusyCamerasAndGivesUpAfterTenSeconds)
 {
   Cameras(2);
-  ASSERT_EQ(m_Comms[0]->Initialize(2), 0); // camera 1 is never ready
+  ASSERT_EQ(m_Comms[0]->Initialize(2), 0); // camera 1 is not ready yet
+  kvx::testing::LogCapture log;
   int64_t const before = kvx::Clock::Now();
   Processor().Quit();
   EXPECT_GE(kvx::Clock::Now() - before, 10000);
   EXPECT_TRUE(Processor().IsRunning());
+  EXPECT_EQ(log.CountContaining("did not quit within 10 s: camera 1 is busy"), 1);
+  // The quit given up is withdrawn: once the camera is ready the processor
+  // does not quit under the commands that follow.
   ASSERT_EQ(m_Comms[1]->Initialize(2), 0);
-  ASSERT_TRUE(Eventually([&] { return !Processor().IsRunning(); }));
+  Settle(0);
+  ASSERT_EQ(m_Comms[0]->Update(Picture(0).c_str()), 0);
+  EXPECT_TRUE(Processor().IsRunning());
+  EXPECT_EQ(m_Comms[0]->GetReadyToTakePicture(), 1);
+  EXPECT_EQ(m_Sim.CountCalls(Call::TerminateSdk), 0);
+  // A quit with every camera ready stops it.
+  Processor().Quit();
+  EXPECT_FALSE(Processor().IsRunning());
   // Quit uninitialised the cameras and stopped the SDK.
   EXPECT_EQ(m_Comms[0]->GetReadyToTakePicture(), 0);
   EXPECT_EQ(m_Sim.CountCalls(Call::TerminateSdk), 1);
