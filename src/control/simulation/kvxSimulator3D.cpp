@@ -1,5 +1,6 @@
 #include "kvxSimulator3D.h"
 
+#include "kvxClassInitializer.h"
 #include "kvxErrorHelper.h"
 #include "kvxModeledQuaywardAWTScene.h"
 #include "kvxSmartPointer.h"
@@ -221,6 +222,13 @@ void Simulator3D::InitializeEngine()
     return;
   }
   m_Engine->SetScreen(m_Scene->GetScreen());
+  // The simulated projectors' light: their response curve and fall-off.
+  double gamma = 2.4;
+  double fallOff = 0.0;
+  ClassInitializer::Get("SimulatedProjectorGamma", gamma, 2.4, 0.1, 10.0);
+  ClassInitializer::Get("SimulatedProjectorFallOff", fallOff, 0.0, 0.0, 1.0);
+  m_Engine->SetProjectorGamma(gamma);
+  m_Engine->SetProjectorFallOff(fallOff);
   int const monitors = m_SimulatorDisplay ? m_SimulatorDisplay->GetNumComponentDisplays() : 0;
   for (int j = 0; j < monitors; ++j)
   {

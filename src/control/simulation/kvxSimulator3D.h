@@ -2,7 +2,10 @@
 // modelled scene, the Quayward AWT installation: one modelled projector per
 // used monitor of the simulated display (showing that monitor's picture),
 // the simulated cameras at the scene's fixed poses, and the simulator
-// engine doing the rendering. The scene is built by the first picture
+// engine doing the rendering, in light: the projectors' response curve
+// ("SimulatedProjectorGamma", 2.4) and radial fall-off
+// ("SimulatedProjectorFallOff", the share lost at the corners, 0) come from
+// the settings. The scene is built by the first picture
 // request; more monitors or cameras than the scene has poses for give 149
 // on every request.
 //

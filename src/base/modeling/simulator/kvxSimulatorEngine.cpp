@@ -34,6 +34,39 @@ template <class T> void ReleaseAll(VarArray<T *> &list)
 }
 } // namespace
 
+void SimulatorEngine::SetProjectorGamma(double const &gamma)
+{
+  if (!(gamma > 0.0))
+  {
+    kvxErrorMacro(<< "The projector gamma must be positive, not " << gamma);
+    return;
+  }
+  m_ProjectorGamma = gamma;
+  for (int v = 0; v < 256; ++v)
+  {
+    m_Response[v] = static_cast<float>(255.0 * std::pow(v / 255.0, gamma));
+  }
+}
+
+void SimulatorEngine::ProjectorModulation(int projector, Vector2 pixel, float *light)
+{
+  Data2D<unsigned char, 3> const *picture = GetProjectorImage(projector);
+  if (m_ProjectorFallOff == 0.0 || !picture || picture->GetWidth() < 2 || picture->GetHeight() < 2)
+  {
+    return;
+  }
+  double const cx = 0.5 * (picture->GetWidth() - 1);
+  double const cy = 0.5 * (picture->GetHeight() - 1);
+  double const dx = (pixel.Getx() - cx) / cx;
+  double const dy = (pixel.Gety() - cy) / cy;
+  // 1 at the centre, 1 - fall-off at the corners.
+  double const factor = std::max(0.0, 1.0 - m_ProjectorFallOff * (dx * dx + dy * dy) / 2.0);
+  for (int c = 0; c < 3; ++c)
+  {
+    light[c] = static_cast<float>(light[c] * factor);
+  }
+}
+
 SimulatorEngine::~SimulatorEngine()
 {
   ReleaseCountedObject(m_Screen);
@@ -198,7 +231,7 @@ void SimulatorEngine::FindPointsInside(Data2D<unsigned char, 3> const &picture, 
 }
 
 void SimulatorEngine::Sample(Data2D<unsigned char, 3> const &picture, float x, float y,
-                             float const &fallback, float *out)
+                             float const &fallback, float *out, float const *response)
 {
   int const w = picture.GetWidth();
   int const h = picture.GetHeight();
@@ -216,12 +249,14 @@ void SimulatorEngine::Sample(Data2D<unsigned char, 3> const &picture, float x, f
   size_t const here = (static_cast<size_t>(j) * w + i) * 3;
   size_t const right = here + (i < w - 1 ? 3 : 0);
   size_t const down = j < h - 1 ? static_cast<size_t>(w) * 3 : 0;
+  auto const value = [&](size_t const at)
+  { return response ? response[data[at]] : static_cast<float>(data[at]); };
   for (int c = 0; c < 3; ++c)
   {
-    float const p00 = data[here + c];
-    float const p10 = data[right + c];
-    float const p01 = data[here + down + c];
-    float const p11 = data[right + down + c];
+    float const p00 = value(here + c);
+    float const p10 = value(right + c);
+    float const p01 = value(here + down + c);
+    float const p11 = value(right + down + c);
     float const top = p00 + (p10 - p00) * fx;
     float const bottom = p01 + (p11 - p01) * fx;
     out[c] = top + (bottom - top) * fy;
@@ -262,7 +297,8 @@ void SimulatorEngine::FindProjectorContributionsToCameraPixel(int const *vertice
     float const px = weights[0] * qa.Getx() + weights[1] * qb.Getx() + weights[2] * qc.Getx();
     float const py = weights[0] * qa.Gety() + weights[1] * qb.Gety() + weights[2] * qc.Gety();
     float light[3];
-    Sample(*picture, px, py, 0.0f, light);
+    // The camera sees the light of the projector's pixels.
+    Sample(*picture, px, py, 0.0f, light, m_Response);
     ProjectorModulation(k, Vector2(px, py), light);
     ClampedInPlaceAdd(out, light);
   }

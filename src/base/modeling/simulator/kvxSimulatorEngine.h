@@ -1,8 +1,12 @@
 // kvx::SimulatorEngine renders what simulated cameras see of a modelled
 // screen lit by simulated projectors: every projector's picture is carried
 // through the screen mesh into every camera and the light of overlapping
-// projectors is added; the room outside the screen stays grey (50). Given 3-D
-// points and glyphs of the optical objects can be marked on top.
+// projectors is added; the room outside the screen stays grey (50). A
+// projector turns its signal into light through its response curve (signal
+// to the power gamma, 2.4 unless set) and loses light towards its frame's
+// corners by its radial fall-off (none unless set); the cameras record the
+// light. Given 3-D points and glyphs of the optical objects can be marked on
+// top.
 //
 //   auto *sim = kvx::SimulatorEngine::New();
 //   sim->SetScreen(scene->m_Screen);          // with its mesh
@@ -37,6 +41,14 @@ public:
   // A set of 3-D points marked in every picture.
   void AddScreenPoints(DataArray<Vector3> *points);
 
+  // The projectors' response: light = (signal / 255)^gamma, gamma > 0.
+  void SetProjectorGamma(double const &gamma);
+  double GetProjectorGamma() const { return m_ProjectorGamma; }
+  // The share of light a projector loses at its frame's corners, falling
+  // off with the square of the distance from the frame's centre; 0 none.
+  void SetProjectorFallOff(double const &share) { m_ProjectorFallOff = share; }
+  double GetProjectorFallOff() const { return m_ProjectorFallOff; }
+
   void SetShowOpticalObjects(bool const &show) { m_ShowOpticalObjects = show; }
   bool GetShowOpticalObjects() const { return m_ShowOpticalObjects; }
 
@@ -60,7 +72,7 @@ public:
   static unsigned char const Palette[6][3];
 
 protected:
-  SimulatorEngine() = default;
+  SimulatorEngine() { SetProjectorGamma(2.4); }
   ~SimulatorEngine() override;
 
   Data2D<unsigned char, 3> *GetCameraImage(int const &i) const;
@@ -85,13 +97,15 @@ protected:
   static void InsertCachedOpticalObjectPixels(DataArray<Vector2> &cache, int const &index,
                                               int const &stride, Vector2 const *pixels,
                                               int const &count);
-  // Hooks for per-pixel modulation; they do nothing.
+  // A hook for per-pixel modulation of the camera; it does nothing.
   void CameraModulation(int, Vector2, float *) {}
-  void ProjectorModulation(int, Vector2, float *) {}
+  // The projector's radial fall-off at its pixel.
+  void ProjectorModulation(int projector, Vector2 pixel, float *light);
 
-  // The bilinear sample of an RGB picture; `fallback` outside it.
+  // The bilinear sample of an RGB picture; `fallback` outside it. With a
+  // `response` (256 values) each pixel's value goes through it first.
   static void Sample(Data2D<unsigned char, 3> const &picture, float x, float y,
-                     float const &fallback, float *out);
+                     float const &fallback, float *out, float const *response = nullptr);
 
   VarArray<DataArray<Vector2> *> m_ProjectorPixelCaches;
   VarArray<DataArray<Vector2> *> m_CameraPixelCaches;
@@ -100,6 +114,10 @@ protected:
   VarArray<SimulatorOpticalObject *> m_SimCameras;
   VarArray<DataArray<Vector3> *> m_ScreenPointSets;
   bool m_ShowOpticalObjects = false;
+  double m_ProjectorGamma = 2.4;
+  double m_ProjectorFallOff = 0.0;
+  // The light of each signal value, 0..255.
+  float m_Response[256];
 
 private:
   // True when the camera's picture has the camera's size.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -70,6 +71,13 @@ unsigned char At(kvx::SimulatorOpticalObject const &camera, int x, int y, int c 
   return camera.m_Picture->GetPixel(x, y)[c];
 }
 
+// The camera value of the light of one projector showing `signal` (the
+// projectors' default response, gamma 2.4).
+int Light(double const &signal)
+{
+  return static_cast<int>(std::floor(255.0 * std::pow(signal / 255.0, 2.4) + 0.5));
+}
+
 // A flat screen z = 5 over [-1, 1] x [-1, 1] that reports its corner (1, 1)
 // hidden from everyone.
 class HidingPlane : public kvx::ModeledScreen
@@ -125,8 +133,8 @@ TEST(SimulatorEngine, LightOnlyWhereAProjectorPictureReaches)
   sim->AddAndCacheCamera(camera);
   sim->TakePicture();
   // The screen (height +-2 at about z = 6) covers rows 60 +- 33.
-  EXPECT_EQ(At(*camera, 40, 60), 200);
-  EXPECT_EQ(At(*camera, 40, 60, 2), 200);
+  EXPECT_EQ(At(*camera, 40, 60), Light(200));
+  EXPECT_EQ(At(*camera, 40, 60, 2), Light(200));
   EXPECT_EQ(At(*camera, 120, 60), 0);
   EXPECT_EQ(At(*camera, 40, 5), 50);
   EXPECT_EQ(At(*camera, 120, 115), 50);
@@ -143,7 +151,7 @@ TEST(SimulatorEngine, OverlappingLightSaturates)
   auto camera = MakeCamera(Origin, Ahead);
   sim->AddAndCacheCamera(camera);
   sim->TakePicture();
-  EXPECT_EQ(At(*camera, 80, 60), 30);
+  EXPECT_EQ(At(*camera, 80, 60), Light(30));
   sim->AddAndCacheProjector(a);
   sim->AddAndCacheProjector(b);
   sim->TakePicture();
@@ -153,7 +161,40 @@ TEST(SimulatorEngine, OverlappingLightSaturates)
   std::fill_n(b->m_Picture->GetDataPointer(), Width * Height * 3, 100);
   Aim(*c, Origin, kvx::Vector3(0, 0, -1));
   sim->TakePicture();
-  EXPECT_EQ(At(*camera, 80, 60), 130);
+  double const sum = 255.0 * (std::pow(100 / 255.0, 2.4) + std::pow(30 / 255.0, 2.4));
+  EXPECT_EQ(At(*camera, 80, 60), static_cast<int>(std::floor(sum + 0.5)));
+}
+
+TEST(SimulatorEngine, ProjectorsRespondWithTheirGammaAndFallOff)
+{
+  auto sim = kvx::MakeNew<kvx::SimulatorEngine>();
+  EXPECT_DOUBLE_EQ(sim->GetProjectorGamma(), 2.4);
+  EXPECT_EQ(sim->GetProjectorFallOff(), 0.0);
+  sim->SetScreen(MakeCylinder());
+  auto projector = MakeObject(Origin, Ahead, Width, Height, 128);
+  sim->AddAndCacheProjector(projector);
+  auto camera = MakeCamera(Origin, Ahead);
+  sim->AddAndCacheCamera(camera);
+  sim->TakePicture();
+  // Half the signal gives about a fifth of the light; the frame's middle
+  // and its edges alike without fall-off.
+  EXPECT_EQ(At(*camera, 80, 60), 49);
+  EXPECT_EQ(At(*camera, 5, 60), 49);
+  {
+    kvx::testing::LogCapture log;
+    sim->SetProjectorGamma(0.0);
+    EXPECT_EQ(log.CountContaining("The projector gamma must be positive"), 1);
+  }
+  sim->SetProjectorGamma(1.0);
+  sim->TakePicture();
+  EXPECT_EQ(At(*camera, 80, 60), 128);
+  // Half the light lost at the corners: a quarter near the middle of the
+  // left edge (the projector's pixel 5, 60 of 160 x 120), none at the centre.
+  sim->SetProjectorFallOff(0.5);
+  sim->TakePicture();
+  EXPECT_NEAR(At(*camera, 80, 60), 128, 1);
+  double const dx = (5 - 79.5) / 79.5;
+  EXPECT_NEAR(At(*camera, 5, 60), 128 * (1.0 - 0.5 * dx * dx / 2.0), 1.0);
 }
 
 TEST(SimulatorEngine, TriangleWithAHiddenCornerIsNotDrawn)
@@ -169,9 +210,9 @@ TEST(SimulatorEngine, TriangleWithAHiddenCornerIsNotDrawn)
   sim->TakePicture();
   // The plane spans pixels 79.5 +- 20 by 59.5 +- 20; the cell next to the
   // hidden corner (x, y in (0, 1)) stays room.
-  EXPECT_EQ(At(*camera, 70, 50), 200);
-  EXPECT_EQ(At(*camera, 90, 50), 200);
-  EXPECT_EQ(At(*camera, 70, 70), 200);
+  EXPECT_EQ(At(*camera, 70, 50), Light(200));
+  EXPECT_EQ(At(*camera, 90, 50), Light(200));
+  EXPECT_EQ(At(*camera, 70, 70), Light(200));
   EXPECT_EQ(At(*camera, 90, 70), 50);
 }
 
