@@ -6,6 +6,8 @@
 #include "kvxDataArrayOfObjects.h"
 #include "kvxErrorCode.h"
 #include "kvxErrorHelper.h"
+#include "kvxImageContainer.h"
+#include "kvxSimulatorCamera.h"
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"
 
@@ -256,6 +258,69 @@ TEST(Simulator3D, AWhiteMonitorLightsTheCameraWhereTheEngineMapsItsProjector)
   Vector2 none;
   EXPECT_FALSE(rig.Simulator->MapProjectorPixelToCamera(3, 0, Vector2(10, 10), none));
   EXPECT_FALSE(rig.Simulator->MapProjectorPixelToCamera(0, 1, Vector2(10, 10), none));
+}
+
+TEST(Simulator3D, TheCamerasGainScalesTheLightUntilItClipsAndSixteenBitsAreDeliveredWhenAsked)
+{
+  kvx::testing::ScopedSettings settings("FakeDisplayNumComponentDisplay = 1\n"
+                                        "SimulatedCameraGain = 1\n");
+  Rig rig(1);
+  std::vector<unsigned char> grey(1024 * 768 * 3, 150);
+  ASSERT_EQ(rig.Display->PushBytes(0, 0, 1024, 768, grey.data()), 0);
+  ASSERT_EQ(rig.Update(), 0);
+  // A pixel lit by the projector: the brightest (the room is 50).
+  Picture const *first = rig.Camera(0)->m_Picture;
+  ASSERT_NE(first, nullptr);
+  int brightest = 0;
+  for (int k = 0; k < first->GetNumTuple(); ++k)
+  {
+    if (first->GetDataPointer()[size_t(k) * 3 + 1] >
+        first->GetDataPointer()[size_t(brightest) * 3 + 1])
+    {
+      brightest = k;
+    }
+  }
+  int const x = brightest % first->GetWidth();
+  int const y = brightest / first->GetWidth();
+  kvx::SimulatorCamera *camera = rig.Group->GetSimulatorCamera(0);
+  auto value = [&]
+  {
+    EXPECT_EQ(rig.Update(), 0);
+    return int(rig.Camera(0)->m_Picture->GetPixel(x, y)[1]);
+  };
+  int const base = value();
+  EXPECT_NEAR(base, 255.0 * std::pow(150.0 / 255.0, 2.4), 1.0);
+
+  // Three steps are a stop: twice the light.
+  for (int k = 0; k < 3; ++k)
+  {
+    EXPECT_EQ(camera->IncreaseGain(), 0);
+  }
+  EXPECT_NEAR(value(), 2 * base, 2.0);
+  while (camera->GetGainStep() < kvx::SimulatorCamera::MaxGainStep)
+  {
+    EXPECT_EQ(camera->IncreaseGain(), 0);
+  }
+  EXPECT_EQ(camera->IncreaseGain(), kvx::KVX_MAX_REACHED);
+  EXPECT_EQ(value(), 255) << "eight times the light clips";
+  while (camera->GetGainStep() > -kvx::SimulatorCamera::MaxGainStep)
+  {
+    EXPECT_EQ(camera->DecreaseGain(), 0);
+  }
+  EXPECT_EQ(camera->DecreaseGain(), kvx::KVX_MIN_REACHED);
+  int const low = value();
+  EXPECT_NEAR(low, base / 8.0, 1.0);
+
+  // The same picture in 16 bits when asked for.
+  EXPECT_EQ(camera->GetOutputImageContainer()->GetImageType(), kvx::ImageContainer::TriColor8bit);
+  camera->SetDesired16bit(1);
+  ASSERT_EQ(rig.Update(), 0);
+  kvx::ImageContainer *out = camera->GetOutputImageContainer();
+  ASSERT_EQ(out->GetImageType(), kvx::ImageContainer::TriColor16bit);
+  EXPECT_EQ(out->GetTriColor16bitImageData()->GetPixel(x, y)[1], low * 257);
+  camera->SetDesired16bit(0);
+  ASSERT_EQ(rig.Update(), 0);
+  EXPECT_EQ(camera->GetOutputImageContainer()->GetImageType(), kvx::ImageContainer::TriColor8bit);
 }
 
 TEST(Simulator3D, SetUpsOutsideThePoseTablesGive149)
