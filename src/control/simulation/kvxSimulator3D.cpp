@@ -5,9 +5,12 @@
 #include "kvxModeledQuaywardAWTScene.h"
 #include "kvxSmartPointer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace kvx
 {
@@ -213,6 +216,34 @@ void Simulator3D::InitializeScene()
   }
 }
 
+void Simulator3D::SetProjectorLight(int const &projector, SimulatorOpticalObject &object)
+{
+  // "SimulatedProjectorLight<n> = r g b": projector n's own colour and
+  // brightness, each channel's share of the light of a projector at 1 1 1.
+  std::string const key = "SimulatedProjectorLight" + std::to_string(projector);
+  std::vector<std::string> words;
+  ClassInitializer::Get(key.c_str(), words);
+  float rgb[3] = {1.0f, 1.0f, 1.0f};
+  if (words.empty())
+  {
+    std::copy_n(rgb, 3, object.m_Light);
+    return;
+  }
+  bool good = words.size() == 3;
+  for (size_t c = 0; good && c < 3; ++c)
+  {
+    char *end = nullptr;
+    rgb[c] = std::strtof(words[c].c_str(), &end);
+    good = end && *end == '\0' && end != words[c].c_str() && rgb[c] >= 0.0f && rgb[c] <= 4.0f;
+  }
+  if (!good)
+  {
+    kvxErrorMacro(<< "\"" << key << "\" must be three numbers from 0 to 4; using 1 1 1");
+    std::fill_n(rgb, 3, 1.0f);
+  }
+  std::copy_n(rgb, 3, object.m_Light);
+}
+
 void Simulator3D::InitializeEngine()
 {
   ReleaseCountedObject(m_Engine);
@@ -235,6 +266,7 @@ void Simulator3D::InitializeEngine()
     SimulatorComponentDisplay *component = m_SimulatorDisplay->GetComponentDisplay(j);
     if (component && component->GetOpticalObject())
     {
+      SetProjectorLight(j, *component->GetOpticalObject());
       m_Engine->AddAndCacheProjector(component->GetOpticalObject());
     }
   }

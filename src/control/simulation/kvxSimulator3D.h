@@ -73,6 +73,8 @@ protected:
   ModeledScene *GetSimulatorScene();
   void InitializeScene();
   void InitializeEngine();
+  // Projector `projector`'s own colour and brightness from the settings.
+  static void SetProjectorLight(int const &projector, SimulatorOpticalObject &object);
 
   SimulatorEngine *m_Engine = nullptr;
   ModeledScene *m_Scene = nullptr;

@@ -53,9 +53,10 @@ void SimulatorEngine::ProjectorModulation(int projector, Vector2 pixel, float *l
   if (projector >= 0 && projector < m_SimProjectors.GetNumElements() && m_SimProjectors[projector])
   {
     float const *own = m_SimProjectors[projector]->m_Light;
+    float const *gain = m_SimProjectors[projector]->m_Gain;
     for (int c = 0; c < 3; ++c)
     {
-      light[c] *= std::max(own[c], 0.0f);
+      light[c] *= std::max(own[c], 0.0f) * std::max(gain[c], 0.0f);
     }
   }
   Data2D<unsigned char, 3> const *picture = GetProjectorImage(projector);

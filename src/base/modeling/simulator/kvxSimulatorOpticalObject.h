@@ -31,6 +31,9 @@ public:
   // sensitivity in every channel: the light it sees is multiplied by it
   // before the sensor clips at its top value.
   float m_Light[3] = {1.0f, 1.0f, 1.0f};
+  // A projector's gains per channel as its connection last set them (its
+  // contrasts against their middle); they multiply its light.
+  float m_Gain[3] = {1.0f, 1.0f, 1.0f};
 
 protected:
   SimulatorOpticalObject() = default;

@@ -7,6 +7,8 @@
 #include "kvxErrorCode.h"
 #include "kvxErrorHelper.h"
 #include "kvxImageContainer.h"
+#include "kvxProjectorChooser.h"
+#include "kvxProjectorConnection.h"
 #include "kvxSimulatorCamera.h"
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"
@@ -321,6 +323,52 @@ TEST(Simulator3D, TheCamerasGainScalesTheLightUntilItClipsAndSixteenBitsAreDeliv
   camera->SetDesired16bit(0);
   ASSERT_EQ(rig.Update(), 0);
   EXPECT_EQ(camera->GetOutputImageContainer()->GetImageType(), kvx::ImageContainer::TriColor8bit);
+}
+
+TEST(Simulator3D, EachProjectorHasItsOwnLightAndItsConnectionsGains)
+{
+  kvx::testing::ScopedSettings settings("FakeDisplayNumComponentDisplay = 1\n"
+                                        "SimulatedProjectorGamma = 1\n"
+                                        "SimulatedProjectorLight0 = 1.2 1 0.8\n");
+  Rig rig(1);
+  std::vector<unsigned char> grey(1024 * 768 * 3, 100);
+  ASSERT_EQ(rig.Display->PushBytes(0, 0, 1024, 768, grey.data()), 0);
+  ASSERT_EQ(rig.Update(), 0);
+  // A pixel lit by the projector: the greenest (the room is 50 everywhere).
+  Picture const *picture = rig.Camera(0)->m_Picture;
+  ASSERT_NE(picture, nullptr);
+  int lit = 0;
+  for (int k = 0; k < picture->GetNumTuple(); ++k)
+  {
+    if (picture->GetDataPointer()[size_t(k) * 3 + 1] == 100)
+    {
+      lit = k;
+      break;
+    }
+  }
+  auto rgb = [&]
+  {
+    EXPECT_EQ(rig.Update(), 0);
+    unsigned char const *p = rig.Camera(0)->m_Picture->GetDataPointer() + size_t(lit) * 3;
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(rgb(), (std::vector<int>{120, 100, 80}));
+
+  auto connection = SmartPointer<kvx::ProjectorConnection>::Take(
+      kvx::ProjectorChooser::GetProjectorConnection("SimulatedProjector"));
+  ASSERT_STREQ(connection->GetClassName(), "SimulatedProjector");
+  kvx::DeprecatedSerialPort *(*noPort)(std::string) = nullptr;
+  char bad[] = "first";
+  EXPECT_EQ(kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(
+                connection->InitializeProjector(bad, noPort)),
+            kvx::KVX_INVALID_PARAMETERS);
+  char address[] = "0";
+  ASSERT_EQ(connection->InitializeProjector(address, noPort), 0);
+  EXPECT_EQ(rgb(), (std::vector<int>{120, 100, 80})) << "contrasts start in the middle";
+  ASSERT_EQ(connection->SetGain(kvx::ProjectorConnection::ColorBlue, 192), 0);
+  EXPECT_EQ(rgb(), (std::vector<int>{120, 100, 120}));
+  ASSERT_EQ(connection->SetGain(kvx::ProjectorConnection::AllChannels, 64), 0);
+  EXPECT_EQ(rgb(), (std::vector<int>{60, 50, 60}));
 }
 
 TEST(Simulator3D, SetUpsOutsideThePoseTablesGive149)
