@@ -2,6 +2,7 @@
 
 #include "kvxClassInitializer.h"
 #include "kvxErrorHelper.h"
+#include "kvxModeledFlatWallScene.h"
 #include "kvxModeledQuaywardAWTScene.h"
 #include "kvxSmartPointer.h"
 
@@ -101,11 +102,35 @@ private:
   }
 };
 
+// "SimulatedScene": "Crown" (the default, the Quayward AWT screen) or
+// "FlatWall".
+bool IsFlatWall()
+{
+  std::string scene;
+  ClassInitializer::Get("SimulatedScene", scene, "Crown");
+  if (scene != "Crown" && scene != "FlatWall")
+  {
+    kvxErrorMacro(<< "SimulatedScene \"" << scene << "\" is neither Crown nor FlatWall: Crown");
+  }
+  return scene == "FlatWall";
+}
+
+int MaxMonitors()
+{
+  return IsFlatWall() ? ModeledFlatWallScene::MaxProjectors
+                      : ModeledQuaywardAWTScene::NumProjectorPoses;
+}
+
+int MaxCameras()
+{
+  return IsFlatWall() ? ModeledFlatWallScene::MaxCameras : ModeledQuaywardAWTScene::NumCameraPoses;
+}
+
 std::string Limits()
 {
-  return "The simulated Quayward scene has poses for at most " +
-         std::to_string(ModeledQuaywardAWTScene::NumProjectorPoses) + " monitors and " +
-         std::to_string(ModeledQuaywardAWTScene::NumCameraPoses) + " cameras";
+  return std::string(IsFlatWall() ? "The simulated flat wall" : "The simulated Quayward scene") +
+         " has poses for at most " + std::to_string(MaxMonitors()) + " monitors and " +
+         std::to_string(MaxCameras()) + " cameras";
 }
 } // namespace
 
@@ -137,8 +162,7 @@ bool Simulator3D::MapCameraPixelToProjector(int const &camera, int const &projec
 void Simulator3D::InitializeSimulator()
 {
   int const monitors = m_SimulatorDisplay ? m_SimulatorDisplay->GetNumComponentDisplays() : 0;
-  if (monitors > ModeledQuaywardAWTScene::NumProjectorPoses ||
-      GetNumCameras() > ModeledQuaywardAWTScene::NumCameraPoses)
+  if (monitors > MaxMonitors() || GetNumCameras() > MaxCameras())
   {
     m_SetupError = kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
                                        Limits() + "; asked for " + std::to_string(monitors) +
@@ -165,6 +189,18 @@ int Simulator3D::CreateCameraImages()
 
 ModeledScene *Simulator3D::GetSimulatorScene()
 {
+  if (IsFlatWall())
+  {
+    ModeledFlatWallScene *wall = ModeledFlatWallScene::New();
+    std::cout << "Simulating a flat wall." << std::endl;
+    if (wall)
+    {
+      wall->SetNumProjectors(m_SimulatorDisplay ? m_SimulatorDisplay->GetNumComponentDisplays()
+                                                : 0);
+      wall->GetScreen()->CreateScreenMesh();
+    }
+    return wall;
+  }
   ModeledScene *scene = ModeledQuaywardAWTScene::New();
   std::cout << "Simulating QV-AWT Screen." << std::endl;
   if (scene && scene->GetScreen())

@@ -1,5 +1,6 @@
 // kvx::Simulator3D is the simulator that renders the camera pictures of a
-// modelled scene, the Quayward AWT installation: one modelled projector per
+// modelled scene, the Quayward AWT installation (or, with
+// "SimulatedScene = FlatWall", a flat wall): one modelled projector per
 // used monitor of the simulated display (showing that monitor's picture),
 // the simulated cameras at the scene's fixed poses, and the simulator
 // engine doing the rendering, in light: the projectors' response curve

@@ -371,6 +371,54 @@ TEST(Simulator3D, EachProjectorHasItsOwnLightAndItsConnectionsGains)
   EXPECT_EQ(rgb(), (std::vector<int>{60, 50, 60}));
 }
 
+TEST(Simulator3D, TheFlatWallShowsEveryProjectorWholeToOneCamera)
+{
+  for (int const n : {2, 3, 4})
+  {
+    SCOPED_TRACE(n);
+    std::string const text =
+        "SimulatedScene = FlatWall\nFakeDisplayNumComponentDisplay = " + std::to_string(n) +
+        "\nNumMonitorPerRow = " + std::to_string(n) + "\n";
+    kvx::testing::ScopedSettings settings(text);
+    Rig rig(1);
+    ASSERT_EQ(rig.Display->GetNumComponentDisplays(), n);
+    ASSERT_EQ(rig.Update(), 0);
+    EXPECT_NE(rig.Output.find("Simulating a flat wall."), std::string::npos);
+    Picture const *picture = rig.Camera(0)->m_Picture;
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetWidth(), 3000);
+    double previousRight = -1;
+    for (int j = 0; j < n; ++j)
+    {
+      SCOPED_TRACE(j);
+      Vector2 corners[4];
+      Vector2 const pixels[4] = {Vector2(0, 0), Vector2(1023, 0), Vector2(0, 767),
+                                 Vector2(1023, 767)};
+      for (int k = 0; k < 4; ++k)
+      {
+        ASSERT_TRUE(rig.Simulator->MapProjectorPixelToCamera(j, 0, pixels[k], corners[k]));
+        EXPECT_GT(corners[k].Getx(), 0);
+        EXPECT_LT(corners[k].Getx(), 2999);
+        EXPECT_GT(corners[k].Gety(), 0);
+        EXPECT_LT(corners[k].Gety(), 1999);
+      }
+      // Not mirrored: the camera sees the pictures the way up they are shown.
+      EXPECT_LT(corners[0].Getx(), corners[1].Getx());
+      EXPECT_LT(corners[0].Gety(), corners[2].Gety());
+      // A row left to right, each picture overlapping the one before.
+      if (j > 0)
+      {
+        EXPECT_LT(corners[0].Getx(), previousRight);
+      }
+      previousRight = corners[1].Getx();
+    }
+  }
+  kvx::testing::ScopedSettings twoCameras("SimulatedScene = FlatWall\n");
+  Rig rig(2);
+  EXPECT_EQ(kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(rig.Update()),
+            kvx::KVX_INVALID_PARAMETERS);
+}
+
 TEST(Simulator3D, SetUpsOutsideThePoseTablesGive149)
 {
   struct Case
