@@ -24,7 +24,7 @@ public:
 
   // Writes "Simulated Projector" into the buffer (at least 64 characters).
   void GetName(wchar_t *const name) override;
-  // The address is the projector's number; 6 (invalid parameters) otherwise.
+  // The address is the projector's number; 149 (invalid parameters) otherwise.
   int InitializeProjector(char *address, DeprecatedSerialPort *(*)(std::string)) override;
   int SetOverallContrast(int const &value) override;
   int SetPerColorContrast(int const &channel, int const &value) override;
