@@ -1,62 +1,35 @@
 #include "kvxDisplayCalibrationMesh.h"
 
+#include "kvxCreateMeshWarpingRepresentation.h"
 #include "kvxSmartPointer.h"
-
-#include <mutex>
 
 namespace kvx
 {
-namespace
-{
-struct MeshState
-{
-  std::mutex lock;
-  TriangleMesh *mesh = nullptr;
-  DataArray<Vector2> *tuv = nullptr;
-  DataArray<float> *alpha = nullptr;
-};
-
-MeshState &State()
-{
-  static MeshState state;
-  return state;
-}
-} // namespace
-
 void DisplayCalibrationMesh::Set(TriangleMesh *mesh, DataArray<Vector2> *tuv,
                                  DataArray<float> *alpha)
 {
-  MeshState &s = State();
-  std::lock_guard<std::mutex> hold(s.lock);
-  SetCountedObject(s.mesh, mesh);
-  SetCountedObject(s.tuv, tuv);
-  SetCountedObject(s.alpha, alpha);
+  SetCountedObject(CreateMeshWarpingRepresentation::m_CalibrationMesh, mesh);
+  SetCountedObject(CreateMeshWarpingRepresentation::m_Tuv, tuv);
+  SetCountedObject(CreateMeshWarpingRepresentation::m_Alpha, alpha);
 }
 
 TriangleMesh *DisplayCalibrationMesh::GetMesh()
 {
-  std::lock_guard<std::mutex> hold(State().lock);
-  return State().mesh;
+  return CreateMeshWarpingRepresentation::m_CalibrationMesh;
 }
 
 DataArray<Vector2> *DisplayCalibrationMesh::GetTuv()
 {
-  std::lock_guard<std::mutex> hold(State().lock);
-  return State().tuv;
+  return CreateMeshWarpingRepresentation::m_Tuv;
 }
 
 DataArray<float> *DisplayCalibrationMesh::GetAlpha()
 {
-  std::lock_guard<std::mutex> hold(State().lock);
-  return State().alpha;
+  return CreateMeshWarpingRepresentation::m_Alpha;
 }
 
 void DisplayCalibrationMesh::Release()
 {
-  MeshState &s = State();
-  std::lock_guard<std::mutex> hold(s.lock);
-  ReleaseCountedObject(s.mesh);
-  ReleaseCountedObject(s.tuv);
-  ReleaseCountedObject(s.alpha);
+  CreateMeshWarpingRepresentation::ReleasePublished();
 }
 } // namespace kvx

@@ -1,9 +1,10 @@
-// kvx::DisplayCalibrationMesh holds the calibration mesh that the last
-// calibration produced, process-wide: the mesh (vertex positions in
+// kvx::DisplayCalibrationMesh is the displays' view of the calibration mesh
+// that the last calibration produced: the mesh (vertex positions in
 // drawing-area pixels), its texture coordinates (0 to 1 across the input
-// picture) and its blend weights, one per vertex. The mesh warping writer
-// fills it; the GDI displays warp pictures through it and release it when
-// they go.
+// picture) and its blend weights, one per vertex. It holds nothing itself:
+// the mesh warping writer (kvx::CreateMeshWarpingRepresentation) publishes
+// the three, and every display reads and releases them here, so a display
+// always warps through what the writer last wrote.
 //
 //   kvx::DisplayCalibrationMesh::Set(mesh, tuv, alpha);   // registers all three
 //   if (kvx::DisplayCalibrationMesh::GetMesh()) ...
@@ -20,7 +21,7 @@ namespace kvx
 class DisplayCalibrationMesh
 {
 public:
-  // Replaces all three (each registered; null allowed).
+  // Replaces all three published objects (each registered; null allowed).
   static void Set(TriangleMesh *mesh, DataArray<Vector2> *tuv, DataArray<float> *alpha);
   static TriangleMesh *GetMesh();
   static DataArray<Vector2> *GetTuv();

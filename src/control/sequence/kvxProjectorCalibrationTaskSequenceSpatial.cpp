@@ -147,16 +147,19 @@ int ProjectorCalibrationTaskSequence::ProcessMultiColorSpatialCalibration()
     ReleaseCountedObject(m_MapFormer);
     m_MapFormer = CreateMapFormer(m_NumDisplay, m_GeometryManager->GetAllGeometryCalibration(c));
     result = FormTheMapping(m_MapFormer);
+    // As in the monochrome step: a failed mapping reaches no writer.
+    if (result)
+    {
+      kvxErrorMacro(<< "The mapping could not be formed; no warp data is written");
+      ReleaseCountedObject(m_MapFormer);
+      return result;
+    }
     CreateWarpingRepresentation *writer = m_MapFormer->GetRepresentationCreator();
     if (writer)
     {
       writer->SetMeshGroupNumber(c);
     }
     m_DelayedError = Chooser::CreateAdditionalMonochromeWarpingRepresentations(writer);
-    if (result)
-    {
-      return result;
-    }
     if (c == 0)
     {
       kvxErrorMacro(<< "Not set up to do lateral color with the default "

@@ -2,12 +2,16 @@
 
 #include "kvxClassInitializer.h"
 #include "kvxErrorHelper.h"
+#include "kvxModeledFlatWallScene.h"
 #include "kvxModeledQuaywardAWTScene.h"
 #include "kvxSmartPointer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace kvx
 {
@@ -98,11 +102,35 @@ private:
   }
 };
 
+// "SimulatedScene": "Crown" (the default, the Quayward AWT screen) or
+// "FlatWall".
+bool IsFlatWall()
+{
+  std::string scene;
+  ClassInitializer::Get("SimulatedScene", scene, "Crown");
+  if (scene != "Crown" && scene != "FlatWall")
+  {
+    kvxErrorMacro(<< "SimulatedScene \"" << scene << "\" is neither Crown nor FlatWall: Crown");
+  }
+  return scene == "FlatWall";
+}
+
+int MaxMonitors()
+{
+  return IsFlatWall() ? ModeledFlatWallScene::MaxProjectors
+                      : ModeledQuaywardAWTScene::NumProjectorPoses;
+}
+
+int MaxCameras()
+{
+  return IsFlatWall() ? ModeledFlatWallScene::MaxCameras : ModeledQuaywardAWTScene::NumCameraPoses;
+}
+
 std::string Limits()
 {
-  return "The simulated Quayward scene has poses for at most " +
-         std::to_string(ModeledQuaywardAWTScene::NumProjectorPoses) + " monitors and " +
-         std::to_string(ModeledQuaywardAWTScene::NumCameraPoses) + " cameras";
+  return std::string(IsFlatWall() ? "The simulated flat wall" : "The simulated Quayward scene") +
+         " has poses for at most " + std::to_string(MaxMonitors()) + " monitors and " +
+         std::to_string(MaxCameras()) + " cameras";
 }
 } // namespace
 
@@ -134,8 +162,7 @@ bool Simulator3D::MapCameraPixelToProjector(int const &camera, int const &projec
 void Simulator3D::InitializeSimulator()
 {
   int const monitors = m_SimulatorDisplay ? m_SimulatorDisplay->GetNumComponentDisplays() : 0;
-  if (monitors > ModeledQuaywardAWTScene::NumProjectorPoses ||
-      GetNumCameras() > ModeledQuaywardAWTScene::NumCameraPoses)
+  if (monitors > MaxMonitors() || GetNumCameras() > MaxCameras())
   {
     m_SetupError = kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
                                        Limits() + "; asked for " + std::to_string(monitors) +
@@ -162,6 +189,18 @@ int Simulator3D::CreateCameraImages()
 
 ModeledScene *Simulator3D::GetSimulatorScene()
 {
+  if (IsFlatWall())
+  {
+    ModeledFlatWallScene *wall = ModeledFlatWallScene::New();
+    std::cout << "Simulating a flat wall." << std::endl;
+    if (wall)
+    {
+      wall->SetNumProjectors(m_SimulatorDisplay ? m_SimulatorDisplay->GetNumComponentDisplays()
+                                                : 0);
+      wall->GetScreen()->CreateScreenMesh();
+    }
+    return wall;
+  }
   ModeledScene *scene = ModeledQuaywardAWTScene::New();
   std::cout << "Simulating QV-AWT Screen." << std::endl;
   if (scene && scene->GetScreen())
@@ -213,6 +252,34 @@ void Simulator3D::InitializeScene()
   }
 }
 
+void Simulator3D::SetProjectorLight(int const &projector, SimulatorOpticalObject &object)
+{
+  // "SimulatedProjectorLight<n> = r g b": projector n's own colour and
+  // brightness, each channel's share of the light of a projector at 1 1 1.
+  std::string const key = "SimulatedProjectorLight" + std::to_string(projector);
+  std::vector<std::string> words;
+  ClassInitializer::Get(key.c_str(), words);
+  float rgb[3] = {1.0f, 1.0f, 1.0f};
+  if (words.empty())
+  {
+    std::copy_n(rgb, 3, object.m_Light);
+    return;
+  }
+  bool good = words.size() == 3;
+  for (size_t c = 0; good && c < 3; ++c)
+  {
+    char *end = nullptr;
+    rgb[c] = std::strtof(words[c].c_str(), &end);
+    good = end && *end == '\0' && end != words[c].c_str() && rgb[c] >= 0.0f && rgb[c] <= 4.0f;
+  }
+  if (!good)
+  {
+    kvxErrorMacro(<< "\"" << key << "\" must be three numbers from 0 to 4; using 1 1 1");
+    std::fill_n(rgb, 3, 1.0f);
+  }
+  std::copy_n(rgb, 3, object.m_Light);
+}
+
 void Simulator3D::InitializeEngine()
 {
   ReleaseCountedObject(m_Engine);
@@ -235,6 +302,7 @@ void Simulator3D::InitializeEngine()
     SimulatorComponentDisplay *component = m_SimulatorDisplay->GetComponentDisplay(j);
     if (component && component->GetOpticalObject())
     {
+      SetProjectorLight(j, *component->GetOpticalObject());
       m_Engine->AddAndCacheProjector(component->GetOpticalObject());
     }
   }

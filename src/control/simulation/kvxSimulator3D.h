@@ -1,5 +1,6 @@
 // kvx::Simulator3D is the simulator that renders the camera pictures of a
-// modelled scene, the Quayward AWT installation: one modelled projector per
+// modelled scene, the Quayward AWT installation (or, with
+// "SimulatedScene = FlatWall", a flat wall): one modelled projector per
 // used monitor of the simulated display (showing that monitor's picture),
 // the simulated cameras at the scene's fixed poses, and the simulator
 // engine doing the rendering, in light: the projectors' response curve
@@ -73,6 +74,8 @@ protected:
   ModeledScene *GetSimulatorScene();
   void InitializeScene();
   void InitializeEngine();
+  // Projector `projector`'s own colour and brightness from the settings.
+  static void SetProjectorLight(int const &projector, SimulatorOpticalObject &object);
 
   SimulatorEngine *m_Engine = nullptr;
   ModeledScene *m_Scene = nullptr;

@@ -1,8 +1,11 @@
 // kvx::SimulatorCamera is one camera of a kvx::SimulatorCameraGroup: its
 // optical object receives the picture the simulator computes, and asking it
 // for a picture asks its group, which fills every camera of the group at
-// once. Exposure controls do not exist; pictures are saved as "tif" when
-// "SaveCameraImages" is set.
+// once. With "SimulatedCameraGain = 1" its gain works in steps of a third of
+// a stop, from 1/8 to 8 times the light, scaling what the sensor sees before
+// it clips (without it there are no gain controls); pictures come in
+// 16 bits (the 8-bit rendering times 257) when the camera is asked for
+// them. Pictures are saved as "tif" when "SaveCameraImages" is set.
 //
 //   group->Initialize();                      // makes the cameras
 //   kvx::Camera *c = group->GetCamera(0);
@@ -25,8 +28,13 @@ class SimulatorCamera : public Camera
 
 public:
   int Initialize() override { return KVX_SUCCESS; }
-  int IncreaseGain() override { return KVX_NOT_IMPLEMENTED; }
-  int DecreaseGain() override { return KVX_NOT_IMPLEMENTED; }
+  // One step up or down; 48 (49) at the top (bottom) step, 50 when the
+  // setting leaves the simulated cameras without gain.
+  int IncreaseGain() override;
+  int DecreaseGain() override;
+  // -9 .. 9; 0 is the light as the scene gives it.
+  int GetGainStep() const { return m_GainStep; }
+  static constexpr int MaxGainStep = 9;
   int GetISOSpeed() override { return -1; }
   int SetISOSpeed(int) override { return KVX_NOT_IMPLEMENTED; }
   int IncreaseISOSpeed() override { return KVX_NOT_IMPLEMENTED; }
@@ -58,6 +66,7 @@ protected:
 
   SimulatorCameraGroup *m_CameraGroup = nullptr;
   SimulatorOpticalObject *m_OpticalObject = nullptr;
+  int m_GainStep = 0;
 };
 } // namespace kvx
 

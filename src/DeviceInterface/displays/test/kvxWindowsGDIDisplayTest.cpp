@@ -1,5 +1,6 @@
 #include "kvxWindowsGDIDisplay.h"
 
+#include "kvxCreateMeshWarpingRepresentation.h"
 #include "kvxDisplayCalibrationMesh.h"
 #include "kvxDisplayTestSupport.h"
 #include "kvxErrorHelper.h"
@@ -211,6 +212,63 @@ TEST_F(GDIDisplay, LoadTextureWarpsTheGridThroughTheMesh)
   EXPECT_EQ(std::vector<int>(px, px + 3), (std::vector<int>{0, 0, 0}));
   display->PullBytes(50u, 60u, 51u, 61u, px);
   EXPECT_EQ(std::vector<int>(px, px + 3), (std::vector<int>{200, 200, 0}));
+}
+
+namespace
+{
+// Runs the mesh warping writer for one projector whose input positions span
+// w x h (texture points 0..1 on a 3 x 3 grid, weights 1).
+int WriteCalibrationMesh(int w, int h)
+{
+  auto texture = kvx::testing::MakeTriangleMesh(
+      {kvx::Vector2(0, 0), kvx::Vector2(0.5f, 0), kvx::Vector2(1, 0), kvx::Vector2(0, 0.5f),
+       kvx::Vector2(0.5f, 0.5f), kvx::Vector2(1, 0.5f), kvx::Vector2(0, 1), kvx::Vector2(0.5f, 1),
+       kvx::Vector2(1, 1)},
+      {0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4, 3, 4, 7, 3, 7, 6, 4, 5, 8, 4, 8, 7});
+  auto xy = kvx::MakeNew<kvx::DataArray<kvx::Vector2>>();
+  xy->SetNumElements(9);
+  auto negator = kvx::MakeNew<kvx::DataArray<unsigned char>>();
+  negator->SetNumElements(8);
+  auto alpha = kvx::MakeNew<kvx::DataArray<float>>();
+  alpha->SetNumElements(9);
+  if (xy->Allocate() || negator->Allocate() || alpha->Allocate())
+  {
+    return kvx::KVX_FAILED_TO_ALLOCATE_MEMORY;
+  }
+  for (int k = 0; k < 9; ++k)
+  {
+    kvx::Vector2 const &t = texture->GetPoint(k);
+    (*xy)[k] = kvx::Vector2(t.Getx() * float(w), t.Gety() * float(h));
+  }
+  negator->Fill(0);
+  alpha->Fill(1.0f);
+  auto writer = kvx::MakeNew<kvx::CreateMeshWarpingRepresentation>();
+  writer->SetNumInputTriangleMesh(1);
+  writer->Allocate();
+  writer->SetTextureMapTriMesh(texture);
+  writer->SetInputSpaceCorrespondences(0, xy);
+  writer->SetTriangleNegator(0, negator);
+  writer->SetTriangleMeshAlphas(0, alpha);
+  return writer->Update();
+}
+} // namespace
+
+TEST_F(GDIDisplay, WarpsThroughWhatTheMeshWriterPublishedAndResetReleasesIt)
+{
+  kvx::testing::ScopedSettings settings("ReadTheFile = 0\n");
+  ASSERT_EQ(WriteCalibrationMesh(1920, 1080), 0);
+  ASSERT_EQ(display->LoadTexture("ignored.png"), 0);
+  unsigned char px[3] = {};
+  display->PullBytes(40u, 10u, 41u, 11u, px);
+  EXPECT_EQ(std::vector<int>(px, px + 3), (std::vector<int>{200, 200, 0}));
+  display->PullBytes(50u, 10u, 51u, 11u, px);
+  EXPECT_EQ(std::vector<int>(px, px + 3), (std::vector<int>{0, 0, 0}));
+
+  display->ResetWarping();
+  EXPECT_EQ(kvx::CreateMeshWarpingRepresentation::m_CalibrationMesh, nullptr);
+  EXPECT_EQ(kvx::CreateMeshWarpingRepresentation::m_Tuv, nullptr);
+  EXPECT_EQ(kvx::CreateMeshWarpingRepresentation::m_Alpha, nullptr);
+  EXPECT_EQ(display->LoadTexture("ignored.png"), kvx::KVX_FAILURE);
 }
 
 TEST_F(GDIDisplay, ReadingAMissingFileGivesTheReadersError)

@@ -181,6 +181,11 @@ void ProjectorCalibrationData::SetCameraSpaceCorrespondences(int const &camera,
 
 DataArray<Vector2> *ProjectorCalibrationData::GetCameraSpaceCorrespondences(int const &camera) const
 {
+  // A calibration that measured nothing yet has no camera records.
+  if (camera < 0 || unsigned(camera) >= GetNumCameraSpaceCorrespondences())
+  {
+    return nullptr;
+  }
   return GetCameraRecord(camera)->CameraCorrespondences;
 }
 

@@ -1,5 +1,6 @@
 #include "kvxMeasureIntensityVariations.h"
 
+#include "kvxCamera.h"
 #include "kvxCameraGroup.h"
 #include "kvxCameraToScreenWarp.h"
 #include "kvxErrorCode.h"
@@ -202,6 +203,10 @@ int MeasureIntensityVariations::MeasureIntensities()
   case 0:
     if (m_CameraGroup)
     {
+      // The depth the cameras were asked for comes back after the last
+      // capture, so the captures after the measurement get what they ask.
+      Camera const *first = m_CameraGroup->GetFirstCamera();
+      m_DepthBefore = first ? first->GetDesired16bit() : -1;
       m_CameraGroup->SetDesired16bit(m_Desired16bit);
     }
     if (int const err = ShowImage(0))
@@ -225,6 +230,10 @@ int MeasureIntensityVariations::MeasureIntensities()
     if (int const err = CaptureImage(1))
     {
       return err;
+    }
+    if (m_CameraGroup && m_DepthBefore >= 0)
+    {
+      m_CameraGroup->SetDesired16bit(m_DepthBefore);
     }
     ++m_Step;
     return KVX_SUCCESS;

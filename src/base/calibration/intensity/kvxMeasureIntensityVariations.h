@@ -87,6 +87,8 @@ protected:
   ImageContainer *m_Pictures[2] = {nullptr, nullptr};
   int m_Step = 0;
   int m_Desired16bit = 1;
+  // The cameras' depth before the measurement; -1 when there was none.
+  int m_DepthBefore = -1;
   CameraToScreenWarp *m_CameraToScreenWarp = nullptr;
 
 private:

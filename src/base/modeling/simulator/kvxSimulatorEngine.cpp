@@ -100,12 +100,17 @@ void SimulatorEngine::SetProjectorGamma(double const &gamma)
 
 void SimulatorEngine::ProjectorModulation(int projector, Vector2 pixel, float *light)
 {
-  if (m_ProjectorFallOff == 0.0)
+  if (projector >= 0 && projector < m_SimProjectors.GetNumElements() && m_SimProjectors[projector])
   {
-    return;
+    float const *own = m_SimProjectors[projector]->m_Light;
+    float const *gain = m_SimProjectors[projector]->m_Gain;
+    for (int c = 0; c < 3; ++c)
+    {
+      light[c] *= std::max(own[c], 0.0f) * std::max(gain[c], 0.0f);
+    }
   }
   Data2D<unsigned char, 3> const *picture = GetProjectorImage(projector);
-  if (!picture || picture->GetWidth() < 2 || picture->GetHeight() < 2)
+  if (m_ProjectorFallOff == 0.0 || !picture || picture->GetWidth() < 2 || picture->GetHeight() < 2)
   {
     return;
   }
@@ -354,6 +359,12 @@ void SimulatorEngine::FindProjectorContributionsToCameraPixel(int const *vertice
     // The camera sees the light of the projector's pixels.
     Sample(*picture, px, py, 0.0f, light, m_Response);
     ProjectorModulation(k, Vector2(px, py), light);
+    // The camera's exposure and gain scale what it sees; the sensor clips.
+    float const sensitivity = std::max(m_SimCameras[camera]->m_Light[0], 0.0f);
+    for (float &l : light)
+    {
+      l *= sensitivity;
+    }
     ClampedInPlaceAdd(out, light);
   }
 }

@@ -5,6 +5,7 @@
 //   auto *p = kvx::SimulatorOpticalObject::New();
 //   p->m_Width = 1024; p->m_Height = 768;
 //   p->m_Picture = kvx::Data2D<unsigned char, 3>::New();   // owned
+//   p->m_Light[0] = 1.05f;                                  // a redder projector
 #ifndef kvxSimulatorOpticalObject_h
 #define kvxSimulatorOpticalObject_h
 
@@ -26,6 +27,13 @@ public:
   // Set by the users when they replace or draw into the picture.
   int m_PictureChanged = 1;
   Data2D<unsigned char, 3> *m_Picture = nullptr;
+  // A projector's light per channel (red, green, blue), or a camera's
+  // sensitivity in every channel: the light it sees is multiplied by it
+  // before the sensor clips at its top value.
+  float m_Light[3] = {1.0f, 1.0f, 1.0f};
+  // A projector's gains per channel as its connection last set them (its
+  // contrasts against their middle); they multiply its light.
+  float m_Gain[3] = {1.0f, 1.0f, 1.0f};
 
 protected:
   SimulatorOpticalObject() = default;

@@ -3,10 +3,14 @@
 // default image shown through the show-image object.
 #include "kvxCalibrationSequence.h"
 
+#include "kvxCameraToScreenTransform.h"
 #include "kvxCreateOpenMesh.h"
+#include "kvxCreateWarpingRepresentation.h"
 #include "kvxData2D.h"
 #include "kvxDisplayManager.h"
 #include "kvxErrorCode.h"
+#include "kvxErrorHelper.h"
+#include "kvxGeometryCalibrationManager.h"
 #include "kvxImageWriter.h"
 #include "kvxMemoryDisplay.h"
 #include "kvxOpenMesh.h"
@@ -17,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace kvx
@@ -51,8 +57,11 @@ class DisplaySequence : public CalibrationSequence
 public:
   static DisplaySequence *New() { return new DisplaySequence; }
   using CalibrationSequence::AreWeReadyToBegin;
+  using CalibrationSequence::SetupTasks;
   using ProjectorCalibrationTaskSequence::DisplayDefaultImage;
   using ProjectorCalibrationTaskSequence::LoadTextureInWarpEngine;
+  using ProjectorCalibrationTaskSequence::ProcessMultiColorSpatialCalibration;
+  void ForgetTheWallLayout() { GetMainRepresentationCreator()->SetConnectivityGraph(nullptr); }
 };
 
 struct ImageSteps : ::testing::Test
@@ -185,6 +194,64 @@ TEST_F(FrustumViewSteps, LoadTextureIgnoresTheFileAndShowsEachMonitorsFrustumPic
     EXPECT_EQ(p.Y1 - p.Y0, 480u);
   }
   EXPECT_FALSE(log.Contains("no-such-picture"));
+}
+} // namespace
+} // namespace kvx
+
+namespace kvx
+{
+namespace
+{
+// Three projectors, one calibration a colour, a camera-to-screen warp from
+// given camera corners, and the writers of the result file and of the
+// meshes chosen. The blend's dead zone needs the main writer's wall layout.
+struct ColourMapping : ImageSteps
+{
+  ColourMapping() : ImageSteps("OutputRepresentation = VYRKXSOX OL OO\nEdgeBlendDeadZone = 5\n")
+  {
+    EXPECT_EQ(sequence->AreWeReadyToBegin(), 0);
+    sequence->GetGeometryCalibrationManager()->SetPerColorGeometry(1);
+    sequence->SetupTasks();
+    CameraToScreenTransform *toScreen = sequence->GetCameraToScreenTransform();
+    toScreen->SetTransformType(CameraToScreenTransform::TransSetCameraSpaceCorners);
+    Vector2 const corners[4] = {Vector2(10, 10), Vector2(500, 10), Vector2(10, 300),
+                                Vector2(500, 300)};
+    toScreen->SetCameraSpaceCorners(corners);
+  }
+
+  // The files in the installation, removed.
+  std::vector<std::string> TakeWrittenFiles() const
+  {
+    std::vector<std::string> written;
+    for (auto const &e : std::filesystem::recursive_directory_iterator(install.Root()))
+    {
+      if (e.is_regular_file())
+      {
+        written.push_back(e.path().filename().string());
+      }
+    }
+    for (auto const &e : std::filesystem::recursive_directory_iterator(install.Root()))
+    {
+      if (e.is_regular_file())
+      {
+        std::filesystem::remove(e.path());
+      }
+    }
+    return written;
+  }
+};
+
+TEST_F(ColourMapping, AFailedMappingWritesNoResult)
+{
+  // A mapping that forms leaves its inputs in the writers.
+  ASSERT_EQ(DisplaySequence::ProcessMultiColorSpatialCalibration(sequence.Get()), 0);
+  EXPECT_FALSE(TakeWrittenFiles().empty());
+
+  // The next one fails: nothing is written from the inputs left over.
+  sequence->ForgetTheWallLayout();
+  int const code = DisplaySequence::ProcessMultiColorSpatialCalibration(sequence.Get());
+  EXPECT_EQ(ErrorHelper::GetErrorWithoutCustomMessageFlag(code), KVX_INVALID_PARAMETERS);
+  EXPECT_EQ(TakeWrittenFiles(), std::vector<std::string>{});
 }
 } // namespace
 } // namespace kvx

@@ -6,6 +6,10 @@
 #include "kvxDataArrayOfObjects.h"
 #include "kvxErrorCode.h"
 #include "kvxErrorHelper.h"
+#include "kvxImageContainer.h"
+#include "kvxProjectorChooser.h"
+#include "kvxProjectorConnection.h"
+#include "kvxSimulatorCamera.h"
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"
 
@@ -256,6 +260,163 @@ TEST(Simulator3D, AWhiteMonitorLightsTheCameraWhereTheEngineMapsItsProjector)
   Vector2 none;
   EXPECT_FALSE(rig.Simulator->MapProjectorPixelToCamera(3, 0, Vector2(10, 10), none));
   EXPECT_FALSE(rig.Simulator->MapProjectorPixelToCamera(0, 1, Vector2(10, 10), none));
+}
+
+TEST(Simulator3D, TheCamerasGainScalesTheLightUntilItClipsAndSixteenBitsAreDeliveredWhenAsked)
+{
+  kvx::testing::ScopedSettings settings("FakeDisplayNumComponentDisplay = 1\n"
+                                        "SimulatedCameraGain = 1\n");
+  Rig rig(1);
+  std::vector<unsigned char> grey(1024 * 768 * 3, 150);
+  ASSERT_EQ(rig.Display->PushBytes(0, 0, 1024, 768, grey.data()), 0);
+  ASSERT_EQ(rig.Update(), 0);
+  // A pixel lit by the projector: the brightest (the room is 50).
+  Picture const *first = rig.Camera(0)->m_Picture;
+  ASSERT_NE(first, nullptr);
+  int brightest = 0;
+  for (int k = 0; k < first->GetNumTuple(); ++k)
+  {
+    if (first->GetDataPointer()[size_t(k) * 3 + 1] >
+        first->GetDataPointer()[size_t(brightest) * 3 + 1])
+    {
+      brightest = k;
+    }
+  }
+  int const x = brightest % first->GetWidth();
+  int const y = brightest / first->GetWidth();
+  kvx::SimulatorCamera *camera = rig.Group->GetSimulatorCamera(0);
+  auto value = [&]
+  {
+    EXPECT_EQ(rig.Update(), 0);
+    return int(rig.Camera(0)->m_Picture->GetPixel(x, y)[1]);
+  };
+  int const base = value();
+  EXPECT_NEAR(base, 255.0 * std::pow(150.0 / 255.0, 2.4), 1.0);
+
+  // Three steps are a stop: twice the light.
+  for (int k = 0; k < 3; ++k)
+  {
+    EXPECT_EQ(camera->IncreaseGain(), 0);
+  }
+  EXPECT_NEAR(value(), 2 * base, 2.0);
+  while (camera->GetGainStep() < kvx::SimulatorCamera::MaxGainStep)
+  {
+    EXPECT_EQ(camera->IncreaseGain(), 0);
+  }
+  EXPECT_EQ(camera->IncreaseGain(), kvx::KVX_MAX_REACHED);
+  EXPECT_EQ(value(), 255) << "eight times the light clips";
+  while (camera->GetGainStep() > -kvx::SimulatorCamera::MaxGainStep)
+  {
+    EXPECT_EQ(camera->DecreaseGain(), 0);
+  }
+  EXPECT_EQ(camera->DecreaseGain(), kvx::KVX_MIN_REACHED);
+  int const low = value();
+  EXPECT_NEAR(low, base / 8.0, 1.0);
+
+  // The same picture in 16 bits when asked for.
+  EXPECT_EQ(camera->GetOutputImageContainer()->GetImageType(), kvx::ImageContainer::TriColor8bit);
+  camera->SetDesired16bit(1);
+  ASSERT_EQ(rig.Update(), 0);
+  kvx::ImageContainer *out = camera->GetOutputImageContainer();
+  ASSERT_EQ(out->GetImageType(), kvx::ImageContainer::TriColor16bit);
+  EXPECT_EQ(out->GetTriColor16bitImageData()->GetPixel(x, y)[1], low * 257);
+  camera->SetDesired16bit(0);
+  ASSERT_EQ(rig.Update(), 0);
+  EXPECT_EQ(camera->GetOutputImageContainer()->GetImageType(), kvx::ImageContainer::TriColor8bit);
+}
+
+TEST(Simulator3D, EachProjectorHasItsOwnLightAndItsConnectionsGains)
+{
+  kvx::testing::ScopedSettings settings("FakeDisplayNumComponentDisplay = 1\n"
+                                        "SimulatedProjectorGamma = 1\n"
+                                        "SimulatedProjectorLight0 = 1.2 1 0.8\n");
+  Rig rig(1);
+  std::vector<unsigned char> grey(1024 * 768 * 3, 100);
+  ASSERT_EQ(rig.Display->PushBytes(0, 0, 1024, 768, grey.data()), 0);
+  ASSERT_EQ(rig.Update(), 0);
+  // A pixel lit by the projector: the greenest (the room is 50 everywhere).
+  Picture const *picture = rig.Camera(0)->m_Picture;
+  ASSERT_NE(picture, nullptr);
+  int lit = 0;
+  for (int k = 0; k < picture->GetNumTuple(); ++k)
+  {
+    if (picture->GetDataPointer()[size_t(k) * 3 + 1] == 100)
+    {
+      lit = k;
+      break;
+    }
+  }
+  auto rgb = [&]
+  {
+    EXPECT_EQ(rig.Update(), 0);
+    unsigned char const *p = rig.Camera(0)->m_Picture->GetDataPointer() + size_t(lit) * 3;
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(rgb(), (std::vector<int>{120, 100, 80}));
+
+  auto connection = SmartPointer<kvx::ProjectorConnection>::Take(
+      kvx::ProjectorChooser::GetProjectorConnection("SimulatedProjector"));
+  ASSERT_STREQ(connection->GetClassName(), "SimulatedProjector");
+  kvx::DeprecatedSerialPort *(*noPort)(std::string) = nullptr;
+  char bad[] = "first";
+  EXPECT_EQ(kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(
+                connection->InitializeProjector(bad, noPort)),
+            kvx::KVX_INVALID_PARAMETERS);
+  char address[] = "0";
+  ASSERT_EQ(connection->InitializeProjector(address, noPort), 0);
+  EXPECT_EQ(rgb(), (std::vector<int>{120, 100, 80})) << "contrasts start in the middle";
+  ASSERT_EQ(connection->SetGain(kvx::ProjectorConnection::ColorBlue, 192), 0);
+  EXPECT_EQ(rgb(), (std::vector<int>{120, 100, 120}));
+  ASSERT_EQ(connection->SetGain(kvx::ProjectorConnection::AllChannels, 64), 0);
+  EXPECT_EQ(rgb(), (std::vector<int>{60, 50, 60}));
+}
+
+TEST(Simulator3D, TheFlatWallShowsEveryProjectorWholeToOneCamera)
+{
+  for (int const n : {2, 3, 4})
+  {
+    SCOPED_TRACE(n);
+    std::string const text =
+        "SimulatedScene = FlatWall\nFakeDisplayNumComponentDisplay = " + std::to_string(n) +
+        "\nNumMonitorPerRow = " + std::to_string(n) + "\n";
+    kvx::testing::ScopedSettings settings(text);
+    Rig rig(1);
+    ASSERT_EQ(rig.Display->GetNumComponentDisplays(), n);
+    ASSERT_EQ(rig.Update(), 0);
+    EXPECT_NE(rig.Output.find("Simulating a flat wall."), std::string::npos);
+    Picture const *picture = rig.Camera(0)->m_Picture;
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetWidth(), 3000);
+    double previousRight = -1;
+    for (int j = 0; j < n; ++j)
+    {
+      SCOPED_TRACE(j);
+      Vector2 corners[4];
+      Vector2 const pixels[4] = {Vector2(0, 0), Vector2(1023, 0), Vector2(0, 767),
+                                 Vector2(1023, 767)};
+      for (int k = 0; k < 4; ++k)
+      {
+        ASSERT_TRUE(rig.Simulator->MapProjectorPixelToCamera(j, 0, pixels[k], corners[k]));
+        EXPECT_GT(corners[k].Getx(), 0);
+        EXPECT_LT(corners[k].Getx(), 2999);
+        EXPECT_GT(corners[k].Gety(), 0);
+        EXPECT_LT(corners[k].Gety(), 1999);
+      }
+      // Not mirrored: the camera sees the pictures the way up they are shown.
+      EXPECT_LT(corners[0].Getx(), corners[1].Getx());
+      EXPECT_LT(corners[0].Gety(), corners[2].Gety());
+      // A row left to right, each picture overlapping the one before.
+      if (j > 0)
+      {
+        EXPECT_LT(corners[0].Getx(), previousRight);
+      }
+      previousRight = corners[1].Getx();
+    }
+  }
+  kvx::testing::ScopedSettings twoCameras("SimulatedScene = FlatWall\n");
+  Rig rig(2);
+  EXPECT_EQ(kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(rig.Update()),
+            kvx::KVX_INVALID_PARAMETERS);
 }
 
 TEST(Simulator3D, SetUpsOutsideThePoseTablesGive149)

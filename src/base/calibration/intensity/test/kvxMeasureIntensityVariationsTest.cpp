@@ -73,6 +73,27 @@ TEST(MeasureIntensityVariations, EvenAndOddProjectorsArePhotographedApart)
   EXPECT_EQ(Green(odd, 450, y), 65535);
 }
 
+TEST(MeasureIntensityVariations, TheCamerasGetTheirAskedDepthBackAfterTheLastCapture)
+{
+  for (int const asked : {0, 1})
+  {
+    SCOPED_TRACE(asked);
+    BlendRig rig(2);
+    rig.Group->SetDesired16bit(asked);
+    auto m = MakeMeasure(rig);
+    EXPECT_EQ(m->MeasureIntensities(), 19);
+    EXPECT_EQ(m->MeasureIntensities(), 19);
+    EXPECT_EQ(rig.Camera->GetDesired16bit(), 1) << "both pictures in 16 bits";
+    EXPECT_EQ(m->MeasureIntensities(), 0);
+    EXPECT_EQ(m->GetPicture(1)->GetImageType(), kvx::ImageContainer::TriColor16bit);
+    EXPECT_EQ(rig.Camera->GetDesired16bit(), asked);
+    // The next capture, say of a colour sequence, has the depth it asked for.
+    ASSERT_EQ(rig.Group->Update(), 0);
+    EXPECT_EQ(rig.Camera->GetOutputImageContainer()->GetImageType(),
+              asked ? kvx::ImageContainer::TriColor16bit : kvx::ImageContainer::TriColor8bit);
+  }
+}
+
 TEST(MeasureIntensityVariations, CameraErrorsRepeatTheStep)
 {
   BlendRig rig(2);

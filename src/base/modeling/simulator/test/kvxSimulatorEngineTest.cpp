@@ -197,6 +197,37 @@ TEST(SimulatorEngine, ProjectorsRespondWithTheirGammaAndFallOff)
   EXPECT_NEAR(At(*camera, 5, 60), 128 * (1.0 - 0.5 * dx * dx / 2.0), 1.0);
 }
 
+TEST(SimulatorEngine, ProjectorLightAndCameraSensitivityScaleTheLightUntilTheSensorClips)
+{
+  auto sim = kvx::MakeNew<kvx::SimulatorEngine>();
+  sim->SetScreen(MakeCylinder());
+  sim->SetProjectorGamma(1.0);
+  auto projector = MakeObject(Origin, Ahead, Width, Height, 100);
+  sim->AddAndCacheProjector(projector);
+  auto camera = MakeCamera(Origin, Ahead);
+  sim->AddAndCacheCamera(camera);
+  struct Case
+  {
+    float Red, Green, Blue, Sensitivity;
+    int R, G, B;
+  };
+  for (Case const c :
+       {Case{1.0f, 1.0f, 1.0f, 1.0f, 100, 100, 100}, Case{1.1f, 1.0f, 0.9f, 1.0f, 110, 100, 90},
+        Case{1.0f, 1.0f, 1.0f, 2.0f, 200, 200, 200}, Case{1.1f, 1.0f, 0.9f, 2.5f, 255, 250, 225},
+        Case{1.0f, 1.0f, 1.0f, 0.5f, 50, 50, 50}})
+  {
+    SCOPED_TRACE(c.Sensitivity);
+    projector->m_Light[0] = c.Red;
+    projector->m_Light[1] = c.Green;
+    projector->m_Light[2] = c.Blue;
+    std::fill_n(camera->m_Light, 3, c.Sensitivity);
+    sim->TakePicture();
+    EXPECT_EQ(At(*camera, 80, 60, 0), c.R);
+    EXPECT_EQ(At(*camera, 80, 60, 1), c.G);
+    EXPECT_EQ(At(*camera, 80, 60, 2), c.B);
+  }
+}
+
 TEST(SimulatorEngine, TriangleWithAHiddenCornerIsNotDrawn)
 {
   auto screen = kvx::MakeNew<HidingPlane>();

@@ -1,0 +1,47 @@
+// kvx::ModeledFlatWallScene is the second simulated installation: a flat
+// wall 6 units in front of up to four projectors standing in a row (focal
+// length 1200 pixels, pictures overlapping by a sixth of their width), all
+// seen whole by one camera of 3000 x 2000 pixels behind them. Screen
+// coordinates are the wall's (x, y) from its middle, y up.
+//
+//   auto scene = kvx::MakeNew<kvx::ModeledFlatWallScene>();
+//   scene->SetNumProjectors(3);            // the row is centred on the wall
+//   scene->PlaceProjector(0, projector);   // projector->m_Width, m_Height set
+//   scene->PlaceCamera(0, camera);         // camera becomes 3000 x 2000
+#ifndef kvxModeledFlatWallScene_h
+#define kvxModeledFlatWallScene_h
+
+#include "kvxModeledScene.h"
+
+namespace kvx
+{
+class ModeledFlatWallScene : public ModeledScene
+{
+  kvxTypeMacro(ModeledFlatWallScene, ModeledScene);
+  kvxNewMacro(ModeledFlatWallScene);
+  kvxNoCopyMacro(ModeledFlatWallScene);
+
+public:
+  static constexpr int MaxProjectors = 4;
+  static constexpr int MaxCameras = 1;
+  static constexpr int CameraWidth = 3000;
+  static constexpr int CameraHeight = 2000;
+  static constexpr double WallDistance = 6.0;
+  static constexpr double ProjectorFocalLengthInPixels = 1200.0;
+
+  // How many projectors the row holds (1 to 4); the row is centred.
+  void SetNumProjectors(int const &n) { m_NumProjectors = n; }
+  // An index outside the row (camera: other than 0) is logged and leaves the
+  // object as it was.
+  void PlaceProjector(int const &index, ModeledOpticalObject *projector) override;
+  void PlaceCamera(int const &index, ModeledOpticalObject *camera) override;
+
+protected:
+  ModeledFlatWallScene();
+  ~ModeledFlatWallScene() override = default;
+
+  int m_NumProjectors = 3;
+};
+} // namespace kvx
+
+#endif
