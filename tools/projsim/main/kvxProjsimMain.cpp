@@ -24,14 +24,13 @@ void OnSignal(int)
 
 int Usage()
 {
-  std::fprintf(
-      stderr,
-      "usage: kvx-projsim [--projectors N] [--address FIRST] [--port P] [--record FILE]\n"
-      "                   [--print] [--standby] [--silent] [--refuse] [--reset-next N]\n"
-      "                   [--error ID1ID2=E1,E2[,COUNT]]... [--next-errors E1,E2,N]\n"
-      "                   [--name TEXT] [--model TEXT] [--panel WxH] [--kind K]\n"
-      "                   [--search-port P] [--search-reply ordinary|extended|busy|silent]\n"
-      "       kvx-projsim --client ADDRESS[:PORT] HEXFRAME\n");
+  std::fprintf(stderr,
+               "usage: kvx-projsim [--projectors N] [--address FIRST] [--port P] [--record FILE]\n"
+               "                   [--print] [--standby] [--silent] [--refuse] [--reset-next N]\n"
+               "                   [--error ID1ID2=E1,E2[,COUNT]]... [--next-errors E1,E2,N]\n"
+               "                   [--name TEXT] [--model TEXT] [--panel WxH] [--kind K]\n"
+               "       kvx-projsim --client ADDRESS[:PORT] HEXFRAME\n");
+  std::fprintf(stderr, "%s", kvx::projsim::SearchUsage);
   return 2;
 }
 

@@ -22,6 +22,9 @@ struct SearchCommandLine
   bool Bad = false; // an option of the search with a bad value
 };
 
+inline constexpr char SearchUsage[] =
+  "search answer:     [--search-port P] [--search-reply ordinary|extended|busy|silent]\n";
+
 // Takes one option (and its value, moving i on); false when it is none of
 // the search's options or its value is bad (then Bad is set).
 bool TakeSearchOption(std::string const &option, char const *value, int &i,
