@@ -87,6 +87,13 @@ extern "C"
   LANSCOUT_API int LanscoutDestroy(LanscoutHandle handle);
   LANSCOUT_API int LanscoutGetOption(void);
 
+  // The entries of a stored list (list 1 group.lst, else user.lst): kind 1 the
+  // IP entries' addresses; kind 2 the Network entries' broadcast addresses
+  // (values) and masks (ends); kind 3 the first (values) and last (ends)
+  // addresses of the Network and Range entries. Network byte order; room for
+  // 100 of each; ends may be null for kind 1. The count, 0 without a list.
+  LANSCOUT_API int CS_GetPJList(uint32_t *values, uint32_t *ends, int kind, int list);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,5 +1,6 @@
 // The C functions of the search library over kvx::lanscout::ProjectorSearch.
 #include "kvxLanscout.h"
+#include "kvxProjectorLists.h"
 #include "kvxProjectorSearch.h"
 #include "kvxRegistry.h"
 
@@ -59,4 +60,16 @@ extern "C" int LanscoutGetOption(void)
                                           "SRCH_OPTION", value))
     return 0;
   return static_cast<int>(value);
+}
+
+extern "C" int CS_GetPJList(uint32_t *values, uint32_t *ends, int kind, int list)
+{
+  try
+  {
+    return kvx::lanscout::ProjectorLists::GetList(values, ends, kind, list);
+  }
+  catch (...)
+  {
+    return 0;
+  }
 }
