@@ -94,6 +94,15 @@ extern "C"
   // 100 of each; ends may be null for kind 1. The count, 0 without a list.
   LANSCOUT_API int CS_GetPJList(uint32_t *values, uint32_t *ends, int kind, int list);
 
+  // Process-wide settings of the selection: the search port (5320) and the
+  // time-out in units of 500 ms (1); they apply to searches started afterwards.
+  LANSCOUT_API int ConnectSelectGetPort(void);
+  LANSCOUT_API int ConnectSelectSetPort(int port);
+  LANSCOUT_API int ConnectSelectGetTimeout(void);
+  LANSCOUT_API int ConnectSelectSetTimeout(int units);
+  // Stores the front end's value with the selection object; returns 1.
+  LANSCOUT_API int ConnectSelectSetApplication(void *handle, intptr_t value);
+
 #ifdef __cplusplus
 }
 #endif

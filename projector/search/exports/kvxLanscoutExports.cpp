@@ -4,6 +4,15 @@
 #include "kvxProjectorSearch.h"
 #include "kvxRegistry.h"
 
+#include <atomic>
+
+namespace
+{
+std::atomic<int> SearchPort{5320};
+std::atomic<int> SearchTimeout{1};
+std::atomic<intptr_t> ApplicationValue{0};
+} // namespace
+
 struct LanscoutObject
 {
   std::unique_ptr<kvx::lanscout::ProjectorSearch> Search;
@@ -72,4 +81,33 @@ extern "C" int CS_GetPJList(uint32_t *values, uint32_t *ends, int kind, int list
   {
     return 0;
   }
+}
+
+extern "C" int ConnectSelectGetPort(void)
+{
+  return SearchPort;
+}
+
+extern "C" int ConnectSelectSetPort(int port)
+{
+  SearchPort = port;
+  return port;
+}
+
+extern "C" int ConnectSelectGetTimeout(void)
+{
+  return SearchTimeout;
+}
+
+extern "C" int ConnectSelectSetTimeout(int units)
+{
+  SearchTimeout = units;
+  return units;
+}
+
+// The value's meaning is the front end's; the selection only keeps it.
+extern "C" int ConnectSelectSetApplication(void *, intptr_t value)
+{
+  ApplicationValue = value;
+  return 1;
 }
