@@ -100,6 +100,20 @@ extern "C"
   LANSCOUT_API int ConnectSelectSetPort(int port);
   LANSCOUT_API int ConnectSelectGetTimeout(void);
   LANSCOUT_API int ConnectSelectSetTimeout(int units);
+  // The selection object (one at a time in a process). It lives on the thread
+  // of the QCoreApplication, where its events reach the callback.
+  typedef int (*ConnectSelectCallbackFunction)(int event, int value, void *data, intptr_t wParam,
+                                               intptr_t lParam);
+  LANSCOUT_API void *ConnectSelectCreate(uint32_t options, void *owner, int language,
+                                         uint8_t const *adapter);
+  LANSCOUT_API int ConnectSelectStart(void *handle, ConnectSelectCallbackFunction callback);
+  LANSCOUT_API int ConnectSelectRestart(void *handle, int answer);
+  LANSCOUT_API int ConnectSelectClose(void *handle);
+  LANSCOUT_API int ConnectSelectOpen(void *handle);
+  // On the GUI thread it stops the searches and deletes the object; it never
+  // waits for the GUI thread.
+  LANSCOUT_API void ConnectSelectDestroy(void *handle);
+  LANSCOUT_API int ConnectSelectSetLastPJ(void *handle, uint8_t const *list);
   // Stores the front end's value with the selection object; returns 1.
   LANSCOUT_API int ConnectSelectSetApplication(void *handle, intptr_t value);
 

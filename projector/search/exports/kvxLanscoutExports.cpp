@@ -2,14 +2,15 @@
 #include "kvxLanscout.h"
 #include "kvxProjectorLists.h"
 #include "kvxProjectorSearch.h"
+#include "kvxSelectionObject.h"
+
 #include "kvxRegistry.h"
+#include <QCoreApplication>
 
 #include <atomic>
 
 namespace
 {
-std::atomic<int> SearchPort{5320};
-std::atomic<int> SearchTimeout{1};
 std::atomic<intptr_t> ApplicationValue{0};
 } // namespace
 
@@ -85,23 +86,23 @@ extern "C" int CS_GetPJList(uint32_t *values, uint32_t *ends, int kind, int list
 
 extern "C" int ConnectSelectGetPort(void)
 {
-  return SearchPort;
+  return kvx::lanscout::SelectionObject::Port();
 }
 
 extern "C" int ConnectSelectSetPort(int port)
 {
-  SearchPort = port;
+  kvx::lanscout::SelectionObject::SetPort(port);
   return port;
 }
 
 extern "C" int ConnectSelectGetTimeout(void)
 {
-  return SearchTimeout;
+  return kvx::lanscout::SelectionObject::Timeout();
 }
 
 extern "C" int ConnectSelectSetTimeout(int units)
 {
-  SearchTimeout = units;
+  kvx::lanscout::SelectionObject::SetTimeout(units);
   return units;
 }
 
@@ -110,4 +111,55 @@ extern "C" int ConnectSelectSetApplication(void *, intptr_t value)
 {
   ApplicationValue = value;
   return 1;
+}
+
+extern "C" void *ConnectSelectCreate(uint32_t options, void *owner, int language,
+                                     uint8_t const *adapter)
+{
+  (void)owner;
+  (void)language;
+  try
+  {
+    auto *selection = new kvx::lanscout::SelectionObject(options, adapter);
+    if (QCoreApplication::instance())
+      selection->moveToThread(QCoreApplication::instance()->thread());
+    return selection;
+  }
+  catch (...)
+  {
+    return nullptr;
+  }
+}
+
+extern "C" int ConnectSelectStart(void *handle, ConnectSelectCallbackFunction callback)
+{
+  return handle ? static_cast<kvx::lanscout::SelectionObject *>(handle)->Start(callback) : 0;
+}
+
+extern "C" int ConnectSelectRestart(void *handle, int answer)
+{
+  return handle ? static_cast<kvx::lanscout::SelectionObject *>(handle)->Restart(answer) : 0;
+}
+
+extern "C" int ConnectSelectClose(void *handle)
+{
+  return handle ? static_cast<kvx::lanscout::SelectionObject *>(handle)->Close() : 0;
+}
+
+extern "C" int ConnectSelectOpen(void *handle)
+{
+  return handle ? static_cast<kvx::lanscout::SelectionObject *>(handle)->Open() : 0;
+}
+
+extern "C" void ConnectSelectDestroy(void *handle)
+{
+  if (handle)
+    static_cast<kvx::lanscout::SelectionObject *>(handle)->Destroy();
+}
+
+extern "C" int ConnectSelectSetLastPJ(void *handle, uint8_t const *list)
+{
+  if (handle && list)
+    static_cast<kvx::lanscout::SelectionObject *>(handle)->SetLastList(list);
+  return 0;
 }
