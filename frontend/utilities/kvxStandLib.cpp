@@ -123,8 +123,26 @@ std::string GetSpecialFolderPath(int folderId)
   }
 }
 
+namespace
+{
+std::string &ProgramFolderOverride()
+{
+  static std::string folder;
+  return folder;
+}
+} // namespace
+
+void SetProgramFolder(std::string const &folder)
+{
+  ProgramFolderOverride() = folder;
+}
+
 std::string ProgramFolderPath(std::string const &fileName)
 {
+  if (!ProgramFolderOverride().empty())
+  {
+    return ProgramFolderOverride() + "/" + fileName;
+  }
   char buffer[4096];
   ssize_t const n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   std::string folder = n > 0 ? std::string(buffer, size_t(n)) : std::string("./program");

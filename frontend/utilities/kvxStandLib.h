@@ -38,6 +38,11 @@ constexpr int CsidlCommonAppData = 35;
 std::string GetSpecialFolderPath(int folderId);
 // The program's folder, a separator, then the file name.
 std::string ProgramFolderPath(std::string const &fileName);
+// Makes the folder (its path without a separator at the end) the program
+// folder of ProgramFolderPath; "" gives back the running program's folder.
+// The front end's tests place the profile, the projector control library
+// and the launcher in a scratch folder this way.
+void SetProgramFolder(std::string const &folder);
 // The path with "/" appended unless it ends in "/" or "\".
 std::string AddTrailingSeparator(std::string const &path);
 // Creates every missing folder of the path up to its last "/"; what follows

@@ -108,6 +108,11 @@ bool Begins040002(ReplyData const &data)
 }
 } // namespace
 
+int ReadKindAndState(ProjectorLink &link, int handle, int &kind, int &state)
+{
+  return ReadKind(link, handle, kind, state).Result;
+}
+
 std::string PolarityText(int kind, int horizontal, int vertical)
 {
   if (kind != 1 && kind != 4 && kind != 6)

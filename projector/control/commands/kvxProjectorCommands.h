@@ -31,6 +31,10 @@ constexpr int SettingRecordSize = 48;
 constexpr int SensorPictureSize = 972;
 constexpr int MaxProjectorName = 48;
 
+// The kind byte K and state byte S (00 C0, or 00 BF {00} on DDC/CI); the
+// exchange's result.
+int ReadKindAndState(ProjectorLink &link, int handle, int &kind, int &state);
+
 int SetPower(ProjectorLink &link, int handle, int state);
 int SetInput(ProjectorLink &link, int handle, int terminal);
 int SetPictureMute(ProjectorLink &link, int handle, int state);

@@ -87,6 +87,64 @@ extern "C"
   int PJAnyCommandEx(int handle, uint8_t const *frame, int length, uint8_t *reply, int *replyLength,
                      int receiveWaitMs);
 
+  /* Pictures to the projector's viewer: the file is made a JPEG of the
+   * projector's size by the conversion library (libPicmill.so beside this
+   * library) and sent in blocks. Mode 0 every block, 1 one block a call
+   * (the result is the blocks left), 2 ends an unfinished transfer, 3 and 4
+   * as 0 and 1 without the header reply's checks; rotation 0 to 3 quarter
+   * turns; dialog 0 none, 1 show, 2 show and keep open. */
+  int PJSetPcViewerFile(int handle, char const *path, int mode, int show, int rotation, int dialog);
+  int PJGetPcViewerInformation(int handle, uint16_t *o1, uint16_t *o2, uint16_t *o3, uint16_t *o4);
+  int PJClearPcViewerCacheFile(int handle);
+  int PJSetPcViewerBlockSize(uint16_t size);
+  int PJCommDevOpenPcViewerDialog(char const *path);
+  int PJCommDevClosePcViewerDialog(void);
+  int PJCommDevSetPcViewerDialogProcessMessage(int kind);
+  int PJCommDevCheckPcViewerDialog(int *status);
+  int PJCommDevSetPcViewerDialogMessage(char const *text, int kind);
+  int PJCommDevIsDialogCancel(void);
+
+  /* The projector's start-up logo (BMP, JPEG, GIF, PNG by extension) in
+   * blocks of 1024 bytes: PJInitLogo gives the block count, PJSetLogo the
+   * blocks still to send (one a call with the flag set). */
+  int PJInitLogo(int handle, char const *path);
+  int PJSetLogo(int oneBlock);
+  int PJGetLogoAuthority(int handle, char const *text);
+
+  /* Shows a picture on LAN projector N (1, 2, ...) of the registry key
+   * "Software\Vyr Projector Toolchest\LanSettings" (LanName<N>, LanPort<N>,
+   * DrawWait, PJSetImageFileTimeout) and waits until it is drawn; mode 0
+   * whole, 1 one block a call, 2 ends an unfinished transfer. */
+  int PJSetImageFile(int projector, char const *path, int mode);
+
+  /* Capture (X11; -4 without a display) and the JPEG quality level 0 to 2. */
+  int PJCaptureWindow(int kind, char const *path, int modifiers, int key, unsigned long window);
+  int PJCheckCaptureStatus(int slot);
+  int PJSetImageQuality(int level);
+
+  /* Services. PJNoticeDirectoryChange: mode 0 starts counting the folder's
+   * changes into *counter (one step or more per change), 1 stops, 2 gives 1
+   * while running, else 2. SearchFolderFiles lists a folder (files and
+   * subfolders, hidden and other entries left out) and gives the count;
+   * GetSearchFolderFiles copies the records (PJ_FOLDER_FILE_ENTRY_SIZE each)
+   * once. PJGetFileVersion writes the version text of the system's own
+   * libraries and programs (PJ_FILE_VERSION_SIZE bytes); other files: -2. */
+#define PJ_FOLDER_FILE_ENTRY_SIZE 300
+#define PJ_FILE_VERSION_SIZE 64
+  /* One record: 0 kind (1 file, 0 folder), 1 name (260, zero-terminated),
+   * 261 reserved (3), 264 size low, 268 size high, 272 local time text
+   * "yy/mm/dd hh:mm:ss" (20), 292 file time low, 296 file time high (100 ns
+   * units since 1601-01-01 UTC). */
+  typedef struct FolderFileEntry
+  {
+    uint8_t Bytes[PJ_FOLDER_FILE_ENTRY_SIZE];
+  } FolderFileEntry;
+  int PJNoticeDirectoryChange(int mode, char const *folder, int subtree, int *counter);
+  int SearchFolderFiles(char const *folder);
+  int GetSearchFolderFiles(FolderFileEntry *records);
+  int PJGetFileVersion(char const *path, char *text);
+  int PJExitProcDll(void);
+
   /* Error messages through the maker's dialog library. */
   int PJCommDevSetErrorMessageDisplay(int on, intptr_t owner, char const *caption);
   int PJCommDevSetNoErrorMessage(int code, int flag);

@@ -42,6 +42,7 @@ int CloseNow(HelmlinkProcess &process, int handle)
     }
     process.StopDialog = true;
   }
+  process.Viewer().Forget(handle);
   return process.Link().Close(handle);
 }
 

@@ -36,6 +36,11 @@ void HelmlinkProcess::Reset(std::unique_ptr<helmwire::Helmwire> wire, HelmlinkCl
       dialogLibrary.empty() ? helmview::HelmviewLibrary::DefaultPath(
                                   reinterpret_cast<void const *>(&HelmlinkProcess::Get))
                             : dialogLibrary);
+  process.m_Viewer = std::make_unique<ViewerTransfer>();
+  process.m_HandOver = std::make_unique<ImageHandOver>();
+  process.m_Logo = std::make_unique<LogoTransfer>();
+  process.m_Watch = std::make_unique<DirectoryWatch>();
+  process.m_Listing = std::make_unique<FolderListing>();
   process.DialogHandle = -1;
   process.DialogShown = false;
   process.StopDialog = false;

@@ -11,9 +11,15 @@
 #ifndef kvxHelmlinkProcess_h
 #define kvxHelmlinkProcess_h
 
+#include "kvxDirectoryWatch.h"
+#include "kvxFolderListing.h"
 #include "kvxHelmlinkClock.h"
 #include "kvxHelmlinkMessages.h"
+#include "kvxImageHandOver.h"
+#include "kvxLogoTransfer.h"
+#include "kvxPicmillLibrary.h"
 #include "kvxProjectorLink.h"
+#include "kvxViewerTransfer.h"
 
 #include <memory>
 #include <mutex>
@@ -35,6 +41,13 @@ public:
 
   ProjectorLink &Link() { return *m_Link; }
   HelmlinkMessages &Messages() { return *m_Messages; }
+  ViewerTransfer &Viewer() { return *m_Viewer; }
+  ImageHandOver &HandOver() { return *m_HandOver; }
+  LogoTransfer &Logo() { return *m_Logo; }
+  DirectoryWatch &Watch() { return *m_Watch; }
+  FolderListing &Listing() { return *m_Listing; }
+  // Loaded on first use and kept (a reset keeps it too).
+  PicmillLibrary &Picmill() { return m_Picmill; }
 
   // Runs one export under the lock; -1 when this thread is inside one.
   template <class Body> static int Run(Body body)
@@ -69,6 +82,12 @@ private:
   HelmlinkSteadyClock m_SteadyClock;
   std::unique_ptr<ProjectorLink> m_Link;
   std::unique_ptr<HelmlinkMessages> m_Messages;
+  std::unique_ptr<ViewerTransfer> m_Viewer = std::make_unique<ViewerTransfer>();
+  std::unique_ptr<ImageHandOver> m_HandOver = std::make_unique<ImageHandOver>();
+  std::unique_ptr<LogoTransfer> m_Logo = std::make_unique<LogoTransfer>();
+  std::unique_ptr<DirectoryWatch> m_Watch = std::make_unique<DirectoryWatch>();
+  std::unique_ptr<FolderListing> m_Listing = std::make_unique<FolderListing>();
+  PicmillLibrary m_Picmill;
 };
 } // namespace helmlink
 } // namespace kvx

@@ -106,8 +106,39 @@ bool HelmlinkMessages::BindIndicator()
       all = all && m_Library.Find(name);
     }
     m_IndicatorBound = all;
+    m_OpenIndic = m_Library.Get<helmview::OpenIndicDialogFunction>("PjDispOpenIndicDialog");
+    m_UpdateStatus =
+        m_Library.Get<helmview::UpdateStatusIndicDialogFunction>("PjDispUpdateStatusIndicDialog");
+    m_CloseIndic = m_Library.Get<helmview::CloseIndicDialogFunction>("PjDispCloseIndicDialog");
+    m_PathMsg =
+        m_Library.Get<helmview::UpdatePathMsgIndicDialogFunction>("PjDispUpdatePathMsgIndicDialog");
   }
   return m_IndicatorBound;
+}
+
+int HelmlinkMessages::OpenIndicDialog(char const *path, int total, int startTick)
+{
+  return m_IndicatorBound ? m_OpenIndic(path, total, startTick) : -21;
+}
+
+int HelmlinkMessages::UpdateStatusIndicDialog(int status, int value, int tick)
+{
+  return m_IndicatorBound ? m_UpdateStatus(status, value, tick) : -21;
+}
+
+int HelmlinkMessages::UpdateBlockIndicDialog(int blocks)
+{
+  return m_IndicatorBound ? m_UpdateBlock(blocks) : -21;
+}
+
+int HelmlinkMessages::CloseIndicDialog()
+{
+  return m_IndicatorBound ? m_CloseIndic() : -21;
+}
+
+int HelmlinkMessages::UpdatePathMsgIndicDialog(char const *text, int kind)
+{
+  return m_IndicatorBound ? m_PathMsg(text, kind) : -21;
 }
 
 void HelmlinkMessages::ResetIndicator()

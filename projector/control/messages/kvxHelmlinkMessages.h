@@ -47,6 +47,15 @@ public:
   void CloseConnectDialog();
   int CheckIndicDialog(int *status);
 
+  // The indicator dialog of the viewer transfer; false (-21 to the caller)
+  // when the library or one of its six functions is missing.
+  bool BindIndicatorDialog() { return BindIndicator(); }
+  int OpenIndicDialog(char const *path, int total, int startTick);
+  int UpdateStatusIndicDialog(int status, int value, int tick);
+  int UpdateBlockIndicDialog(int blocks);
+  int CloseIndicDialog();
+  int UpdatePathMsgIndicDialog(char const *text, int kind);
+
   static constexpr int MaxNoMessageCodes = 256;
   static constexpr std::size_t MaxCaption = 300;
 
@@ -66,6 +75,10 @@ private:
   helmview::CloseConnectDialogFunction m_CloseConnect = nullptr;
   helmview::CheckIndicDialogFunction m_CheckIndic = nullptr;
   helmview::UpdateBlockIndicDialogFunction m_UpdateBlock = nullptr;
+  helmview::OpenIndicDialogFunction m_OpenIndic = nullptr;
+  helmview::UpdateStatusIndicDialogFunction m_UpdateStatus = nullptr;
+  helmview::CloseIndicDialogFunction m_CloseIndic = nullptr;
+  helmview::UpdatePathMsgIndicDialogFunction m_PathMsg = nullptr;
   bool m_IndicatorBound = false;
 };
 } // namespace helmlink

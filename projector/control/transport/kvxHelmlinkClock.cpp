@@ -29,6 +29,7 @@ void HelmlinkSteadyClock::Slice()
 
 void HelmlinkFakeClock::Sleep(int ms)
 {
+  Sleeps.push_back(ms);
   std::this_thread::sleep_for(std::chrono::microseconds(RealSliceUs));
   if (ms > 0)
   {

@@ -12,6 +12,7 @@
 #define kvxHelmlinkClock_h
 
 #include <cstdint>
+#include <vector>
 
 namespace kvx
 {
@@ -49,6 +50,8 @@ public:
   void Advance(std::int64_t ms) { m_Now += ms; }
 
   int SliceMs = 20;
+  // Every sleep asked for, in order.
+  std::vector<int> Sleeps;
   // Real microseconds each wait takes.
   int RealSliceUs = 1000;
 

@@ -475,11 +475,6 @@ KVX_JNI(jfloat, Vector2_1y_1get)(JNIEnv *, jclass, jlong self)
   return object->Gety();
 }
 
-KVX_JNI(void, delete_1Vector2)(JNIEnv *, jclass, jlong handle)
-{
-  delete FromHandle<kvx::Vector2>(handle);
-}
-
 KVX_JNI(jobject, Camera_1GetOutputImageContainer)(JNIEnv *env, jclass, jlong self)
 {
   KVX_SELF(kvx::Camera, nullptr);

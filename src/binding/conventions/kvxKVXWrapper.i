@@ -27,6 +27,47 @@
 
 %include "std_string.i"
 
+// A null reference argument: "<type> & reference is null" (or "<type>
+// const & reference is null"), spelled as the declaration writes the type.
+%typemap(in) SWIGTYPE & %{
+  $1 = *($&1_ltype)&$input;
+  if (!$1)
+  {
+    SWIG_JavaThrowException(jenv, SWIG_JavaNullPointerException, "$1_type reference is null");
+    return $null;
+  }
+%}
+%typemap(in) bool &, signed char &, unsigned char &, short &, unsigned short &, int &,
+    unsigned int &, long &, unsigned long &, long long &, unsigned long long &, float &,
+    double & %{
+  $1 = *($&1_ltype)&$input;
+  if (!$1)
+  {
+    SWIG_JavaThrowException(jenv, SWIG_JavaNullPointerException, "$1_type reference is null");
+    return $null;
+  }
+%}
+
+// Constructors and destructors only where a table declares them.
+%nodefaultctor;
+%nodefaultdtor;
+
+// std::string arguments: a null String is "null std::string".
+%typemap(in) std::string %{
+  if (!kvx::jni::ToString(jenv, $input, $1))
+  {
+    return $null;
+  }
+%}
+%typemap(in) std::string const & ($*1_ltype text) %{
+  if (!kvx::jni::ToString(jenv, $input, text))
+  {
+    return $null;
+  }
+  $1 = &text;
+%}
+%typemap(out) std::string %{ $result = kvx::jni::FromString(jenv, $1); %}
+
 // A null object handle: nothing is called.
 %typemap(check) SWIGTYPE *self %{
   if (!$1)
@@ -99,3 +140,12 @@
 %typemap(out) kvx::ImageContainer *KVX_JAVA_IMAGE %{
   $result = kvx::jni::ImageFromContainer(jenv, $1);
 %}
+
+// The natives written by hand share the one Java class with the generated ones.
+%include "kvxHandWrittenNatives.i"
+
+// The tables.
+%include "kvxDisplayClasses.i"
+%include "kvxScreenClasses.i"
+%include "kvxCameraClasses.i"
+%include "kvxSequenceClasses.i"

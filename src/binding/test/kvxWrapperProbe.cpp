@@ -2,13 +2,18 @@
 // and the engine directly where no exposed operation shows a rule (a wide
 // string list that starts empty, a picture of a chosen type, a report from
 // an engine thread, the registry as the front end sees it).
+#include "kvxCalibrationSequence.h"
 #include "kvxImageContainer.h"
 #include "kvxJniConventions.h"
+#include "kvxMemoryWindow.h"
 #include "kvxNullCamera.h"
 #include "kvxRegistry.h"
 #include "kvxVYRKXConfiguration.h"
 #include "kvxWarpEngineManager.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -169,5 +174,109 @@ extern "C"
       return nullptr;
     }
     return env->NewStringUTF(text.c_str());
+  }
+
+  // Native cells for the tables' cell and pointer arguments: zeroed memory
+  // of `bytes`, read and written element by element.
+  JNIEXPORT jlong JNICALL Java_KVXProbe_newCell(JNIEnv *, jclass, jint bytes)
+  {
+    return ToHandle(std::calloc(static_cast<size_t>(bytes < 8 ? 8 : bytes), 1));
+  }
+  JNIEXPORT void JNICALL Java_KVXProbe_freeCell(JNIEnv *, jclass, jlong cell)
+  {
+    std::free(FromHandle<void>(cell));
+  }
+  JNIEXPORT jfloat JNICALL Java_KVXProbe_getFloat(JNIEnv *, jclass, jlong cell, jint i)
+  {
+    return FromHandle<float>(cell)[i];
+  }
+  JNIEXPORT void JNICALL Java_KVXProbe_setFloat(JNIEnv *, jclass, jlong cell, jint i, jfloat v)
+  {
+    FromHandle<float>(cell)[i] = v;
+  }
+  JNIEXPORT jdouble JNICALL Java_KVXProbe_getDouble(JNIEnv *, jclass, jlong cell, jint i)
+  {
+    return FromHandle<double>(cell)[i];
+  }
+  JNIEXPORT void JNICALL Java_KVXProbe_setDouble(JNIEnv *, jclass, jlong cell, jint i, jdouble v)
+  {
+    FromHandle<double>(cell)[i] = v;
+  }
+  JNIEXPORT jint JNICALL Java_KVXProbe_getInt(JNIEnv *, jclass, jlong cell, jint i)
+  {
+    return FromHandle<int>(cell)[i];
+  }
+  JNIEXPORT void JNICALL Java_KVXProbe_setInt(JNIEnv *, jclass, jlong cell, jint i, jint v)
+  {
+    FromHandle<int>(cell)[i] = v;
+  }
+  JNIEXPORT jlong JNICALL Java_KVXProbe_getLong(JNIEnv *, jclass, jlong cell)
+  {
+    long value = 0;
+    std::memcpy(&value, FromHandle<void>(cell), sizeof value);
+    return value;
+  }
+  JNIEXPORT void JNICALL Java_KVXProbe_setLong(JNIEnv *, jclass, jlong cell, jlong v)
+  {
+    long const value = static_cast<long>(v);
+    std::memcpy(FromHandle<void>(cell), &value, sizeof value);
+  }
+  JNIEXPORT jboolean JNICALL Java_KVXProbe_getBool(JNIEnv *, jclass, jlong cell, jint i)
+  {
+    return FromHandle<bool>(cell)[i];
+  }
+  JNIEXPORT void JNICALL Java_KVXProbe_setBool(JNIEnv *, jclass, jlong cell, jint i, jboolean v)
+  {
+    FromHandle<bool>(cell)[i] = v;
+  }
+  // A text stream for the print operations, and what was written to it.
+  JNIEXPORT jlong JNICALL Java_KVXProbe_newStream(JNIEnv *, jclass)
+  {
+    return ToHandle(static_cast<std::ostream *>(new std::ostringstream));
+  }
+  JNIEXPORT jstring JNICALL Java_KVXProbe_streamText(JNIEnv *env, jclass, jlong stream)
+  {
+    auto *text = static_cast<std::ostringstream *>(FromHandle<std::ostream>(stream));
+    return env->NewStringUTF(text->str().c_str());
+  }
+  JNIEXPORT void JNICALL Java_KVXProbe_deleteStream(JNIEnv *, jclass, jlong stream)
+  {
+    delete static_cast<std::ostringstream *>(FromHandle<std::ostream>(stream));
+  }
+  // An off-screen window of w x h for the displays, and a digest of its
+  // pixels (changes whenever anything is drawn).
+  JNIEXPORT jlong JNICALL Java_KVXProbe_newMemoryWindow(JNIEnv *, jclass, jint w, jint h)
+  {
+    auto *window = new kvx::platform::MemoryWindow(kvx::platform::Rect{0, 0, w, h});
+    return ToHandle(static_cast<kvx::platform::Window *>(window));
+  }
+  JNIEXPORT jlong JNICALL Java_KVXProbe_windowDigest(JNIEnv *, jclass, jlong handle)
+  {
+    auto *window =
+        static_cast<kvx::platform::MemoryWindow *>(FromHandle<kvx::platform::Window>(handle));
+    kvx::platform::Framebuffer &content = window->GetContent();
+    uint64_t digest = 1469598103934665603ull;
+    size_t const n = static_cast<size_t>(content.GetWidth()) * content.GetHeight() * 4;
+    for (size_t k = 0; k < n; ++k)
+    {
+      digest = (digest ^ content.GetData()[k]) * 1099511628211ull;
+    }
+    return static_cast<jlong>(digest);
+  }
+  JNIEXPORT void JNICALL Java_KVXProbe_deleteMemoryWindow(JNIEnv *, jclass, jlong handle)
+  {
+    delete static_cast<kvx::platform::MemoryWindow *>(FromHandle<kvx::platform::Window>(handle));
+  }
+  // The calibration sequence's lock file, and its recovery as an error
+  // callback (the form the front end hands to a sequence).
+  JNIEXPORT jstring JNICALL Java_KVXProbe_calibrationLockFile(JNIEnv *env, jclass)
+  {
+    return env->NewStringUTF(
+        kvx::ProjectorCalibrationTaskSequence::GetCalibrationLockFileName().c_str());
+  }
+  JNIEXPORT jlong JNICALL Java_KVXProbe_recoverFromErrorFunction(JNIEnv *, jclass)
+  {
+    void (*recover)(void *, int const &) = &kvx::CalibrationSequence::RecoverFromError;
+    return static_cast<jlong>(reinterpret_cast<uintptr_t>(recover));
   }
 }

@@ -39,6 +39,9 @@ public:
   int GetEndAutomatically() const { return m_EndAutomatically; }
   int GetCalibrationSequenceNumber() const { return m_CalibrationSequenceNumber; }
   int GetShouldToggle() const { return m_ShouldToggle; }
+  void SetShouldToggle(int const &v) { m_ShouldToggle = v; }
+  // Whether the sequence can start, for callers outside the sequence.
+  int IsReadyToBegin() { return this->AreWeReadyToBegin(); }
 
   void RecoverFromError(int const &code) override;
   static void RecoverFromError(void *sequence, int const &code);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +127,12 @@ TEST(KvxCalibrate, WholeCalibrationOnTheSimulator)
     expected.push_back("[Projector" + std::to_string(p) + "]");
   }
   EXPECT_EQ(sections, expected);
+  // The shipped grid fits the projectors' transfer frame: 17 columns, 13
+  // rows after the direction flag.
+  auto const first = std::find(result.begin(), result.end(), "[Projector1]");
+  ASSERT_GE(std::distance(first, result.end()), std::ptrdiff_t(4));
+  EXPECT_EQ(first[2], "17");
+  EXPECT_EQ(first[3], "13");
 
   // The OPENMESH files, and nothing else but the result file placed.
   int meshes = 0;

@@ -156,10 +156,11 @@ TEST(WarpReading, TextureSpaceMeshIsPlacedAsTheRendererDrawsIt)
   EXPECT_EQ(read.GetKind(), WarpReading::TextureMesh);
   EXPECT_TRUE(read.HasBlend());
   EXPECT_EQ(read.FoldedFaces(), 0);
-  // A vertex at file row y lands on pixel row y - 1.
+  // A vertex at file position (x, y) lands half a pixel before pixel (x, y):
+  // the file counts from the pixel's corner.
   Point2 content;
   double alpha = 0.0;
-  ASSERT_TRUE(read.Forward(30.0, 19.0, content, alpha));
+  ASSERT_TRUE(read.Forward(29.5, 19.5, content, alpha));
   EXPECT_NEAR(content.X, 0.3, 1e-6);
   EXPECT_NEAR(content.Y, 0.2, 1e-6);
   // The weight falls towards the vertex of weight 0.
@@ -167,8 +168,8 @@ TEST(WarpReading, TextureSpaceMeshIsPlacedAsTheRendererDrawsIt)
   EXPECT_LT(alpha, 0.05);
   Point2 pixel;
   ASSERT_TRUE(read.Inverse(Point2{0.5, 0.25, true}, pixel));
-  EXPECT_NEAR(pixel.X, 50.0, 1e-4);
-  EXPECT_NEAR(pixel.Y, 24.0, 1e-4);
+  EXPECT_NEAR(pixel.X, 49.5, 1e-4);
+  EXPECT_NEAR(pixel.Y, 24.5, 1e-4);
 
   {
     OpenMesh mesh;

@@ -1,6 +1,7 @@
 #include "kvxSimulatedProjector.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace kvx
@@ -217,6 +218,154 @@ void SimulatedProjector::KeepBlock(Bytes const &data)
   LastBlock = block;
 }
 
+bool SimulatedProjector::SaveViewerPicture(std::string const &path) const
+{
+  std::FILE *f = std::fopen(path.c_str(), "wb");
+  if (!f)
+  {
+    return false;
+  }
+  bool ok = std::fwrite(Viewer.Data.data(), 1, Viewer.Data.size(), f) == Viewer.Data.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+Bytes SimulatedProjector::ViewerHeader(int id1, int id2, Bytes const &data)
+{
+  ++ViewerHeaders;
+  if (data.size() < 34 || data.size() != 34u + data[32])
+  {
+    return ErrorReply(id1, id2, 5, 0);
+  }
+  auto le16 = [&](std::size_t at) { return data[at] | (data[at + 1] << 8); };
+  int size = static_cast<int>(data[1] | (data[2] << 8) | (data[3] << 16) |
+                              (static_cast<std::uint32_t>(data[4]) << 24));
+  std::string name(data.begin() + 33, data.begin() + 33 + data[32]);
+  Bytes reply(16, 0);
+  if (data[0] == 1)
+  {
+    bool held = ViewerAlreadyHeld || (Viewer.Complete && Viewer.Name == name);
+    Viewer.Shown = held;
+    reply[0] = held ? 1 : 0;
+    return Reply(id1, id2, reply);
+  }
+  int width = le16(13);
+  int height = le16(15);
+  // A picture above the viewer's size is refused, as a projector does.
+  if (width > PanelWidth || height > PanelHeight)
+  {
+    return ErrorReply(id1, id2, 5, 1);
+  }
+  if (ViewerAlreadyHeld || (Viewer.Complete && Viewer.Name == name && Viewer.Size == size))
+  {
+    reply[0] = 1;
+    return Reply(id1, id2, reply);
+  }
+  int blockSize = le16(17);
+  if (size < 0 || blockSize <= 0 || blockSize > 4000)
+  {
+    return ErrorReply(id1, id2, 5, 2);
+  }
+  Viewer = ViewerPicture();
+  Viewer.Name = name;
+  Viewer.Size = size;
+  Viewer.Width = width;
+  Viewer.Height = height;
+  Viewer.BlockSize = blockSize;
+  Viewer.Total = (size + blockSize - 1) / blockSize;
+  Viewer.Data.assign(static_cast<std::size_t>(size), 0);
+  Viewer.Got.assign(static_cast<std::size_t>(Viewer.Total), false);
+  Viewer.Complete = Viewer.Total == 0;
+  PutLE16(reply, 14, Viewer.Total);
+  return Reply(id1, id2, reply);
+}
+
+Bytes SimulatedProjector::ViewerBlock(int id1, int id2, Bytes const &data)
+{
+  if (data.size() < 4)
+  {
+    return ErrorReply(id1, id2, 5, 3);
+  }
+  int number = data[0] | (data[1] << 8);
+  int n = data[2] | (data[3] << 8);
+  if (number == DropAtViewerBlock)
+  {
+    DropAtViewerBlock = -1;
+    m_Drop = true;
+    return {};
+  }
+  if (number == 0xFFFF)
+  {
+    // The abort block.
+    Viewer.Problem = "aborted";
+    return Reply(id1, id2, Bytes(data.begin(), data.begin() + 4));
+  }
+  Viewer.Blocks.push_back(number);
+  std::size_t at = static_cast<std::size_t>(number) * Viewer.BlockSize;
+  if (number >= Viewer.Total || n > Viewer.BlockSize || data.size() != 4u + Viewer.BlockSize ||
+      at + n > Viewer.Data.size() || (number + 1 < Viewer.Total && n != Viewer.BlockSize))
+  {
+    Viewer.Problem = "block " + std::to_string(number) + " does not fit";
+    return ErrorReply(id1, id2, 5, 3);
+  }
+  std::copy(data.begin() + 4, data.begin() + 4 + n, Viewer.Data.begin() + at);
+  Viewer.Got[number] = true;
+  if (std::all_of(Viewer.Got.begin(), Viewer.Got.end(), [](bool got) { return got; }))
+  {
+    Viewer.Complete = true;
+    Viewer.Sum = 0;
+    for (std::uint8_t b : Viewer.Data)
+    {
+      Viewer.Sum += b;
+    }
+  }
+  if (SilentViewerBlocks > 0)
+  {
+    --SilentViewerBlocks;
+    return {};
+  }
+  return Reply(id1, id2, Bytes(data.begin(), data.begin() + 4));
+}
+
+Bytes SimulatedProjector::LogoBlock(int id1, int id2, Bytes const &data)
+{
+  if (data.size() != 4 + 1024)
+  {
+    Logo.Problem = "block length";
+    return ErrorReply(id1, id2, 5, 0);
+  }
+  int number = data[0] | (data[1] << 8);
+  int n = data[2] | (data[3] << 8);
+  if (number == DropAtLogoBlock)
+  {
+    DropAtLogoBlock = -1;
+    m_Drop = true;
+    return {};
+  }
+  Logo.Received.push_back(number);
+  if (static_cast<std::size_t>(number) * 1024 < Logo.Data.size())
+  {
+    // A block sent again: it replaces what it carried before.
+    Logo.Data.resize(static_cast<std::size_t>(number) * 1024);
+  }
+  if (n < 1 || n > 1024 || number >= Logo.Blocks ||
+      static_cast<std::size_t>(number) * 1024 != Logo.Data.size())
+  {
+    Logo.Problem = "block " + std::to_string(number) + " out of order or size";
+    return ErrorReply(id1, id2, 5, 0);
+  }
+  if (std::any_of(data.begin() + 4 + n, data.end(), [](std::uint8_t b) { return b != 0; }))
+  {
+    Logo.Problem = "bytes behind the file bytes of block " + std::to_string(number);
+  }
+  Logo.Data.insert(Logo.Data.end(), data.begin() + 4, data.begin() + 4 + n);
+  if (SilentLogoBlocks > 0)
+  {
+    --SilentLogoBlocks;
+    return {};
+  }
+  return Reply(id1, id2, Bytes(8, 0));
+}
+
 Bytes SimulatedProjector::Answer(int id1, int id2, Bytes const &data)
 {
   auto byte = [&](std::size_t n) { return n < data.size() ? data[n] : 0; };
@@ -277,7 +426,7 @@ Bytes SimulatedProjector::Answer(int id1, int id2, Bytes const &data)
   case 0x00C0:
     return Reply(id1, id2, BasicInformation());
   case 0x0081:
-    return Reply(id1, id2, {static_cast<std::uint8_t>(On ? 0x00 : 0x10)});
+    return Reply(id1, id2, {static_cast<std::uint8_t>((On ? 0x00 : 0x10) | (Busy ? 0x20 : 0))});
   case 0x0303:
   case 0x0304:
   case 0x0305:
@@ -378,6 +527,74 @@ Bytes SimulatedProjector::Answer(int id1, int id2, Bytes const &data)
     }
     return Reply(id1, id2, reply);
   }
+  case 0x0180:
+  {
+    if (data.size() != 6)
+    {
+      return ErrorReply(id1, id2, 5, 0);
+    }
+    Logo = LogoPicture();
+    Logo.Size = static_cast<int>(data[0] | (data[1] << 8) | (data[2] << 16) |
+                                 (static_cast<std::uint32_t>(data[3]) << 24));
+    Logo.Blocks = data[4] | (data[5] << 8);
+    if (Logo.Size < 0 || Logo.Blocks != (Logo.Size + 1023) / 1024)
+    {
+      Logo.Problem = "block count";
+    }
+    Logo.Data.clear();
+    return Reply(id1, id2, {static_cast<std::uint8_t>(LogoRefused ? 0 : 1), 0});
+  }
+  case 0x0181:
+  {
+    Logo.Format = byte(0);
+    return Reply(id1, id2, {0, 0});
+  }
+  case 0x0182:
+    return LogoBlock(id1, id2, data);
+  case 0x0185:
+  {
+    std::uint8_t answer = 0;
+    if (LogoPollsPending > 0)
+    {
+      --LogoPollsPending;
+      answer = 1;
+    }
+    return Reply(id1, id2, {answer, 0});
+  }
+  case 0x0184:
+  {
+    Bytes reply(2, 0);
+    PutLE16(reply, 0, Logo.Sum());
+    return Reply(id1, id2, reply);
+  }
+  case 0x0186:
+  {
+    Logo.Finished = true;
+    if (static_cast<int>(Logo.Data.size()) != Logo.Size && Logo.Problem.empty())
+    {
+      Logo.Problem = "size";
+    }
+    return Reply(id1, id2, {0});
+  }
+  case 0x0188:
+  {
+    LastAuthority.assign(data.begin(), std::find(data.begin(), data.end(), 0));
+    return Reply(id1, id2, {static_cast<std::uint8_t>(LastAuthority == LogoAuthority ? 0 : 1)});
+  }
+  case 0x01A0:
+  {
+    Bytes reply(4, 0);
+    if (byte(0) == 2)
+    {
+      Viewer = ViewerPicture();
+    }
+    reply[0] = ViewerSupported ? 1 : 0;
+    return Reply(id1, id2, reply);
+  }
+  case 0x01A2:
+    return ViewerHeader(id1, id2, data);
+  case 0x01A3:
+    return ViewerBlock(id1, id2, data);
   case 0x01A1:
   {
     Bytes reply(16, 0);

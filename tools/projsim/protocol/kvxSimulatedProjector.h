@@ -55,6 +55,48 @@ struct CorrectionBlock
   Bytes Block;
 };
 
+// The picture the viewer holds (01 A2 header, 01 A3 blocks).
+struct ViewerPicture
+{
+  std::string Name;
+  int Size = 0;
+  int Width = 0;
+  int Height = 0;
+  int BlockSize = 0;
+  int Total = 0;
+  Bytes Data;
+  std::vector<bool> Got;
+  // Block numbers in the order they came.
+  std::vector<int> Blocks;
+  bool Complete = false;
+  bool Shown = false;
+  // The sum of the bytes received, and what was wrong with the blocks.
+  std::uint32_t Sum = 0;
+  std::string Problem;
+};
+
+// The logo the projector received (01 80, 01 81, 01 82 blocks, 01 84 sum,
+// 01 86 finish).
+struct LogoPicture
+{
+  int Size = 0;
+  int Blocks = 0;
+  int Format = -1;
+  Bytes Data;
+  std::vector<int> Received; // block numbers in order
+  bool Finished = false;
+  std::string Problem;
+  std::uint16_t Sum() const
+  {
+    unsigned sum = 0;
+    for (std::uint8_t b : Data)
+    {
+      sum += b;
+    }
+    return static_cast<std::uint16_t>(sum);
+  }
+};
+
 class SimulatedProjector
 {
 public:
@@ -105,6 +147,37 @@ public:
   std::int32_t Counters[4] = {1000, 2000, 3000, 4000};
   Bytes ErrorStatus = Bytes(12, 0);
 
+  // The viewer: support, the picture, faults (the next n block replies
+  // never come; the connection drops when block k arrives; every header is
+  // answered "already held").
+  bool ViewerSupported = true;
+  ViewerPicture Viewer;
+  int ViewerHeaders = 0;
+  int SilentViewerBlocks = 0;
+  int DropAtViewerBlock = -1;
+  bool ViewerAlreadyHeld = false;
+  // Writes the viewer's picture bytes to a file.
+  bool SaveViewerPicture(std::string const &path) const;
+  // True once after a frame that should drop the connection.
+  bool TakeDrop()
+  {
+    bool drop = m_Drop;
+    m_Drop = false;
+    return drop;
+  }
+
+  // The logo, its authority text, and faults: the announcement refused, the
+  // next n block replies never come, the projector busy, polls answering
+  // "not yet", the connection dropping when block k arrives.
+  LogoPicture Logo;
+  std::string LogoAuthority = "VYR";
+  std::string LastAuthority;
+  bool LogoRefused = false;
+  int SilentLogoBlocks = 0;
+  bool Busy = false;
+  int LogoPollsPending = 0;
+  int DropAtLogoBlock = -1;
+
   CorrectionBlock LastBlock;
   int Frames = 0;
   int ChecksumErrors = 0;
@@ -118,6 +191,10 @@ private:
   Bytes BasicInformation() const;
   Bytes GainRead(int item, int second, bool thirdKind);
   void KeepBlock(Bytes const &data);
+  Bytes ViewerHeader(int id1, int id2, Bytes const &data);
+  Bytes ViewerBlock(int id1, int id2, Bytes const &data);
+  Bytes LogoBlock(int id1, int id2, Bytes const &data);
+  bool m_Drop = false;
 
   std::map<std::pair<int, int>, std::deque<ScriptedError>> m_Scripted;
   ScriptedError m_Next{0, 0, 0};

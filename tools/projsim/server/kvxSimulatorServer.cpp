@@ -326,6 +326,11 @@ void SimulatorServer::HandleFrames(Connection &connection)
       else
       {
         reply = m_Projectors[connection.Projector].Handle(frame);
+        if (m_Projectors[connection.Projector].TakeDrop())
+        {
+          reset = true;
+          Note(connection.Projector, "reset", nullptr);
+        }
       }
     }
     if (reset)

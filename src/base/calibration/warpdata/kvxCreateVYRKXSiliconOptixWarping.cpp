@@ -21,10 +21,13 @@
 #include "kvxTriangleMesh.h"
 #include "kvxWideText.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -130,6 +133,88 @@ SmartPointer<DataArray<Vector2>> UnsetSamples(RectilinearGrid const &grid)
   }
   samples->Fill(Vector2());
   return samples;
+}
+
+// The second difference of one coordinate along a grid line through node k
+// (stride apart), from the nearest three defined nodes; false when there are
+// none. Below a few roundings of the values it is taken as none, so a
+// straight map keeps its samples to the last digit.
+bool SecondDifference(DataArray<Vector2> const &samples, Vector2 const &unset, int const &k,
+                      int const &index, int const &count, int const &stride, Vector2 &difference)
+{
+  auto const defined = [&unset](Vector2 const &v)
+  { return v.IsInitialized() && !(v.Getx() == unset.Getx() && v.Gety() == unset.Gety()); };
+  for (int centre : {index, index - 1, index + 1})
+  {
+    if (centre < 1 || centre + 1 >= count)
+    {
+      continue;
+    }
+    int const m = k + (centre - index) * stride;
+    Vector2 const &a = samples[static_cast<unsigned>(m - stride)];
+    Vector2 const &b = samples[static_cast<unsigned>(m)];
+    Vector2 const &c = samples[static_cast<unsigned>(m + stride)];
+    if (!defined(a) || !defined(b) || !defined(c))
+    {
+      continue;
+    }
+    auto const second = [](double const &u, double const &v, double const &w)
+    {
+      double const d = u - 2.0 * v + w;
+      double const noise = 8.0 * std::numeric_limits<float>::epsilon() *
+                           std::max(std::fabs(u), std::max(std::fabs(v), std::fabs(w)));
+      return std::fabs(d) > noise ? d : 0.0;
+    };
+    difference = Vector2(static_cast<float>(second(a.Getx(), b.Getx(), c.Getx())),
+                         static_cast<float>(second(a.Gety(), b.Gety(), c.Gety())));
+    return true;
+  }
+  return false;
+}
+
+// The reader interpolates the samples bilinearly over whole cells, a chord
+// that misses a curved map by up to an eighth of the cell's second
+// difference at the cell's middle. Lowering every node by a twelfth of its
+// second differences lets the chord follow the map's mean over the cell;
+// a map that is linear along a grid line is left as it is.
+void FitSamplesToTheCells(RectilinearGrid const &grid, Vector2 const &unset,
+                          DataArray<Vector2> &samples)
+{
+  int const nx = grid.GetNumx();
+  int const ny = grid.GetNumy();
+  if (static_cast<int>(samples.GetNumElements()) < nx * ny)
+  {
+    return;
+  }
+  std::vector<Vector2> corrected(static_cast<size_t>(nx) * static_cast<size_t>(ny));
+  for (int j = 0; j < ny; ++j)
+  {
+    for (int i = 0; i < nx; ++i)
+    {
+      int const k = j * nx + i;
+      Vector2 const &p = samples[static_cast<unsigned>(k)];
+      double x = p.Getx();
+      double y = p.Gety();
+      Vector2 d;
+      if (SecondDifference(samples, unset, k, i, nx, 1, d))
+      {
+        x -= d.Getx() / 12.0;
+        y -= d.Gety() / 12.0;
+      }
+      if (SecondDifference(samples, unset, k, j, ny, nx, d))
+      {
+        x -= d.Getx() / 12.0;
+        y -= d.Gety() / 12.0;
+      }
+      corrected[static_cast<size_t>(k)] =
+          x == p.Getx() && y == p.Gety() ? p
+                                         : Vector2(static_cast<float>(x), static_cast<float>(y));
+    }
+  }
+  for (int k = 0; k < nx * ny; ++k)
+  {
+    samples[static_cast<unsigned>(k)] = corrected[static_cast<size_t>(k)];
+  }
 }
 } // namespace
 
@@ -519,6 +604,16 @@ int CreateVYRKXSiliconOptixWarping::Reverse(int const &projector, int const &lef
     return KVX_FAILED_TO_ALLOCATE_MEMORY;
   }
   SmoothSamples(grid, samples);
+  // Point samples unless the settings ask for samples fitted to the cells
+  // (for a projector on a curved screen).
+  int fit = 0;
+  ClassInitializer::Get("SiliconFitSamplesToCells", fit, 0, 0, 1);
+  if (fit)
+  {
+    // Uncovered samples hold the unset point mapped to output space.
+    FitSamplesToTheCells(
+        *grid, ScreenToOutput(screenRectangle, outputWidth, outputHeight)(Vector2()), *samples);
+  }
   if (m_UseSiliconOptixFrustumView == 1)
   {
     auto frustum = MakeNew<FrustumTransform>();

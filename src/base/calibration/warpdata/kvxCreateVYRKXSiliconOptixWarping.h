@@ -86,7 +86,9 @@ public:
 
   // Samples one projector: for every input grid point its output position
   // (Reverse, direction 1), or for every output grid point its input
-  // position (Forward, direction 0), and writes the section.
+  // position (Forward, direction 0), and writes the section. With
+  // "SiliconFitSamplesToCells" = 1 the reverse samples are fitted to the
+  // bilinear cells the projector reads them in.
   int Forward(int const &projector, int const &left, int const &top, int const &width,
               int const &height, int const &inputWidth, int const &inputHeight,
               int const &outputWidth, int const &outputHeight, TriangleMesh const &inputSpaceMesh,

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -49,6 +50,64 @@ std::vector<std::string> Lines(std::string const &path)
     start = end == std::string::npos ? text.size() : end + 1;
   }
   return lines;
+}
+
+// A curved map, as a projector lights a curved screen: output pixels of
+// input pixel (x, y), bent by up to 0.1 of the content each way.
+kvx::Vector2 CurvedOutput(double const &x, double const &y)
+{
+  double const pi = 3.14159265358979;
+  double const s = (x + 0.5) / 1024.0;
+  double const t = (y + 0.5) / 768.0;
+  return kvx::Vector2(static_cast<float>(1024.0 * (s + 0.1 * std::sin(pi * s) * (0.5 + t))),
+                      static_cast<float>(768.0 * (t - 0.08 * std::sin(pi * t) * (1.0 - s))));
+}
+
+// One projector whose 8-pixel input mesh carries the curved map.
+kvx::SmartPointer<kvx::ProjectorCalibrationData> CurvedCalibration()
+{
+  int const nx = 130;
+  int const ny = 98;
+  auto mesh = kvx::MakeNew<kvx::RectilinearConnectivityTriangleMesh>();
+  mesh->SetNumx(nx);
+  mesh->SetNumy(ny);
+  mesh->SetNumPoints(nx * ny);
+  mesh->SetNumTriangles(2 * (nx - 1) * (ny - 1));
+  EXPECT_EQ(mesh->Allocate(), 0);
+  auto screen = kvx::testing::Filled<kvx::Vector2>(nx * ny, kvx::Vector2());
+  for (int j = 0; j < ny; ++j)
+  {
+    for (int i = 0; i < nx; ++i)
+    {
+      double const x = 8.0 * i - 4.0;
+      double const y = 8.0 * j - 4.0;
+      mesh->AddPoint(j * nx + i, float(x), float(y));
+      kvx::Vector2 const out = CurvedOutput(x, y);
+      (*screen)[static_cast<unsigned>(j * nx + i)] =
+          kvx::Vector2(out.Getx() / 1024.0f, out.Gety() / 768.0f);
+    }
+  }
+  mesh->FillInTriangles();
+  auto data = kvx::MakeNew<kvx::ProjectorCalibrationData>();
+  data->SetProjectorNum(0);
+  data->SetInputSpaceMesh(mesh);
+  data->AllocateCameraSpaceCorrespondences(1);
+  data->SetCameraSpaceCorrespondences(0, screen);
+  return data;
+}
+
+// The section's samples, read back.
+std::vector<kvx::Vector2> Samples(std::vector<std::string> const &lines)
+{
+  std::vector<kvx::Vector2> samples;
+  for (size_t k = 15; k < lines.size(); ++k)
+  {
+    std::istringstream in(lines[k]);
+    float x = 0, y = 0;
+    in >> x >> y;
+    samples.emplace_back(x, y);
+  }
+  return samples;
 }
 
 class ResultFile : public ::testing::Test
@@ -380,3 +439,66 @@ TEST_F(ResultFile, CaveWallsGiveTheirProjectorsTheWallsRectangle)
   EXPECT_EQ(got.str(), want.str());
 }
 } // namespace
+
+TEST_F(ResultFile, SamplesFitACurvedMapOverWholeCells)
+{
+  // The reader interpolates each 32-pixel cell bilinearly. Point samples
+  // make that chord miss the curved map by up to an eighth of the cell's
+  // bend; fitted samples follow the map's mean over the cell and lie off the
+  // map at the nodes by a twelfth of the bend. Without the fit (the default)
+  // the samples are the map at the nodes (up to the 8-pixel mesh's own
+  // chord).
+  double mean[2] = {0, 0};
+  double worst[2] = {0, 0};
+  double nodes[2] = {0, 0};
+  for (int fit : {0, 1})
+  {
+    kvx::testing::ScratchInstallation install(fit ? "SiliconFitSamplesToCells = 1\n" : "");
+    auto writer = MakeWriter(1);
+    writer->SetProjectorCalibrationData(0, CurvedCalibration());
+    ASSERT_EQ(writer->Update(), 0);
+    std::vector<kvx::Vector2> const samples = Samples(Lines(File()));
+    ASSERT_EQ(samples.size(), 825u);
+    for (int k = 0; k < 825; ++k)
+    {
+      kvx::Vector2 const truth = CurvedOutput(32.0 * (k % 33) - 0.5, 32.0 * (k / 33) - 0.5);
+      nodes[fit] =
+          std::max(nodes[fit], std::sqrt(double((samples[size_t(k)] - truth).MagnitudeSquared())));
+    }
+    double sum = 0.0;
+    int count = 0;
+    for (int j = 0; j < 24; ++j)
+    {
+      for (int i = 0; i < 32; ++i)
+      {
+        kvx::Vector2 const &a = samples[size_t(j * 33 + i)];
+        kvx::Vector2 const &b = samples[size_t(j * 33 + i + 1)];
+        kvx::Vector2 const &d = samples[size_t(j * 33 + i + 33)];
+        kvx::Vector2 const &e = samples[size_t(j * 33 + i + 34)];
+        for (double fy = 0.125; fy < 1.0; fy += 0.25)
+        {
+          for (double fx = 0.125; fx < 1.0; fx += 0.25)
+          {
+            double const x = (a.Getx() * (1 - fx) + b.Getx() * fx) * (1 - fy) +
+                             (d.Getx() * (1 - fx) + e.Getx() * fx) * fy;
+            double const y = (a.Gety() * (1 - fx) + b.Gety() * fx) * (1 - fy) +
+                             (d.Gety() * (1 - fx) + e.Gety() * fx) * fy;
+            kvx::Vector2 const truth = CurvedOutput(32.0 * (i + fx) - 0.5, 32.0 * (j + fy) - 0.5);
+            double const miss = std::hypot(x - truth.Getx(), y - truth.Gety());
+            sum += miss;
+            worst[fit] = std::max(worst[fit], miss);
+            ++count;
+          }
+        }
+      }
+    }
+    mean[fit] = sum / count;
+  }
+  // The bend matters (0.07 px on average, 0.18 at most) ...
+  EXPECT_GT(mean[0], 0.05);
+  EXPECT_LT(nodes[0], 0.03);
+  // ... and the fitted chord misses a third of it.
+  EXPECT_LT(mean[1], 0.5 * mean[0]) << mean[0] << " " << mean[1];
+  EXPECT_LT(worst[1], 0.5 * worst[0]) << worst[0] << " " << worst[1];
+  EXPECT_LT(nodes[1], worst[0]) << nodes[1];
+}

@@ -1,10 +1,8 @@
-package swig;
-
-// One static native method for every exposed operation, constructor,
-// destructor, accessor and constant of the calibration libraries. Handles
-// are native addresses in a long (0 is null); the Java side loads the
-// library (System.loadLibrary("KVXWrapper")) before the first call.
-public class KVXSwigWrapperJNI {
+// The natives written by hand (application objects, constants, error
+// codes, callbacks' companions and the other operations with rules of their
+// own), declared in the same Java class as the generated ones: the virtual
+// machine binds Java_swig_KVXSwigWrapperJNI_* only to swig.KVXSwigWrapperJNI.
+%pragma(java) jniclasscode=%{
   // Application objects.
   public final static native long new_KVXGDIApplication();
   public final static native void delete_KVXApplication(long jarg1);
@@ -70,7 +68,6 @@ public class KVXSwigWrapperJNI {
   // Vectors and the camera picture.
   public final static native float Vector2_x_get(long jarg1);
   public final static native float Vector2_y_get(long jarg1);
-  public final static native void delete_Vector2(long jarg1);
   public final static native java.awt.Image Camera_GetOutputImageContainer(long jarg1);
 
   // Error codes.
@@ -351,4 +348,27 @@ public class KVXSwigWrapperJNI {
   public final static native double MAX_ANGLE_get();
   public final static native double KVX_VECTOR2_UNDEFINED_NUMBER_get();
   public final static native double KVX_VECTOR2_DEFAULT_APPROX_EQUALS_EPS_get();
-}
+
+  // Upcasts: the handle unchanged.
+  public final static native long SWIGDisplayCoordinatesUpcast(long jarg1);
+  public final static native long SWIGDisplayUpcast(long jarg1);
+  public final static native long SWIGDisplayManagerUpcast(long jarg1);
+  public final static native long SWIGWindowsDisplayUpcast(long jarg1);
+  public final static native long SWIGWindowsGDIDisplayUpcast(long jarg1);
+  public final static native long SWIGFlatScreenParametersUpcast(long jarg1);
+  public final static native long SWIGEllipsoidAngleBoundingBoxParametersUpcast(long jarg1);
+  public final static native long SWIGScreenRegionUpcast(long jarg1);
+  public final static native void delete_ErrorHelper(long jarg1);
+  public final static native String[] CameraManager_GetListOfConnectedButNotWorkingCameras(long jarg1);
+  public final static native long SWIGCameraToScreenTransformUpcast(long jarg1);
+  public final static native long SWIGTaskSequenceUpcast(long jarg1);
+  public final static native long SWIGProjectorCalibrationTaskSequenceUpcast(long jarg1);
+  public final static native long SWIGCalibrationSequenceUpcast(long jarg1);
+  public final static native void CalibrationTask_uiProgressTicks_set(long jarg1, long jarg2);
+  public final static native long CalibrationTask_uiProgressTicks_get(long jarg1);
+  public final static native int GeometryCalibrationManager_ReadProjectorCalibrationFromDisk__SWIG_0(long jarg1);
+  public final static native int GeometryCalibrationManager_ReadProjectorCalibrationFromDisk__SWIG_1(long jarg1);
+  public final static native int GeometryCalibrationManager_WriteProjectorCalibrationToDisk__SWIG_0(long jarg1);
+  public final static native int GeometryCalibrationManager_WriteProjectorCalibrationToDisk__SWIG_1(long jarg1);
+  public final static native long SWIGGeometryCalibrationManagerUpcast(long jarg1);
+%}

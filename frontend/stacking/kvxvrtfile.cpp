@@ -1,0 +1,347 @@
+#include "kvxvrtfile.h"
+
+#include "kvxMainWindowState.h"
+#include "kvxPrivateProfile.h"
+#include "kvxSettingsRecord.h"
+#include "kvxStandLib.h"
+#include "kvxVMKcheck.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace kvx
+{
+namespace frontend
+{
+namespace
+{
+constexpr char const *FileHeader = "[Tandemtrim Data File]";
+constexpr char const *MasterHeader = "[MasterProjector]";
+
+std::string TrimBlanks(std::string const &text)
+{
+  size_t const first = text.find_first_not_of(' ');
+  if (first == std::string::npos)
+  {
+    return std::string();
+  }
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Plain decimal for the whole numbers the file keeps as doubles.
+std::string Whole(double value)
+{
+  std::ostringstream out;
+  out.precision(15);
+  out << value;
+  return out.str();
+}
+} // namespace
+
+StackDataRecord &StackData()
+{
+  static StackDataRecord data;
+  return data;
+}
+
+int32_t ReadStackFile(std::string const &path)
+{
+  StackDataRecord &data = StackData();
+  data.ConnectionAddress.fill(std::string());
+  data.ConnectionName.fill(std::string());
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+  {
+    return -2;
+  }
+  int32_t taken = 0;
+  int p = 0;
+  int s = 0;
+  size_t i = 0;
+  bool complete = false;
+  std::string line;
+  while (std::getline(in, line))
+  {
+    if (!line.empty() && line.back() == '\r')
+    {
+      line.pop_back();
+    }
+    if (line.empty() || line[0] == ';')
+    {
+      continue;
+    }
+    int16_t number = 0;
+    if (taken == 0 && line != FileHeader)
+    {
+      return -1;
+    }
+    if (taken == 1 && line != MasterHeader)
+    {
+      return -1;
+    }
+    if (taken == 2)
+    {
+      if (!ToInteger16(line, number))
+      {
+        return -1;
+      }
+      data.MasterProjector = number;
+    }
+    if (taken >= 2 && line == "[Projector" + std::to_string(p + 1) + "]")
+    {
+      if (p == 4)
+      {
+        return -1;
+      }
+      ++p;
+      s = 1;
+      i = 0;
+      complete = false;
+      ++taken;
+      continue;
+    }
+    if (taken > 2 && s > 0)
+    {
+      StackProjector &projector = data.Projectors[size_t(p - 1)];
+      if (s <= 5 && !ToInteger16(line, number))
+      {
+        return -1;
+      }
+      size_t const points =
+          size_t(projector.Columns) * size_t(std::max<int16_t>(projector.Rows, 0));
+      switch (s)
+      {
+      case 1:
+        data.ResultDirection = number;
+        break;
+      case 2:
+        projector.Columns = number;
+        break;
+      case 3:
+        projector.Rows = number;
+        // A crafted count would make a huge grid the block cannot carry.
+        if (projector.Columns < 1 || number < 1 ||
+            int32_t(projector.Columns) * number > MaximumStackPoints)
+        {
+          std::cerr << "Tandemtrim: stacking data " << path << ": a grid of " << projector.Columns
+                    << " x " << number << " points is refused (at most " << MaximumStackPoints
+                    << ")\n";
+          return -1;
+        }
+        {
+          size_t const slots = size_t(projector.Columns) * size_t(number) + 1;
+          projector.PointX.assign(slots, 0);
+          projector.PointY.assign(slots, 0);
+          projector.PointXText.assign(slots, std::string());
+          projector.PointYText.assign(slots, std::string());
+        }
+        break;
+      case 4:
+        projector.InputWidth = number;
+        break;
+      case 5:
+        projector.InputHeight = number;
+        break;
+      default:
+        if (s >= 12)
+        {
+          size_t const tab = line.find('\t');
+          if (tab == std::string::npos || i >= projector.PointX.size())
+          {
+            return -1;
+          }
+          projector.PointXText[i] = TrimBlanks(line.substr(0, tab));
+          projector.PointYText[i] = TrimBlanks(line.substr(tab + 1));
+          projector.PointX[i] = ParseDecimal(projector.PointXText[i], ".");
+          projector.PointY[i] = ParseDecimal(projector.PointYText[i], ".");
+          ++i;
+          complete = i == points;
+        }
+        break;
+      }
+      ++s;
+    }
+    ++taken;
+  }
+  data.ProjectorCount = int16_t(p);
+  return complete ? 0 : -1;
+}
+
+int32_t ReadStackConnections(std::string const &path)
+{
+  for (int n = 1; n <= 4; ++n)
+  {
+    std::string const number = std::to_string(n);
+    StackData().ConnectionAddress[size_t(n - 1)] =
+        platform::PrivateProfile::GetString("Connection", "IP" + number, "", 256, path);
+    StackData().ConnectionName[size_t(n - 1)] =
+        platform::PrivateProfile::GetString("Connection", "PJName" + number, "", 256, path);
+  }
+  return 0;
+}
+
+int32_t WriteStackFile(std::string const &path)
+{
+  StackDataRecord const &data = StackData();
+  SettingsRecord const &settings = Settings();
+  std::string out;
+  auto line = [&out](std::string const &text) { out += text + "\r\n"; };
+  line(FileHeader);
+  line(MasterHeader);
+  line(std::to_string(data.MasterProjector));
+  line("[Connection]");
+  for (int i = 1; i <= data.ProjectorCount; ++i)
+  {
+    ProjectorRow const *row = nullptr;
+    for (ProjectorRow const &candidate : settings.Rows)
+    {
+      if (candidate.TakesPart && candidate.OrderNumber == i - 1)
+      {
+        row = &candidate;
+      }
+    }
+    std::string const number = std::to_string(i);
+    if ((row == nullptr || row->IPAddress.empty()) && settings.MasterPosition != 0)
+    {
+      line("IP" + number + "=127.0.0.1");
+      line("PJName" + number + "=");
+    }
+    else
+    {
+      line("IP" + number + "=" + (row ? row->IPAddress : std::string()));
+      line("PJName" + number + "=" + (row ? row->ProjectorName : std::string()));
+    }
+  }
+  for (int k = 1; k <= data.ProjectorCount; ++k)
+  {
+    StackProjector const &projector = data.Projectors[size_t(k - 1)];
+    line("[Projector" + std::to_string(k) + "]");
+    line(std::to_string(data.ResultDirection));
+    line(std::to_string(projector.Columns));
+    line(std::to_string(projector.Rows));
+    for (int twice = 0; twice < 2; ++twice)
+    {
+      line(Whole(projector.InputWidth));
+      line(Whole(projector.InputHeight));
+    }
+    for (int one = 0; one < 4; ++one)
+    {
+      line("1");
+    }
+    size_t const points = size_t(std::max<int16_t>(projector.Columns, 0)) *
+                          size_t(std::max<int16_t>(projector.Rows, 0));
+    for (size_t i = 0; i < points && i < projector.PointXText.size(); ++i)
+    {
+      line(projector.PointXText[i] + "\t" + projector.PointYText[i]);
+    }
+  }
+  if (!ReplaceFile(path, out))
+  {
+    ShowProjectorError(ErrorKindFile, -7);
+    return -1;
+  }
+  return 0;
+}
+
+int32_t CheckStackMaster()
+{
+  StackDataRecord const &data = StackData();
+  int16_t const m = data.MasterProjector;
+  if (m == 0)
+  {
+    return 0;
+  }
+  if (m < 1 || m > 4)
+  {
+    return -103;
+  }
+  if (data.ConnectionAddress[size_t(m - 1)].empty())
+  {
+    return -101;
+  }
+  if (m < 4 && data.ConnectionAddress[size_t(m - 1)] == "127.0.0.1" &&
+      !data.ConnectionAddress[size_t(m)].empty())
+  {
+    return -102;
+  }
+  return 0;
+}
+
+int32_t LoadStackProjector(int16_t n, std::vector<float> &xs, std::vector<float> &ys)
+{
+  StackDataRecord const &data = StackData();
+  if (n < 1 || n > data.ProjectorCount)
+  {
+    return -6;
+  }
+  if (n == data.MasterProjector)
+  {
+    return -3;
+  }
+  StackProjector const &projector = data.Projectors[size_t(n - 1)];
+  MainWindowState &window = MainWindow();
+  window.GRIDX = projector.Columns;
+  window.GRIDY = projector.Rows;
+  window.GridWidth = projector.InputWidth;
+  window.GridHeight = projector.InputHeight;
+  if (projector.Columns < 1 || projector.Rows < 1)
+  {
+    return -1;
+  }
+  size_t const slots = size_t(projector.Columns) * size_t(projector.Rows) + 1;
+  if (projector.PointX.size() < slots)
+  {
+    return -1;
+  }
+  xs.assign(slots, 0);
+  ys.assign(slots, 0);
+  for (size_t i = 0; i < slots; ++i)
+  {
+    xs[i] = float(projector.PointX[i]);
+    ys[i] = float(projector.PointY[i]);
+  }
+  return 0;
+}
+
+bool StackMatchesRow(std::string const &address, std::string const &name, int16_t n)
+{
+  if (n < 1 || n > 4)
+  {
+    return false;
+  }
+  StackDataRecord const &data = StackData();
+  if (data.ConnectionAddress[size_t(n - 1)] == "127.0.0.1" && n == data.MasterProjector)
+  {
+    return true;
+  }
+  return data.ConnectionAddress[size_t(n - 1)] == address &&
+         data.ConnectionName[size_t(n - 1)] == name;
+}
+
+std::string GetStackAddress(int16_t n)
+{
+  return n >= 1 && n <= 4 ? StackData().ConnectionAddress[size_t(n - 1)] : std::string();
+}
+
+int16_t GetStackMaster()
+{
+  return StackData().MasterProjector;
+}
+
+int16_t GetStackProjectorCount()
+{
+  return StackData().ProjectorCount;
+}
+
+int16_t GetResultDirection()
+{
+  return StackData().ResultDirection;
+}
+
+void ResetStackData()
+{
+  StackData().ResultDirection = 0;
+}
+} // namespace frontend
+} // namespace kvx

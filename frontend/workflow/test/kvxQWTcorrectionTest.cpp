@@ -1,0 +1,372 @@
+#include "kvxQWTcorrection.h"
+
+#include "kvxHandOver.h"
+#include "kvxMainWindowState.h"
+#include "kvxProfile.h"
+#include "kvxProjectorTestSupport.h"
+#include "kvxScriptedFormServices.h"
+#include "kvxclsRegEdit.h"
+#include "kvxinifile.h"
+#include "kvxvrtfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+namespace
+{
+using namespace kvx::frontend;
+using kvx::projsim::SimulatedProjector;
+
+constexpr int AnswerOk = 1;
+constexpr int AnswerCancel = 2;
+
+float BeFloat(std::vector<uint8_t> const &b, size_t at)
+{
+  uint32_t const bits =
+      uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+  float value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// A result file of `count` projectors with 17 x 13 grids; projector k's
+// points lie k pixels right of and below the regular grid.
+std::string ResultFile(int count, int master, int direction)
+{
+  std::string text =
+      "[Tandemtrim Data File]\r\n[MasterProjector]\r\n" + std::to_string(master) + "\r\n";
+  for (int k = 1; k <= count; ++k)
+  {
+    text += "[Projector" + std::to_string(k) + "]\r\n" + std::to_string(direction) +
+            "\r\n17\r\n13\r\n1920\r\n1080\r\n1920\r\n1080\r\n1\r\n1\r\n1\r\n1\r\n";
+    for (int j = 0; j < 13; ++j)
+    {
+      for (int i = 0; i < 17; ++i)
+      {
+        text += std::to_string(1920.0 * i / 16 + k) + "\t" + std::to_string(1080.0 * j / 12 + k) +
+                "\r\n";
+      }
+    }
+  }
+  return text;
+}
+
+class WorkflowTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    test::Application();
+    Settings() = SettingsRecord();
+    MainWindow() = MainWindowState();
+    StackData() = StackDataRecord();
+    std::filesystem::create_symlink(KVX_LAUNCHER_PROGRAM, m_Scratch.File(LauncherFile));
+    m_Scratch.Write("Profile.ini", "[Header Info]\r\nMagicCode=258-0017-686-1-5F\r\n"
+                                   "[Camera]\r\nCameraCount=1\r\nCamera1=Canon\r\n"
+                                   "RegString1=Canon\r\n"
+                                   "[Models]\r\n210402=VX-SIM\r\n"
+                                   "[VX-SIM Functions]\r\nSetSourceDisplay=True\r\n"
+                                   "SetScreenType=3\r\n");
+    ASSERT_EQ(LoadCameraProfile(false, true), 0);
+    ASSERT_EQ(LoadModelProfile(false, true), 0);
+    Settings().AckTimeOut = 1000;
+    MainWindow().BoundaryChoice = 2;
+    CreateDirectoryPath(ResultFilePath());
+    setenv("KVX_DUALFORGE_SCRIPT", m_Scratch.File("script").c_str(), 1);
+  }
+  void TearDown() override { unsetenv("KVX_DUALFORGE_SCRIPT"); }
+
+  // `count` simulated projectors in rows 1 to count, each ready for a run:
+  // 1920 x 1080 panels, the profile's screen type, no correction, source
+  // display on, terminal 6.
+  void Projectors(int count, int block)
+  {
+    m_Server = test::StartProjectors(count, block);
+    for (int n = 0; n < count; ++n)
+    {
+      m_Server->With(n,
+                     [](SimulatedProjector &p)
+                     {
+                       p.PanelWidth = 1920;
+                       p.PanelHeight = 1080;
+                       p.ScreenType = 3;
+                       p.CorrectionMode = 0;
+                       p.SourceDisplay = 1;
+                       p.InputTerminal = 6;
+                     });
+      Settings().Rows[size_t(n)].IPAddress = m_Server->Address(n);
+      Settings().Rows[size_t(n)].LANPort = std::to_string(m_Server->Port());
+    }
+  }
+  SimulatedProjector Projector(int n)
+  {
+    SimulatedProjector copy;
+    m_Server->With(n, [&copy](SimulatedProjector &p) { copy = p; });
+    return copy;
+  }
+  void Script(std::string const &lines)
+  {
+    m_Scratch.Write("script", "record=" + m_Scratch.File("record") + "\n" + lines);
+  }
+  std::vector<std::string> Texts() const
+  {
+    std::vector<std::string> texts;
+    for (auto const &box : m_Services.Boxes.Shown)
+    {
+      texts.push_back(box.Text);
+    }
+    return texts;
+  }
+  bool Launched() const { return std::filesystem::exists(m_Scratch.File("record")); }
+
+  test::ScratchFolder m_Scratch;
+  test::CatalogInUse m_Catalog;
+  ScriptedFormServices m_Services;
+  test::ProgramFolderInUse m_Folder{m_Scratch, KVX_HELMLINK_LIBRARY};
+  std::unique_ptr<kvx::projsim::SimulatorServer> m_Server;
+};
+
+TEST_F(WorkflowTest, WholeRunSendsEachProjectorItsSectionAndRestores)
+{
+  Projectors(3, 51);
+  // Projector 2 has a correction to reset; projector 3 asks to be
+  // re-initialised on its first transfer.
+  m_Server->With(1, [](SimulatedProjector &p) { p.CorrectionMode = 1; });
+  m_Server->With(2, [](SimulatedProjector &p) { p.ScriptError(0x03, 0xC3, 2, 3); });
+  m_Scratch.Write("result.vrx", ResultFile(3, 0, 0));
+  Script("result=" + m_Scratch.File("result.vrx") + "\n");
+  m_Services.Boxes.Answers = {AnswerOk};
+  ASSERT_EQ(RunStackingCorrection(), 0);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{
+                         "The settings of the projector will be changed to calibrate.\r\n"
+                         "3D WARPLEX reset",
+                         "Correction was completed."}));
+  EXPECT_EQ(m_Services.Boxes.Shown.back().Style, 64);
+  for (int n = 0; n < 3; ++n)
+  {
+    SimulatedProjector const p = Projector(n);
+    ASSERT_TRUE(p.LastBlock.Valid) << n << p.LastBlock.Problem;
+    ASSERT_EQ(p.LastBlock.Block.size(), 1985u);
+    EXPECT_EQ(p.LastBlock.Memory, 1);
+    // The forward warp is mirrored about the regular grid: a point k
+    // pixels right goes out k pixels left.
+    EXPECT_FLOAT_EQ(BeFloat(p.LastBlock.Block, 217), -float(n + 1));
+    EXPECT_FLOAT_EQ(BeFloat(p.LastBlock.Block, 217 + 4 * 221 + 4), float(1080.0 / 12 - (n + 1)));
+    EXPECT_EQ(p.SourceDisplay, 1) << n;
+    EXPECT_EQ(p.InputTerminal, 6) << n;
+  }
+  EXPECT_EQ(Projector(1).CorrectionMode, 1);
+  EXPECT_TRUE(IsCorrectionApplied());
+  EXPECT_TRUE(IsProjectorsChanged());
+  EXPECT_FALSE(Settings().KeepSavedTerminals);
+  EXPECT_FALSE(Settings().IsConnected);
+  std::string const record = m_Scratch.Read("record");
+  EXPECT_NE(record.find("LanSettings\\NumberOfProjector=3"), std::string::npos);
+  EXPECT_NE(record.find("LanSettings\\LanName3=127.0.51.4"), std::string::npos);
+  EXPECT_NE(record.find("arg=-NoMainWindowVisible\narg=-HideUIOnStartup"), std::string::npos);
+  EXPECT_EQ(Settings().Rows[0].PanelWidth, 1920);
+  EXPECT_EQ(Settings().Rows[2].ProjectorName, "Projector");
+}
+
+TEST_F(WorkflowTest, ReinitialiseQuestionWhenNothingWasChanged)
+{
+  Projectors(2, 52);
+  m_Server->With(1, [](SimulatedProjector &p) { p.ScriptError(0x03, 0xC3, 2, 3); });
+  m_Scratch.Write("result.vrx", ResultFile(2, 0, 1));
+  Script("result=" + m_Scratch.File("result.vrx") + "\n");
+  m_Services.Boxes.Answers = {AnswerOk};
+  ASSERT_EQ(RunStackingCorrection(), 0);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{
+                         "The settings of the projector will be changed to calibrate.\r\n"
+                         "3D WARPLEX reset",
+                         "Correction was completed."}));
+  EXPECT_TRUE(Projector(1).LastBlock.Valid);
+  // The reverse warp goes out as read.
+  EXPECT_FLOAT_EQ(BeFloat(Projector(1).LastBlock.Block, 217), 2.0f);
+}
+
+TEST_F(WorkflowTest, ChecksStopTheRunWithTheirCodes)
+{
+  // No address.
+  EXPECT_EQ(RunStackingCorrection(), -2008);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"No projectors are registered."});
+
+  Projectors(2, 53);
+  // Mixed panels: both sizes are stored.
+  m_Server->With(1,
+                 [](SimulatedProjector &p)
+                 {
+                   p.PanelWidth = 1280;
+                   p.PanelHeight = 800;
+                 });
+  m_Services.Boxes.Shown.clear();
+  EXPECT_EQ(RunStackingCorrection(), -2004);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Stacking correction cannot be performed when the "
+                                              "resolution differs between the projectors."});
+  EXPECT_EQ(Settings().Rows[0].PanelWidth, 1920);
+  EXPECT_EQ(Settings().Rows[1].PanelWidth, 1280);
+  EXPECT_FALSE(Settings().IsConnected);
+  m_Server->With(1,
+                 [](SimulatedProjector &p)
+                 {
+                   p.PanelWidth = 1920;
+                   p.PanelHeight = 1080;
+                   p.ModelC = 9;
+                 });
+  // An unknown model.
+  m_Services.Boxes.Shown.clear();
+  EXPECT_EQ(RunStackingCorrection(), -2003);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"The connected projector is not supported."});
+  m_Server->With(1, [](SimulatedProjector &p) { p.ModelC = 2; });
+  // An invalid address.
+  Settings().Rows[1].IPAddress = "127.0.0.1";
+  m_Services.Boxes.Shown.clear();
+  EXPECT_EQ(RunStackingCorrection(), -2001);
+  EXPECT_FALSE(Launched());
+}
+
+TEST_F(WorkflowTest, NothingToChangeAsksNothing)
+{
+  Projectors(2, 54);
+  // The master projector sets the boundary: it is counted, never changed.
+  m_Server->With(0,
+                 [](SimulatedProjector &p)
+                 {
+                   p.CorrectionMode = 2;
+                   p.ScreenType = 0;
+                 });
+  MainWindow().BoundaryChoice = 1;
+  MainWindow().MasterChoice = 1;
+  m_Scratch.Write("result.vrx", ResultFile(2, 1, 0));
+  Script("result=" + m_Scratch.File("result.vrx") + "\n");
+  ASSERT_EQ(RunStackingCorrection(), 0);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Correction was completed."});
+  EXPECT_FALSE(IsProjectorsChanged());
+  EXPECT_EQ(Projector(0).CorrectionMode, 2);
+  EXPECT_EQ(Projector(0).ScreenType, 0);
+  EXPECT_FALSE(Projector(0).LastBlock.Received);
+  EXPECT_TRUE(Projector(1).LastBlock.Valid);
+  EXPECT_NE(m_Scratch.Read("record").find("Tandemtrim\\ImageBoundary=1"), std::string::npos);
+}
+
+TEST_F(WorkflowTest, CancelledPreparationChangesNothing)
+{
+  Projectors(2, 55);
+  m_Server->With(1,
+                 [](SimulatedProjector &p)
+                 {
+                   p.CorrectionMode = 1;
+                   p.ScreenType = 0;
+                 });
+  m_Services.Boxes.Answers = {AnswerCancel};
+  EXPECT_EQ(RunStackingCorrection(), -2012);
+  EXPECT_EQ(Texts(), std::vector<std::string>{
+                         "The settings of the projector will be changed to calibrate.\r\n"
+                         "SCREEN\r\n3D WARPLEX reset"});
+  EXPECT_EQ(Projector(1).CorrectionMode, 1);
+  EXPECT_EQ(Projector(1).ScreenType, 0);
+  EXPECT_EQ(Projector(1).SourceDisplay, 1);
+  EXPECT_FALSE(IsProjectorsChanged());
+  EXPECT_FALSE(Launched());
+}
+
+TEST_F(WorkflowTest, FailedCalibrationRestoresTheSourceDisplay)
+{
+  Projectors(2, 56);
+  Script("exit=3\nlasterror=-77\nlasterrormessage=no spots\n");
+  EXPECT_EQ(RunStackingCorrection(), -9999);
+  EXPECT_TRUE(Texts().empty());
+  EXPECT_EQ(Settings().LastError, -77);
+  EXPECT_EQ(Settings().LastErrorMessage, "no spots");
+  EXPECT_EQ(Projector(0).SourceDisplay, 1);
+  EXPECT_EQ(Projector(1).SourceDisplay, 1);
+  EXPECT_FALSE(Settings().KeepSavedTerminals);
+  EXPECT_FALSE(IsCorrectionApplied());
+  EXPECT_TRUE(Settings().Rows[0].HasSavedInputTerminal);
+  EXPECT_EQ(Settings().Rows[0].SavedInputTerminal, 6);
+}
+
+TEST_F(WorkflowTest, DemoModeEndsAtTheSourceDisplay)
+{
+  Settings().DemoMode = 1;
+  SetDemoSettings();
+  EXPECT_EQ(RunStackingCorrection(), -2011);
+  EXPECT_TRUE(Texts().empty());
+  EXPECT_TRUE(Settings().KeepSavedTerminals);
+  EXPECT_FALSE(Launched());
+  clsRegEdit reg;
+  reg.SetRegKey(clsRegEdit::HKeyCurrentUser);
+  reg.SetSubKey(LanSettingsKey);
+  EXPECT_EQ(reg.GetDWORD("NumberOfProjector", -1), -1);
+}
+
+TEST_F(WorkflowTest, ComputerDisplayAsMasterPosition)
+{
+  MainWindow().BoundaryChoice = 1;
+  MainWindow().MasterChoice = 5;
+  for (int rows : {3, 4})
+  {
+    for (int n = 0; n < 4; ++n)
+    {
+      Settings().Rows[size_t(n)].IPAddress = n < rows ? "10.0.0." + std::to_string(n + 1) : "";
+    }
+    CollectRunSettings(false);
+    EXPECT_EQ(Settings().MasterPosition, 4) << rows;
+  }
+  // Four rows: the computer takes the fourth projector's place; Cancel.
+  m_Services.Boxes.Answers = {AnswerCancel};
+  EXPECT_EQ(CheckMaster(), -2012);
+  EXPECT_EQ(m_Services.Boxes.Shown[0].Text.find("computer's display"), 4u);
+
+  Projectors(3, 57);
+  Settings().Rows[3].IPAddress.clear();
+  m_Scratch.Write("result.vrx", ResultFile(3, 0, 0));
+  Script("result=" + m_Scratch.File("result.vrx") + "\n");
+  m_Services.Boxes.Shown.clear();
+  ASSERT_EQ(RunStackingCorrection(), 0);
+  std::string const record = m_Scratch.Read("record");
+  EXPECT_NE(record.find("LanSettings\\LanName4=127.0.0.1"), std::string::npos);
+  EXPECT_NE(record.find("Tandemtrim\\MasterProjector=4"), std::string::npos);
+  EXPECT_EQ(record.find("-NoMainWindowVisible"), std::string::npos);
+  for (int n = 0; n < 3; ++n)
+  {
+    EXPECT_TRUE(Projector(n).LastBlock.Valid) << n;
+  }
+
+  // Two monitors always stop the run.
+  m_Services.Monitors.List.push_back({{1920, 0, 3840, 1080}, {1920, 0, 3840, 1040}, false, "B"});
+  m_Services.Boxes.Shown.clear();
+  EXPECT_EQ(RunStackingCorrection(), -2017);
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_NE(Texts()[0].find("1920x1080"), std::string::npos);
+}
+
+TEST_F(WorkflowTest, StackFileForFewerProjectorsAsksAndLeavesTheRestOut)
+{
+  Projectors(4, 58);
+  std::string file = ResultFile(3, 0, 1);
+  file.replace(file.find("[Projector1]"), 0,
+               "[Connection]\r\nIP1=10.9.9.1\r\nPJName1=x\r\nIP2=10.9.9.2\r\nPJName2=\r\n"
+               "IP3=10.9.9.3\r\nPJName3=\r\n");
+  m_Scratch.Write("saved.vrxs", file);
+  m_Services.Boxes.Answers = {AnswerOk};
+  ASSERT_EQ(ApplyStackFile(m_Scratch.File("saved.vrxs")), 0);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{
+                         "The configuration of the projector differs from when the settings were "
+                         "saved.\nIs it OK to send the correction data?",
+                         "Correction was completed."}));
+  EXPECT_EQ(m_Services.Boxes.Shown[0].Style, 49);
+  EXPECT_EQ(Settings().ParticipantCount, 3);
+  for (int n = 0; n < 3; ++n)
+  {
+    EXPECT_TRUE(Projector(n).LastBlock.Valid) << n;
+  }
+  EXPECT_FALSE(Projector(3).LastBlock.Received);
+
+  m_Services.Boxes.Shown.clear();
+  m_Services.Boxes.Answers = {AnswerCancel};
+  EXPECT_EQ(ApplyStackFile(m_Scratch.File("saved.vrxs")), -2013);
+}
+} // namespace
