@@ -1,6 +1,7 @@
 // kvx-projsim: simulated projectors of the projector maker on loopback
 // addresses, or, with --client, one frame sent to a projector and its reply
 // printed in hex.
+#include "kvxSearchCommandLine.h"
 #include "kvxSimulatorServer.h"
 
 #include <csignal>
@@ -29,6 +30,7 @@ int Usage()
                "                   [--error ID1ID2=E1,E2[,COUNT]]... [--next-errors E1,E2,N]\n"
                "                   [--name TEXT] [--model TEXT] [--panel WxH] [--kind K]\n"
                "       kvx-projsim --client ADDRESS[:PORT] HEXFRAME\n");
+  std::fprintf(stderr, "%s", kvx::projsim::SearchUsage);
   return 2;
 }
 
@@ -96,6 +98,7 @@ int main(int argc, char **argv)
     int Id1, Id2, Err1, Err2, Count;
   };
   std::vector<Error> errors;
+  kvx::projsim::SearchCommandLine search;
   for (int i = 1; i < argc; ++i)
   {
     std::string option = argv[i];
@@ -169,7 +172,7 @@ int main(int argc, char **argv)
       error.Id2 = static_cast<int>(ids & 0xFF);
       errors.push_back(error);
     }
-    else
+    else if (!kvx::projsim::TakeSearchOption(option, value, i, search))
     {
       return Usage();
     }
@@ -225,6 +228,8 @@ int main(int argc, char **argv)
   {
     std::printf("serving %s:%d\n", server.Address(p).c_str(), server.Port());
   }
+  auto searchAnswer =
+      kvx::projsim::StartSearchAnswer(search, options.Projectors, options.FirstAddress);
   std::fflush(stdout);
   while (!Stopped)
   {

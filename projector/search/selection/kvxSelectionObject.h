@@ -1,0 +1,112 @@
+// kvx::lanscout::SelectionObject is the projector selection without its
+// widgets: it runs on the GUI thread (the thread of the QCoreApplication),
+// searches with four search objects (the remembered projectors, the
+// adapter's subnet, the user list's addresses and its ranges), keeps the
+// projectors found and raises the events of the user's actions to the
+// caller's callback, on the GUI thread, in the order the actions happen.
+// Search results are posted to the GUI thread without waiting. An event
+// marked busy holds every further action until Restart answers it.
+//
+//   auto *s = new SelectionObject(options, adapter);   // GUI thread
+//   s->Start(callback); ... s->Connect({0, 2}, "user", "pass"); ... s->Destroy();
+#ifndef kvxSelectionObject_h
+#define kvxSelectionObject_h
+
+#include "kvxAdapterList.h"
+#include "kvxProjectorSearch.h"
+#include "kvxSelectionEntries.h"
+
+#include <QObject>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kvx
+{
+namespace lanscout
+{
+using ConnectSelectCallback = int (*)(int event, int value, void *data, intptr_t wParam,
+                                      intptr_t lParam);
+
+class SelectionObject : public QObject
+{
+public:
+  enum Event
+  {
+    EventConnect = 2000,
+    EventExit = 2001,
+    EventFrameClose = 2002,
+    EventHelp = 2003,
+    EventUpdate = 2004,
+    EventInputAddress = 2005,
+    EventEditList = 2006,
+    EventAdapter = 2007
+  };
+
+  // adapter: a 640-byte adapter record, or null.
+  SelectionObject(uint32_t options, uint8_t const *adapter);
+  ~SelectionObject() override;
+
+  // Process-wide settings of the searches started afterwards.
+  static int Port();
+  static void SetPort(int port);
+  static int Timeout();
+  static void SetTimeout(int units);
+
+  int Start(ConnectSelectCallback callback);
+  // Thread-safe: posted to the GUI thread.
+  int Restart(int answer);
+  int Close();
+  int Open();
+  void SetLastList(uint8_t const *list);
+  // On the GUI thread: stops the searches and deletes the object later;
+  // from another thread the same is posted to the GUI thread.
+  void Destroy();
+
+  // The user's actions (the dialog's controls; the scripted tests call them).
+  void Connect(std::vector<int> const &chosen, std::string const &userName,
+               std::string const &password);
+  void Exit();
+  void Help();
+  void Update();
+  void InputAddress();
+  void EditList();
+  void ChooseAdapter(AdapterRecord const &adapter);
+  void CloseByFrame();
+
+  bool Busy() const { return busy_; }
+  bool Visible() const { return visible_; }
+  SelectionEntries const &Entries() const { return entries_; }
+  // Per entry: 0 unchecked, 1 checked, 3 no check box.
+  std::vector<int> const &Checks() const { return checks_; }
+  // A result record as a search hands it over (tests feed their own).
+  void TakeResult(std::vector<uint8_t> const &record);
+  // The search callbacks post here; one selection at a time per process.
+  static void Post(int tag, int what, uint8_t const *record);
+
+private:
+  void Raise(int event, void *data, bool busy);
+  void CreateSearches();
+  void StartSearches();
+  void StopSearches();
+  void Refresh();
+  void Carry(int pending);
+
+  uint32_t options_;
+  AdapterRecord adapter_{};
+  bool hasAdapter_ = false;
+  ConnectSelectCallback callback_ = nullptr;
+  bool started_ = false;
+  bool busy_ = false;
+  bool visible_ = false;
+  int pending_ = 0;
+  SelectionEntries entries_;
+  std::vector<int> checks_;
+  std::vector<std::pair<std::string, int>> remembered_;
+  std::vector<std::string> lastList_;
+  std::unique_ptr<ProjectorSearch> searches_[4];
+};
+} // namespace lanscout
+} // namespace kvx
+
+#endif
