@@ -19,7 +19,7 @@
 #include "kvxSanyoEF60Projector.h"
 #include "kvxSanyoEF60TCPProjector.h"
 #include "kvxSanyoXP46Projector.h"
-#include "kvxSimulatedProjector.h"
+#include "kvxSimulatedProjectorConnection.h"
 #include "kvxToshibaTDPEW25Projector.h"
 
 #include <chrono>
@@ -66,7 +66,7 @@ DriverRow const DriverTable[] = {
     {"SanyoXP46Projector", Make<SanyoXP46Projector>},
     {"ToshibaTDPEW25Projector", Make<ToshibaTDPEW25Projector>},
     {"FakeProjector", Make<FakeProjector>},
-    {"SimulatedProjector", Make<SimulatedProjector>},
+    {"SimulatedProjector", Make<SimulatedProjectorConnection>},
 };
 
 // Each byte of the file is one character.

@@ -356,7 +356,7 @@ TEST(Simulator3D, EachProjectorHasItsOwnLightAndItsConnectionsGains)
 
   auto connection = SmartPointer<kvx::ProjectorConnection>::Take(
       kvx::ProjectorChooser::GetProjectorConnection("SimulatedProjector"));
-  ASSERT_STREQ(connection->GetClassName(), "SimulatedProjector");
+  ASSERT_STREQ(connection->GetClassName(), "SimulatedProjectorConnection");
   kvx::DeprecatedSerialPort *(*noPort)(std::string) = nullptr;
   char bad[] = "first";
   EXPECT_EQ(kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(

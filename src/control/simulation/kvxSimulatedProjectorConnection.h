@@ -1,4 +1,4 @@
-// kvx::SimulatedProjector is the driver of the type name "SimulatedProjector":
+// kvx::SimulatedProjectorConnection is the driver of the type name "SimulatedProjector":
 // the connection of one simulated projector. Its address is the projector's
 // number (the used monitor it shows); its contrasts (0 to 255, 128 in the
 // middle) are its gains, overall and per channel, and each change sets that
@@ -6,21 +6,21 @@
 // what the colour balance commands. Brightnesses are accepted and change
 // nothing.
 //
-//   auto *p = kvx::SimulatedProjector::New();
+//   auto *p = kvx::SimulatedProjectorConnection::New();
 //   p->InitializeProjector(address, nullptr);   // "1": the second projector
 //   p->SetPerColorContrast(ProjectorConnection::ColorRed, 140);   // redder
-#ifndef kvxSimulatedProjector_h
-#define kvxSimulatedProjector_h
+#ifndef kvxSimulatedProjectorConnection_h
+#define kvxSimulatedProjectorConnection_h
 
 #include "kvxDoNothingProjector.h"
 
 namespace kvx
 {
-class SimulatedProjector : public DoNothingProjector
+class SimulatedProjectorConnection : public DoNothingProjector
 {
 public:
-  kvxTypeMacro(SimulatedProjector, DoNothingProjector);
-  kvxNewMacro(SimulatedProjector);
+  kvxTypeMacro(SimulatedProjectorConnection, DoNothingProjector);
+  kvxNewMacro(SimulatedProjectorConnection);
 
   // Writes "Simulated Projector" into the buffer (at least 64 characters).
   void GetName(wchar_t *const name) override;
@@ -35,13 +35,13 @@ public:
   bool ApplyGains() const;
 
 protected:
-  SimulatedProjector() : DoNothingProjector(128) {}
-  ~SimulatedProjector() override = default;
+  SimulatedProjectorConnection() : DoNothingProjector(128) {}
+  ~SimulatedProjectorConnection() override = default;
 
   int m_Projector = -1;
 
 private:
-  kvxNoCopyMacro(SimulatedProjector);
+  kvxNoCopyMacro(SimulatedProjectorConnection);
 };
 } // namespace kvx
 

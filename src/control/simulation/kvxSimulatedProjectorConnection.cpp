@@ -1,4 +1,4 @@
-#include "kvxSimulatedProjector.h"
+#include "kvxSimulatedProjectorConnection.h"
 
 #include "kvxErrorHelper.h"
 #include "kvxSimulator.h"
@@ -11,7 +11,7 @@
 
 namespace kvx
 {
-void SimulatedProjector::GetName(wchar_t *const name)
+void SimulatedProjectorConnection::GetName(wchar_t *const name)
 {
   if (name)
   {
@@ -20,8 +20,8 @@ void SimulatedProjector::GetName(wchar_t *const name)
   }
 }
 
-int SimulatedProjector::InitializeProjector(char *address,
-                                            DeprecatedSerialPort *(*serial)(std::string))
+int SimulatedProjectorConnection::InitializeProjector(char *address,
+                                                      DeprecatedSerialPort *(*serial)(std::string))
 {
   DoNothingProjector::InitializeProjector(address, serial);
   std::string const text = address ? address : "";
@@ -45,21 +45,21 @@ int SimulatedProjector::InitializeProjector(char *address,
   return KVX_SUCCESS;
 }
 
-int SimulatedProjector::SetOverallContrast(int const &value)
+int SimulatedProjectorConnection::SetOverallContrast(int const &value)
 {
   int const err = DoNothingProjector::SetOverallContrast(value);
   ApplyGains();
   return err;
 }
 
-int SimulatedProjector::SetPerColorContrast(int const &channel, int const &value)
+int SimulatedProjectorConnection::SetPerColorContrast(int const &channel, int const &value)
 {
   int const err = DoNothingProjector::SetPerColorContrast(channel, value);
   ApplyGains();
   return err;
 }
 
-bool SimulatedProjector::ApplyGains() const
+bool SimulatedProjectorConnection::ApplyGains() const
 {
   auto const *simulator = dynamic_cast<Simulator const *>(SimulatorCameraGroup::GetSimulator());
   SimulatorDisplay const *display = simulator ? simulator->GetSimulatorDisplay() : nullptr;
