@@ -2,6 +2,7 @@
 // may run and in which language; the program then lives in its main window.
 #include "kvxStartUp.h"
 #include "kvxStringLibrary.h"
+#include "kvxfrmDropShadow.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -11,7 +12,14 @@ int main(int argc, char **argv)
   std::string const commandLine = kvx::frontend::JoinCommandLine(argc, argv);
   QApplication application(argc, argv);
   kvx::frontend::SingleInstance instance;
-  if (kvx::frontend::StartUp(commandLine, instance) != kvx::frontend::StartUpResult::ShowMainWindow)
+  auto splash = []
+  {
+    kvx::frontend::frmDropShadow shadow;
+    shadow.SetAlphaParameter(100);
+    shadow.exec();
+  };
+  if (kvx::frontend::StartUp(commandLine, instance, splash) !=
+      kvx::frontend::StartUpResult::ShowMainWindow)
   {
     return 0;
   }

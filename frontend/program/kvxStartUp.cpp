@@ -376,7 +376,8 @@ pid_t StartJavaPreload()
   return pid;
 }
 
-StartUpResult StartUp(std::string const &commandLine, SingleInstance &instance)
+StartUpResult StartUp(std::string const &commandLine, SingleInstance &instance,
+                      std::function<void()> const &splash)
 {
   if (!instance.Acquire())
   {
@@ -410,6 +411,10 @@ StartUpResult StartUp(std::string const &commandLine, SingleInstance &instance)
   {
     FreeStringLibrary();
     return StartUpResult::End;
+  }
+  if (splash)
+  {
+    splash();
   }
   int32_t const camera = LoadCameraProfile(true, true);
   if (camera == -1 || camera == -2)

@@ -24,6 +24,7 @@
 #include "kvxMonitorList.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -97,8 +98,10 @@ enum class StartUpResult
   End
 };
 // The start-up steps up to the main window, with the program's command
-// line (arguments split as the front end splits them).
-StartUpResult StartUp(std::string const &commandLine, SingleInstance &instance);
+// line (arguments split as the front end splits them); `splash` shows the
+// splash screen and returns when it has closed (none: no splash).
+StartUpResult StartUp(std::string const &commandLine, SingleInstance &instance,
+                      std::function<void()> const &splash = {});
 // The command line of an argument vector: arguments holding blanks go in
 // double quotes.
 std::string JoinCommandLine(int argc, char **argv);
