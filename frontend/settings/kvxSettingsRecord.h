@@ -93,6 +93,8 @@ struct SettingsRecord
 
   // Results of the projector communication and the correction-data block.
   int16_t CorrectionModeValue = 0;
+  // The geometric-correction mode chosen in its dialog (0 OFF, 1..3).
+  int16_t GeometricCorrectionMode = 0;
   bool ReinitRequested = false;
   int16_t CurrentMemory = 1;
   int32_t TransferMemory = 0;
