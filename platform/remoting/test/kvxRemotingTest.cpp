@@ -244,7 +244,10 @@ TEST_F(RemotingCallTest, ThousandsOfConnectionsLeaveNoThreadOrStackBehind)
   // finished one stays mapped.
   EXPECT_TRUE(
       kvx::testing::Eventually([&] { return kvx::testing::ProcessStatus("Threads:") <= threads; }));
-  EXPECT_LT(kvx::testing::ProcessStatus("VmSize:") - mapped, 256 * 1024)
+  // Kept stacks (8 MB each) would show here; the bound leaves room for the
+  // allocator's per-thread arenas (64 MB of address space each), of which
+  // a loaded machine makes several.
+  EXPECT_LT(kvx::testing::ProcessStatus("VmSize:") - mapped, 1024 * 1024)
       << "kB mapped after 10,000 connections";
 
   // 100 at once: 64 are served, the others wait their turn. The memory
