@@ -149,3 +149,4 @@
 %include "kvxScreenClasses.i"
 %include "kvxCameraClasses.i"
 %include "kvxSequenceClasses.i"
+%include "kvxHardwareClasses.i"

@@ -29,6 +29,9 @@ KVX_UPCAST(SWIGGeometryCalibrationManagerUpcast)
 KVX_UPCAST(SWIGTaskSequenceUpcast)
 KVX_UPCAST(SWIGProjectorCalibrationTaskSequenceUpcast)
 KVX_UPCAST(SWIGCalibrationSequenceUpcast)
+KVX_UPCAST(SWIGWarpEngineManagerUpcast)
+KVX_UPCAST(SWIGTroubleShootingManagerUpcast)
+KVX_UPCAST(SWIGShowImageAcrossProjectorsUpcast)
 
 // The error helper's operations are static and no constructor is offered:
 // its destructor only gives the memory back.
