@@ -150,3 +150,4 @@
 %include "kvxCameraClasses.i"
 %include "kvxSequenceClasses.i"
 %include "kvxHardwareClasses.i"
+%include "kvxDataFileClasses.i"

@@ -32,6 +32,9 @@ KVX_UPCAST(SWIGCalibrationSequenceUpcast)
 KVX_UPCAST(SWIGWarpEngineManagerUpcast)
 KVX_UPCAST(SWIGTroubleShootingManagerUpcast)
 KVX_UPCAST(SWIGShowImageAcrossProjectorsUpcast)
+KVX_UPCAST(SWIGIOBaseUpcast)
+KVX_UPCAST(SWIGDataFileUpcast)
+KVX_UPCAST(SWIGKVXGDIApplicationUpcast)
 
 // The error helper's operations are static and no constructor is offered:
 // its destructor only gives the memory back.
