@@ -151,3 +151,4 @@
 %include "kvxSequenceClasses.i"
 %include "kvxHardwareClasses.i"
 %include "kvxDataFileClasses.i"
+%include "kvxConfigurationClasses.i"
