@@ -152,3 +152,4 @@
 %include "kvxHardwareClasses.i"
 %include "kvxDataFileClasses.i"
 %include "kvxConfigurationClasses.i"
+%include "kvxAdvancedOptionsClasses.i"

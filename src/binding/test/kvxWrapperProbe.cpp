@@ -273,7 +273,8 @@ extern "C"
     delete *stream;
     *stream = nullptr;
   }
-  JNIEXPORT void JNICALL Java_KVXProbe_writeToOutputFile(JNIEnv *env, jclass, jlong cell, jstring text)
+  JNIEXPORT void JNICALL Java_KVXProbe_writeToOutputFile(JNIEnv *env, jclass, jlong cell,
+                                                         jstring text)
   {
     char const *chars = env->GetStringUTFChars(text, nullptr);
     **FromHandle<std::ofstream *>(cell) << chars;

@@ -35,6 +35,8 @@ KVX_UPCAST(SWIGShowImageAcrossProjectorsUpcast)
 KVX_UPCAST(SWIGIOBaseUpcast)
 KVX_UPCAST(SWIGDataFileUpcast)
 KVX_UPCAST(SWIGKVXGDIApplicationUpcast)
+KVX_UPCAST(SWIGAdvancedOptionsUpcast)
+KVX_UPCAST(SWIGAdvancedVariableUpcast)
 
 // The error helper's operations are static and no constructor is offered:
 // its destructor only gives the memory back.
