@@ -153,3 +153,4 @@
 %include "kvxDataFileClasses.i"
 %include "kvxConfigurationClasses.i"
 %include "kvxAdvancedOptionsClasses.i"
+%include "kvxSerialPortClasses.i"
