@@ -12,10 +12,11 @@
 
 namespace kvx
 {
-int AdvancedOptions::s_VisibilityThreshold = 10;
-
 namespace
 {
+// Shared by all instances; kept out of the library's exported symbols.
+int VisibilityThreshold = 10;
+
 bool HoldsLineBreakOrNul(std::string const &text)
 {
   return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
@@ -49,8 +50,18 @@ AdvancedOptions::AdvancedOptions()
   m_Header = "#ZOK Advanced Options file\n"
              "# type, var name, value, default value, min, max, description, visibility \n"
              "# write to output file if var is default\n";
-  ClassInitializer::Get("AdvancedOptionsVisibilityThreshold", s_VisibilityThreshold, 10, -10000,
+  ClassInitializer::Get("AdvancedOptionsVisibilityThreshold", VisibilityThreshold, 10, -10000,
                         10000);
+}
+
+void AdvancedOptions::SetVisibilityThreshold(int const &threshold)
+{
+  VisibilityThreshold = threshold;
+}
+
+int AdvancedOptions::GetVisibilityThreshold()
+{
+  return VisibilityThreshold;
 }
 
 int AdvancedOptions::CheckReadableBack(DataFileEntry const &entry) const

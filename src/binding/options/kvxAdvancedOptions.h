@@ -44,8 +44,8 @@ public:
   std::string GetStandardOutputFile() const { return m_StandardOutputFile; }
   // Class-wide; read from "AdvancedOptionsVisibilityThreshold" at every
   // construction.
-  static void SetVisibilityThreshold(int const &threshold) { s_VisibilityThreshold = threshold; }
-  static int GetVisibilityThreshold() { return s_VisibilityThreshold; }
+  static void SetVisibilityThreshold(int const &threshold);
+  static int GetVisibilityThreshold();
 
   // The generated line of a variable ("name = value", arrays' elements each
   // followed by a blank), or empty when the variable is at its default and
@@ -61,7 +61,6 @@ private:
   int CheckReadableBack(DataFileEntry const &entry) const;
 
   std::string m_StandardOutputFile;
-  static int s_VisibilityThreshold;
 
   kvxNoCopyMacro(AdvancedOptions);
 };
