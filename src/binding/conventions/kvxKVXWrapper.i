@@ -149,3 +149,8 @@
 %include "kvxScreenClasses.i"
 %include "kvxCameraClasses.i"
 %include "kvxSequenceClasses.i"
+%include "kvxHardwareClasses.i"
+%include "kvxDataFileClasses.i"
+%include "kvxConfigurationClasses.i"
+%include "kvxAdvancedOptionsClasses.i"
+%include "kvxSerialPortClasses.i"

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <thread>
 #include <type_traits>
@@ -242,6 +243,42 @@ extern "C"
   JNIEXPORT void JNICALL Java_KVXProbe_deleteStream(JNIEnv *, jclass, jlong stream)
   {
     delete static_cast<std::ostringstream *>(FromHandle<std::ostream>(stream));
+  }
+  // std::string objects and file streams for the rows that take them.
+  JNIEXPORT jlong JNICALL Java_KVXProbe_newString(JNIEnv *env, jclass, jstring text)
+  {
+    char const *chars = env->GetStringUTFChars(text, nullptr);
+    auto *string = new std::string(chars);
+    env->ReleaseStringUTFChars(text, chars);
+    return ToHandle(string);
+  }
+  JNIEXPORT jstring JNICALL Java_KVXProbe_stringText(JNIEnv *env, jclass, jlong string)
+  {
+    return env->NewStringUTF(FromHandle<std::string>(string)->c_str());
+  }
+  JNIEXPORT void JNICALL Java_KVXProbe_deleteString(JNIEnv *, jclass, jlong string)
+  {
+    delete FromHandle<std::string>(string);
+  }
+  // The stream a cell of OpenFileForWriting/Reading holds, closed and freed.
+  JNIEXPORT void JNICALL Java_KVXProbe_closeOutputFile(JNIEnv *, jclass, jlong cell)
+  {
+    auto **stream = FromHandle<std::ofstream *>(cell);
+    delete *stream;
+    *stream = nullptr;
+  }
+  JNIEXPORT void JNICALL Java_KVXProbe_closeInputFile(JNIEnv *, jclass, jlong cell)
+  {
+    auto **stream = FromHandle<std::ifstream *>(cell);
+    delete *stream;
+    *stream = nullptr;
+  }
+  JNIEXPORT void JNICALL Java_KVXProbe_writeToOutputFile(JNIEnv *env, jclass, jlong cell,
+                                                         jstring text)
+  {
+    char const *chars = env->GetStringUTFChars(text, nullptr);
+    **FromHandle<std::ofstream *>(cell) << chars;
+    env->ReleaseStringUTFChars(text, chars);
   }
   // An off-screen window of w x h for the displays, and a digest of its
   // pixels (changes whenever anything is drawn).

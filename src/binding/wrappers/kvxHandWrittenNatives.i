@@ -364,6 +364,14 @@
   public final static native long SWIGTaskSequenceUpcast(long jarg1);
   public final static native long SWIGProjectorCalibrationTaskSequenceUpcast(long jarg1);
   public final static native long SWIGCalibrationSequenceUpcast(long jarg1);
+  public final static native long SWIGWarpEngineManagerUpcast(long jarg1);
+  public final static native long SWIGTroubleShootingManagerUpcast(long jarg1);
+  public final static native long SWIGShowImageAcrossProjectorsUpcast(long jarg1);
+  public final static native long SWIGIOBaseUpcast(long jarg1);
+  public final static native long SWIGDataFileUpcast(long jarg1);
+  public final static native long SWIGKVXGDIApplicationUpcast(long jarg1);
+  public final static native long SWIGAdvancedOptionsUpcast(long jarg1);
+  public final static native long SWIGAdvancedVariableUpcast(long jarg1);
   public final static native void CalibrationTask_uiProgressTicks_set(long jarg1, long jarg2);
   public final static native long CalibrationTask_uiProgressTicks_get(long jarg1);
   public final static native int GeometryCalibrationManager_ReadProjectorCalibrationFromDisk__SWIG_0(long jarg1);

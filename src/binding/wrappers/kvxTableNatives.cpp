@@ -29,6 +29,14 @@ KVX_UPCAST(SWIGGeometryCalibrationManagerUpcast)
 KVX_UPCAST(SWIGTaskSequenceUpcast)
 KVX_UPCAST(SWIGProjectorCalibrationTaskSequenceUpcast)
 KVX_UPCAST(SWIGCalibrationSequenceUpcast)
+KVX_UPCAST(SWIGWarpEngineManagerUpcast)
+KVX_UPCAST(SWIGTroubleShootingManagerUpcast)
+KVX_UPCAST(SWIGShowImageAcrossProjectorsUpcast)
+KVX_UPCAST(SWIGIOBaseUpcast)
+KVX_UPCAST(SWIGDataFileUpcast)
+KVX_UPCAST(SWIGKVXGDIApplicationUpcast)
+KVX_UPCAST(SWIGAdvancedOptionsUpcast)
+KVX_UPCAST(SWIGAdvancedVariableUpcast)
 
 // The error helper's operations are static and no constructor is offered:
 // its destructor only gives the memory back.

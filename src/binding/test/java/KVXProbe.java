@@ -33,6 +33,12 @@ public final class KVXProbe {
   public static native long newStream();
   public static native String streamText(long stream);
   public static native void deleteStream(long stream);
+  public static native long newString(String text);
+  public static native String stringText(long string);
+  public static native void deleteString(long string);
+  public static native void closeOutputFile(long cell);
+  public static native void closeInputFile(long cell);
+  public static native void writeToOutputFile(long cell, String text);
 
   // An off-screen window for the displays and a digest of its pixels.
   public static native long newMemoryWindow(int w, int h);
