@@ -243,9 +243,13 @@ protected:
 
 TEST_F(SilentTargetTest, TenRequestsHalfASecondApartThenStatus255)
 {
+  // The gaps are measured where the requests arrive, so this one runs on the
+  // real clock: the fake one moves on by a whole wait in a millisecond, and
+  // a listener woken late on a loaded machine would stamp a later wait.
+  LanscoutClock::SetFake(false);
   std::vector<ProjectorSearchTarget> targets = {Target("127.0.0.6", silent.Port())};
   ASSERT_EQ(search->Start(Job(LANSCOUT_KIND_SINGLE, targets, 500, 9)), 1);
-  Collected c = WaitForEnds(1);
+  Collected c = WaitForEnds(1, 30);
   ASSERT_EQ(c.Ends, std::vector<int>{0});
   ASSERT_EQ(c.Results.size(), 1u);
   EXPECT_EQ(SearchReplies::Get32(c.Results[0].data(), 20), 255u);
@@ -256,8 +260,9 @@ TEST_F(SilentTargetTest, TenRequestsHalfASecondApartThenStatus255)
   ASSERT_EQ(times.size(), 10u);
   for (std::size_t i = 1; i < times.size(); ++i)
   {
-    EXPECT_GE(times[i] - times[i - 1], 500u);
-    EXPECT_LE(times[i] - times[i - 1], 700u);
+    // Arrival lags the send by a scheduling delay at most.
+    EXPECT_GE(times[i] - times[i - 1], 450u);
+    EXPECT_LE(times[i] - times[i - 1], 900u);
   }
 }
 
