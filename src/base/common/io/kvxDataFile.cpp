@@ -135,13 +135,6 @@ int DataFile::ReadDataFileEntry(std::string &line, DataFileEntry &entry) const
   {
     return err;
   }
-  // A separator inside the value would cut it short and drop the rest
-  // silently; the writer refuses such values, and so does the reader.
-  if (line.find_first_not_of(" \t\r") != std::string::npos)
-  {
-    std::string const text = "Text after the value of '" + entry.GetName() + "': " + line;
-    return ErrorHelper::ErrorWithCustomMessage(KVX_BAD_PARSE, text.c_str());
-  }
   return entry.SetDataFromString(token);
 }
 
@@ -189,6 +182,15 @@ int DataFile::Read()
     {
       kvxErrorMacro(<< "Cannot parse: " << line);
       return err;
+    }
+    // A separator inside a value would cut it short and drop the rest
+    // silently; the writer refuses such values, and so does the reader. A
+    // derived reader takes its further fields first.
+    if (line.find_first_not_of(" \t\r") != std::string::npos)
+    {
+      std::string const text = "Text after the value of '" + variable->GetName() + "': " + line;
+      kvxErrorMacro(<< "Cannot parse: " << text);
+      return ErrorHelper::ErrorWithCustomMessage(KVX_BAD_PARSE, text.c_str());
     }
     m_Variables.push_back(std::move(variable));
   }
