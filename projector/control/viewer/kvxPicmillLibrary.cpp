@@ -37,7 +37,9 @@ bool PicmillLibrary::Load()
 {
   if (!m_Handle)
   {
-    m_Handle = ::dlopen(m_Path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Never unmapped: the picture libraries it loads keep what they set up
+    // at load for the life of the process, and it must stay reachable.
+    m_Handle = ::dlopen(m_Path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   }
   return m_Handle != nullptr;
 }
