@@ -60,8 +60,12 @@ std::string Capture(std::vector<std::string> args)
 TEST(Projsim, ServesAndAnswersTheClientMode)
 {
   std::string program = KVX_PROJSIM_PROGRAM_PATH;
+  // A port of this process's own: the test also runs in the whole test
+  // program at the same time.
+  std::string const port = std::to_string(40000 + getpid() % 20000);
+  std::string const peer = "127.0.42.2:" + port;
   std::vector<std::string> args{program, "--address", "127.0.42.2", "--port",
-                                "47142", "--standby", "--error",    "00C0=1,2,1"};
+                                port,    "--standby", "--error",    "00C0=1,2,1"};
   std::vector<char *> argv;
   for (std::string &arg : args)
   {
@@ -74,11 +78,11 @@ TEST(Projsim, ServesAndAnswersTheClientMode)
   for (int i = 0; i < 100 && reply.find("20 81") == std::string::npos; ++i)
   {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    reply = Capture({"--client", "127.0.42.2:47142", "00 81 00 00 00 81"});
+    reply = Capture({"--client", peer, "00 81 00 00 00 81"});
   }
   EXPECT_EQ(reply, "20 81 00 00 01 10 B2\n");
-  EXPECT_EQ(Capture({"--client", "127.0.42.2:47142", "00C0000000C0"}), "A0 C0 00 00 02 01 02 65\n");
-  EXPECT_EQ(Capture({"--client", "127.0.42.2:47142", "zz"}),
+  EXPECT_EQ(Capture({"--client", peer, "00C0000000C0"}), "A0 C0 00 00 02 01 02 65\n");
+  EXPECT_EQ(Capture({"--client", peer, "zz"}),
             "kvx-projsim: the frame must be 1 to 4101 bytes in hex\n");
   kill(pid, SIGTERM);
   int status = 0;
