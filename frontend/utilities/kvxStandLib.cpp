@@ -1,6 +1,7 @@
 #include "kvxStandLib.h"
 
 #include "kvxFormServices.h"
+#include "kvxPrivateProfile.h"
 
 #include <QRect>
 #include <QWidget>
@@ -225,44 +226,7 @@ uint8_t SumBytes8(std::vector<uint8_t> const &array, int16_t first, int16_t last
 
 bool ReplaceFile(std::string const &path, std::string const &content)
 {
-  mode_t mode = 0;
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0)
-  {
-    mode = st.st_mode & 07777;
-  }
-  else
-  {
-    mode_t const mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  std::string temp = path + ".XXXXXX";
-  int const fd = ::mkstemp(temp.data());
-  if (fd < 0)
-  {
-    return false;
-  }
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < content.size())
-  {
-    ssize_t const n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR)
-    {
-      continue;
-    }
-    ok = n > 0;
-    done += ok ? size_t(n) : 0;
-  }
-  ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok)
-  {
-    ::unlink(temp.c_str());
-  }
-  return ok;
+  return platform::PrivateProfile::ReplaceFile(path, content);
 }
 
 bool WriteBytesToFile(std::string const &path, std::vector<uint8_t> const &array)

@@ -261,6 +261,11 @@ std::string Cut(std::string const &text, size_t size)
 }
 } // namespace
 
+bool PrivateProfile::ReplaceFile(std::string const &path, std::string const &content)
+{
+  return Replace(path, content);
+}
+
 std::string PrivateProfile::GetString(std::string const &section, std::string const &key,
                                       std::string const &defaultText, size_t size,
                                       std::string const &path)

@@ -56,6 +56,10 @@ public:
   // Removes the key's line; a missing key is no failure.
   static bool DeleteKey(std::string const &section, std::string const &key,
                         std::string const &path);
+  // Writes the content to a temporary file beside the path and renames it
+  // over the path, keeping the old file's mode; false, and the old file
+  // untouched, when any step fails or the path is no regular file.
+  static bool ReplaceFile(std::string const &path, std::string const &content);
 };
 } // namespace platform
 } // namespace kvx
