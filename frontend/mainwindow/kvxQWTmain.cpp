@@ -290,8 +290,7 @@ void QWTmain::Form_Load()
 void QWTmain::ArrangeMainWindow()
 {
   m_fraMain->setVisible(false);
-  setFixedSize(WindowWidth / LayoutTwips,
-               WindowHeight / LayoutTwips + menuBar()->sizeHint().height());
+  resize(WindowWidth / LayoutTwips, WindowHeight / LayoutTwips + menuBar()->sizeHint().height());
   Move(m_cmdSearch, 4140, 120);
   Move(m_cmdResend, 4140, 1080);
   Move(m_cmdInit, 4140, 1200);
@@ -452,8 +451,8 @@ bool QWTmain::UpdateDataQWTmain(bool &save)
     else
     {
       m_optBoundary[size_t(type - 1)]->setChecked(true);
-      optBoundary_Click(type - 1);
     }
+    optBoundary_Click(type - 1);
     int16_t const master = s.MasterProjector < 1 || s.MasterProjector > 5 ? 1 : s.MasterProjector;
     m_cmbMasterProjector->setCurrentIndex(HasMasterPosition() ? 4 : master - 1);
     StoreChoices();
