@@ -166,36 +166,36 @@ void QWTmain::BuildControls()
     m_lblPanel[r]->setObjectName(QString("lblPanel_%1").arg(r));
     Place(m_lblPanel[r], 4560, top + 30, 1500, 255);
   }
-  Place(Label(f, "lblSaveDestination", ""), 120, 1920, 3060, 255);
+  Place(Label(f, "lblSaveDestination", ""), 120, 1860, 6075, 255);
   for (int r = 0; r < 4; ++r)
   {
     auto *combo = new QComboBox(f);
     combo->setObjectName(QString("cmbSaveDestination_%1").arg(r));
-    Place(combo, 3240 + r * 750, 1860, 690, 330);
+    Place(combo, 480 + r * 900, 2130, 780, 330);
     m_cmbSaveDestination[r] = combo;
   }
   m_framImageBoundary = new QGroupBox(f);
   m_framImageBoundary->setObjectName("framImageBoundary");
-  Place(m_framImageBoundary, 120, 2280, 6075, 1200);
+  Place(m_framImageBoundary, 120, 2520, 6075, 1020);
   QWidget *g = m_framImageBoundary;
   for (int i = 0; i < 3; ++i)
   {
     m_optBoundary[i] = new QRadioButton(g);
     m_optBoundary[i]->setObjectName(QString("optBoundary_%1").arg(i));
-    Place(m_optBoundary[i], 120, 270 + i * 300, i == 2 ? 3600 : 2280, 285);
+    Place(m_optBoundary[i], 120, 240 + i * 255, i == 2 ? 3600 : 2280, 255);
     connect(m_optBoundary[i], &QRadioButton::clicked, this, [this, i] { optBoundary_Click(i); });
   }
-  Place(Label(g, "lblSeparate", ":"), 2400, 285, 105, 255);
+  Place(Label(g, "lblSeparate", ":"), 2400, 240, 105, 255);
   m_cmbMasterProjector = new QComboBox(g);
   m_cmbMasterProjector->setObjectName("cmbMasterProjector");
-  Place(m_cmbMasterProjector, 2580, 240, 2100, 330);
+  Place(m_cmbMasterProjector, 2580, 195, 2100, 330);
   m_edtRatioWidth = new QLineEdit("4", g);
   m_edtRatioWidth->setObjectName("edtRatioWidth");
-  Place(m_edtRatioWidth, 3840, 840, 540, 300);
-  Place(Label(g, "lblRatioSeparate", ":"), 4440, 855, 105, 255);
+  Place(m_edtRatioWidth, 3840, 735, 540, 270);
+  Place(Label(g, "lblRatioSeparate", ":"), 4440, 750, 105, 255);
   m_edtRatioHeight = new QLineEdit("3", g);
   m_edtRatioHeight->setObjectName("edtRatioHeight");
-  Place(m_edtRatioHeight, 4620, 840, 540, 300);
+  Place(m_edtRatioHeight, 4620, 735, 540, 270);
   m_edtRatioWidth->installEventFilter(this);
   m_edtRatioHeight->installEventFilter(this);
 
