@@ -238,6 +238,11 @@ void frmLanscoutCallDlg::Finish()
   done(Search().Connected ? Accepted : Rejected);
 }
 
+void frmLanscoutCallDlg::reject()
+{
+  Finish();
+}
+
 void frmLanscoutCallDlg::done(int result)
 {
   Leave();

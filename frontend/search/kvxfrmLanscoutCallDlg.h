@@ -46,8 +46,10 @@ public:
 protected:
   void showEvent(QShowEvent *event) override;
   void done(int result) override;
-  // Esc and the window's close do nothing: the selection closes the form.
-  void reject() override {}
+  // Esc or a close of the window ends the search as the selection's Exit
+  // does, so that a selection without a window of its own cannot hold the
+  // program.
+  void reject() override;
 
 private:
   struct StoredEvent

@@ -7,6 +7,7 @@
 #include "kvxfrmLanscoutCallDlg.h"
 #include "kvxinifile.h"
 
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -190,6 +191,21 @@ TEST_F(SearchHandOffTest, HelpOpensTheHelpFileAndTheSelectionGoesOn)
   std::string const record = Record();
   EXPECT_NE(record.find("start\nrestart 0\nrestart 1\ndestroy\n"), std::string::npos) << record;
   // The connect with a value other than 0 was not taken.
+  EXPECT_FALSE(Search().Connected);
+  EXPECT_EQ(Settings().Rows[0].IPAddress, "192.168.0.10");
+}
+
+TEST_F(SearchHandOffTest, EscapeEndsTheSearchAsExitDoes)
+{
+  KeepRows();
+  Fake("answer\n");
+  frmLanscoutCallDlg host;
+  QTimer::singleShot(50, &host, [&host] { QTest::keyClick(&host, Qt::Key_Escape); });
+  QTimer::singleShot(10000, &host,
+                     [&host] { static_cast<QDialog &>(host).done(QDialog::Accepted); });
+  EXPECT_EQ(host.exec(), QDialog::Rejected);
+  reinterpret_cast<void (*)()>(::dlsym(m_Fake, "FakeLanscoutFinish"))();
+  EXPECT_NE(Record().find("start\ndestroy\n"), std::string::npos) << Record();
   EXPECT_FALSE(Search().Connected);
   EXPECT_EQ(Settings().Rows[0].IPAddress, "192.168.0.10");
 }
