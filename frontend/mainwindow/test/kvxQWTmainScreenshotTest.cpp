@@ -28,6 +28,7 @@
 #include <csignal>
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -124,6 +125,14 @@ TEST(MainWindowScreenshot, TheProgramsWindowWithTwoSimulatedProjectors)
   std::filesystem::remove(png);
   std::string const self = std::filesystem::read_symlink("/proc/self/exe").string();
   char const *child[] = {self.c_str(), "--gtest_filter=MainWindowScreenshotChild.*", nullptr};
+  // On an X server Qt opens the session bus, whose library keeps what it
+  // allocated for that to the end.
+  std::string const suppressions = std::string(KVX_TEST_OUTPUT_DIR) + "/TandemtrimLeaks.supp";
+  std::ofstream(suppressions) << "leak:libdbus-1\n";
+  char const *lsan = std::getenv("LSAN_OPTIONS");
+  std::string const oldLsan = lsan ? lsan : "";
+  setenv("LSAN_OPTIONS",
+         ((lsan ? oldLsan + ":" : std::string()) + "suppressions=" + suppressions).c_str(), 1);
   setenv(ChildVariable, png.c_str(), 1);
   setenv("KVX_TEST_QPA_PLATFORM", "xcb", 1);
   setenv("KVX_SCREENSHOT_PORT", portText.c_str(), 1);
@@ -136,6 +145,14 @@ TEST(MainWindowScreenshot, TheProgramsWindowWithTwoSimulatedProjectors)
        {ChildVariable, "KVX_TEST_QPA_PLATFORM", "KVX_SCREENSHOT_PORT", "KVX_SCREENSHOT_TARGETS"})
   {
     unsetenv(name);
+  }
+  if (lsan)
+  {
+    setenv("LSAN_OPTIONS", oldLsan.c_str(), 1);
+  }
+  else
+  {
+    unsetenv("LSAN_OPTIONS");
   }
   int const status = spawned == 0 ? WaitFor(pid, 120) : -1;
   ::kill(projsim, SIGTERM);
