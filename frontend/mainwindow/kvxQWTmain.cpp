@@ -550,7 +550,10 @@ bool QWTmain::eventFilter(QObject *watched, QEvent *event)
   return QMainWindow::eventFilter(watched, event);
 }
 
-void QWTmain::cmdCorrection_Click()
+// The rows and choices go into the settings, then `run` unless a run is
+// going on already or the input is refused; "Next..." stays disabled
+// meanwhile.
+void QWTmain::RunGuarded(std::function<void()> const &run)
 {
   BeginBusy(this);
   if (!WindowBusy)
@@ -563,20 +566,32 @@ void QWTmain::cmdCorrection_Click()
     {
       ShowMessageId(274, forms::MessageBoxes::IconCritical);
     }
-    else if (std::all_of(Settings().Rows.begin(), Settings().Rows.end(),
-                         [](ProjectorRow const &row) { return row.IPAddress.empty(); }))
-    {
-      ShowMessageId(279, forms::MessageBoxes::IconExclamation);
-      menu_opt_setting_Click();
-    }
     else
     {
-      RunStackingCorrection();
+      run();
     }
     WindowBusy = false;
     m_cmdCorrection->setEnabled(true);
   }
   EndBusy(this);
+}
+
+void QWTmain::cmdCorrection_Click()
+{
+  RunGuarded(
+      [this]
+      {
+        if (std::all_of(Settings().Rows.begin(), Settings().Rows.end(),
+                        [](ProjectorRow const &row) { return row.IPAddress.empty(); }))
+        {
+          ShowMessageId(279, forms::MessageBoxes::IconExclamation);
+          menu_opt_setting_Click();
+        }
+        else
+        {
+          RunStackingCorrection();
+        }
+      });
 }
 
 void QWTmain::cmdEnd_Click()
@@ -638,25 +653,7 @@ void QWTmain::menu_file_open_Click()
     return;
   }
   Settings().FilePath = DirectoryPart(path);
-  BeginBusy(this);
-  if (!WindowBusy)
-  {
-    WindowBusy = true;
-    m_cmdCorrection->setEnabled(false);
-    HideStatusCode();
-    bool save = true;
-    if (!UpdateDataQWTmain(save))
-    {
-      ShowMessageId(274, forms::MessageBoxes::IconCritical);
-    }
-    else
-    {
-      ApplyStackFile(path);
-    }
-    WindowBusy = false;
-    m_cmdCorrection->setEnabled(true);
-  }
-  EndBusy(this);
+  RunGuarded([&path] { ApplyStackFile(path); });
 }
 
 void QWTmain::menu_file_saveas_Click()

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QAction;
@@ -105,6 +106,7 @@ private:
   void StoreChoices();
   // The search dialog; true when the operator connected.
   bool RunSearch();
+  void RunGuarded(std::function<void()> const &run);
 
   bool m_Loaded = false;
   bool m_Unloaded = false;

@@ -129,6 +129,19 @@ protected:
     ASSERT_NE(m_Fake, nullptr);
     reinterpret_cast<void (*)(char const *)>(::dlsym(m_Fake, "FakeLanscoutScript"))(script.c_str());
   }
+  // Two simulated projectors in rows 1 and 2, a launcher that leaves a
+  // result of columns x rows grids, the preparation agreed to; then
+  // "Next..." on the window.
+  void Next(QWTmain &w, int block, int columns, int rows)
+  {
+    Projectors(2, block);
+    Settings().ImageBoundaryType = 2;
+    m_Scratch.Write("result.vrx", ResultFile(2, columns, rows));
+    Script("result=" + m_Scratch.File("result.vrx") + "\n");
+    m_Services.Boxes.Answers = {AnswerOk};
+    w.show();
+    QTest::mouseClick(w.cmdCorrection(), Qt::LeftButton);
+  }
   std::vector<std::string> Texts() const
   {
     std::vector<std::string> texts;
@@ -367,14 +380,8 @@ TEST_F(MainWindowTest, NextWithoutProjectorsAsksForThemAndOpensTheSearch)
 
 TEST_F(MainWindowTest, NextRunsTheCorrectionAgainstSimulatedProjectors)
 {
-  Projectors(2, 71);
-  Settings().ImageBoundaryType = 2;
-  m_Scratch.Write("result.vrx", ResultFile(2, 17, 13));
-  Script("result=" + m_Scratch.File("result.vrx") + "\n");
-  m_Services.Boxes.Answers = {AnswerOk};
   QWTmain w;
-  w.show();
-  QTest::mouseClick(w.cmdCorrection(), Qt::LeftButton);
+  Next(w, 71, 17, 13);
   ASSERT_FALSE(Texts().empty());
   EXPECT_EQ(Texts().back(), "Correction was completed.");
   for (int n = 0; n < 2; ++n)
@@ -389,14 +396,8 @@ TEST_F(MainWindowTest, NextRunsTheCorrectionAgainstSimulatedProjectors)
 
 TEST_F(MainWindowTest, AResultTooLargeForTheBlockIsRefusedAndNothingSent)
 {
-  Projectors(2, 72);
-  Settings().ImageBoundaryType = 2;
-  m_Scratch.Write("result.vrx", ResultFile(2, 33, 25));
-  Script("result=" + m_Scratch.File("result.vrx") + "\n");
-  m_Services.Boxes.Answers = {AnswerOk};
   QWTmain w;
-  w.show();
-  QTest::mouseClick(w.cmdCorrection(), Qt::LeftButton);
+  Next(w, 72, 33, 25);
   std::vector<std::string> const texts = Texts();
   EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                           [](std::string const &t)
