@@ -42,7 +42,8 @@ bool Lanscout3::Bind(std::string &why)
     return true;
   }
   std::string const path = ProgramFolderPath(LanscoutFileName);
-  void *library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Kept mapped once loaded: the library runs Qt objects and threads of its own.
+  void *library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (library == nullptr)
   {
     char const *error = ::dlerror();

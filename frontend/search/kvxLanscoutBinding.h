@@ -1,7 +1,8 @@
 // The front end's binding of the projector-search library Lanscout3
 // ("libLanscout3.so" in the program folder, by absolute path): the library
 // and the six selection functions the front end calls are found at the
-// first call. Until then, and after a failure, nothing is loaded.
+// first call. Until then, and after a failure, nothing is loaded; once
+// loaded it stays mapped.
 //
 //   std::string why;
 //   if (!kvx::frontend::Lanscout3::Bind(why)) ... show why ...
@@ -39,7 +40,8 @@ public:
   static bool Bind(std::string &why);
   // The functions found; all null before a successful Bind.
   static LanscoutFunctions const &Functions();
-  // Forgets the library (the tests load it from other folders).
+  // Forgets the library and its functions (the tests bind others from
+  // other folders).
   static void Unbind();
 };
 } // namespace frontend

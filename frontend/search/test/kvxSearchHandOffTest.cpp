@@ -210,6 +210,24 @@ TEST_F(SearchHandOffTest, EscapeEndsTheSearchAsExitDoes)
   EXPECT_EQ(Settings().Rows[0].IPAddress, "192.168.0.10");
 }
 
+TEST_F(SearchHandOffTest, TheSearchLibraryItselfIsBoundStartedAndEnded)
+{
+  KeepRows();
+  std::filesystem::create_symlink(KVX_LANSCOUT_LIBRARY, m_Scratch.File(LanscoutFileName));
+  frmLanscoutCallDlg host;
+  QTimer::singleShot(200, &host, [&host] { QTest::keyClick(&host, Qt::Key_Escape); });
+  QTimer::singleShot(10000, &host,
+                     [&host] { static_cast<QDialog &>(host).done(QDialog::Accepted); });
+  EXPECT_EQ(host.exec(), QDialog::Rejected);
+  EXPECT_TRUE(m_Services.Boxes.Shown.empty());
+  EXPECT_NE(Lanscout3::Functions().Create, nullptr);
+  EXPECT_EQ(Search().Handle, nullptr);
+  EXPECT_FALSE(Search().Connected);
+  EXPECT_EQ(Settings().Rows[0].IPAddress, "192.168.0.10");
+  // Its deletion is posted to this thread.
+  QCoreApplication::processEvents();
+}
+
 TEST_F(SearchHandOffTest, TwentyEventsInQuickSuccessionAllArriveInOrder)
 {
   std::string script;
