@@ -555,8 +555,13 @@ bool QWTmain::eventFilter(QObject *watched, QEvent *event)
 // meanwhile.
 void QWTmain::RunGuarded(std::function<void()> const &run)
 {
+  // A click that comes while the projector calls let events through does
+  // nothing, not even end the running one's busy marking.
+  if (WindowBusy)
+  {
+    return;
+  }
   BeginBusy(this);
-  if (!WindowBusy)
   {
     WindowBusy = true;
     m_cmdCorrection->setEnabled(false);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -392,6 +393,31 @@ TEST_F(MainWindowTest, NextRunsTheCorrectionAgainstSimulatedProjectors)
   EXPECT_EQ(w.lblPanel(0)->text().toStdString(), "1920x1080");
   EXPECT_TRUE(w.cmdCorrection()->isEnabled());
   EXPECT_FALSE(w.WindowBusy);
+}
+
+TEST_F(MainWindowTest, ASecondNextWhileTheRunGoesOnDoesNothing)
+{
+  QWTmain w;
+  int seconds = 0;
+  bool busy = false;
+  bool enabled = true;
+  // Comes while the first projector call lets events through.
+  QTimer::singleShot(0, &w,
+                     [&]
+                     {
+                       ++seconds;
+                       w.cmdCorrection_Click();
+                       busy = w.WindowBusy;
+                       enabled = w.isEnabled();
+                     });
+  Next(w, 73, 17, 13);
+  EXPECT_EQ(seconds, 1);
+  EXPECT_TRUE(busy);
+  EXPECT_FALSE(enabled);
+  std::vector<std::string> const texts = Texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Correction was completed."), 1);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), texts.front()), 1);
+  EXPECT_TRUE(w.isEnabled());
 }
 
 TEST_F(MainWindowTest, AResultTooLargeForTheBlockIsRefusedAndNothingSent)
