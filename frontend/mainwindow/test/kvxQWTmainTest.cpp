@@ -365,7 +365,15 @@ TEST_F(MainWindowTest, NextWithoutProjectorsAsksForThemAndOpensTheSearch)
   FakeSearch("entry 127.0.0.30 Thirty 1920 1080 1\nentry 127.0.0.4 Four 1280 800 1\nconnect\n");
   QWTmain w;
   w.show();
+  bool searchEnabled = false;
+  QTimer::singleShot(0, &w,
+                     [&searchEnabled]
+                     {
+                       QWidget *host = QApplication::activeModalWidget();
+                       searchEnabled = host && host->isEnabled();
+                     });
   QTest::mouseClick(w.cmdCorrection(), Qt::LeftButton);
+  EXPECT_TRUE(searchEnabled);
   ASSERT_GE(Texts().size(), 1u);
   EXPECT_EQ(Texts()[0], "There are no projectors in the list.\nClick the button again after "
                         "selecting the projectors.");
