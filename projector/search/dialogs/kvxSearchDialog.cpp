@@ -102,9 +102,13 @@ SearchDialog::SearchDialog(QWidget *owner) : QDialog(owner)
   connect(m_Rows, &QTreeWidget::itemSelectionChanged, this,
           [this]
           {
-            for (QTreeWidgetItem *item : m_Rows->selectedItems())
-              if (!(item->flags() & Qt::ItemIsSelectable))
+            for (int i = 0; i < m_Rows->topLevelItemCount(); ++i)
+              if (QTreeWidgetItem *item = m_Rows->topLevelItem(i);
+                  item->isSelected() && !(item->flags() & Qt::ItemIsSelectable))
+              {
+                QSignalBlocker quiet(m_Rows);
                 item->setSelected(false);
+              }
           });
   connect(m_InputButton, &QPushButton::clicked, this, [this] { InputAddress(); });
   connect(m_UpdateButton, &QPushButton::clicked, this, [this] { Update(); });

@@ -208,8 +208,8 @@ void SelectionDialog::Added()
 void SelectionDialog::Redraw()
 {
   int selected = -1;
-  if (QTreeWidgetItem *item = m_Rows->currentItem(); item && item->isSelected())
-    selected = m_Rows->indexOfTopLevelItem(item);
+  if (QList<QTreeWidgetItem *> chosen = m_Rows->selectedItems(); !chosen.isEmpty())
+    selected = m_Rows->indexOfTopLevelItem(chosen.front());
   m_Filling = true;
   {
     QSignalBlocker quiet(m_Rows);
@@ -244,8 +244,9 @@ void SelectionDialog::RowsChanged()
   if (m_Filling)
     return;
   // A row that may not be chosen does not stay selected.
-  for (QTreeWidgetItem *item : m_Rows->selectedItems())
-    if (!(item->flags() & Qt::ItemIsSelectable))
+  for (int i = 0; i < m_Rows->topLevelItemCount(); ++i)
+    if (QTreeWidgetItem *item = m_Rows->topLevelItem(i);
+        item->isSelected() && !(item->flags() & Qt::ItemIsSelectable))
     {
       QSignalBlocker quiet(m_Rows);
       item->setSelected(false);
