@@ -2,6 +2,7 @@
 #include "kvxAddressInput.h"
 #include "kvxLanscout.h"
 #include "kvxLanscoutTestSupport.h"
+#include "kvxListEditor.h"
 #include "kvxSearchReplies.h"
 #include "kvxSelectionObject.h"
 
@@ -19,6 +20,7 @@ namespace
 struct Raised
 {
   int Event;
+  std::string Adapter;
   std::string User;
   std::string Password;
   int Count;
@@ -27,7 +29,9 @@ std::vector<Raised> Events;
 
 int Callback(int event, int, void *data, intptr_t, intptr_t)
 {
-  Raised r{event, "", "", 0};
+  Raised r{event, "", "", "", 0};
+  if (event == SelectionObject::EventAdapter)
+    r.Adapter = AdapterList::Address(static_cast<uint8_t const *>(data));
   if (event == SelectionObject::EventConnect)
   {
     auto const *d = static_cast<uint8_t const *>(data);
@@ -311,6 +315,69 @@ TEST_F(SelectionDialogTest, UserNameFocusShowsTheGroupNote)
   QFocusEvent out(QEvent::FocusOut);
   QApplication::sendEvent(dialog->UserName(), &out);
   EXPECT_FALSE(dialog->PasswordNote()->isHidden());
+}
+
+TEST_F(SelectionDialogTest, EditListSavedRaisesUpdateAgain)
+{
+  SelectionDialog *dialog = Open(0);
+  QTest::mouseClick(dialog->EditListButton(), Qt::LeftButton);
+  EXPECT_EQ(Events.back().Event, 2006);
+  test::WhenShown<ListEditor>([](ListEditor *e)
+                              { QTest::mouseClick(e->OkButton(), Qt::LeftButton); });
+  Answer(1);
+  QCoreApplication::processEvents(); // the posted click of Update
+  EXPECT_EQ(Events.back().Event, 2004);
+  EXPECT_TRUE(selection->Busy());
+  Answer(0);
+  // Cancelled: no Update.
+  QTest::mouseClick(dialog->EditListButton(), Qt::LeftButton);
+  test::WhenShown<ListEditor>([](ListEditor *e)
+                              { QTest::mouseClick(e->CancelButton(), Qt::LeftButton); });
+  Answer(1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Events.back().Event, 2006);
+}
+
+TEST_F(SelectionDialogTest, DestroyWhileTheAddressDialogIsOpen)
+{
+  SelectionDialog *dialog = Open(0);
+  QTest::mouseClick(dialog->InputAddressButton(), Qt::LeftButton);
+  bool destroyed = false;
+  void *running = handle;
+  // The front end's timer destroys the selection from inside the dialog's loop.
+  test::WhenShown<AddressInput>(
+      [&](AddressInput *)
+      {
+        ConnectSelectDestroy(running);
+        destroyed = true;
+      });
+  ConnectSelectRestart(handle, 1);
+  handle = nullptr;
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(CS_IPInputDestroy(), 0);
+}
+
+TEST_F(SelectionDialogTest, AnotherConnectionRaises2007WithItsRecord)
+{
+  AdapterList::SetIncludeLoopback(true);
+  AdapterRecord adapter = AdapterList::Make("none", "192.0.2.1", "255.255.255.0");
+  handle = ConnectSelectCreate(0, nullptr, 1, adapter.data());
+  selection = static_cast<SelectionObject *>(handle);
+  ConnectSelectStart(handle, Callback);
+  QComboBox *adapters = selection->Dialog()->Adapters();
+  EXPECT_EQ(adapters->currentIndex(), -1); // not among the computer's adapters
+  ASSERT_GE(adapters->count(), 1);
+  adapters->setCurrentIndex(0); // the loopback adapter
+  ASSERT_EQ(Events.size(), 1u);
+  EXPECT_EQ(Events[0].Event, 2007);
+  EXPECT_EQ(Events[0].Adapter, "127.0.0.1");
+  EXPECT_EQ(AdapterList::Address(selection->Adapter().data()), "192.0.2.1"); // until answered
+  Answer(1);
+  EXPECT_EQ(AdapterList::Address(selection->Adapter().data()), "127.0.0.1");
+  EXPECT_EQ(adapters->currentIndex(), 0);
+  AdapterList::SetIncludeLoopback(false);
 }
 } // namespace
 } // namespace lanscout
