@@ -391,9 +391,8 @@ int ListEditor::CloseOpen()
   for (QDialog *child : Open->findChildren<QDialog *>())
     if (child->isVisible())
       child->reject();
-  int result = Open->Result();
   Open->reject();
-  return result;
+  return 1;
 }
 } // namespace lanscout
 } // namespace kvx

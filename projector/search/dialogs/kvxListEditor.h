@@ -57,8 +57,8 @@ public:
   static std::string AddressText(ListEntry const &entry);
 
   static int Run(QWidget *owner, int list);
-  // Closes an open editor (and the dialog it opened) as cancelled; its
-  // result, or 0 when none is open.
+  // Closes an open editor (and the dialog it opened) as cancelled: 1, or 0
+  // when none is open.
   static int CloseOpen();
 
 private:

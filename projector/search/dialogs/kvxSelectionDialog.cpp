@@ -174,6 +174,11 @@ void SelectionDialog::AdapterChosen(int index)
 {
   if (index < 0)
     return;
+  if (m_Selection->Busy())
+  {
+    FillAdapters(); // back to the selection's own
+    return;
+  }
   std::string description = m_Adapters->itemText(index).toStdString();
   std::string address = m_Adapters->itemData(index).toString().toStdString();
   for (AdapterRecord const &a : AdapterList::List())
@@ -275,6 +280,9 @@ void SelectionDialog::RowsChanged()
 
 void SelectionDialog::Connect()
 {
+  // While an event waits for its answer the buttons do nothing.
+  if (m_Selection->Busy())
+    return;
   if (Single())
   {
     QList<QTreeWidgetItem *> chosen = m_Rows->selectedItems();

@@ -134,8 +134,8 @@ extern "C"
   // list, -1 after Cancel or closing, and when the list could not be saved
   // (a message says so and the list stays as it was).
   LANSCOUT_API int CS_PJListCreate(void *owner, int list, int language, uint32_t option);
-  // Closes an open list editor and the dialog it opened: the editor's
-  // result, or 0 when none is open.
+  // Closes an open list editor and the dialog it opened, as cancelled:
+  // nonzero, or 0 when none is open.
   LANSCOUT_API int CS_PJListDestroy(void);
 
 #ifdef __cplusplus

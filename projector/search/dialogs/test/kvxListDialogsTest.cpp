@@ -374,6 +374,21 @@ TEST_F(ListDialogsTest, EditorSavesOnOkAndKeepsTheListOtherwise)
   EXPECT_EQ(CS_PJListDestroy(), 0);
 }
 
+TEST_F(ListDialogsTest, DestroyClosesTheEditorAndTheDialogItOpened)
+{
+  int destroyed = -1;
+  WhenShown<ListEditor>(
+      [&](ListEditor *e)
+      {
+        WhenShown<SettingDialog>([&](SettingDialog *) { destroyed = CS_PJListDestroy(); });
+        QTest::mouseClick(e->AddButton(), Qt::LeftButton);
+      });
+  EXPECT_EQ(CS_PJListCreate(nullptr, 2, 1, 0), -1);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_TRUE(WorkingCopies().empty());
+  EXPECT_FALSE(fs::exists(ProjectorLists::ListPath(2)));
+}
+
 TEST_F(ListDialogsTest, JapaneseTexts)
 {
   LanscoutStrings::SetLanguage(0);

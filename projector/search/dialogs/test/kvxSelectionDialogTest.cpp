@@ -278,6 +278,11 @@ TEST_F(SelectionDialogTest, ButtonsRaiseTheirEventsAndWaitForTheAnswer)
   dialog->close();
   ASSERT_EQ(Events.size(), 2u);
   EXPECT_EQ(Events[1].Event, 2003);
+  dialog->Rows()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+  dialog->Password()->setText("ab");
+  QTest::mouseClick(dialog->ConnectButton(), Qt::LeftButton); // busy: no check, no event
+  EXPECT_TRUE(scope.Boxes.Shown.empty());
+  EXPECT_EQ(Events.size(), 2u);
   ConnectSelectClose(handle); // ignored while busy
   QCoreApplication::processEvents();
   EXPECT_TRUE(dialog->isVisible());
