@@ -44,6 +44,7 @@ uint32_t RangeEnd(uint32_t start, QString const &endOctet)
 
 AddressInput::AddressInput(int list, QWidget *owner) : QDialog(owner), m_List(list)
 {
+  setFont(LanscoutForms::DialogFont());
   setWindowTitle(Caption(0));
   m_Single = new QRadioButton(Caption(15309), this);
   m_Range = new QRadioButton(Caption(15310), this);

@@ -40,6 +40,12 @@ bool LanscoutForms::Ask(int titleId, int textId)
          forms::MessageBoxes::AnswerYes;
 }
 
+QFont LanscoutForms::DialogFont(int englishPoints)
+{
+  return LanscoutStrings::Japanese() ? QFont(QString::fromUtf8("ＭＳ Ｐゴシック"), 9)
+                                     : QFont("MS Shell Dlg", englishPoints);
+}
+
 bool LanscoutForms::WidgetsAvailable()
 {
   return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr &&

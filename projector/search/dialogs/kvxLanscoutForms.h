@@ -11,6 +11,8 @@
 
 #include "kvxMessageBoxes.h"
 
+#include <QFont>
+
 namespace kvx
 {
 namespace lanscout
@@ -25,6 +27,10 @@ public:
   static void Message(int titleId, int textId);
   // True for Yes.
   static bool Ask(int titleId, int textId);
+  // The dialogs' font in the current language: "ＭＳ Ｐゴシック" 9 points in
+  // Japanese, "MS Shell Dlg" in English (Qt's nearest face where the machine
+  // lacks them).
+  static QFont DialogFont(int englishPoints = 9);
   // Whether widgets can be made here (a QApplication, on its thread).
   static bool WidgetsAvailable();
 };

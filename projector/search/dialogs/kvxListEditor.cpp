@@ -112,6 +112,7 @@ std::string ListEditor::AddressText(ListEntry const &e)
 
 ListEditor::ListEditor(int list, QWidget *owner) : QDialog(owner), m_List(list)
 {
+  setFont(LanscoutForms::DialogFont());
   setWindowTitle(list == ProjectorLists::GroupList ? LanscoutStrings::Text(11520) : Caption(0));
   m_Rows = new QTreeWidget(this);
   m_Rows->setRootIsDecorated(false);

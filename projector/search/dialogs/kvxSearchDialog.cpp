@@ -2,6 +2,7 @@
 
 #include "kvxAddressInput.h"
 #include "kvxLanscout.h"
+#include "kvxLanscoutForms.h"
 #include "kvxLanscoutStrings.h"
 #include "kvxProjectorLists.h"
 #include "kvxProjectorRows.h"
@@ -56,6 +57,7 @@ int Posted(int what, int, void *record)
 
 SearchDialog::SearchDialog(QWidget *owner) : QDialog(owner)
 {
+  setFont(LanscoutForms::DialogFont());
   setWindowTitle(Caption(0));
   m_Options = SelectionObject::ActiveOptions();
   m_Adapters = new QComboBox(this);

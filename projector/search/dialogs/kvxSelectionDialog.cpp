@@ -52,6 +52,7 @@ SelectionDialog::SelectionDialog(SelectionObject *selection, uint32_t options)
   };
   bool compact = m_Variant == 19182;
   bool lower = m_Variant == 19184;
+  setFont(LanscoutForms::DialogFont());
   setWindowTitle(caption(0));
   setModal(false);
 

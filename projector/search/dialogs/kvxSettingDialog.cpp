@@ -41,6 +41,7 @@ QString Dotted(uint32_t address)
 SettingDialog::SettingDialog(int list, ListEntry const *editing, QWidget *owner)
     : QDialog(owner), m_Entry(editing ? *editing : ListEntry{})
 {
+  setFont(LanscoutForms::DialogFont(8));
   setWindowTitle(LanscoutStrings::Text(editing ? 11512 : 11510));
   m_Name = new QLineEdit(this);
   m_Name->setMaxLength(MaxBytes);

@@ -191,6 +191,8 @@ TEST_F(ListDialogsTest, SettingDialogChecksLengthsAndGivesEntries)
 {
   SettingDialog dialog(ProjectorLists::UserList, nullptr);
   EXPECT_EQ(dialog.windowTitle(), "Add");
+  EXPECT_EQ(dialog.font().family(), "MS Shell Dlg");
+  EXPECT_EQ(dialog.font().pointSize(), 8); // the English setting dialog's
   EXPECT_TRUE(dialog.SingleButton()->isChecked());
   dialog.AddressEdit()->SetText("10.1.1.1");
   // 32 characters but 33 bytes.
@@ -394,6 +396,8 @@ TEST_F(ListDialogsTest, JapaneseTexts)
   LanscoutStrings::SetLanguage(0);
   AddressInput dialog(ProjectorLists::UserList);
   EXPECT_EQ(dialog.windowTitle().toStdString(), "アドレス入力");
+  EXPECT_EQ(dialog.font().family().toStdString(), "ＭＳ Ｐゴシック");
+  EXPECT_EQ(dialog.font().pointSize(), 9);
   dialog.AddressEdit()->SetText("127.0.0.1");
   dialog.Add();
   ASSERT_EQ(scope.Boxes.Shown.size(), 1u);
