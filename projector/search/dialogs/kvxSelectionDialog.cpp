@@ -125,8 +125,6 @@ SelectionDialog::SelectionDialog(SelectionObject *selection, uint32_t options)
     m_Password->setMaxLength(MaxPassword);
   }
   m_UserName->installEventFilter(this);
-  if (!Single())
-    m_Rows->setSelectionMode(QAbstractItemView::SingleSelection);
   FillAdapters();
   m_Adapters->setEnabled((m_Options & OptionFixedAdapter) == 0);
   m_Connect->setEnabled(compact);
