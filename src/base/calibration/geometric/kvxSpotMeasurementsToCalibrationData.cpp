@@ -302,6 +302,9 @@ void SpotMeasurementsToCalibrationData::ExtrapolateAndSmoothCorrespondences(
     e->SetMeasurementGrid(used);
     e->SetCorrespondences(usedPoints);
     edges(e.Get());
+    // The border bands get lines as close as the grid's, so that the mesh
+    // follows the curve out to the frame as it does inside.
+    e->SetSubdivideBorders(true);
     e->Update();
     extrapolator = e;
   }

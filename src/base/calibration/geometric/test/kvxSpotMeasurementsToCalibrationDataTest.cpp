@@ -178,8 +178,11 @@ TEST(SpotMeasurementsToCalibrationData, DoubledGridGivesTheCorrespondencesAndThe
   testing::internal::GetCapturedStdout();
   ProjectorCalibrationBase *c = s.Calibration.Get();
   ASSERT_NE(c->GetCameraSpaceCorrespondences(0), nullptr);
-  // Doubled three times: 4 x 3 nodes become 25 x 17, and the border lines.
-  EXPECT_EQ(c->GetCameraSpaceCorrespondences(0)->GetNumElements(), 27u * 19u);
+  // Doubled three times: 4 x 3 nodes become 25 x 17 (50 x 31.25 px apart),
+  // and the border bands get lines about as far apart: 2 in the 100.5 px on
+  // the left, 1 on the right (the frame ends inside the grid), 3 in the
+  // 100.5 px above, 5 in the 167.5 px below.
+  EXPECT_EQ(c->GetCameraSpaceCorrespondences(0)->GetNumElements(), 28u * 25u);
   EXPECT_EQ(c->GetProjectorInputSpaceGrid()->GetNumx(), 4);
   EXPECT_EQ(c->GetProjectorInputSpaceGrid()->GetNumy(), 3);
   EXPECT_EQ(c->GetProjectorInputSpaceGrid()->GetSpacex(), 400.0f);
@@ -212,8 +215,8 @@ TEST(SpotMeasurementsToCalibrationData, SpotsTheCameraMissedAreContinuedWithAndW
     testing::internal::GetCapturedStdout();
     kvx::DataArray<Vector2> const *c = s.Calibration->GetCameraSpaceCorrespondences(0);
     ASSERT_NE(c, nullptr) << smoothType;
-    int const w = smoothType == 1 ? 27 : 6;
-    int const h = smoothType == 1 ? 19 : 5;
+    int const w = smoothType == 1 ? 28 : 6;
+    int const h = smoothType == 1 ? 25 : 5;
     ASSERT_EQ(c->GetNumElements(), unsigned(w * h)) << smoothType;
     for (int k : {0, w - 1, (h - 1) * w, w * h - 1})
     {
@@ -319,7 +322,9 @@ void MeasureCurvedScreen(int smoothType, double &inner, double &border)
       Vector2 const got = (*c)[J * w + I];
       ASSERT_TRUE(got.IsInitialized()) << I << "," << J;
       double const d = std::hypot(got.Getx() - truth.Getx(), got.Gety() - truth.Gety());
-      bool const edge = I == 0 || J == 0 || I == w - 1 || J == h - 1;
+      // Beyond the outermost spots, in the border bands.
+      bool const edge = at.Getx() < 6 || at.Gety() < 6 || at.Getx() > 6 + 68 * (nx - 1) ||
+                        at.Gety() > 6 + 70 * (ny - 1);
       // The row the camera missed counts with the border.
       bool const lost = at.Gety() < 6 + 70;
       (edge || lost ? border : inner) = std::max(edge || lost ? border : inner, d);
