@@ -116,9 +116,10 @@ struct MeasuredProjector
     Calibration->SetCameraDeterminedInfo(info.Get());
   }
 
-  void Run(int smoothType, bool keep = true)
+  void Run(int smoothType, bool keep = true, int margin = 0)
   {
     auto convert = MakeNew<SpotMeasurementsToCalibrationData>();
+    convert->SetFrameMargin(margin);
     convert->SetDisplay(Display.Get());
     convert->SetCameraGroup(Cameras.Get());
     ProjectorCalibrationBase *all[1] = {Calibration.Get()};
@@ -194,6 +195,41 @@ TEST(SpotMeasurementsToCalibrationData, DoubledGridGivesTheCorrespondencesAndThe
 
 namespace
 {
+TEST(SpotMeasurementsToCalibrationData, AFrameMarginContinuesTheCorrespondencesBeyondTheFrame)
+{
+  // With and without smoothing the mesh reaches 8 pixels beyond the frame,
+  // on the spots' plane, and the input-space range stays the frame.
+  for (int smoothType : {1, 2})
+  {
+    SCOPED_TRACE(smoothType);
+    kvx::testing::ScratchInstallation install;
+    kvx::testing::LogCapture log;
+    MeasuredProjector s(false);
+    testing::internal::CaptureStdout();
+    s.Run(smoothType, true, 8);
+    testing::internal::GetCapturedStdout();
+    ProjectorCalibrationBase *c = s.Calibration.Get();
+    kvx::RectilinearConnectivityTriangleMesh const *mesh = c->GetInputSpaceMesh();
+    kvx::DataArray<Vector2> const *points = c->GetCameraSpaceCorrespondences(0);
+    ASSERT_TRUE(mesh && points);
+    int const w = mesh->GetNumx(), h = mesh->GetNumy();
+    ASSERT_EQ(points->GetNumElements(), unsigned(w * h));
+    EXPECT_EQ(mesh->GetPoint(0), Vector2(-8.5f, -8.5f));
+    EXPECT_EQ(mesh->GetPoint(w * h - 1), Vector2(1031.5f, 775.5f));
+    for (int k : {0, w - 1, (h - 1) * w, w * h - 1})
+    {
+      Vector2 const at = mesh->GetPoint(k);
+      EXPECT_NEAR((*points)[k].Getx(), 0.25f * at.Getx() + 20, 0.05) << k;
+      EXPECT_NEAR((*points)[k].Gety(), 0.25f * at.Gety() + 30, 0.05) << k;
+    }
+    kvx::Rectangle const range = c->GetInputSpaceRange();
+    EXPECT_EQ(range.GetMinX(), -0.5f);
+    EXPECT_EQ(range.GetMinY(), -0.5f);
+    EXPECT_EQ(range.GetMaxX(), 1023.5f);
+    EXPECT_EQ(range.GetMaxY(), 767.5f);
+  }
+}
+
 TEST(SpotMeasurementsToCalibrationData, SpotsTheCameraMissedAreContinuedWithAndWithoutSmoothing)
 {
   // The camera saw no spot at the grid's first corner and first row: with
