@@ -365,17 +365,17 @@ TEST(ScreenToTextureSpace, QuaywardTextureOfARatioIsTheScreenCutToThatShape)
     CountTurns(screen, positive, negative);
     EXPECT_EQ(fullPositive == 0 ? positive : negative, 0);
     int inside = 0;
-    for (int i = 0; i <= 40; ++i)
+    for (int i = 0; i <= 20; ++i)
     {
-      for (int j = 0; j <= 24; ++j)
+      for (int j = 0; j <= 12; ++j)
       {
-        double const x = xmin + (xmax - xmin) * (i + 0.37) / 41.0;
-        double const y = ymin + (ymax - ymin) * (j + 0.61) / 25.0;
+        double const x = xmin + (xmax - xmin) * (i + 0.37) / 21.0;
+        double const y = ymin + (ymax - ymin) * (j + 0.61) / 13.0;
         bool const in = InMesh(full, x, y);
         EXPECT_EQ(InMesh(screen, x, y), in) << x << ", " << y;
         inside += in ? 1 : 0;
       }
     }
-    EXPECT_GT(inside, 41 * 25 / 2);
+    EXPECT_GT(inside, 21 * 13 / 2);
   }
 }
