@@ -8,10 +8,10 @@
 // projectors also asks for content at 16:9 (image boundary 3), which the
 // eye must see within 1 %. Where the run does not reach the aim yet, the
 // bound is the figure it reaches, with a small margin, so that nothing gets
-// worse unnoticed: the result file's median and maximum, where the
-// projectors interpolate its 17 x 13 grid (the most their transfer frame
-// takes) over 64-pixel cells, whose chords miss the curved crown, most of
-// all in a frame's corner.
+// worse unnoticed: the result file's maximum, where the projectors
+// interpolate its 25 x 19 grid (the finest their transfer frame takes) over
+// 43-pixel cells, whose chords miss the curved crown, most of all in a
+// frame's corner.
 #include "kvxCalibrateProgram.h"
 #include "kvxTestSupport.h"
 
@@ -158,9 +158,9 @@ TEST(KvxCalibrateTargets, ShippedSceneWithThreeProjectors)
   {
     GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
   }
-  // Reached: result file 0.355 / 0.776 / 3.230, texture-space meshes
+  // Reached: result file 0.240 / 0.575 / 2.310, texture-space meshes
   // 0.200 / 0.594 / 1.983, perspective meshes 0.281 / 0.691 / 1.632.
-  ExpectTargets("", {{0.4, 1.0, 3.5}, {0.3, 1.0, 2.0}, {0.3, 1.0, 2.0}}, 0.0);
+  ExpectTargets("", {{0.3, 1.0, 2.5}, {0.3, 1.0, 2.0}, {0.3, 1.0, 2.0}}, 0.0);
 }
 
 TEST(KvxCalibrateTargets, ShippedSceneWithFourProjectorsAt16To9)
@@ -169,11 +169,11 @@ TEST(KvxCalibrateTargets, ShippedSceneWithFourProjectorsAt16To9)
   {
     GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
   }
-  // Reached: result file 0.365 / 0.888 / 3.230, texture-space meshes
+  // Reached: result file 0.218 / 0.545 / 2.310, texture-space meshes
   // 0.159 / 0.446 / 1.983, perspective meshes 0.209 / 0.553 / 1.635; the
   // eye sees 1.783 and 1.779 : 1.
   ExpectTargets("FakeDisplayNumComponentDisplay = 4\nNumMonitorPerRow = 4\nImageBoundary = 3\n"
                 "RatioWidth = 16\nRatioHeight = 9\n",
-                {{0.4, 1.0, 3.5}, {0.3, 1.0, 2.0}, {0.3, 1.0, 2.0}}, 16.0 / 9.0);
+                {{0.3, 1.0, 2.5}, {0.3, 1.0, 2.0}, {0.3, 1.0, 2.0}}, 16.0 / 9.0);
 }
 } // namespace
