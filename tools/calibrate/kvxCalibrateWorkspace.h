@@ -45,7 +45,8 @@ public:
 
   // Replaces the working folder: the layout, the white test picture and the
   // check picture, the settings as the store's "Initialization" file, and
-  // the registry hand-over for `projectors` projectors. Sets KVX_REGISTRY_DIR (and KVX_TEMP_DIR when unset).
+  // the registry hand-over for `projectors` projectors. Sets KVX_REGISTRY_DIR (and KVX_TEMP_DIR
+  // when unset).
   bool Create(std::string const &settings, int const &projectors, HandOver const &handOver,
               std::string &problem) const;
 
