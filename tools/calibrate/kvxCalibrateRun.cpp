@@ -1,5 +1,6 @@
 #include "kvxCalibrateRun.h"
 
+#include "kvxCalibratePhotometry.h"
 #include "kvxCalibrateTruth.h"
 #include "kvxCalibrateTruthReport.h"
 #include "kvxCalibrationSequence.h"
@@ -347,6 +348,22 @@ void Run::ReportTruth() const
     Line("%s", line.c_str());
   }
   ScreenRegion const *region = m_Sequence->GetScreenRegion();
+  int measured = 0, corrected = 0;
+  ClassInitializer::Get("MeasureIntensityVariations", measured, 0, 0, 1);
+  ClassInitializer::Get("CorrectIntensities", corrected, 0, 0, 1);
+  if (measured || corrected || m_Sequence->GetBalanceColor())
+  {
+    // The photometric steps measured through the simulator's light.
+    Photometry::Inputs inputs;
+    inputs.Measurer = measured ? m_Sequence->GetIntensityMeasurer() : nullptr;
+    inputs.ScreenSpace = region ? region->GetScreenSpaceRec() : Rectangle();
+    inputs.TextureMeshes = Names(OpenMeshFiles("Orthographic"));
+    inputs.Balanced = m_Sequence->GetBalanceColor() != 0;
+    for (std::string const &line : Photometry::Measure(*simulator, frames, inputs))
+    {
+      Line("%s", line.c_str());
+    }
+  }
   Line("Truth, hand-over: image boundary %d, ratio %d:%d; the screen region's ratio %.3f",
        VYRKXConfiguration::GetImageBoundaryType(), VYRKXConfiguration::GetRatioWidth(),
        VYRKXConfiguration::GetRatioHeight(),
@@ -371,7 +388,18 @@ bool Run::PlaceResults(std::vector<std::string> &placed, std::string &problem) c
   std::error_code error;
   if (!fs::is_regular_file(result, error))
   {
-    problem = "no " + result.string() + " was written";
+    // The colour capture writes no result file: its colour tables are the
+    // run's result.
+    fs::path const tables = fs::path(m_Workspace.Folder()) / "ColorTables.txt";
+    int const written =
+        Photometry::WriteColourTables(*m_Sequence->GetGeometryCalibrationManager(), tables);
+    if (written > 0)
+    {
+      placed.push_back(tables.string());
+      return true;
+    }
+    problem =
+        written < 0 ? "cannot write " + tables.string() : "no " + result.string() + " was written";
     return false;
   }
   std::vector<fs::path> const meshes = OpenMeshFiles();

@@ -1,10 +1,14 @@
 #include "kvxCalibrateWorkspace.h"
 
+#include "kvxGridOfLinesSource.h"
+#include "kvxImageWriter.h"
 #include "kvxRegistry.h"
+#include "kvxSmartPointer.h"
 #include "kvxVYRKXConfiguration.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +23,51 @@ namespace calibrate
 namespace fs = std::filesystem;
 using platform::Hive;
 using platform::Registry;
+
+namespace
+{
+typedef Data2D<unsigned char, 3> Picture;
+
+// The pictures an installation keeps in its information folder: the white
+// test picture the edge-blend correction shows through the blend, and the
+// check picture shown at the end, here the line grid the displays draw when
+// they read no file. Read only with "ReadTheFile = 1".
+bool WritePictures(std::string const &information, std::string &problem)
+{
+  int const width = 1920;
+  int const height = 1080;
+  auto white = MakeNew<Picture>();
+  white->SetWidth(width);
+  white->SetHeight(height);
+  auto grid = MakeNew<GridOfLinesSource<Picture>>();
+  if (!white || white->Allocate() || !grid || grid->SetOutputImageSize(width, height))
+  {
+    problem = "out of memory for the installation's pictures";
+    return false;
+  }
+  std::fill_n(white->GetDataPointer(), size_t(width) * size_t(height) * 3, 255);
+  unsigned char const background[3] = {0, 0, 0};
+  unsigned char const line[3] = {200, 200, 0};
+  grid->SetBackground(background);
+  grid->SetForeground(line);
+  grid->SetLineThickness(2);
+  grid->SetLineSpacing(20);
+  grid->SetMinX(0);
+  grid->SetMinY(0);
+  grid->SetMaxX(width);
+  grid->SetMaxY(height);
+  grid->Update();
+  std::string const whiteFile = information + "TestImages/White.jpg";
+  std::string const checkFile = information + "chaco-sunset-74.4.jpg";
+  if (ImageWriter::Write(whiteFile.c_str(), white.Get()) != 0 ||
+      ImageWriter::Write(checkFile.c_str(), grid->GetOutput()) != 0)
+  {
+    problem = "cannot write the pictures of " + information;
+    return false;
+  }
+  return true;
+}
+} // namespace
 
 Workspace::Workspace(std::string const &folder) : m_Folder(folder)
 {
@@ -62,8 +111,8 @@ bool Workspace::Create(std::string const &settings, int const &projectors, HandO
     return false;
   }
   std::string const config = m_Work + "HKT/Config/";
-  for (std::string const &dir :
-       {Binary(), config, m_Work + "HKT/LastCalibration/", Registry(), Temporary()})
+  for (std::string const &dir : {Binary(), config, m_Work + "HKT/LastCalibration/",
+                                 m_Work + "HKT/TestImages/", Registry(), Temporary()})
   {
     fs::create_directories(dir, error);
     if (error)
@@ -80,6 +129,11 @@ bool Workspace::Create(std::string const &settings, int const &projectors, HandO
       problem = "cannot write " + config + "Initialization";
       return false;
     }
+  }
+
+  if (!WritePictures(m_Work + "HKT/", problem))
+  {
+    return false;
   }
 
   // The registry and the temporary root are chosen before the libraries

@@ -1,8 +1,9 @@
 // The folders of a kvx-calibrate run. The working files lie in
 // "<folder>/kvx-calibrate.work", made afresh each run: an installation
-// layout (bin/ and HKT/ as the configuration store expects them), the
-// registry with the front end's hand-over and, unless KVX_TEMP_DIR is set,
-// the temporary root. Results reach <folder> only when the run succeeded.
+// layout (bin/ and HKT/ as the configuration store expects them, with the
+// information folder's pictures), the registry with the front end's
+// hand-over and, unless KVX_TEMP_DIR is set, the temporary root. Results
+// reach <folder> only when the run succeeded.
 //
 //   kvx::calibrate::Workspace w(folder);
 //   if (!w.Create(settingsText, monitors, handOver, problem)) fail(problem);
@@ -42,9 +43,10 @@ public:
     int RatioHeight = 9;
   };
 
-  // Replaces the working folder: the layout, the settings as the store's
-  // "Initialization" file, and the registry hand-over for `projectors`
-  // projectors. Sets KVX_REGISTRY_DIR (and KVX_TEMP_DIR when unset).
+  // Replaces the working folder: the layout, the white test picture and the
+  // check picture, the settings as the store's "Initialization" file, and
+  // the registry hand-over for `projectors` projectors. Sets KVX_REGISTRY_DIR (and KVX_TEMP_DIR
+  // when unset).
   bool Create(std::string const &settings, int const &projectors, HandOver const &handOver,
               std::string &problem) const;
 

@@ -80,6 +80,8 @@ public:
   ScreenRegion *GetScreenRegion() const { return m_ScreenRegion; }
   WarpEngineManager *GetWarpEngineManager() const { return m_WarpEngineManager; }
   GeometryCalibrationManager *GetGeometryCalibrationManager() const { return m_GeometryManager; }
+  // The intensity measurement of this run; null before it ran.
+  MeasureIntensityVariations *GetIntensityMeasurer() const { return m_IntensityMeasurer; }
 
   void SetBalanceColor(int const &v) { m_BalanceColor = v; }
   int GetBalanceColor() const { return m_BalanceColor; }

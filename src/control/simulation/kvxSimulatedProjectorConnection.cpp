@@ -73,9 +73,12 @@ bool SimulatedProjectorConnection::ApplyGains() const
   {
     return false;
   }
+  // Projector channel c (red first) lights sample 2 - c of the pictures,
+  // which hold blue, green, red.
   for (int c = 0; c < NumColorChannel; ++c)
   {
-    object->m_Gain[c] = float(m_OverallContrast) / 128.0f * float(m_PerColorContrast[c]) / 128.0f;
+    object->m_Gain[2 - c] =
+        float(m_OverallContrast) / 128.0f * float(m_PerColorContrast[c]) / 128.0f;
   }
   return true;
 }

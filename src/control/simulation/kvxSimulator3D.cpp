@@ -277,7 +277,8 @@ void Simulator3D::SetProjectorLight(int const &projector, SimulatorOpticalObject
     kvxErrorMacro(<< "\"" << key << "\" must be three numbers from 0 to 4; using 1 1 1");
     std::fill_n(rgb, 3, 1.0f);
   }
-  std::copy_n(rgb, 3, object.m_Light);
+  // The pictures hold blue, green, red.
+  std::reverse_copy(rgb, rgb + 3, object.m_Light);
 }
 
 void Simulator3D::InitializeEngine()

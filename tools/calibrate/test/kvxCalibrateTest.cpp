@@ -187,15 +187,16 @@ TEST(KvxCalibrate, FailedRunPlacesNothingAndKeepsEarlierResults)
   fs::path const folder = scratch.File("result");
   fs::create_directories(folder);
   kvx::testing::WriteFile((folder / "StackingData.vrx").string(), "an earlier result");
-  // No default picture ships, so reading it fails; two projectors keep the
-  // run short.
-  std::string const settings = scratch.File("read.settings");
-  kvx::testing::WriteFile(settings, "ReadTheFile = 1\nFakeDisplayNumComponentDisplay = 2\n"
+  // Two cameras on the curved crown give the blend correction no
+  // camera-to-screen warp, so its task fails; two projectors keep the run
+  // short.
+  std::string const settings = scratch.File("blend.settings");
+  kvx::testing::WriteFile(settings, "CorrectIntensities = 1\nFakeDisplayNumComponentDisplay = 2\n"
                                     "NumMonitorPerRow = 2\n");
   Outcome const o = RunProgram(scratch, {"--settings", settings, folder.string()});
   EXPECT_EQ(o.Code, 1) << o.Err;
-  std::regex const failed("kvx-calibrate: task [0-9]+ of [0-9]+ \\(DisplayDefaultImage\\) "
-                          "failed: [0-9]+ .*\n");
+  std::regex const failed("kvx-calibrate: task [0-9]+ of [0-9]+ "
+                          "\\(ProcessMonochromeSpatialCalibration\\) failed: 149 .*\n");
   EXPECT_TRUE(std::regex_search(o.Err, failed)) << o.Err;
   EXPECT_EQ(Results(folder), std::set<std::string>{"StackingData.vrx"});
   EXPECT_EQ(kvx::testing::ReadFile((folder / "StackingData.vrx").string()), "an earlier result");

@@ -104,9 +104,10 @@ void SimulatorEngine::ProjectorModulation(int projector, Vector2 pixel, float *l
   {
     float const *own = m_SimProjectors[projector]->m_Light;
     float const *gain = m_SimProjectors[projector]->m_Gain;
+    // A gain above 1 brightens no further than the projector's full light.
     for (int c = 0; c < 3; ++c)
     {
-      light[c] *= std::max(own[c], 0.0f) * std::max(gain[c], 0.0f);
+      light[c] = std::min(light[c] * std::max(gain[c], 0.0f), 255.0f) * std::max(own[c], 0.0f);
     }
   }
   Data2D<unsigned char, 3> const *picture = GetProjectorImage(projector);

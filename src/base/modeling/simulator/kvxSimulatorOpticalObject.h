@@ -27,12 +27,14 @@ public:
   // Set by the users when they replace or draw into the picture.
   int m_PictureChanged = 1;
   Data2D<unsigned char, 3> *m_Picture = nullptr;
-  // A projector's light per channel (red, green, blue), or a camera's
-  // sensitivity in every channel: the light it sees is multiplied by it
-  // before the sensor clips at its top value.
+  // A projector's light per picture sample (blue, green, red, as the
+  // pictures hold them), or a camera's sensitivity in every channel: the
+  // light it sees is multiplied by it before the sensor clips at its top
+  // value.
   float m_Light[3] = {1.0f, 1.0f, 1.0f};
-  // A projector's gains per channel as its connection last set them (its
-  // contrasts against their middle); they multiply its light.
+  // A projector's gains per picture sample as its connection last set them
+  // (its contrasts against their middle); they multiply its signal's light,
+  // which stays at most the light of full white.
   float m_Gain[3] = {1.0f, 1.0f, 1.0f};
 
 protected:

@@ -346,11 +346,12 @@ TEST(Simulator3D, EachProjectorHasItsOwnLightAndItsConnectionsGains)
       break;
     }
   }
+  // The pictures hold blue, green, red.
   auto rgb = [&]
   {
     EXPECT_EQ(rig.Update(), 0);
     unsigned char const *p = rig.Camera(0)->m_Picture->GetDataPointer() + size_t(lit) * 3;
-    return std::vector<int>{p[0], p[1], p[2]};
+    return std::vector<int>{p[2], p[1], p[0]};
   };
   EXPECT_EQ(rgb(), (std::vector<int>{120, 100, 80}));
 
@@ -369,6 +370,20 @@ TEST(Simulator3D, EachProjectorHasItsOwnLightAndItsConnectionsGains)
   EXPECT_EQ(rgb(), (std::vector<int>{120, 100, 120}));
   ASSERT_EQ(connection->SetGain(kvx::ProjectorConnection::AllChannels, 64), 0);
   EXPECT_EQ(rgb(), (std::vector<int>{60, 50, 60}));
+
+  // Above its full light a projector brightens no further: white at a
+  // doubled blue gain stays the blue of white.
+  std::vector<unsigned char> white(1024 * 768 * 3, 255);
+  ASSERT_EQ(rig.Display->PushBytes(0, 0, 1024, 768, white.data()), 0);
+  ASSERT_EQ(connection->SetGain(kvx::ProjectorConnection::AllChannels, 128), 0);
+  ASSERT_EQ(connection->SetGain(kvx::ProjectorConnection::ColorBlue, 128), 0);
+  std::vector<int> const full = rgb();
+  ASSERT_LT(full[2], 255);
+  ASSERT_EQ(connection->SetGain(kvx::ProjectorConnection::ColorBlue, 255), 0);
+  EXPECT_EQ(rgb(), full);
+  ASSERT_EQ(connection->SetGain(kvx::ProjectorConnection::ColorBlue, 64), 0);
+  EXPECT_LT(rgb()[2], full[2]);
+  EXPECT_EQ(rgb()[1], full[1]);
 }
 
 TEST(Simulator3D, TheFlatWallShowsEveryProjectorWholeToOneCamera)
