@@ -262,16 +262,18 @@ bool SimulatorEngine::HasCameraPicture(int i) const
              static_cast<int64_t>(p->GetWidth()) * p->GetHeight();
 }
 
-void SimulatorEngine::CollectPictureOfRoomBackground()
+void SimulatorEngine::CollectPictureOfRoomBackground(int const &camera, int const &y0,
+                                                     int const &y1)
 {
-  for (int i = 0; i < m_SimCameras.GetNumElements(); ++i)
+  if (!HasCameraPicture(camera))
   {
-    if (HasCameraPicture(i))
-    {
-      Data2D<unsigned char, 3> *p = m_SimCameras[i]->m_Picture;
-      std::fill_n(p->GetDataPointer(), static_cast<size_t>(p->GetNumTuple()) * 3, 50);
-    }
+    return;
   }
+  Data2D<unsigned char, 3> *p = m_SimCameras[camera]->m_Picture;
+  size_t const row = static_cast<size_t>(p->GetWidth()) * 3;
+  size_t const last = y1 < 0 ? static_cast<size_t>(p->GetHeight()) : static_cast<size_t>(y1) + 1;
+  std::fill(p->GetDataPointer() + static_cast<size_t>(y0) * row, p->GetDataPointer() + last * row,
+            50);
 }
 
 void SimulatorEngine::FindPointsInside(Data2D<unsigned char, 3> const &picture, Vector2 const &min,
@@ -391,6 +393,9 @@ void SimulatorEngine::DrawBand(Band const &band)
   Data2D<unsigned char, 3> &picture = *m_SimCameras[band.Camera]->m_Picture;
   unsigned char *data = picture.GetDataPointer();
   int const width = picture.GetWidth();
+  // The room first, by the thread that draws over it while the rows are
+  // still in its cache.
+  CollectPictureOfRoomBackground(band.Camera, band.Y0, band.Y1);
   for (Band::Seen const *seen : band.Triangles)
   {
     Vector2 corners[3] = {seen->Corners[0], seen->Corners[1], seen->Corners[2]};
@@ -426,7 +431,6 @@ void SimulatorEngine::TakePicture()
     kvxErrorMacro(<< "No screen mesh: nothing to take a picture of");
     return;
   }
-  CollectPictureOfRoomBackground();
   kvxErrorAtLineMacro(209, << "Not doing per color stuff");
 
   unsigned int const numPoints = static_cast<unsigned int>(mesh->GetNumPoints());
@@ -482,6 +486,8 @@ void SimulatorEngine::TakePicture()
   {
     if (seen[static_cast<size_t>(i)].empty())
     {
+      // Only the room: no band draws it.
+      CollectPictureOfRoomBackground(i, 0, -1);
       continue;
     }
     size_t const first = bands.size();
