@@ -329,7 +329,9 @@ void SimulatorEngine::ClampedInPlaceAdd(unsigned char *pixel, float const *value
   for (int c = 0; c < 3; ++c)
   {
     float const sum = static_cast<float>(pixel[c]) + values[c];
-    pixel[c] = sum > 255.0f ? 255 : static_cast<unsigned char>(std::floor(sum + 0.5f));
+    // Light is never negative, so truncation is the floor (without SSE4.1
+    // std::floor is a long sequence).
+    pixel[c] = sum > 255.0f ? 255 : static_cast<unsigned char>(static_cast<int>(sum + 0.5f));
   }
 }
 
