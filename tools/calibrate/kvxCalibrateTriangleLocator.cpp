@@ -36,25 +36,60 @@ float Up(double const &v)
   return static_cast<double>(f) < v ? std::nextafter(f, INFINITY) : f;
 }
 
-// Edges that share the values out into `parts` slices of about equal count.
-std::vector<double> SliceEdges(std::vector<double> values, int const &parts)
+} // namespace
+
+TriangleLocator::Slices::Slices(std::vector<double> const &values, int const &parts)
 {
-  std::sort(values.begin(), values.end());
-  std::vector<double> edges;
+  // Edges from a sample of a few thousand: any edges give the same
+  // answers, even counts only make them quick.
+  size_t const stride = std::max<size_t>(1, values.size() / 4096);
+  std::vector<double> sample;
+  for (size_t k = 0; k < values.size(); k += stride)
+  {
+    sample.push_back(values[k]);
+  }
+  std::sort(sample.begin(), sample.end());
   for (int k = 1; k < parts; ++k)
   {
-    edges.push_back(values[values.size() * static_cast<size_t>(k) / static_cast<size_t>(parts)]);
+    Edges.push_back(sample[sample.size() * static_cast<size_t>(k) / static_cast<size_t>(parts)]);
   }
-  return edges;
+  if (Edges.empty() || !(Edges.back() > Edges.front()))
+  {
+    return;
+  }
+  size_t const steps = 64 * Edges.size();
+  Low = Edges.front();
+  Scale = static_cast<double>(steps) / (Edges.back() - Edges.front());
+  for (size_t b = 0; b < steps; ++b)
+  {
+    double const at = Low + static_cast<double>(b) / Scale;
+    Start.push_back(
+        static_cast<int>(std::upper_bound(Edges.begin(), Edges.end(), at) - Edges.begin()));
+  }
 }
 
-// The slice of v: edges[i - 1] <= v < edges[i]; the outer slices take what
-// lies beyond.
-int Slice(std::vector<double> const &edges, double const &v)
+int TriangleLocator::Slices::Of(double const &v) const
 {
-  return static_cast<int>(std::upper_bound(edges.begin(), edges.end(), v) - edges.begin());
+  int const n = static_cast<int>(Edges.size());
+  int i = 0;
+  if (!Start.empty())
+  {
+    double const b = std::floor((v - Low) * Scale);
+    i = Start[!(b >= 0.0) ? 0
+                          : (b >= static_cast<double>(Start.size() - 1) ? Start.size() - 1
+                                                                        : static_cast<size_t>(b))];
+  }
+  // From the start the table gives to the first edge above v, either way.
+  while (i > 0 && Edges[static_cast<size_t>(i - 1)] > v)
+  {
+    --i;
+  }
+  while (i < n && Edges[static_cast<size_t>(i)] <= v)
+  {
+    ++i;
+  }
+  return i;
 }
-} // namespace
 
 TriangleLocator::TriangleLocator(std::vector<Point2> const &points,
                                  std::vector<int> const &triangles)
@@ -118,11 +153,11 @@ TriangleLocator::TriangleLocator(std::vector<Point2> const &points,
   int const side = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(xs.size()))));
   if (!xs.empty())
   {
-    m_ColumnEdges = SliceEdges(xs, side);
-    m_RowEdges = SliceEdges(ys, side);
+    m_Columns = Slices(xs, side);
+    m_Rows = Slices(ys, side);
   }
-  size_t const columns = m_ColumnEdges.size() + 1;
-  size_t const cells = columns * (m_RowEdges.size() + 1);
+  size_t const columns = m_Columns.Count();
+  size_t const cells = columns * m_Rows.Count();
   // Counted first, then filled: every cell's faces in mesh order.
   m_CellStart.assign(cells + 1, 0);
   for (int pass = 0; pass < 2; ++pass)
@@ -135,10 +170,10 @@ TriangleLocator::TriangleLocator(std::vector<Point2> const &points,
       {
         continue;
       }
-      int const i0 = Column(box[0]);
-      int const i1 = Column(box[2]);
-      int const j0 = Row(box[1]);
-      int const j1 = Row(box[3]);
+      int const i0 = m_Columns.Of(box[0]);
+      int const i1 = m_Columns.Of(box[2]);
+      int const j0 = m_Rows.Of(box[1]);
+      int const j1 = m_Rows.Of(box[3]);
       for (int j = j0; j <= j1; ++j)
       {
         for (int i = i0; i <= i1; ++i)
@@ -167,16 +202,6 @@ TriangleLocator::TriangleLocator(std::vector<Point2> const &points,
   }
 }
 
-int TriangleLocator::Column(double const &x) const
-{
-  return Slice(m_ColumnEdges, x);
-}
-
-int TriangleLocator::Row(double const &y) const
-{
-  return Slice(m_RowEdges, y);
-}
-
 bool TriangleLocator::Holds(Face const &f, double const &x, double const &y, Hit &hit) const
 {
   double const px = x - f.X, py = y - f.Y;
@@ -200,7 +225,7 @@ bool TriangleLocator::Find(double const &x, double const &y, Hit &hit) const
     return false;
   }
   size_t const c =
-      static_cast<size_t>(Row(y)) * (m_ColumnEdges.size() + 1) + static_cast<size_t>(Column(x));
+      static_cast<size_t>(m_Rows.Of(y)) * m_Columns.Count() + static_cast<size_t>(m_Columns.Of(x));
   Entry const *at = m_Entries.data() + m_CellStart[c];
   Entry const *end = m_Entries.data() + m_CellStart[c + 1];
   // The cell's faces and the thin ones, merged in mesh order: the first

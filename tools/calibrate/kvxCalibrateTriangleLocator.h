@@ -14,6 +14,7 @@
 #define kvxCalibrateTriangleLocator_h
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace kvx
@@ -76,14 +77,28 @@ private:
     int Face;
   };
 
+  // The slices of one axis: slice i holds Edges[i - 1] <= v < Edges[i],
+  // the outer ones what lies beyond. A table over even steps gives a start
+  // near the answer.
+  struct Slices
+  {
+    Slices() = default;
+    // About equal counts of `values` a slice.
+    Slices(std::vector<double> const &values, int const &parts);
+    int Of(double const &v) const;
+    std::size_t Count() const { return Edges.size() + 1; }
+
+    std::vector<double> Edges;
+    std::vector<int> Start;
+    double Low = 0.0;
+    double Scale = 0.0;
+  };
+
   bool Holds(Face const &f, double const &x, double const &y, Hit &hit) const;
-  int Column(double const &x) const;
-  int Row(double const &y) const;
 
   std::vector<Face> m_Faces;
-  // Interior cell edges, ascending.
-  std::vector<double> m_ColumnEdges;
-  std::vector<double> m_RowEdges;
+  Slices m_Columns;
+  Slices m_Rows;
   // Cell c lists m_Entries[m_CellStart[c] .. m_CellStart[c + 1]), in mesh
   // order.
   std::vector<int> m_CellStart;
