@@ -74,7 +74,8 @@ int TriangleLocator::Slices::Of(double const &v) const
   int i = 0;
   if (!Start.empty())
   {
-    double const b = std::floor((v - Low) * Scale);
+    // Truncated: the floor where it is not negative.
+    double const b = (v - Low) * Scale;
     i = Start[!(b >= 0.0) ? 0
                           : (b >= static_cast<double>(Start.size() - 1) ? Start.size() - 1
                                                                         : static_cast<size_t>(b))];
@@ -202,7 +203,7 @@ TriangleLocator::TriangleLocator(std::vector<Point2> const &points,
   }
 }
 
-bool TriangleLocator::Holds(Face const &f, double const &x, double const &y, Hit &hit) const
+inline bool TriangleLocator::Holds(Face const &f, double const &x, double const &y, Hit &hit) const
 {
   double const px = x - f.X, py = y - f.Y;
   double const w1 = (px * f.Vy - py * f.Vx) / f.Det;
@@ -228,6 +229,18 @@ bool TriangleLocator::Find(double const &x, double const &y, Hit &hit) const
       static_cast<size_t>(m_Rows.Of(y)) * m_Columns.Count() + static_cast<size_t>(m_Columns.Of(x));
   Entry const *at = m_Entries.data() + m_CellStart[c];
   Entry const *end = m_Entries.data() + m_CellStart[c + 1];
+  if (m_Everywhere.empty())
+  {
+    for (; at != end; ++at)
+    {
+      if (x >= at->Lo[0] && x <= at->Hi[0] && y >= at->Lo[1] && y <= at->Hi[1] &&
+          Holds(m_Faces[static_cast<size_t>(at->Face)], x, y, hit))
+      {
+        return true;
+      }
+    }
+    return false;
+  }
   // The cell's faces and the thin ones, merged in mesh order: the first
   // that holds the point is the answer.
   size_t thin = 0;

@@ -139,10 +139,21 @@ TEST(TriangleLocator, FindsWhatAScanInMeshOrderFinds)
 {
   std::mt19937 random(7);
   // In pixels, and shrunk to where a float's steps are finer than what the
-  // edge tolerance accepts beyond a triangle's box.
-  for (double scale : {1.0, 1e-7})
+  // edge tolerance accepts beyond a triangle's box; with the sliver (tried
+  // for every point) and without it.
+  struct Case
   {
-    Mesh const m = Perspective(30, scale, random);
+    double Scale;
+    bool Sliver;
+  };
+  for (Case const c : {Case{1.0, true}, Case{1e-7, true}, Case{1.0, false}})
+  {
+    double const scale = c.Scale;
+    Mesh m = Perspective(30, scale, random);
+    if (!c.Sliver)
+    {
+      m.Triangles.erase(m.Triangles.begin(), m.Triangles.begin() + 3);
+    }
     std::vector<Point2> queries;
     std::uniform_real_distribution<double> x(-2500.0 * scale, 2500.0 * scale);
     std::uniform_real_distribution<double> y(-200.0 * scale, 3000.0 * scale);
