@@ -126,6 +126,8 @@ public:
     m_By = (double(w.Gety()) - double(uw) / uu * u.Gety()) / den;
     m_Ax = double(u.Getx()) / uu - m_Bx * q;
     m_Ay = double(u.Gety()) / uu - m_By * q;
+    m_Usable = m_Usable && std::isfinite(m_Ax) && std::isfinite(m_Ay) && std::isfinite(m_Bx) &&
+               std::isfinite(m_By) && std::isfinite(m_Ox) && std::isfinite(m_Oy);
   }
 
   // Shrinks [first, last] to the row's candidates; none gives last < first.
