@@ -24,9 +24,11 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace kvx
@@ -343,9 +345,61 @@ void Run::ReportTruth() const
   }
   outputs.MeshSets.push_back(Names(OpenMeshFiles("Orthographic")));
   outputs.MeshSets.push_back(Names(OpenMeshFiles()));
-  for (std::string const &line : TruthReport::Measure(*simulator, frames, outputs))
+  // Each output is measured on a thread of its own, against its own copy of
+  // the scene; the lines come out in the order of one report over them all.
+  std::vector<TruthReport::Outputs> parts(1);
+  parts[0].ResultFile = outputs.ResultFile;
+  for (std::vector<std::string> const &set : outputs.MeshSets)
   {
-    Line("%s", line.c_str());
+    parts.emplace_back();
+    parts.back().MeshSets.push_back(set);
+  }
+  std::vector<std::vector<std::string>> lines(parts.size());
+  std::vector<std::exception_ptr> failures(parts.size());
+  auto const measure = [&](size_t const k)
+  {
+    try
+    {
+      lines[k] = TruthReport::Measure(*simulator, frames, parts[k]);
+    }
+    catch (...)
+    {
+      failures[k] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (size_t k = 1; k < parts.size(); ++k)
+  {
+    try
+    {
+      threads.emplace_back(measure, k);
+    }
+    catch (std::system_error const &)
+    {
+      measure(k); // no thread: here, in turn
+    }
+  }
+  measure(0);
+  for (std::thread &t : threads)
+  {
+    t.join();
+  }
+  for (std::exception_ptr const &failure : failures)
+  {
+    if (failure)
+    {
+      std::rethrow_exception(failure);
+    }
+  }
+  // A scene that cannot be built fails every part alike: said once.
+  bool const unmeasured =
+      lines[0].size() == 1 && lines[0][0].rfind("Truth: not measured: ", 0) == 0;
+  for (size_t k = 0; k < (unmeasured ? 1 : lines.size()); ++k)
+  {
+    for (std::string const &line : lines[k])
+    {
+      Line("%s", line.c_str());
+    }
   }
   ScreenRegion const *region = m_Sequence->GetScreenRegion();
   int measured = 0, corrected = 0;

@@ -1,7 +1,11 @@
 // The triangle of a flat 2-D mesh that holds a point, with the point's
-// barycentric weights, found through a grid of buckets over the mesh. The
-// truth report finds through it where a pixel or a content point lies in a
-// mesh laid out in that space.
+// barycentric weights. The truth report finds through it where a pixel or a
+// content point lies in a mesh laid out in that space, millions of times a
+// run: a grid whose columns and rows each hold about as many triangles
+// (dense where the mesh is dense, also when a few far-off points spread it)
+// lists per cell the triangles whose box, widened by what the weights' own
+// rounding can reach, meets the cell. The answer is the one a scan of the
+// whole mesh in its order gives.
 //
 //   kvx::calibrate::TriangleLocator at(points, triangles);
 //   kvx::calibrate::TriangleLocator::Hit hit;
@@ -10,6 +14,7 @@
 #define kvxCalibrateTriangleLocator_h
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 namespace kvx
@@ -50,17 +55,57 @@ public:
                            int const &t);
 
 private:
-  int Bucket(double const &x, double const &y) const;
+  // A usable triangle: its first corner, its two edges from there and their
+  // determinant, as the weights are computed from them.
+  struct Face
+  {
+    double X = 0.0;
+    double Y = 0.0;
+    double Ux = 0.0;
+    double Uy = 0.0;
+    double Vx = 0.0;
+    double Vy = 0.0;
+    double Det = 0.0;
+    std::array<int, 3> Vertex{{0, 0, 0}};
+    int Triangle = -1;
+  };
+  // A face listed in a cell, with its widened box (rounded outwards).
+  struct Entry
+  {
+    float Lo[2];
+    float Hi[2];
+    int Face;
+  };
 
-  std::vector<Point2> m_Points;
-  std::vector<int> m_Triangles;
-  std::vector<std::vector<int>> m_Buckets;
-  double m_MinX = 0.0;
-  double m_MinY = 0.0;
-  double m_CellX = 1.0;
-  double m_CellY = 1.0;
-  int m_Numx = 0;
-  int m_Numy = 0;
+  // The slices of one axis: slice i holds Edges[i - 1] <= v < Edges[i],
+  // the outer ones what lies beyond. A table over even steps gives a start
+  // near the answer.
+  struct Slices
+  {
+    Slices() = default;
+    // About equal counts of `values` a slice.
+    Slices(std::vector<double> const &values, int const &parts);
+    int Of(double const &v) const;
+    std::size_t Count() const { return Edges.size() + 1; }
+
+    std::vector<double> Edges;
+    std::vector<int> Start;
+    double Low = 0.0;
+    double Scale = 0.0;
+  };
+
+  bool Holds(Face const &f, double const &x, double const &y, Hit &hit) const;
+
+  std::vector<Face> m_Faces;
+  Slices m_Columns;
+  Slices m_Rows;
+  // Cell c lists m_Entries[m_CellStart[c] .. m_CellStart[c + 1]), in mesh
+  // order.
+  std::vector<int> m_CellStart;
+  std::vector<Entry> m_Entries;
+  // Faces too thin for a box to bound the points they accept: tried for
+  // every point (ascending).
+  std::vector<int> m_Everywhere;
 };
 } // namespace calibrate
 } // namespace kvx

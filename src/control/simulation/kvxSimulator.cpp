@@ -84,7 +84,7 @@ int Simulator::TakePicture()
       continue;
     }
     camera->m_PictureChanged = camera->m_Picture != nullptr;
-    auto black = simulation::NewBlackPicture(camera->m_Width, camera->m_Height);
+    auto black = BlackPicture(camera->m_Width, camera->m_Height);
     if (!black)
     {
       camera->SetPicture(nullptr);
@@ -99,6 +99,36 @@ int Simulator::TakePicture()
   int const result = CreateCameraImages();
   m_SimulatorDisplay->SetProjectorInputsNotChanged();
   return result;
+}
+
+SmartPointer<Data2D<unsigned char, 3>> Simulator::BlackPicture(int const &width, int const &height)
+{
+  int const w = std::max(width, 0);
+  int const h = std::max(height, 0);
+  for (SmartPointer<Data2D<unsigned char, 3>> const &kept : m_Pictures)
+  {
+    // Held by the list alone: no one can see it change.
+    if (kept->GetReferenceCount() == 1 && kept->GetWidth() == w && kept->GetHeight() == h &&
+        kept->GetDataPointer())
+    {
+      std::fill_n(kept->GetDataPointer(), static_cast<size_t>(kept->GetNumTuple()) * 3, 0);
+      return kept;
+    }
+  }
+  // Pictures of other sizes, or that others keep for good, leave the list
+  // (what others hold stays theirs).
+  size_t const keep = 2 * static_cast<size_t>(std::max(GetNumCameras(), 1));
+  if (m_Pictures.size() >= keep)
+  {
+    m_Pictures.erase(m_Pictures.begin(),
+                     m_Pictures.begin() + static_cast<long>(m_Pictures.size() - keep + 1));
+  }
+  auto black = simulation::NewBlackPicture(w, h);
+  if (black && w > 0 && h > 0)
+  {
+    m_Pictures.push_back(black);
+  }
+  return black;
 }
 
 int Simulator::TakePicture(Object *simulator, SimulatorCameraGroup *group)

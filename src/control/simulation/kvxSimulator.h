@@ -1,6 +1,7 @@
 // kvx::Simulator runs the picture cycle of a calibration without cameras and
 // projectors: whenever the simulated camera group is asked for pictures, it
-// gives every camera a black picture and, when the simulated display's
+// gives every camera a black picture (one it gave before when nobody else
+// holds that any more, cleared, else a new one) and, when the simulated display's
 // pictures changed (and always the first time), has its kind compute what
 // the cameras see of them. The first request initialises it. Kinds:
 // kvx::Emulator (replays a stored calibration) and kvx::Simulator3D (renders
@@ -11,9 +12,13 @@
 #ifndef kvxSimulator_h
 #define kvxSimulator_h
 
+#include "kvxData2D.h"
 #include "kvxObject.h"
 #include "kvxSimulatorCameraGroup.h"
 #include "kvxSimulatorDisplay.h"
+#include "kvxSmartPointer.h"
+
+#include <vector>
 
 namespace kvx
 {
@@ -64,8 +69,17 @@ protected:
   bool m_Initialized = false;
 
 private:
+  // A black picture of the size: a kept one that nobody else holds any
+  // more, cleared, or else a new one; null without memory.
+  SmartPointer<Data2D<unsigned char, 3>> BlackPicture(int const &width, int const &height);
+
   // The display taken from the screen-capture cameras is not counted.
   bool m_DisplayBorrowed = false;
+  // The pictures given to the cameras lately: a camera's last picture is
+  // still held by its consumer when the next one is asked for, so two a
+  // camera come back in turn instead of 36 MB allocated, faulted in and
+  // freed at every capture.
+  std::vector<SmartPointer<Data2D<unsigned char, 3>>> m_Pictures;
 };
 } // namespace kvx
 

@@ -82,6 +82,120 @@ template <class T> void ReleaseAll(VarArray<T *> &list)
   }
   list.Clear();
 }
+
+// The columns of one row of a triangle's box that its inside test can
+// accept. The test's A and B are affine in the pixel in exact arithmetic;
+// here they are taken with the test's own single-precision constants, the
+// rounding of its float evaluation is bounded over the box (first order,
+// twice over), and the tolerance is widened by that bound: no pixel the
+// test accepts falls outside, and the test still decides every pixel
+// inside. A triangle whose bound is not small (a sliver) keeps its box.
+class RowSpan
+{
+public:
+  RowSpan(Vector2 const *c, float const &tolerance, int const &x0, int const &y0, int const &x1,
+          int const &y1)
+  {
+    // As Triangle::InsideTest computes them.
+    Vector2 const u = c[1] - c[0];
+    Vector2 const w = c[2] - c[1];
+    float const uu = u.Dot(u);
+    float const uw = u.Dot(w);
+    float const den = w.Dot(w) - uw * uw / uu;
+    float const q = uw / uu;
+    double const e = std::ldexp(1.0, -24);
+    double const rx =
+        std::max(std::fabs(x0 - double(c[0].Getx())), std::fabs(x1 - double(c[0].Getx())));
+    double const ry =
+        std::max(std::fabs(y0 - double(c[0].Gety())), std::fabs(y1 - double(c[0].Gety())));
+    double const su = std::fabs(u.Getx()) * rx + std::fabs(u.Gety()) * ry;
+    double const sw = std::fabs(w.Getx()) * rx + std::fabs(w.Gety()) * ry;
+    double const r = std::fabs(double(uw) / uu);
+    double const bMax = (sw + r * su) / std::fabs(den);
+    double const aMax = su / uu + std::fabs(q) * bMax;
+    double const errB = (8.0 * e * sw + 10.0 * e * r * su) / std::fabs(den);
+    double const errA = 7.0 * e * su / uu + std::fabs(q) * (errB + e * bMax) + e * aMax;
+    double const bound = 2.0 * (errA + errB + e * (aMax + 1.0));
+    m_Usable = uu > 0.0f && den != 0.0f && std::isfinite(bound) && bound <= 0.01;
+    m_Margin = double(tolerance) + bound;
+    // B = (wr - uw ur / uu) / den, A = ur / uu - B q, with ur = u.r and
+    // wr = w.r for r = p - c0.
+    m_Ox = c[0].Getx();
+    m_Oy = c[0].Gety();
+    m_Bx = (double(w.Getx()) - double(uw) / uu * u.Getx()) / den;
+    m_By = (double(w.Gety()) - double(uw) / uu * u.Gety()) / den;
+    m_Ax = double(u.Getx()) / uu - m_Bx * q;
+    m_Ay = double(u.Gety()) / uu - m_By * q;
+    m_Usable = m_Usable && std::isfinite(m_Ax) && std::isfinite(m_Ay) && std::isfinite(m_Bx) &&
+               std::isfinite(m_By) && std::isfinite(m_Ox) && std::isfinite(m_Oy);
+  }
+
+  // Shrinks [first, last] to the row's candidates; none gives last < first.
+  void Narrow(int const &y, int &first, int &last) const
+  {
+    if (!m_Usable)
+    {
+      return;
+    }
+    double const ry = y - m_Oy;
+    // A = aSlope x + aOffset, and so B.
+    double const aSlope = m_Ax;
+    double const aOffset = m_Ay * ry - m_Ax * m_Ox;
+    double const bSlope = m_Bx;
+    double const bOffset = m_By * ry - m_Bx * m_Ox;
+    double const t = m_Margin;
+    double lo = -INFINITY;
+    double hi = INFINITY;
+    // Each condition as slope x + offset >= 0.
+    Clip(aSlope, aOffset + t, lo, hi);                    // A >= -t
+    Clip(-aSlope, 1.0 + t - aOffset, lo, hi);             // A <= 1 + t
+    Clip(bSlope, bOffset + t, lo, hi);                    // B >= -t
+    Clip(-bSlope, 1.0 + t - bOffset, lo, hi);             // B <= 1 + t
+    Clip(aSlope - bSlope, t + aOffset - bOffset, lo, hi); // B <= A + t
+    if (!(lo <= hi))
+    {
+      last = first - 1;
+      return;
+    }
+    // A column more each side for the double arithmetic.
+    double const from = std::ceil(lo) - 1.0;
+    double const to = std::floor(hi) + 1.0;
+    if (from > first)
+    {
+      first = from > last ? last + 1 : static_cast<int>(from);
+    }
+    if (to < last)
+    {
+      last = to < first ? first - 1 : static_cast<int>(to);
+    }
+  }
+
+private:
+  static void Clip(double const &slope, double const &offset, double &lo, double &hi)
+  {
+    if (slope > 0.0)
+    {
+      lo = std::max(lo, -offset / slope);
+    }
+    else if (slope < 0.0)
+    {
+      hi = std::min(hi, -offset / slope);
+    }
+    else if (!(offset >= 0.0))
+    {
+      lo = INFINITY;
+    }
+  }
+
+  bool m_Usable = false;
+  double m_Margin = 0.0;
+  double m_Ox = 0.0;
+  double m_Oy = 0.0;
+  double m_Ax = 0.0;
+  double m_Ay = 0.0;
+  double m_Bx = 0.0;
+  double m_By = 0.0;
+};
 } // namespace
 
 void SimulatorEngine::SetProjectorGamma(double const &gamma)
@@ -263,16 +377,18 @@ bool SimulatorEngine::HasCameraPicture(int i) const
              static_cast<int64_t>(p->GetWidth()) * p->GetHeight();
 }
 
-void SimulatorEngine::CollectPictureOfRoomBackground()
+void SimulatorEngine::CollectPictureOfRoomBackground(int const &camera, int const &y0,
+                                                     int const &y1)
 {
-  for (int i = 0; i < m_SimCameras.GetNumElements(); ++i)
+  if (!HasCameraPicture(camera))
   {
-    if (HasCameraPicture(i))
-    {
-      Data2D<unsigned char, 3> *p = m_SimCameras[i]->m_Picture;
-      std::fill_n(p->GetDataPointer(), static_cast<size_t>(p->GetNumTuple()) * 3, 50);
-    }
+    return;
   }
+  Data2D<unsigned char, 3> *p = m_SimCameras[camera]->m_Picture;
+  size_t const row = static_cast<size_t>(p->GetWidth()) * 3;
+  size_t const last = y1 < 0 ? static_cast<size_t>(p->GetHeight()) : static_cast<size_t>(y1) + 1;
+  std::fill(p->GetDataPointer() + static_cast<size_t>(y0) * row, p->GetDataPointer() + last * row,
+            50);
 }
 
 void SimulatorEngine::FindPointsInside(Data2D<unsigned char, 3> const &picture, Vector2 const &min,
@@ -328,7 +444,9 @@ void SimulatorEngine::ClampedInPlaceAdd(unsigned char *pixel, float const *value
   for (int c = 0; c < 3; ++c)
   {
     float const sum = static_cast<float>(pixel[c]) + values[c];
-    pixel[c] = sum > 255.0f ? 255 : static_cast<unsigned char>(std::floor(sum + 0.5f));
+    // Light is never negative, so truncation is the floor (without SSE4.1
+    // std::floor is a long sequence).
+    pixel[c] = sum > 255.0f ? 255 : static_cast<unsigned char>(static_cast<int>(sum + 0.5f));
   }
 }
 
@@ -392,16 +510,23 @@ void SimulatorEngine::DrawBand(Band const &band)
   Data2D<unsigned char, 3> &picture = *m_SimCameras[band.Camera]->m_Picture;
   unsigned char *data = picture.GetDataPointer();
   int const width = picture.GetWidth();
+  // The room first, by the thread that draws over it while the rows are
+  // still in its cache.
+  CollectPictureOfRoomBackground(band.Camera, band.Y0, band.Y1);
   for (Band::Seen const *seen : band.Triangles)
   {
     Vector2 corners[3] = {seen->Corners[0], seen->Corners[1], seen->Corners[2]};
     Triangle const triangle(&corners[0], &corners[1], &corners[2]);
     Triangle::InsideTest const inside(triangle);
+    RowSpan const span(corners, m_Epsilon, seen->X0, seen->Y0, seen->X1, seen->Y1);
     int const y0 = std::max(seen->Y0, band.Y0);
     int const y1 = std::min(seen->Y1, band.Y1);
     for (int y = y0; y <= y1; ++y)
     {
-      for (int x = seen->X0; x <= seen->X1; ++x)
+      int first = seen->X0;
+      int last = seen->X1;
+      span.Narrow(y, first, last);
+      for (int x = first; x <= last; ++x)
       {
         Vector2 const pixel(static_cast<float>(x), static_cast<float>(y));
         float weights[3];
@@ -427,7 +552,6 @@ void SimulatorEngine::TakePicture()
     kvxErrorMacro(<< "No screen mesh: nothing to take a picture of");
     return;
   }
-  CollectPictureOfRoomBackground();
   kvxErrorAtLineMacro(209, << "Not doing per color stuff");
 
   unsigned int const numPoints = static_cast<unsigned int>(mesh->GetNumPoints());
@@ -483,6 +607,8 @@ void SimulatorEngine::TakePicture()
   {
     if (seen[static_cast<size_t>(i)].empty())
     {
+      // Only the room: no band draws it.
+      CollectPictureOfRoomBackground(i, 0, -1);
       continue;
     }
     size_t const first = bands.size();

@@ -80,7 +80,9 @@ protected:
 
   void CacheOpticalObjectPoints(ModeledOpticalObject const &object,
                                 VarArray<DataArray<Vector2> *> &list);
-  void CollectPictureOfRoomBackground();
+  // The room's grey in rows y0 to y1 of a camera's picture (y1 < 0: to the
+  // last row).
+  void CollectPictureOfRoomBackground(int const &camera, int const &y0, int const &y1);
   // The per-pixel steps are inlined into the picture's inner loop and hidden
   // from other libraries (defined in the engine's own source only).
   inline __attribute__((always_inline, visibility("hidden"))) void
