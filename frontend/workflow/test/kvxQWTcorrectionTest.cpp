@@ -5,6 +5,7 @@
 #include "kvxProfile.h"
 #include "kvxProjectorTestSupport.h"
 #include "kvxScriptedFormServices.h"
+#include "kvxSimulatedRunTest.h"
 #include "kvxclsRegEdit.h"
 #include "kvxinifile.h"
 #include "kvxvrtfile.h"
@@ -53,79 +54,30 @@ std::string ResultFile(int count, int master, int direction)
   return text;
 }
 
-class WorkflowTest : public ::testing::Test
+class WorkflowTest : public test::SimulatedRunTest
 {
 protected:
   void SetUp() override
   {
-    test::Application();
-    Settings() = SettingsRecord();
-    MainWindow() = MainWindowState();
-    StackData() = StackDataRecord();
-    std::filesystem::create_symlink(KVX_LAUNCHER_PROGRAM, m_Scratch.File(LauncherFile));
-    m_Scratch.Write("Profile.ini", "[Header Info]\r\nMagicCode=258-0017-686-1-5F\r\n"
-                                   "[Camera]\r\nCameraCount=1\r\nCamera1=Canon\r\n"
-                                   "RegString1=Canon\r\n"
-                                   "[Models]\r\n210402=VX-SIM\r\n"
-                                   "[VX-SIM Functions]\r\nSetSourceDisplay=True\r\n"
-                                   "SetScreenType=3\r\n");
-    ASSERT_EQ(LoadCameraProfile(false, true), 0);
-    ASSERT_EQ(LoadModelProfile(false, true), 0);
+    SimulatedRunTest::SetUp();
+    if (HasFatalFailure())
+    {
+      return;
+    }
     Settings().AckTimeOut = 1000;
     MainWindow().BoundaryChoice = 2;
-    CreateDirectoryPath(ResultFilePath());
-    setenv("KVX_DUALFORGE_SCRIPT", m_Scratch.File("script").c_str(), 1);
   }
-  void TearDown() override { unsetenv("KVX_DUALFORGE_SCRIPT"); }
 
-  // `count` simulated projectors in rows 1 to count, each ready for a run:
-  // 1920 x 1080 panels, the profile's screen type, no correction, source
-  // display on, terminal 6.
+  // The fixture's ready projectors, each on terminal 6.
   void Projectors(int count, int block)
   {
-    m_Server = test::StartProjectors(count, block);
+    SimulatedRunTest::Projectors(count, block);
     for (int n = 0; n < count; ++n)
     {
-      m_Server->With(n,
-                     [](SimulatedProjector &p)
-                     {
-                       p.PanelWidth = 1920;
-                       p.PanelHeight = 1080;
-                       p.ScreenType = 3;
-                       p.CorrectionMode = 0;
-                       p.SourceDisplay = 1;
-                       p.InputTerminal = 6;
-                     });
-      Settings().Rows[size_t(n)].IPAddress = m_Server->Address(n);
-      Settings().Rows[size_t(n)].LANPort = std::to_string(m_Server->Port());
+      m_Server->With(n, [](SimulatedProjector &p) { p.InputTerminal = 6; });
     }
-  }
-  SimulatedProjector Projector(int n)
-  {
-    SimulatedProjector copy;
-    m_Server->With(n, [&copy](SimulatedProjector &p) { copy = p; });
-    return copy;
-  }
-  void Script(std::string const &lines)
-  {
-    m_Scratch.Write("script", "record=" + m_Scratch.File("record") + "\n" + lines);
-  }
-  std::vector<std::string> Texts() const
-  {
-    std::vector<std::string> texts;
-    for (auto const &box : m_Services.Boxes.Shown)
-    {
-      texts.push_back(box.Text);
-    }
-    return texts;
   }
   bool Launched() const { return std::filesystem::exists(m_Scratch.File("record")); }
-
-  test::ScratchFolder m_Scratch;
-  test::CatalogInUse m_Catalog;
-  ScriptedFormServices m_Services;
-  test::ProgramFolderInUse m_Folder{m_Scratch, KVX_HELMLINK_LIBRARY};
-  std::unique_ptr<kvx::projsim::SimulatorServer> m_Server;
 };
 
 TEST_F(WorkflowTest, WholeRunSendsEachProjectorItsSectionAndRestores)
