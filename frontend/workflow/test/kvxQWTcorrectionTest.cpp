@@ -6,6 +6,7 @@
 #include "kvxProjectorTestSupport.h"
 #include "kvxScriptedFormServices.h"
 #include "kvxSimulatedRunTest.h"
+#include "kvxStringLibrary.h"
 #include "kvxclsRegEdit.h"
 #include "kvxinifile.h"
 #include "kvxvrtfile.h"
@@ -177,6 +178,57 @@ TEST_F(WorkflowTest, ChecksStopTheRunWithTheirCodes)
   m_Services.Boxes.Shown.clear();
   EXPECT_EQ(RunStackingCorrection(), -2001);
   EXPECT_FALSE(Launched());
+}
+
+// Each walk over the rows stops at the first projector that refuses its
+// command, with the walk's code and boxes, the connection closed and the
+// later rows not contacted; a refused name is told and the walk goes on.
+TEST_F(WorkflowTest, RowWalksStopAtTheFirstRefusal)
+{
+  Projectors(2, 57);
+  CollectRunSettings(false);
+  for (ProjectorRow &row : Settings().Rows)
+  {
+    row.SourceDisplayWasOn = true;
+    row.HasSavedInputTerminal = true;
+    row.SavedInputTerminal = 2;
+  }
+  auto text = [](int id) { return LoadResString(id); };
+  struct Case
+  {
+    char const *Name;
+    int Id1;
+    int Id2;
+    int32_t (*Walk)();
+    int32_t Code;
+    std::vector<std::string> Boxes;
+    bool SecondContacted;
+  } const cases[] = {
+      {"resolutions", 0x01, 0xA1, CheckResolutions, -2004, {text(142), text(239)}, false},
+      {"models", 0x00, 0xBF, CheckModels, -2003, {text(142), text(237)}, false},
+      {"names", 0x03, 0xB0, ReadProjectorNames, 0, {text(142)}, true},
+      {"save terminals", 0x00, 0xBF, SaveInputTerminals, -2010, {text(142), text(265)}, false},
+      {"restore display", 0x03, 0xB1, RestoreSourceDisplay, -2011, {text(142), text(142)}, false},
+      {"restore terminals",
+       0x02,
+       0x03,
+       RestoreInputTerminals,
+       -2011,
+       {text(142), text(266)},
+       false},
+  };
+  for (Case const &c : cases)
+  {
+    m_Server->With(0, [&c](SimulatedProjector &p) { p.ScriptError(c.Id1, c.Id2, 0, 0); });
+    int const secondBefore = m_Server->Count(1, "frame");
+    m_Services.Boxes.Shown.clear();
+    EXPECT_EQ(c.Walk(), c.Code) << c.Name;
+    EXPECT_EQ(Texts(), c.Boxes) << c.Name;
+    EXPECT_FALSE(Settings().IsConnected) << c.Name;
+    EXPECT_EQ(m_Server->Count(1, "frame") > secondBefore, c.SecondContacted) << c.Name;
+  }
+  EXPECT_EQ(Settings().Rows[0].ProjectorName, "");
+  EXPECT_EQ(Settings().Rows[1].ProjectorName, "Projector");
 }
 
 TEST_F(WorkflowTest, NothingToChangeAsksNothing)
