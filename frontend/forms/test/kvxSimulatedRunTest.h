@@ -88,6 +88,12 @@ protected:
   {
     m_Scratch.Write("script", "record=" + m_Scratch.File("record") + "\n" + lines);
   }
+  // A launcher that leaves this result file.
+  void ScriptResult(std::string const &content)
+  {
+    m_Scratch.Write("result.vrx", content);
+    Script("result=" + m_Scratch.File("result.vrx") + "\n");
+  }
   // The texts of the message boxes shown so far.
   std::vector<std::string> Texts() const
   {

@@ -100,8 +100,7 @@ protected:
   {
     Projectors(2, block);
     Settings().ImageBoundaryType = 2;
-    m_Scratch.Write("result.vrx", ResultFile(2, columns, rows));
-    Script("result=" + m_Scratch.File("result.vrx") + "\n");
+    ScriptResult(ResultFile(2, columns, rows));
     m_Services.Boxes.Answers = {AnswerOk};
     w.show();
     QTest::mouseClick(w.cmdCorrection(), Qt::LeftButton);

@@ -88,8 +88,7 @@ TEST_F(WorkflowTest, WholeRunSendsEachProjectorItsSectionAndRestores)
   // re-initialised on its first transfer.
   m_Server->With(1, [](SimulatedProjector &p) { p.CorrectionMode = 1; });
   m_Server->With(2, [](SimulatedProjector &p) { p.ScriptError(0x03, 0xC3, 2, 3); });
-  m_Scratch.Write("result.vrx", ResultFile(3, 0, 0));
-  Script("result=" + m_Scratch.File("result.vrx") + "\n");
+  ScriptResult(ResultFile(3, 0, 0));
   m_Services.Boxes.Answers = {AnswerOk};
   ASSERT_EQ(RunStackingCorrection(), 0);
   EXPECT_EQ(Texts(), (std::vector<std::string>{
@@ -127,8 +126,7 @@ TEST_F(WorkflowTest, ReinitialiseQuestionWhenNothingWasChanged)
 {
   Projectors(2, 52);
   m_Server->With(1, [](SimulatedProjector &p) { p.ScriptError(0x03, 0xC3, 2, 3); });
-  m_Scratch.Write("result.vrx", ResultFile(2, 0, 1));
-  Script("result=" + m_Scratch.File("result.vrx") + "\n");
+  ScriptResult(ResultFile(2, 0, 1));
   m_Services.Boxes.Answers = {AnswerOk};
   ASSERT_EQ(RunStackingCorrection(), 0);
   EXPECT_EQ(Texts(), (std::vector<std::string>{
@@ -185,7 +183,7 @@ TEST_F(WorkflowTest, ChecksStopTheRunWithTheirCodes)
 // later rows not contacted; a refused name is told and the walk goes on.
 TEST_F(WorkflowTest, RowWalksStopAtTheFirstRefusal)
 {
-  Projectors(2, 57);
+  Projectors(2, 59);
   CollectRunSettings(false);
   for (ProjectorRow &row : Settings().Rows)
   {
@@ -243,8 +241,7 @@ TEST_F(WorkflowTest, NothingToChangeAsksNothing)
                  });
   MainWindow().BoundaryChoice = 1;
   MainWindow().MasterChoice = 1;
-  m_Scratch.Write("result.vrx", ResultFile(2, 1, 0));
-  Script("result=" + m_Scratch.File("result.vrx") + "\n");
+  ScriptResult(ResultFile(2, 1, 0));
   ASSERT_EQ(RunStackingCorrection(), 0);
   EXPECT_EQ(Texts(), std::vector<std::string>{"Correction was completed."});
   EXPECT_FALSE(IsProjectorsChanged());
@@ -326,8 +323,7 @@ TEST_F(WorkflowTest, ComputerDisplayAsMasterPosition)
 
   Projectors(3, 57);
   Settings().Rows[3].IPAddress.clear();
-  m_Scratch.Write("result.vrx", ResultFile(3, 0, 0));
-  Script("result=" + m_Scratch.File("result.vrx") + "\n");
+  ScriptResult(ResultFile(3, 0, 0));
   m_Services.Boxes.Shown.clear();
   ASSERT_EQ(RunStackingCorrection(), 0);
   std::string const record = m_Scratch.Read("record");
