@@ -93,37 +93,8 @@ int32_t Query(std::string const &hex)
   return result;
 }
 
-// What the checked commands make of their result.
-bool CheckedOutcome(int32_t result, bool alreadyReportedIsOwn)
-{
-  if (result >= 0)
-  {
-    return true;
-  }
-  if (result == -100)
-  {
-    Report(ErrorKindCommand, result);
-  }
-  else if (result == -3)
-  {
-    Report(ErrorKindCommand, result);
-    Disconnect();
-  }
-  else if (result == -123)
-  {
-    Settings().ReinitRequested = true;
-  }
-  else if (result == AlreadyReported && alreadyReportedIsOwn)
-  {
-  }
-  else
-  {
-    Report(ErrorKindDefault, 1);
-  }
-  return false;
-}
-
-int32_t DirectOutcome(int32_t result)
+// The box of a failed frame (a lost connection is closed too); the result.
+int32_t ReportFailure(int32_t result)
 {
   if (result == -100)
   {
@@ -141,17 +112,44 @@ int32_t DirectOutcome(int32_t result)
   return result;
 }
 
-// The first output of a gain read; the box of kind 4 on failure.
-int32_t ReadGain(int item, int second, uint16_t &value)
+// What the checked commands make of their result.
+bool CheckedOutcome(int32_t result, bool alreadyReportedIsOwn)
 {
-  uint16_t o5 = 0, o6 = 0;
-  int o7 = 0;
-  int32_t const result = Helmlink::GetGain(Settings().Handle, item, second, &value, &o5, &o6, &o7);
-  if (result < 0)
+  if (result == -123)
   {
-    Report(ErrorKindCommand, result);
+    Settings().ReinitRequested = true;
+    return false;
   }
-  return result;
+  if (result == AlreadyReported && alreadyReportedIsOwn)
+  {
+    return false;
+  }
+  return ReportFailure(result) >= 0;
+}
+
+// Whether any gain of the item, subs 0 to last, is set: 0, or the code of
+// the first read that fails after its box of kind 4. A refused time-out
+// finds nothing.
+int32_t AnyGainSet(int32_t timeOut, int item, int last, bool &found)
+{
+  found = false;
+  if (!SetAckTimeout(timeOut))
+  {
+    return 0;
+  }
+  for (int sub = 0; sub <= last; ++sub)
+  {
+    uint16_t value = 0, o5 = 0, o6 = 0;
+    int o7 = 0;
+    int32_t const result = Helmlink::GetGain(Settings().Handle, item, sub, &value, &o5, &o6, &o7);
+    if (result < 0)
+    {
+      Report(ErrorKindCommand, result);
+      return result;
+    }
+    found = found || value != 0;
+  }
+  return 0;
 }
 
 std::string TwoHex(int32_t value)
@@ -377,24 +375,8 @@ bool ReadCorrectionMode(bool checked)
 {
   PutBytes({0x03, 0xB0, 0x00, 0x00, 0x01, 0xBE, 0x72});
   int32_t const result = checked ? SendChecked(Settings().AckTimeOut) : SendDirect();
-  if (result == -100)
+  if (result == AlreadyReported || ReportFailure(result) < 0)
   {
-    Report(ErrorKindCommand, result);
-    return false;
-  }
-  if (result == -3)
-  {
-    Report(ErrorKindCommand, result);
-    Disconnect();
-    return false;
-  }
-  if (result == AlreadyReported)
-  {
-    return false;
-  }
-  if (result < 0)
-  {
-    Report(ErrorKindDefault, 1);
     return false;
   }
   if (result == 0)
@@ -443,30 +425,13 @@ bool SendCorrectionData(std::vector<uint8_t> const &block)
 bool ResetGeometricCorrection()
 {
   PutBytes({0x03, 0x10, 0x00, 0x00, 0x05, 0x5A, 0x08, 0x00, 0x01, 0x00, 0x7B});
-  int32_t const result = SendChecked(Settings().AckTimeOut);
-  if (result == -100)
-  {
-    Report(ErrorKindCommand, result);
-    return false;
-  }
-  if (result == -3)
-  {
-    Report(ErrorKindCommand, result);
-    Disconnect();
-    return false;
-  }
-  if (result < 0)
-  {
-    Report(ErrorKindDefault, 1);
-    return false;
-  }
-  return true;
+  return ReportFailure(SendChecked(Settings().AckTimeOut)) >= 0;
 }
 
 int32_t ReadSourceDisplay(bool &on)
 {
   PutHex("03B000000105cs");
-  int32_t const result = DirectOutcome(SendDirect());
+  int32_t const result = ReportFailure(SendDirect());
   if (result < 0)
   {
     return result;
@@ -486,7 +451,7 @@ int32_t ReadSourceDisplay(bool &on)
 int32_t WriteSourceDisplay(bool on)
 {
   PutHex(std::string("03B1000002050") + (on ? "1" : "0") + "cs");
-  return DirectOutcome(SendDirect());
+  return ReportFailure(SendDirect());
 }
 
 int32_t SetPictureMute(bool on)
@@ -546,42 +511,12 @@ bool CheckPowerOn()
 
 int32_t HasGeometricCorrection(int32_t timeOut, bool &found)
 {
-  found = false;
-  if (!SetAckTimeout(timeOut))
-  {
-    return 0;
-  }
-  for (int sub = 0; sub <= 7; ++sub)
-  {
-    uint16_t value = 0;
-    int32_t const result = ReadGain(0x5A, sub, value);
-    if (result < 0)
-    {
-      return result;
-    }
-    found = found || value != 0;
-  }
-  return 0;
+  return AnyGainSet(timeOut, 0x5A, 7, found);
 }
 
 int32_t HasKeystoneCorrection(int32_t timeOut, bool &found)
 {
-  found = false;
-  if (!SetAckTimeout(timeOut))
-  {
-    return 0;
-  }
-  for (int sub = 0; sub <= 1; ++sub)
-  {
-    uint16_t value = 0;
-    int32_t const result = ReadGain(0x15, sub, value);
-    if (result < 0)
-    {
-      return result;
-    }
-    found = found || value != 0;
-  }
-  return 0;
+  return AnyGainSet(timeOut, 0x15, 1, found);
 }
 
 int32_t ScreenTypeDiffers(int32_t timeOut, bool &differs, int32_t expected)

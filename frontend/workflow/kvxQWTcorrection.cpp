@@ -60,6 +60,47 @@ bool ConnectRow(int n)
   return Connect();
 }
 
+// Opens the connection to the row's projector when it is on; a projector
+// that is not on is told and closed again.
+bool ConnectPoweredRow(int n)
+{
+  if (!ConnectRow(n))
+  {
+    return false;
+  }
+  if (!CheckPowerOn())
+  {
+    Disconnect();
+    return false;
+  }
+  return true;
+}
+
+// Each handled row's projector in turn: connected (`failed` when it cannot
+// be), the step, closed. A step that fails returns its code with the
+// connection closed, and the walk ends there.
+template <typename Step> int32_t ForHandledRows(int32_t failed, Step step)
+{
+  for (int n = 1; n <= RowCount; ++n)
+  {
+    if (!Handled(n))
+    {
+      continue;
+    }
+    if (!ConnectRow(n))
+    {
+      return failed;
+    }
+    int32_t const code = step(n);
+    if (code != 0)
+    {
+      return code;
+    }
+    Disconnect();
+  }
+  return 0;
+}
+
 int32_t Fail(int32_t id, int32_t code)
 {
   ShowMessageId(id, StyleCritical);
@@ -230,37 +271,29 @@ int32_t CheckResolutions()
   }
   bool first = true;
   int32_t width0 = 0, height0 = 0;
-  for (int n = 1; n <= RowCount; ++n)
-  {
-    if (!Handled(n))
-    {
-      continue;
-    }
-    if (!ConnectRow(n))
-    {
-      return -2004;
-    }
-    int32_t width = 0, height = 0;
-    if (GetPanelResolution(width, height) != 0)
-    {
-      return FailClosed(239, -2004);
-    }
-    Row(n).PanelWidth = width;
-    Row(n).PanelHeight = height;
-    UpdateDataQWTmain();
-    if (first)
-    {
-      width0 = width;
-      height0 = height;
-      first = false;
-    }
-    else if (width != width0 || height != height0)
-    {
-      return FailClosed(240, -2004);
-    }
-    Disconnect();
-  }
-  return 0;
+  return ForHandledRows(-2004,
+                        [&](int n) -> int32_t
+                        {
+                          int32_t width = 0, height = 0;
+                          if (GetPanelResolution(width, height) != 0)
+                          {
+                            return FailClosed(239, -2004);
+                          }
+                          Row(n).PanelWidth = width;
+                          Row(n).PanelHeight = height;
+                          UpdateDataQWTmain();
+                          if (first)
+                          {
+                            width0 = width;
+                            height0 = height;
+                            first = false;
+                          }
+                          else if (width != width0 || height != height0)
+                          {
+                            return FailClosed(240, -2004);
+                          }
+                          return 0;
+                        });
 }
 
 int32_t CheckComputerDisplay()
@@ -301,31 +334,23 @@ int32_t ReadProjectorNames()
   {
     return 0;
   }
-  for (int n = 1; n <= RowCount; ++n)
-  {
-    if (!Handled(n))
-    {
-      continue;
-    }
-    if (!ConnectRow(n))
-    {
-      return -2009;
-    }
-    std::string name;
-    int32_t const code = GetProjectorName(name);
-    if (code == 0)
-    {
-      Row(n).ProjectorName = name;
-    }
-    else if (code <= -2 && code >= -99)
-    {
-      Disconnect();
-      return -2009;
-    }
-    UpdateDataQWTmain();
-    Disconnect();
-  }
-  return 0;
+  return ForHandledRows(-2009,
+                        [](int n) -> int32_t
+                        {
+                          std::string name;
+                          int32_t const code = GetProjectorName(name);
+                          if (code == 0)
+                          {
+                            Row(n).ProjectorName = name;
+                          }
+                          else if (code <= -2 && code >= -99)
+                          {
+                            Disconnect();
+                            return -2009;
+                          }
+                          UpdateDataQWTmain();
+                          return 0;
+                        });
 }
 
 int32_t CheckModels()
@@ -334,29 +359,21 @@ int32_t CheckModels()
   {
     return 0;
   }
-  for (int n = 1; n <= RowCount; ++n)
-  {
-    if (!Handled(n))
-    {
-      continue;
-    }
-    if (!ConnectRow(n))
-    {
-      return -2003;
-    }
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    if (GetModelInformation(a, b, c, d) != 0)
-    {
-      return FailClosed(237, -2003);
-    }
-    Row(n).ModelCode = a * 65536 + b * 256 + c;
-    if (FindModelIndex(Row(n).ModelCode) == -1)
-    {
-      return FailClosed(238, -2003);
-    }
-    Disconnect();
-  }
-  return 0;
+  return ForHandledRows(-2003,
+                        [](int n) -> int32_t
+                        {
+                          int32_t a = 0, b = 0, c = 0, d = 0;
+                          if (GetModelInformation(a, b, c, d) != 0)
+                          {
+                            return FailClosed(237, -2003);
+                          }
+                          Row(n).ModelCode = a * 65536 + b * 256 + c;
+                          if (FindModelIndex(Row(n).ModelCode) == -1)
+                          {
+                            return FailClosed(238, -2003);
+                          }
+                          return 0;
+                        });
 }
 
 int32_t CheckPower()
@@ -373,13 +390,8 @@ int32_t CheckPower()
       continue;
     }
     ++handled;
-    if (!ConnectRow(n))
+    if (!ConnectPoweredRow(n))
     {
-      return -2006;
-    }
-    if (!CheckPowerOn())
-    {
-      Disconnect();
       return -2006;
     }
     Disconnect();
@@ -398,13 +410,8 @@ int32_t PrepareProjectors(bool readMode)
   int32_t const look = ForRowsToChange(
       [&](int n) -> int32_t
       {
-        if (!ConnectRow(n))
+        if (!ConnectPoweredRow(n))
         {
-          return -2005;
-        }
-        if (!CheckPowerOn())
-        {
-          Disconnect();
           return -2005;
         }
         if (readMode)
@@ -469,13 +476,8 @@ int32_t PrepareProjectors(bool readMode)
     {
       continue;
     }
-    if (!ConnectRow(n))
+    if (!ConnectPoweredRow(n))
     {
-      return -2005;
-    }
-    if (!CheckPowerOn())
-    {
-      Disconnect();
       return -2005;
     }
     if (reset[n] && !ResetGeometricCorrectionIfConnected())
@@ -532,33 +534,25 @@ int32_t SaveInputTerminals()
   {
     return 0;
   }
-  for (int n = 1; n <= RowCount; ++n)
-  {
-    if (!Handled(n))
-    {
-      continue;
-    }
-    ProjectorRow &row = Row(n);
-    if (!ConnectRow(n))
-    {
-      return -2010;
-    }
-    bool const kept = row.SavedFromAddress == row.IPAddress && row.HasSavedInputTerminal &&
-                      S().KeepSavedTerminals;
-    if (!kept)
-    {
-      int32_t terminal = 0;
-      if (GetInputTerminal(terminal) != 0)
-      {
-        return FailClosed(265, -2010);
-      }
-      row.SavedInputTerminal = terminal;
-      row.HasSavedInputTerminal = true;
-      row.SavedFromAddress = row.IPAddress;
-    }
-    Disconnect();
-  }
-  return 0;
+  return ForHandledRows(-2010,
+                        [](int n) -> int32_t
+                        {
+                          ProjectorRow &row = Row(n);
+                          bool const kept = row.SavedFromAddress == row.IPAddress &&
+                                            row.HasSavedInputTerminal && S().KeepSavedTerminals;
+                          if (!kept)
+                          {
+                            int32_t terminal = 0;
+                            if (GetInputTerminal(terminal) != 0)
+                            {
+                              return FailClosed(265, -2010);
+                            }
+                            row.SavedInputTerminal = terminal;
+                            row.HasSavedInputTerminal = true;
+                            row.SavedFromAddress = row.IPAddress;
+                          }
+                          return 0;
+                        });
 }
 
 int32_t ApplyResult()
@@ -588,44 +582,29 @@ int32_t ApplyResult()
 
 int32_t RestoreSourceDisplay()
 {
-  for (int n = 1; n <= RowCount; ++n)
-  {
-    if (!Handled(n))
-    {
-      continue;
-    }
-    if (!ConnectRow(n))
-    {
-      return -2011;
-    }
-    if (Row(n).SourceDisplayWasOn && SourceDisplayOn() != 0)
-    {
-      return FailClosed(142, -2011);
-    }
-    Disconnect();
-  }
-  return 0;
+  return ForHandledRows(-2011,
+                        [](int n) -> int32_t
+                        {
+                          if (Row(n).SourceDisplayWasOn && SourceDisplayOn() != 0)
+                          {
+                            return FailClosed(142, -2011);
+                          }
+                          return 0;
+                        });
 }
 
 int32_t RestoreInputTerminals()
 {
-  for (int n = 1; n <= RowCount; ++n)
-  {
-    if (!Handled(n))
-    {
-      continue;
-    }
-    if (!ConnectRow(n))
-    {
-      return -2011;
-    }
-    if (Row(n).HasSavedInputTerminal && SelectInputTerminal(Row(n).SavedInputTerminal) != 0)
-    {
-      return FailClosed(266, -2011);
-    }
-    Disconnect();
-  }
-  return 0;
+  return ForHandledRows(-2011,
+                        [](int n) -> int32_t
+                        {
+                          if (Row(n).HasSavedInputTerminal &&
+                              SelectInputTerminal(Row(n).SavedInputTerminal) != 0)
+                          {
+                            return FailClosed(266, -2011);
+                          }
+                          return 0;
+                        });
 }
 
 int32_t RunStackingCorrection()
@@ -769,13 +748,8 @@ int32_t WriteModeToProjectors(int16_t mode)
   return ForRowsToChange(
       [](int n) -> int32_t
       {
-        if (!ConnectRow(n))
+        if (!ConnectPoweredRow(n))
         {
-          return -2015;
-        }
-        if (!CheckPowerOn())
-        {
-          Disconnect();
           return -2015;
         }
         if (!WriteCorrectionModeIfConnected())

@@ -8,6 +8,7 @@
 #include "kvxQWTcorrection.h"
 #include "kvxScriptedFormServices.h"
 #include "kvxSearchDll.h"
+#include "kvxSimulatedRunTest.h"
 #include "kvxinifile.h"
 #include "kvxvrtfile.h"
 
@@ -54,29 +55,19 @@ std::string ResultFile(int count, int columns, int rows)
   return text;
 }
 
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public test::SimulatedRunTest
 {
 protected:
   void SetUp() override
   {
-    test::Application();
-    Settings() = SettingsRecord();
-    MainWindow() = MainWindowState();
-    StackData() = StackDataRecord();
+    SimulatedRunTest::SetUp();
+    if (HasFatalFailure())
+    {
+      return;
+    }
     Search() = SearchValues();
     Lanscout3::Unbind();
-    std::filesystem::create_symlink(KVX_LAUNCHER_PROGRAM, m_Scratch.File(LauncherFile));
-    m_Scratch.Write("Profile.ini", "[Header Info]\r\nMagicCode=258-0017-686-1-5F\r\n"
-                                   "[Camera]\r\nCameraCount=1\r\nCamera1=Canon\r\n"
-                                   "RegString1=Canon\r\n"
-                                   "[Models]\r\n210402=VX-SIM\r\n"
-                                   "[VX-SIM Functions]\r\nSetSourceDisplay=True\r\n"
-                                   "SetScreenType=3\r\n");
-    ASSERT_EQ(LoadCameraProfile(false, true), 0);
-    ASSERT_EQ(LoadModelProfile(false, true), 0);
     Settings().LANTimeOut = 1000;
-    CreateDirectoryPath(ResultFilePath());
-    setenv("KVX_DUALFORGE_SCRIPT", m_Scratch.File("script").c_str(), 1);
     forms::Monitor monitor;
     monitor.Area = {0, 0, 1920, 1080};
     monitor.WorkArea = {0, 0, 1920, 1040};
@@ -85,7 +76,7 @@ protected:
   }
   void TearDown() override
   {
-    unsetenv("KVX_DUALFORGE_SCRIPT");
+    SimulatedRunTest::TearDown();
     Lanscout3::Unbind();
     if (m_Fake)
     {
@@ -93,34 +84,6 @@ protected:
     }
   }
 
-  void Projectors(int count, int block)
-  {
-    m_Server = test::StartProjectors(count, block);
-    for (int n = 0; n < count; ++n)
-    {
-      m_Server->With(n,
-                     [](SimulatedProjector &p)
-                     {
-                       p.PanelWidth = 1920;
-                       p.PanelHeight = 1080;
-                       p.ScreenType = 3;
-                       p.CorrectionMode = 0;
-                       p.SourceDisplay = 1;
-                     });
-      Settings().Rows[size_t(n)].IPAddress = m_Server->Address(n);
-      Settings().Rows[size_t(n)].LANPort = std::to_string(m_Server->Port());
-    }
-  }
-  SimulatedProjector Projector(int n)
-  {
-    SimulatedProjector copy;
-    m_Server->With(n, [&copy](SimulatedProjector &p) { copy = p; });
-    return copy;
-  }
-  void Script(std::string const &lines)
-  {
-    m_Scratch.Write("script", "record=" + m_Scratch.File("record") + "\n" + lines);
-  }
   // The search stand-in as the program folder's search library.
   void FakeSearch(std::string const &script)
   {
@@ -137,20 +100,10 @@ protected:
   {
     Projectors(2, block);
     Settings().ImageBoundaryType = 2;
-    m_Scratch.Write("result.vrx", ResultFile(2, columns, rows));
-    Script("result=" + m_Scratch.File("result.vrx") + "\n");
+    ScriptResult(ResultFile(2, columns, rows));
     m_Services.Boxes.Answers = {AnswerOk};
     w.show();
     QTest::mouseClick(w.cmdCorrection(), Qt::LeftButton);
-  }
-  std::vector<std::string> Texts() const
-  {
-    std::vector<std::string> texts;
-    for (auto const &box : m_Services.Boxes.Shown)
-    {
-      texts.push_back(box.Text);
-    }
-    return texts;
   }
   std::string Boxes(QWTmain const &w, int row) const
   {
@@ -162,11 +115,6 @@ protected:
     return text;
   }
 
-  test::ScratchFolder m_Scratch;
-  test::CatalogInUse m_Catalog;
-  ScriptedFormServices m_Services;
-  test::ProgramFolderInUse m_Folder{m_Scratch, KVX_HELMLINK_LIBRARY};
-  std::unique_ptr<projsim::SimulatorServer> m_Server;
   void *m_Fake = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <functional>
 
 namespace
 {
@@ -182,6 +183,146 @@ TEST_F(ProjectorCommunicationTest, FramesAndRepliesOfASimulatedProjector)
   EXPECT_FALSE(SendCorrectionDataIfConnected(block));
   EXPECT_FALSE(ReadCorrectionModeIfConnected(false));
   EXPECT_EQ(Settings().CorrectionModeValue, 3);
+}
+
+// Every frame the front end builds itself, to the byte.
+TEST_F(ProjectorCommunicationTest, EachCommandsFrame)
+{
+  test::ProgramFolderInUse folder(m_Scratch, KVX_HELMLINK_LIBRARY);
+  auto server = test::StartProjectors(1, 45);
+  test::PointAt(*server, 0);
+  ASSERT_TRUE(Connect());
+  int32_t a = 0, b = 0, c = 0, d = 0, value = 0;
+  std::string name;
+  bool on = false;
+  struct Case
+  {
+    char const *Name;
+    std::function<void()> Call;
+    std::vector<uint8_t> Frame;
+  } const cases[] = {
+      {"model",
+       [&] { GetModelInformation(a, b, c, d); },
+       {0x00, 0xBF, 0x00, 0x00, 0x01, 0x00, 0xC0}},
+      {"screen type", [&] { GetScreenType(value); }, {0x03, 0xB0, 0x00, 0x00, 0x01, 0x0C, 0xC0}},
+      {"name", [&] { GetProjectorName(name); }, {0x03, 0xB0, 0x00, 0x00, 0x01, 0x2C, 0xE0}},
+      {"terminal", [&] { GetInputTerminal(value); }, {0x00, 0xBF, 0x00, 0x00, 0x01, 0x02, 0xC2}},
+      {"select terminal",
+       [] { SelectInputTerminal(6); },
+       {0x02, 0x03, 0x00, 0x00, 0x02, 0x01, 0x06, 0x0E}},
+      {"read mode", [] { ReadCorrectionMode(true); }, {0x03, 0xB0, 0x00, 0x00, 0x01, 0xBE, 0x72}},
+      {"reset",
+       [] { ResetGeometricCorrection(); },
+       {0x03, 0x10, 0x00, 0x00, 0x05, 0x5A, 0x08, 0x00, 0x01, 0x00, 0x7B}},
+      {"read source display",
+       [&] { ReadSourceDisplay(on); },
+       {0x03, 0xB0, 0x00, 0x00, 0x01, 0x05, 0xB9}},
+      {"source display on",
+       [] { SourceDisplayOn(); },
+       {0x03, 0xB1, 0x00, 0x00, 0x02, 0x05, 0x01, 0xBC}},
+      {"source display off",
+       [] { SourceDisplayOff(); },
+       {0x03, 0xB1, 0x00, 0x00, 0x02, 0x05, 0x00, 0xBB}},
+      {"mute on", [] { SetPictureMute(true); }, {0x02, 0x10, 0x00, 0x00, 0x00, 0x12}},
+      {"mute off", [] { SetPictureMute(false); }, {0x02, 0x11, 0x00, 0x00, 0x00, 0x13}},
+  };
+  for (Case const &k : cases)
+  {
+    k.Call();
+    EXPECT_EQ(Sent(), k.Frame) << k.Name;
+  }
+  EXPECT_EQ(Texts(), std::vector<std::string>{});
+  Disconnect();
+}
+
+// What a failed frame shows and leaves, by command and error reply: a
+// refused command, a request to re-initialise, another error, and a
+// projector that is not on (its box comes from the check before).
+TEST_F(ProjectorCommunicationTest, FailedFramesByCommandAndReply)
+{
+  test::ProgramFolderInUse folder(m_Scratch, KVX_HELMLINK_LIBRARY);
+  auto server = test::StartProjectors(1, 46);
+  test::PointAt(*server, 0);
+  std::string const refused = kvx::frontend::LoadResString(142);
+  std::string const failed = kvx::frontend::LoadResString(74);
+  std::string const off = kvx::frontend::LoadResString(75);
+  ASSERT_FALSE(refused.empty());
+  ASSERT_FALSE(failed.empty());
+  ASSERT_FALSE(off.empty());
+  enum Reply
+  {
+    Refused,
+    Reinit,
+    Other,
+    Off
+  };
+  struct Case
+  {
+    char const *Name;
+    int Id2;
+    Reply Error;
+    std::function<bool()> Call;
+    bool Reinit;
+    std::vector<std::string> Boxes;
+  } const cases[] = {
+      {"read mode", 0xB0, Refused, [] { return ReadCorrectionMode(true); }, false, {refused}},
+      {"read mode", 0xB0, Reinit, [] { return ReadCorrectionMode(true); }, false, {failed}},
+      {"read mode", 0xB0, Off, [] { return ReadCorrectionMode(true); }, false, {off}},
+      {"write mode", 0xB1, Refused, [] { return WriteCorrectionMode(); }, false, {refused}},
+      {"write mode", 0xB1, Reinit, [] { return WriteCorrectionMode(); }, true, {}},
+      {"write mode", 0xB1, Other, [] { return WriteCorrectionMode(); }, false, {failed}},
+      {"write mode", 0xB1, Off, [] { return WriteCorrectionMode(); }, false, {off, failed}},
+      {"data",
+       0xC3,
+       Refused,
+       [] {
+         return SendCorrectionData({1, 2});
+       },
+       false,
+       {refused}},
+      {"data",
+       0xC3,
+       Other,
+       [] {
+         return SendCorrectionData({1, 2});
+       },
+       false,
+       {failed}},
+      {"data",
+       0xC3,
+       Off,
+       [] {
+         return SendCorrectionData({1, 2});
+       },
+       false,
+       {off}},
+      {"reset", 0x10, Refused, [] { return ResetGeometricCorrection(); }, false, {refused}},
+      {"reset", 0x10, Reinit, [] { return ResetGeometricCorrection(); }, false, {failed}},
+      {"reset", 0x10, Off, [] { return ResetGeometricCorrection(); }, false, {off, failed}},
+      {"source display", 0xB1, Refused, [] { return SourceDisplayOn() == 0; }, false, {refused}},
+      {"source display", 0xB1, Other, [] { return SourceDisplayOn() == 0; }, false, {failed}},
+  };
+  for (Case const &k : cases)
+  {
+    ASSERT_TRUE(Connect());
+    server->With(0,
+                 [&k](SimulatedProjector &p)
+                 {
+                   p.On = k.Error != Off;
+                   if (k.Error != Off)
+                   {
+                     int const err2 = k.Error == Refused ? 0 : k.Error == Reinit ? 3 : 1;
+                     p.ScriptError(0x03, k.Id2, k.Error == Reinit ? 2 : 0, err2);
+                   }
+                 });
+    m_Services.Boxes.Shown.clear();
+    Settings().ReinitRequested = false;
+    EXPECT_FALSE(k.Call()) << k.Name << " " << k.Error;
+    EXPECT_EQ(Settings().ReinitRequested, k.Reinit) << k.Name << " " << k.Error;
+    EXPECT_EQ(Texts(), k.Boxes) << k.Name << " " << k.Error;
+    EXPECT_TRUE(Settings().IsConnected) << k.Name << " " << k.Error;
+    Disconnect();
+  }
 }
 
 TEST_F(ProjectorCommunicationTest, StandbyAndErrorReplies)

@@ -5,6 +5,8 @@
 #include "kvxProfile.h"
 #include "kvxProjectorTestSupport.h"
 #include "kvxScriptedFormServices.h"
+#include "kvxSimulatedRunTest.h"
+#include "kvxStringLibrary.h"
 #include "kvxclsRegEdit.h"
 #include "kvxinifile.h"
 #include "kvxvrtfile.h"
@@ -53,79 +55,30 @@ std::string ResultFile(int count, int master, int direction)
   return text;
 }
 
-class WorkflowTest : public ::testing::Test
+class WorkflowTest : public test::SimulatedRunTest
 {
 protected:
   void SetUp() override
   {
-    test::Application();
-    Settings() = SettingsRecord();
-    MainWindow() = MainWindowState();
-    StackData() = StackDataRecord();
-    std::filesystem::create_symlink(KVX_LAUNCHER_PROGRAM, m_Scratch.File(LauncherFile));
-    m_Scratch.Write("Profile.ini", "[Header Info]\r\nMagicCode=258-0017-686-1-5F\r\n"
-                                   "[Camera]\r\nCameraCount=1\r\nCamera1=Canon\r\n"
-                                   "RegString1=Canon\r\n"
-                                   "[Models]\r\n210402=VX-SIM\r\n"
-                                   "[VX-SIM Functions]\r\nSetSourceDisplay=True\r\n"
-                                   "SetScreenType=3\r\n");
-    ASSERT_EQ(LoadCameraProfile(false, true), 0);
-    ASSERT_EQ(LoadModelProfile(false, true), 0);
+    SimulatedRunTest::SetUp();
+    if (HasFatalFailure())
+    {
+      return;
+    }
     Settings().AckTimeOut = 1000;
     MainWindow().BoundaryChoice = 2;
-    CreateDirectoryPath(ResultFilePath());
-    setenv("KVX_DUALFORGE_SCRIPT", m_Scratch.File("script").c_str(), 1);
   }
-  void TearDown() override { unsetenv("KVX_DUALFORGE_SCRIPT"); }
 
-  // `count` simulated projectors in rows 1 to count, each ready for a run:
-  // 1920 x 1080 panels, the profile's screen type, no correction, source
-  // display on, terminal 6.
+  // The fixture's ready projectors, each on terminal 6.
   void Projectors(int count, int block)
   {
-    m_Server = test::StartProjectors(count, block);
+    SimulatedRunTest::Projectors(count, block);
     for (int n = 0; n < count; ++n)
     {
-      m_Server->With(n,
-                     [](SimulatedProjector &p)
-                     {
-                       p.PanelWidth = 1920;
-                       p.PanelHeight = 1080;
-                       p.ScreenType = 3;
-                       p.CorrectionMode = 0;
-                       p.SourceDisplay = 1;
-                       p.InputTerminal = 6;
-                     });
-      Settings().Rows[size_t(n)].IPAddress = m_Server->Address(n);
-      Settings().Rows[size_t(n)].LANPort = std::to_string(m_Server->Port());
+      m_Server->With(n, [](SimulatedProjector &p) { p.InputTerminal = 6; });
     }
-  }
-  SimulatedProjector Projector(int n)
-  {
-    SimulatedProjector copy;
-    m_Server->With(n, [&copy](SimulatedProjector &p) { copy = p; });
-    return copy;
-  }
-  void Script(std::string const &lines)
-  {
-    m_Scratch.Write("script", "record=" + m_Scratch.File("record") + "\n" + lines);
-  }
-  std::vector<std::string> Texts() const
-  {
-    std::vector<std::string> texts;
-    for (auto const &box : m_Services.Boxes.Shown)
-    {
-      texts.push_back(box.Text);
-    }
-    return texts;
   }
   bool Launched() const { return std::filesystem::exists(m_Scratch.File("record")); }
-
-  test::ScratchFolder m_Scratch;
-  test::CatalogInUse m_Catalog;
-  ScriptedFormServices m_Services;
-  test::ProgramFolderInUse m_Folder{m_Scratch, KVX_HELMLINK_LIBRARY};
-  std::unique_ptr<kvx::projsim::SimulatorServer> m_Server;
 };
 
 TEST_F(WorkflowTest, WholeRunSendsEachProjectorItsSectionAndRestores)
@@ -135,8 +88,7 @@ TEST_F(WorkflowTest, WholeRunSendsEachProjectorItsSectionAndRestores)
   // re-initialised on its first transfer.
   m_Server->With(1, [](SimulatedProjector &p) { p.CorrectionMode = 1; });
   m_Server->With(2, [](SimulatedProjector &p) { p.ScriptError(0x03, 0xC3, 2, 3); });
-  m_Scratch.Write("result.vrx", ResultFile(3, 0, 0));
-  Script("result=" + m_Scratch.File("result.vrx") + "\n");
+  ScriptResult(ResultFile(3, 0, 0));
   m_Services.Boxes.Answers = {AnswerOk};
   ASSERT_EQ(RunStackingCorrection(), 0);
   EXPECT_EQ(Texts(), (std::vector<std::string>{
@@ -174,8 +126,7 @@ TEST_F(WorkflowTest, ReinitialiseQuestionWhenNothingWasChanged)
 {
   Projectors(2, 52);
   m_Server->With(1, [](SimulatedProjector &p) { p.ScriptError(0x03, 0xC3, 2, 3); });
-  m_Scratch.Write("result.vrx", ResultFile(2, 0, 1));
-  Script("result=" + m_Scratch.File("result.vrx") + "\n");
+  ScriptResult(ResultFile(2, 0, 1));
   m_Services.Boxes.Answers = {AnswerOk};
   ASSERT_EQ(RunStackingCorrection(), 0);
   EXPECT_EQ(Texts(), (std::vector<std::string>{
@@ -227,6 +178,57 @@ TEST_F(WorkflowTest, ChecksStopTheRunWithTheirCodes)
   EXPECT_FALSE(Launched());
 }
 
+// Each walk over the rows stops at the first projector that refuses its
+// command, with the walk's code and boxes, the connection closed and the
+// later rows not contacted; a refused name is told and the walk goes on.
+TEST_F(WorkflowTest, RowWalksStopAtTheFirstRefusal)
+{
+  Projectors(2, 59);
+  CollectRunSettings(false);
+  for (ProjectorRow &row : Settings().Rows)
+  {
+    row.SourceDisplayWasOn = true;
+    row.HasSavedInputTerminal = true;
+    row.SavedInputTerminal = 2;
+  }
+  auto text = [](int id) { return LoadResString(id); };
+  struct Case
+  {
+    char const *Name;
+    int Id1;
+    int Id2;
+    int32_t (*Walk)();
+    int32_t Code;
+    std::vector<std::string> Boxes;
+    bool SecondContacted;
+  } const cases[] = {
+      {"resolutions", 0x01, 0xA1, CheckResolutions, -2004, {text(142), text(239)}, false},
+      {"models", 0x00, 0xBF, CheckModels, -2003, {text(142), text(237)}, false},
+      {"names", 0x03, 0xB0, ReadProjectorNames, 0, {text(142)}, true},
+      {"save terminals", 0x00, 0xBF, SaveInputTerminals, -2010, {text(142), text(265)}, false},
+      {"restore display", 0x03, 0xB1, RestoreSourceDisplay, -2011, {text(142), text(142)}, false},
+      {"restore terminals",
+       0x02,
+       0x03,
+       RestoreInputTerminals,
+       -2011,
+       {text(142), text(266)},
+       false},
+  };
+  for (Case const &c : cases)
+  {
+    m_Server->With(0, [&c](SimulatedProjector &p) { p.ScriptError(c.Id1, c.Id2, 0, 0); });
+    int const secondBefore = m_Server->Count(1, "frame");
+    m_Services.Boxes.Shown.clear();
+    EXPECT_EQ(c.Walk(), c.Code) << c.Name;
+    EXPECT_EQ(Texts(), c.Boxes) << c.Name;
+    EXPECT_FALSE(Settings().IsConnected) << c.Name;
+    EXPECT_EQ(m_Server->Count(1, "frame") > secondBefore, c.SecondContacted) << c.Name;
+  }
+  EXPECT_EQ(Settings().Rows[0].ProjectorName, "");
+  EXPECT_EQ(Settings().Rows[1].ProjectorName, "Projector");
+}
+
 TEST_F(WorkflowTest, NothingToChangeAsksNothing)
 {
   Projectors(2, 54);
@@ -239,8 +241,7 @@ TEST_F(WorkflowTest, NothingToChangeAsksNothing)
                  });
   MainWindow().BoundaryChoice = 1;
   MainWindow().MasterChoice = 1;
-  m_Scratch.Write("result.vrx", ResultFile(2, 1, 0));
-  Script("result=" + m_Scratch.File("result.vrx") + "\n");
+  ScriptResult(ResultFile(2, 1, 0));
   ASSERT_EQ(RunStackingCorrection(), 0);
   EXPECT_EQ(Texts(), std::vector<std::string>{"Correction was completed."});
   EXPECT_FALSE(IsProjectorsChanged());
@@ -322,8 +323,7 @@ TEST_F(WorkflowTest, ComputerDisplayAsMasterPosition)
 
   Projectors(3, 57);
   Settings().Rows[3].IPAddress.clear();
-  m_Scratch.Write("result.vrx", ResultFile(3, 0, 0));
-  Script("result=" + m_Scratch.File("result.vrx") + "\n");
+  ScriptResult(ResultFile(3, 0, 0));
   m_Services.Boxes.Shown.clear();
   ASSERT_EQ(RunStackingCorrection(), 0);
   std::string const record = m_Scratch.Read("record");
