@@ -158,6 +158,11 @@ public:
   bool ViewerAlreadyHeld = false;
   // Writes the viewer's picture bytes to a file.
   bool SaveViewerPicture(std::string const &path) const;
+  // When set, every picture the viewer is asked to show is kept there (a new
+  // file renamed over the old one), for the simulated cameras to photograph;
+  // ShownPictures counts them.
+  std::string ShownPicturePath;
+  int ShownPictures = 0;
   // True once after a frame that should drop the connection.
   bool TakeDrop()
   {
