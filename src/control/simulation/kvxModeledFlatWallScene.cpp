@@ -63,9 +63,9 @@ struct StackPose
 };
 constexpr StackPose StackPoses[ModeledFlatWallScene::MaxProjectors] = {
     {0.0, 0.0, 0.0},
-    {0.045, -0.04, 0.008},
-    {-0.04, 0.05, -0.006},
-    {0.035, 0.045, 0.005},
+    {0.07, -0.06, 0.012},
+    {-0.06, 0.075, -0.009},
+    {0.05, 0.065, 0.007},
 };
 } // namespace
 

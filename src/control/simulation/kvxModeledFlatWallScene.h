@@ -5,7 +5,7 @@
 // coordinates are the wall's (x, y) from its middle, y up. With
 // "SimulatedFlatWallLayout = Stacked" the projectors are stacked instead:
 // all light about the same region (each picture as wide as a 1024-pixel one,
-// a few percent off the common centre and turned by under half a degree),
+// up to 8 % of its size off the common centre and turned by under a degree),
 // seen by the camera from 7 units.
 //
 //   auto scene = kvx::MakeNew<kvx::ModeledFlatWallScene>();

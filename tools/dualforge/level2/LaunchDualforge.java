@@ -62,10 +62,19 @@ public final class LaunchDualforge {
     settings.put("NetworkDisplayDNSAddresses", String.join(" ", display));
     settings.put("NumMonitorPerRow", Integer.toString(Math.max(1, addresses.length)));
     settings.put("NumMonitorPerColumn", "1");
+    settings.put("FakeDisplayNumComponentDisplay", Integer.toString(Math.max(1, addresses.length)));
+    if (KVXSwigWrapperJNI.VYRKXConfiguration_GetImageBoundaryType() == 1) {
+      // The master projector's rectangle is the screen region, not the
+      // measured mesh's corners.
+      settings.put("KeystoneMeshCorners", "0");
+    }
     return settings;
   }
 
   static int configure() {
+    // The application finds the engine's configuration folder beside the
+    // binding's library; the options file lies there.
+    long app = KVXSwigWrapperJNI.new_KVXGDIApplication();
     long options = KVXSwigWrapperJNI.AdvancedOptions_New();
     // A missing variable file is an empty list.
     KVXSwigWrapperJNI.AdvancedOptions_Read(options);
@@ -80,8 +89,9 @@ public final class LaunchDualforge {
       code = KVXSwigWrapperJNI.AdvancedOptions_Write(options);
     }
     if (code != 0) {
-      fail(0, code);
+      fail(app, code);
     }
+    KVXSwigWrapperJNI.delete_KVXGDIApplication(app);
     return code;
   }
 
@@ -143,6 +153,11 @@ public final class LaunchDualforge {
       int boundary = KVXSwigWrapperJNI.VYRKXConfiguration_GetImageBoundaryType();
       if (region != 0 && boundary == 1) {
         KVXSwigWrapperJNI.ScreenRegion_SetProjectorToFill(region, KVXSwigWrapperJNI.VYRKXConfiguration_GetMasterProjector());
+        long transform = KVXSwigWrapperJNI.ProjectorCalibrationTaskSequence_GetCameraToScreenTransform(sequence);
+        if (transform != 0) {
+          KVXSwigWrapperJNI.CameraToScreenTransform_SetTransformType(transform,
+              KVXSwigWrapperJNI.CameraToScreenTransform_TransUseProjectorToMatch_get());
+        }
       } else if (region != 0 && boundary == 3 && KVXSwigWrapperJNI.VYRKXConfiguration_GetRatioHeight() > 0) {
         KVXSwigWrapperJNI.ScreenRegion_SetRatio(region, (float) KVXSwigWrapperJNI.VYRKXConfiguration_GetRatioWidth()
             / (float) KVXSwigWrapperJNI.VYRKXConfiguration_GetRatioHeight());

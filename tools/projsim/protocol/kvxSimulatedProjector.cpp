@@ -184,6 +184,7 @@ Bytes SimulatedProjector::GainRead(int item, int second, bool thirdKind)
 
 void SimulatedProjector::KeepBlock(Bytes const &data)
 {
+  ++BlocksReceived;
   CorrectionBlock block;
   block.Received = true;
   auto fail = [&](char const *problem)

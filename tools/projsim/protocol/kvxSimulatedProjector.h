@@ -184,6 +184,8 @@ public:
   int DropAtLogoBlock = -1;
 
   CorrectionBlock LastBlock;
+  // Correction-data frames (03 C3) received.
+  int BlocksReceived = 0;
   int Frames = 0;
   int ChecksumErrors = 0;
 

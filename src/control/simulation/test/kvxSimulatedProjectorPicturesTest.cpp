@@ -150,10 +150,10 @@ TEST(SimulatedProjectorPictures, TheStackedWallLetsEveryProjectorLightAboutTheSa
       ASSERT_TRUE(simulator->MapProjectorPixelToCamera(j, 0, kvx::Vector2(159.5f, 119.5f), centre));
       double const off = std::hypot(centre.Getx() - centre0.Getx(), centre.Gety() - centre0.Gety());
       // A few percent off the first picture's centre, never on it.
-      EXPECT_LT(off, 0.1 * width);
+      EXPECT_LT(off, 0.15 * width);
       if (j > 0)
       {
-        EXPECT_GT(off, 0.02 * width);
+        EXPECT_GT(off, 0.05 * width);
       }
     }
   }
