@@ -26,14 +26,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace
 {
@@ -302,6 +305,46 @@ Coincidence Measure(Truth const &truth, std::vector<Grid const *> const &grids)
   return c;
 }
 
+// Runs `fault` once projector `n` has shown `pictures` calibration
+// pictures: a fault in the middle of the engine's run.
+class FaultMidRun
+{
+public:
+  FaultMidRun(kvx::projsim::SimulatorServer &server, int n, int pictures,
+              std::function<void()> fault)
+      : m_Thread(
+            [this, &server, n, pictures, fault]
+            {
+              while (!m_Stop)
+              {
+                int shown = 0;
+                server.With(n, [&shown](SimulatedProjector &p) { shown = p.ShownPictures; });
+                if (shown >= pictures)
+                {
+                  fault();
+                  Happened = true;
+                  return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+            })
+  {
+  }
+  ~FaultMidRun()
+  {
+    m_Stop = true;
+    m_Thread.join();
+  }
+  FaultMidRun(FaultMidRun const &) = delete;
+  FaultMidRun &operator=(FaultMidRun const &) = delete;
+
+  std::atomic<bool> Happened{false};
+
+private:
+  std::atomic<bool> m_Stop{false};
+  std::thread m_Thread;
+};
+
 class StackingRoad : public ::testing::Test
 {
 protected:
@@ -472,5 +515,40 @@ TEST_F(StackingRoad, TheMasterProjectorsBoundaryCorrectsTheOthersOntoIt)
 TEST_F(StackingRoad, TheAutomaticBoundaryCorrectsEveryProjector)
 {
   RunAndCheck(2);
+}
+
+TEST_F(StackingRoad, AConnectionDroppedMidRunIsRecovered)
+{
+  FaultMidRun fault(*m_Server, 1, 2, [this] { m_Server->ResetNextFrames(1, 1); });
+  RunAndCheck(2);
+  EXPECT_TRUE(fault.Happened);
+  EXPECT_EQ(m_Server->Count(1, "reset"), 1);
+}
+
+TEST_F(StackingRoad, AProjectorRefusingEveryConnectionMidRunEndsTheRunWithTheEnginesError)
+{
+  MainWindow().BoundaryChoice = 2;
+  m_Services.Boxes.Answers = {AnswerOk};
+  int32_t code = 0;
+  {
+    FaultMidRun fault(*m_Server, 1, 2, [this] { m_Server->SetRefusing(1, true); });
+    code = RunStackingCorrection();
+    EXPECT_TRUE(fault.Happened);
+  }
+  // The launcher ended non-zero, which the engine's run gives as -9999
+  // without a message of its own; the restore then cannot reach the
+  // refusing projector: -2011, told by the connection's message.
+  EXPECT_EQ(code, -2011);
+  ASSERT_EQ(m_Services.Boxes.Shown.size(), 1u);
+  EXPECT_EQ(m_Services.Boxes.Shown[0].Text, "Failure in the address assignment of the socket.");
+  // The engine's code (a custom text, 205) and its text came back.
+  EXPECT_EQ(ReadLastError(), 32768 + 205);
+  EXPECT_EQ(ReadLastErrorMessage().rfind("Error Writing Image VYR Projector:127.0.0.3:2", 0), 0u)
+      << ReadLastErrorMessage();
+  EXPECT_EQ(Projector(0).SourceDisplay, 1);
+  for (int n = 0; n < Projectors; ++n)
+  {
+    EXPECT_EQ(Projector(n).BlocksReceived, 0) << n;
+  }
 }
 } // namespace
