@@ -47,8 +47,18 @@ constexpr int AnswerOk = 1;
 constexpr int Projectors = 3;
 // Small panels keep the projectors' draw waits (DrawWait + width x height /
 // 200 ms after every picture) short.
-constexpr int PanelWidth = 320;
-constexpr int PanelHeight = 240;
+// KVX_ROAD_PANEL (WxH) and KVX_ROAD_DRAW_WAIT (ms) give others, to time a
+// run as an installation's would go.
+int FromEnvironment(char const *name, int which, int fallback)
+{
+  int values[2] = {0, 0};
+  char const *text = std::getenv(name);
+  int const read = text ? std::sscanf(text, "%dx%d", &values[0], &values[1]) : 0;
+  return read > which && values[which] >= 0 ? values[which] : fallback;
+}
+int const PanelWidth = FromEnvironment("KVX_ROAD_PANEL", 0, 320);
+int const PanelHeight = FromEnvironment("KVX_ROAD_PANEL", 1, 240);
+int const DrawWait = FromEnvironment("KVX_ROAD_DRAW_WAIT", 0, 0);
 constexpr int BlockPoints = 217;
 
 float BeFloat(std::vector<uint8_t> const &b, size_t at)
@@ -369,7 +379,7 @@ protected:
     ASSERT_EQ(LoadModelProfile(false, true), 0);
     Settings().AckTimeOut = 1000;
     Settings().CameraType = 1;
-    Settings().DrawWaitDefault = 0;
+    Settings().DrawWaitDefault = DrawWait;
     CreateDirectoryPath(ResultFilePath());
 
     kvx::projsim::SimulatorOptions options;
@@ -470,6 +480,7 @@ protected:
       EXPECT_EQ(section.Width, PanelWidth);
       EXPECT_EQ(section.Height, PanelHeight);
       // Every calibration picture went through the projectors' viewer.
+      std::printf("Projector %d showed %d pictures\n", n + 1, p.ShownPictures);
       EXPECT_GT(p.ShownPictures, 3);
       EXPECT_EQ(p.SourceDisplay, 1);
       EXPECT_EQ(p.InputTerminal, 6);
