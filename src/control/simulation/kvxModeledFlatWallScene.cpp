@@ -139,8 +139,8 @@ void ModeledFlatWallScene::PlaceCamera(int const &index, ModeledOpticalObject *c
   camera->m_Height = CameraHeight;
   if (m_Stacked)
   {
-    // 7 units from the wall: the stack's 5.1 units fill 1300 pixels.
-    Place(camera, 1800.0, Vector3(0.0, 0.0, -1.0));
+    // 4.5 units from the wall: a 5.1-unit picture fills 2050 pixels.
+    Place(camera, 1800.0, Vector3(0.0, 0.0, 1.5));
     return;
   }
   // 12 units from the wall: 20 units across fill 3000 pixels at 1800.

@@ -6,7 +6,8 @@
 // "SimulatedFlatWallLayout = Stacked" the projectors are stacked instead:
 // all light about the same region (each picture as wide as a 1024-pixel one,
 // up to 8 % of its size off the common centre and turned by under a degree),
-// seen by the camera from 7 units.
+// seen by the camera from 4.5 units (about two camera pixels per projector
+// pixel of a 1024-pixel picture).
 //
 //   auto scene = kvx::MakeNew<kvx::ModeledFlatWallScene>();
 //   scene->SetNumProjectors(3);            // the row is centred on the wall

@@ -141,11 +141,16 @@ TEST(SimulatedProjectorPictures, TheStackedWallLetsEveryProjectorLightAboutTheSa
                                       kvx::Vector2(0, 239), kvx::Vector2(319, 239)};
       for (int k = 0; k < 4; ++k)
       {
+        // Whole inside the camera's 3000 x 2000 pixels.
         ASSERT_TRUE(simulator->MapProjectorPixelToCamera(j, 0, pixels[k], corners[k]));
+        EXPECT_GT(corners[k].Getx(), 0);
+        EXPECT_LT(corners[k].Getx(), 2999);
+        EXPECT_GT(corners[k].Gety(), 0);
+        EXPECT_LT(corners[k].Gety(), 1999);
       }
-      // As wide as a 1024-pixel picture of the flat wall, seen from 7 units.
+      // As wide as a 1024-pixel picture of the flat wall, seen from 4.5 units.
       double const width = corners[1].Getx() - corners[0].Getx();
-      EXPECT_NEAR(width, 1024 / 1200.0 * 6 / 7 * 1800, 20);
+      EXPECT_NEAR(width, 1024 / 1200.0 * 6 / 4.5 * 1800, 20);
       kvx::Vector2 centre;
       ASSERT_TRUE(simulator->MapProjectorPixelToCamera(j, 0, kvx::Vector2(159.5f, 119.5f), centre));
       double const off = std::hypot(centre.Getx() - centre0.Getx(), centre.Gety() - centre0.Gety());
