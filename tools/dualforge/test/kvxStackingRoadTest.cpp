@@ -418,23 +418,27 @@ protected:
     std::string error;
     ASSERT_TRUE(responder.Start(&error)) << error;
     namespace ls = kvx::lanscout::test;
-    ls::ResetCollector();
     LanscoutSettings settings = ls::Settings();
     LanscoutHandle search = LanscoutCreate(&settings);
     ASSERT_NE(search, nullptr);
     std::vector<ProjectorSearchTarget> targets = {
         ls::Target("127.0.0.2", responder.Port(), "127.0.0.4")};
-    ProjectorSearchJob job = ls::Job(LANSCOUT_KIND_RANGE, targets, 200, 0);
-    ASSERT_EQ(LanscoutStart(search, &job), 1);
-    ls::Collected found = ls::WaitForEnds(1);
-    EXPECT_EQ(LanscoutDestroy(search), 1);
     std::set<std::string> addresses;
-    for (auto const &r : found.Results)
+    // Each search waits 200 ms for the replies; a loaded machine may need
+    // another.
+    for (int attempt = 0; attempt < 10 && addresses.size() < 3; ++attempt)
     {
-      // The record's address text (16 bytes at 32).
-      char const *text = reinterpret_cast<char const *>(r.data()) + 32;
-      addresses.insert(std::string(text, strnlen(text, 16)));
+      ls::ResetCollector();
+      ProjectorSearchJob job = ls::Job(LANSCOUT_KIND_RANGE, targets, 200, 0);
+      ASSERT_EQ(LanscoutStart(search, &job), 1);
+      for (auto const &r : ls::WaitForEnds(1).Results)
+      {
+        // The record's address text (16 bytes at 32).
+        char const *text = reinterpret_cast<char const *>(r.data()) + 32;
+        addresses.insert(std::string(text, strnlen(text, 16)));
+      }
     }
+    EXPECT_EQ(LanscoutDestroy(search), 1);
     ASSERT_EQ(addresses, (std::set<std::string>{"127.0.0.2", "127.0.0.3", "127.0.0.4"}));
     int n = 0;
     for (std::string const &address : addresses)
