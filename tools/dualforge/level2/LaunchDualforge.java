@@ -137,6 +137,7 @@ public final class LaunchDualforge {
       if (drawable[0] != 0) {
         handle = drawable[0];
         frame = shown;
+        System.out.printf("shown in a window (drawable 0x%x)%n", handle);
       } else {
         shown.dispose();
       }

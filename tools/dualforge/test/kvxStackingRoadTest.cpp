@@ -32,11 +32,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <set>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <thread>
+
+extern char **environ;
 
 namespace
 {
@@ -530,6 +535,33 @@ TEST_F(StackingRoad, TheMasterProjectorsBoundaryCorrectsTheOthersOntoIt)
 TEST_F(StackingRoad, TheAutomaticBoundaryCorrectsEveryProjector)
 {
   RunAndCheck(2);
+}
+
+// Under a desktop (its own CTest entry runs it under Xvfb), the launcher
+// started as the front end starts it for a computer display as master
+// (without -NoMainWindowVisible) draws in a Java frame.
+TEST_F(StackingRoad, TheLauncherUnderADesktopShowsTheJavaFrame)
+{
+  if (std::getenv("DISPLAY") == nullptr)
+  {
+    GTEST_SKIP() << "needs an X display: runs as StackingRoad.UnderADesktop";
+  }
+  RunAndCheck(2);
+  std::string const launcher = m_Scratch.File(LauncherFile);
+  std::string const output = m_Scratch.File("launcher.out");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  char const *argv[] = {launcher.c_str(), "/E", nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char **>(argv), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  std::string const text = m_Scratch.Read("launcher.out");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+  EXPECT_NE(text.find("shown in a window (drawable 0x"), std::string::npos) << text;
+  EXPECT_NE(text.find("done"), std::string::npos) << text;
 }
 
 TEST_F(StackingRoad, AConnectionDroppedMidRunIsRecovered)
