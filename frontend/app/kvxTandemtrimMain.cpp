@@ -1,11 +1,10 @@
 // Tandemtrim: the operator's front-end program. Start-up decides whether it
 // may run and in which language; the program then lives in its main window.
+#include "kvxQWTmain.h"
 #include "kvxStartUp.h"
-#include "kvxStringLibrary.h"
 #include "kvxfrmDropShadow.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
@@ -23,8 +22,7 @@ int main(int argc, char **argv)
   {
     return 0;
   }
-  QMainWindow window;
-  window.setWindowTitle(QString::fromStdString(kvx::frontend::LoadResString(1)));
+  kvx::frontend::QWTmain window;
   window.show();
   int const code = application.exec();
   kvx::frontend::FreeStringLibrary();

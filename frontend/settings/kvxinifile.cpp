@@ -269,6 +269,12 @@ bool WriteSettings(std::ostream &out)
   auto line = [&out](std::string const &text) { out << text << "\r\n"; };
   auto value = [&line](std::string const &key, auto v) { line(key + "=" + std::to_string(v)); };
   auto text = [&line](std::string const &key, std::string const &v) { line(key + "=" + v); };
+  // Every group of keys after the first stands after an empty line and its heading.
+  auto group = [&line](std::string const &heading)
+  {
+    line("");
+    line(heading);
+  };
   line("[Tandemtrim]");
   line(";0:NormalMode");
   line(";1:DemoMode");
@@ -278,8 +284,7 @@ bool WriteSettings(std::ostream &out)
   {
     ProjectorRow const &row = s.Rows[size_t(n - 1)];
     std::string const number = std::to_string(n);
-    line("");
-    line("; Projector " + number + " Parameter");
+    group("; Projector " + number + " Parameter");
     text("IPAddress" + number, row.IPAddress);
     text("LANPort" + number, row.LANPort);
     text("ProjectorName" + number, row.ProjectorName);
@@ -287,43 +292,32 @@ bool WriteSettings(std::ostream &out)
     value("PanelHeight" + number, row.PanelHeight);
     value("SaveDestination" + number, row.SaveDestination);
   }
-  line("");
-  line(";Image Boundary");
+  group(";Image Boundary");
   value("ImageBoundaryType", s.ImageBoundaryType);
   value("MasterProjector", s.MasterProjector);
   value("RatioWidth", s.RatioWidth);
   value("RatioHeight", s.RatioHeight);
-  line("");
-  line(";Camera Type");
+  group(";Camera Type");
   value("CameraType", s.CameraType);
-  line("");
-  line(";Camera Threshold");
+  group(";Camera Threshold");
   text("CameraThreshold", s.CameraThreshold);
-  line("");
-  line(";DesiredSpotSpacing");
+  group(";DesiredSpotSpacing");
   text("DesiredSpotSpacing", s.DesiredSpotSpacing);
-  line("");
-  line(";DesiredPixelX");
+  group(";DesiredPixelX");
   value("DesiredPixelX", s.DesiredPixelX);
-  line("");
-  line(";DesiredPixelY");
+  group(";DesiredPixelY");
   value("DesiredPixelY", s.DesiredPixelY);
-  line("");
-  line(";NormalizeByBrightRegion");
+  group(";NormalizeByBrightRegion");
   value("NormalizeByBrightRegion", s.NormalizeByBrightRegion);
-  line("");
-  line(";Correction Dialog Position");
+  group(";Correction Dialog Position");
   value("DialogPosX", s.DialogPosX);
   value("DialogPosY", s.DialogPosY);
-  line("");
-  line(";Save/Load File Path");
+  group(";Save/Load File Path");
   text("FilePath", s.FilePath);
-  line("");
-  line(";Last Error");
+  group(";Last Error");
   value("LastError", s.LastError);
   text("LastErrorMessage", s.LastErrorMessage);
-  line("");
-  line(std::string("[") + DrawWaitSection + "]");
+  group(std::string("[") + DrawWaitSection + "]");
   value("Default", s.DrawWaitDefault);
   for (DrawWaitEntry const &entry : s.DrawWait)
   {

@@ -2,10 +2,12 @@
 
 #include "kvxCalibrateTriangleLocator.h"
 #include "kvxCalibrateWarpReading.h"
+#include "kvxModeledQuaywardAWTScreen.h"
 #include "kvxModeledScene.h"
 #include "kvxModeledScreen.h"
 #include "kvxSimulator3D.h"
 #include "kvxSimulatorEngine.h"
+#include "kvxVYRKXConfiguration.h"
 
 #include <algorithm>
 #include <array>
@@ -167,7 +169,21 @@ bool BuildScene(Simulator3D const &simulator, std::vector<TruthReport::Frame> co
     ymin = std::min(ymin, double(p.Gety()));
     ymax = std::max(ymax, double(p.Gety()));
   }
-  // The texture space of the screen: its mesh's box, y turned over.
+  // The texture space of the screen: its mesh's box, y turned over; with the
+  // ratio's image boundary the part of the box of the handed-over ratio, as
+  // the front end asks (screen coordinates are the eye's viewing plane).
+  auto const *shaped = dynamic_cast<ModeledQuaywardAWTScreen const *>(screen);
+  if (shaped && VYRKXConfiguration::GetImageBoundaryType() == 3 &&
+      VYRKXConfiguration::GetRatioWidth() > 0 && VYRKXConfiguration::GetRatioHeight() > 0)
+  {
+    Rectangle const fitted = QuaywardAWTParameters::FitRatio(
+        Rectangle(float(xmin), float(ymin), float(xmax), float(ymax)),
+        double(VYRKXConfiguration::GetRatioWidth()) / VYRKXConfiguration::GetRatioHeight());
+    xmin = fitted.GetMinX();
+    ymin = fitted.GetMinY();
+    xmax = fitted.GetMaxX();
+    ymax = fitted.GetMaxY();
+  }
   for (Point2 const &s : scene.Screen)
   {
     scene.Texture.push_back(
@@ -235,18 +251,28 @@ Belonging Belong(Scene const &scene, std::vector<WarpReading> const &warps)
   return b;
 }
 
-// The shown content's width over its height on the screen surface: along
-// the content's two centre lines, the 3-D length of what the projectors show
-// per unit of content, across over down.
-double ContentAspect(Scene const &scene, std::vector<WarpReading> const &warps)
+// The shown content's width over its height: along the content's two
+// centre lines, the length of what the projectors show per unit of content,
+// across over down; on the screen surface (3-D) and as the eye sees it (the
+// screen coordinates, which are the eye's viewing plane).
+struct Aspect
+{
+  double Surface = 0.0;
+  double Eye = 0.0;
+};
+
+Aspect ContentAspect(Scene const &scene, std::vector<WarpReading> const &warps)
 {
   int const steps = 400;
   double perUnit[2] = {0.0, 0.0};
+  double perUnitSeen[2] = {0.0, 0.0};
   for (int line = 0; line < 2; ++line)
   {
     double length = 0.0;
+    double seen = 0.0;
     double span = 0.0;
     std::array<double, 3> last{};
+    Point2 lastLit;
     bool had = false;
     for (int k = 0; k <= steps; ++k)
     {
@@ -283,14 +309,20 @@ double ContentAspect(Scene const &scene, std::vector<WarpReading> const &warps)
         length +=
             std::sqrt((x[0] - last[0]) * (x[0] - last[0]) + (x[1] - last[1]) * (x[1] - last[1]) +
                       (x[2] - last[2]) * (x[2] - last[2]));
+        seen += Distance(lit, lastLit);
         span += 1.0 / steps;
       }
       last = x;
+      lastLit = lit;
       had = true;
     }
     perUnit[line] = span > 0.0 ? length / span : 0.0;
+    perUnitSeen[line] = span > 0.0 ? seen / span : 0.0;
   }
-  return perUnit[1] > 0.0 ? perUnit[0] / perUnit[1] : 0.0;
+  Aspect a;
+  a.Surface = perUnit[1] > 0.0 ? perUnit[0] / perUnit[1] : 0.0;
+  a.Eye = perUnitSeen[1] > 0.0 ? perUnitSeen[0] / perUnitSeen[1] : 0.0;
+  return a;
 }
 
 void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpReading> const &warps,
@@ -458,11 +490,12 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
   Summary const in = Summarise(inner);
   if (!warps.empty() && warps.front().GetKind() != WarpReading::PerspectiveMesh)
   {
-    double const aspect = ContentAspect(scene, warps);
-    if (aspect > 0.0)
+    Aspect const aspect = ContentAspect(scene, warps);
+    if (aspect.Surface > 0.0)
     {
-      lines.push_back(
-          Format("Truth, %s: content aspect %.3f : 1 on the screen", kind.c_str(), aspect));
+      lines.push_back(Format("Truth, %s: content aspect %.3f : 1 on the screen, %.3f : 1 as the "
+                             "eye sees it",
+                             kind.c_str(), aspect.Surface, aspect.Eye));
     }
   }
   lines.push_back(Format("Truth, %s: fidelity inside the inner 90 %%: %s; folded faces %d; "

@@ -1,6 +1,6 @@
 // Fuzz target: the advanced options' variable-file reader, then each
 // variable checked, its generated line made, and both files written back.
-// Links: KVXWrapper kvxCommon
+// Links: KVXWrapperStatic kvxCommon
 #include "kvxAdvancedOptions.h"
 #include "kvxFuzzSupport.h"
 #include "kvxSmartPointer.h"

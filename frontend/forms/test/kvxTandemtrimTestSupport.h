@@ -1,6 +1,7 @@
 // Support of the front end's tests: the Qt application on the offscreen
-// platform, a scratch folder that is the data root and the registry folder
-// for one test, and the English catalog as the process's string library.
+// platform (KVX_TEST_QPA_PLATFORM names another), a scratch folder that is
+// the data root and the registry folder for one test, and the English
+// catalog as the process's string library.
 #ifndef kvxTandemtrimTestSupport_h
 #define kvxTandemtrimTestSupport_h
 
@@ -28,7 +29,9 @@ inline QApplication &Application()
   static char *argv[] = {name, nullptr};
   static QApplication *app = []
   {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Offscreen unless a test process under an X server asks for another.
+    char const *platform = std::getenv("KVX_TEST_QPA_PLATFORM");
+    setenv("QT_QPA_PLATFORM", platform && *platform ? platform : "offscreen", 1);
     return new QApplication(argc, argv);
   }();
   return *app;

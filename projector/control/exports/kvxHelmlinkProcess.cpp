@@ -6,7 +6,7 @@ namespace kvx
 {
 namespace helmlink
 {
-thread_local bool HelmlinkProcess::t_Inside = false;
+std::atomic<std::thread::id> HelmlinkProcess::s_Inside;
 
 HelmlinkProcess::HelmlinkProcess()
     : m_Link(std::make_unique<ProjectorLink>(helmwire::HelmwireChannels::Create(), &m_SteadyClock)),

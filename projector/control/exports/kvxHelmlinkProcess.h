@@ -21,9 +21,11 @@
 #include "kvxProjectorLink.h"
 #include "kvxViewerTransfer.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace kvx
 {
@@ -52,22 +54,22 @@ public:
   // Runs one export under the lock; -1 when this thread is inside one.
   template <class Body> static int Run(Body body)
   {
-    if (t_Inside)
+    if (InsideExport())
     {
       return -1;
     }
     HelmlinkProcess &process = Get();
     std::lock_guard<std::mutex> lock(process.m_Lock);
-    t_Inside = true;
+    s_Inside = std::this_thread::get_id();
     struct Leave
     {
-      ~Leave() { t_Inside = false; }
+      ~Leave() { s_Inside = std::thread::id(); }
     } leave;
     return body(process);
   }
 
   // True on a thread that is inside an export (in its pump hook).
-  static bool InsideExport() { return t_Inside; }
+  static bool InsideExport() { return s_Inside.load() == std::this_thread::get_id(); }
 
   // The connect dialog loop: the handle it works on, and Close's request to stop.
   int DialogHandle = -1;
@@ -76,7 +78,10 @@ public:
 
 private:
   HelmlinkProcess();
-  static thread_local bool t_Inside;
+  // The thread that holds the lock, set and cleared under it: only that
+  // thread can find its own id here. Not thread-local storage, which a
+  // loaded library's threads would each allocate on first use.
+  static std::atomic<std::thread::id> s_Inside;
 
   std::mutex m_Lock;
   HelmlinkSteadyClock m_SteadyClock;

@@ -101,7 +101,8 @@ extern "C"
   LANSCOUT_API int ConnectSelectGetTimeout(void);
   LANSCOUT_API int ConnectSelectSetTimeout(int units);
   // The selection object (one at a time in a process). It lives on the thread
-  // of the QCoreApplication, where its events reach the callback.
+  // of the QCoreApplication, where its events reach the callback; with a
+  // QApplication it shows the selection dialog there.
   typedef int (*ConnectSelectCallbackFunction)(int event, int value, void *data, intptr_t wParam,
                                                intptr_t lParam);
   LANSCOUT_API void *ConnectSelectCreate(uint32_t options, void *owner, int language,
@@ -116,6 +117,26 @@ extern "C"
   LANSCOUT_API int ConnectSelectSetLastPJ(void *handle, uint8_t const *list);
   // Stores the front end's value with the selection object; returns 1.
   LANSCOUT_API int ConnectSelectSetApplication(void *handle, intptr_t value);
+
+  // The modal dialogs of the stored lists, on the GUI thread of a
+  // QApplication; owner is the owning QWidget or null. The language code is
+  // that of ConnectSelectCreate (-1 keeps the current one); the option words
+  // are not used.
+  //
+  // The address dialog for list 1 (group.lst: ranges only) or the user list.
+  // start: the address typed (network byte order; 0 when cancelled); end:
+  // the last address of a range (0 for a single address). Returns *end.
+  LANSCOUT_API uint32_t CS_IPInputCreate(void *owner, int list, uint32_t *start, uint32_t *end,
+                                         int language, uint32_t option);
+  // Closes an open address dialog as cancelled: nonzero when there was one.
+  LANSCOUT_API int CS_IPInputDestroy(void);
+  // The list editor of group.lst (list 1) or user.lst: 0 when OK saved the
+  // list, -1 after Cancel or closing, and when the list could not be saved
+  // (a message says so and the list stays as it was).
+  LANSCOUT_API int CS_PJListCreate(void *owner, int list, int language, uint32_t option);
+  // Closes an open list editor and the dialog it opened, as cancelled:
+  // nonzero, or 0 when none is open.
+  LANSCOUT_API int CS_PJListDestroy(void);
 
 #ifdef __cplusplus
 }

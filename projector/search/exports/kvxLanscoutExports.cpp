@@ -1,11 +1,16 @@
 // The C functions of the search library over kvx::lanscout::ProjectorSearch.
+#include "kvxAddressInput.h"
 #include "kvxLanscout.h"
+#include "kvxLanscoutForms.h"
+#include "kvxLanscoutStrings.h"
+#include "kvxListEditor.h"
 #include "kvxProjectorLists.h"
 #include "kvxProjectorSearch.h"
 #include "kvxSelectionObject.h"
 
 #include "kvxRegistry.h"
 #include <QCoreApplication>
+#include <QWidget>
 
 #include <atomic>
 
@@ -117,7 +122,7 @@ extern "C" void *ConnectSelectCreate(uint32_t options, void *owner, int language
                                      uint8_t const *adapter)
 {
   (void)owner;
-  (void)language;
+  kvx::lanscout::LanscoutStrings::SetLanguage(language);
   try
   {
     auto *selection = new kvx::lanscout::SelectionObject(options, adapter);
@@ -162,4 +167,41 @@ extern "C" int ConnectSelectSetLastPJ(void *handle, uint8_t const *list)
   if (handle && list)
     static_cast<kvx::lanscout::SelectionObject *>(handle)->SetLastList(list);
   return 0;
+}
+
+extern "C" uint32_t CS_IPInputCreate(void *owner, int list, uint32_t *start, uint32_t *end,
+                                     int language, uint32_t)
+{
+  if (start)
+    *start = 0;
+  if (end)
+    *end = 0;
+  if (!kvx::lanscout::LanscoutForms::WidgetsAvailable())
+  {
+    qWarning("Lanscout3: the address dialog needs a QApplication on its thread");
+    return 0;
+  }
+  kvx::lanscout::LanscoutStrings::SetLanguage(language);
+  return kvx::lanscout::AddressInput::Run(static_cast<QWidget *>(owner), list, start, end);
+}
+
+extern "C" int CS_IPInputDestroy(void)
+{
+  return kvx::lanscout::AddressInput::CloseOpen() ? 1 : 0;
+}
+
+extern "C" int CS_PJListCreate(void *owner, int list, int language, uint32_t)
+{
+  if (!kvx::lanscout::LanscoutForms::WidgetsAvailable())
+  {
+    qWarning("Lanscout3: the list editor needs a QApplication on its thread");
+    return -1;
+  }
+  kvx::lanscout::LanscoutStrings::SetLanguage(language);
+  return kvx::lanscout::ListEditor::Run(static_cast<QWidget *>(owner), list);
+}
+
+extern "C" int CS_PJListDestroy(void)
+{
+  return kvx::lanscout::ListEditor::CloseOpen();
 }

@@ -143,6 +143,21 @@ void ProjectorLists::NetworkRange(std::string const &text, uint32_t &first, uint
     last = WithLastOctet(address, (mask >> 24) - 1);
 }
 
+bool ProjectorLists::NetworkHosts(std::string const &text, uint32_t &first, int &lastOctet)
+{
+  uint32_t start = 0, last = 0;
+  NetworkRange(text, start, last);
+  if (start == 0)
+    return false;
+  long prefix = std::strtol(text.c_str() + text.find('/') + 1, nullptr, 10);
+  uint32_t mask = 0xFFFFFFFFu << (32 - prefix);
+  uint32_t host = ntohl(start);
+  uint32_t low = prefix >= 24 ? ((host & mask) & 0xFF) + 1 : 1;
+  first = WithLastOctet(start, low);
+  lastOctet = prefix >= 24 ? static_cast<int>(ntohl(last) & 0xFF) : 254;
+  return true;
+}
+
 void ProjectorLists::RangeRange(std::string const &text, uint32_t &first, uint32_t &last)
 {
   first = last = 0;

@@ -51,6 +51,11 @@ public:
   // ("a.b.c.d-e"), network byte order; both 0 for a text that is neither.
   static void NetworkRange(std::string const &text, uint32_t &first, uint32_t &last);
   static void RangeRange(std::string const &text, uint32_t &first, uint32_t &last);
+  // The hosts the editor shows for a Network text: the first host (the
+  // network's address + 1 for prefixes of 24 or more, else the text's address
+  // with last octet 1) and the last octet of the broadcast address - 1; false
+  // for a text that is no network.
+  static bool NetworkHosts(std::string const &text, uint32_t &first, int &lastOctet);
 
   // The editor's side, on one file (the working copy).
   static bool HasMarker(std::string const &path);

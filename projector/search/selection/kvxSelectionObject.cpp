@@ -1,12 +1,18 @@
 #include "kvxSelectionObject.h"
 
+#include "kvxAddressInput.h"
+#include "kvxLanscoutForms.h"
+#include "kvxListEditor.h"
 #include "kvxProjectorLists.h"
 #include "kvxRegistry.h"
 #include "kvxSearchReplies.h"
+#include "kvxSelectionDialog.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScreen>
 #include <QThread>
 #include <arpa/inet.h>
 #include <atomic>
@@ -96,6 +102,40 @@ SelectionObject::~SelectionObject()
   StopSearches();
   for (auto &s : searches_)
     s.reset();
+  delete dialog_.data();
+}
+
+SelectionDialog *SelectionObject::Dialog() const
+{
+  return dialog_.data();
+}
+
+uint32_t SelectionObject::ActiveOptions()
+{
+  std::lock_guard<std::mutex> lock(CurrentMutex);
+  return Current.isNull() ? 0 : Current->options_;
+}
+
+bool SelectionObject::ActiveAdapter(AdapterRecord &adapter)
+{
+  std::lock_guard<std::mutex> lock(CurrentMutex);
+  if (Current.isNull() || !Current->hasAdapter_)
+    return false;
+  adapter = Current->adapter_;
+  return true;
+}
+
+void SelectionObject::SetCheck(std::size_t index, int state)
+{
+  if (index < checks_.size() && checks_[index] != 3)
+    checks_[index] = state;
+}
+
+void SelectionObject::SetShown(bool shown)
+{
+  visible_ = shown;
+  if (dialog_)
+    dialog_->setVisible(shown);
 }
 
 int SelectionObject::Start(ConnectSelectCallback callback)
@@ -110,7 +150,13 @@ int SelectionObject::Start(ConnectSelectCallback callback)
   }
   entries_.Clear();
   checks_.clear();
-  visible_ = true;
+  if (LanscoutForms::WidgetsAvailable())
+  {
+    dialog_ = new SelectionDialog(this, options_);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+      dialog_->move(screen->availableGeometry().center() - dialog_->rect().center());
+  }
+  SetShown(true);
   CreateSearches();
   StartSearches();
   return 1;
@@ -137,14 +183,26 @@ int SelectionObject::Restart(int answer)
 int SelectionObject::Close()
 {
   QMetaObject::invokeMethod(
-      this, [this] { visible_ = busy_ ? visible_ : false; }, Qt::QueuedConnection);
+      this,
+      [this]
+      {
+        if (!busy_)
+          SetShown(false);
+      },
+      Qt::QueuedConnection);
   return 1;
 }
 
 int SelectionObject::Open()
 {
   QMetaObject::invokeMethod(
-      this, [this] { visible_ = busy_ ? visible_ : true; }, Qt::QueuedConnection);
+      this,
+      [this]
+      {
+        if (!busy_)
+          SetShown(true);
+      },
+      Qt::QueuedConnection);
   return 1;
 }
 
@@ -167,9 +225,17 @@ void SelectionObject::Destroy()
       Current = nullptr;
   }
   // The searches' workers are joined here; results they posted are dropped
-  // with the object.
+  // with the object. An address dialog or list editor it opened ends as
+  // cancelled.
   for (auto &s : searches_)
     s.reset();
+  AddressInput::CloseOpen();
+  ListEditor::CloseOpen();
+  if (dialog_)
+  {
+    dialog_->hide();
+    dialog_->deleteLater();
+  }
   deleteLater();
 }
 
@@ -189,6 +255,18 @@ void SelectionObject::Post(int tag, int what, uint8_t const *record)
 void SelectionObject::TakeResult(std::vector<uint8_t> const &record)
 {
   int taken = entries_.TakeResult(record.data());
+  if (taken == 1)
+  {
+    // An update may make an entry selectable or not.
+    for (std::size_t i = 0; i < checks_.size(); ++i)
+      if (entries_.Entries()[i][104] == 0)
+        checks_[i] = 3;
+      else if (checks_[i] == 3 &&
+               (options_ & (SelectionEntries::OptionSingle | SelectionEntries::OptionCompact)) == 0)
+        checks_[i] = 0;
+    if (dialog_)
+      dialog_->Redraw();
+  }
   if (taken != 0)
     return;
   ProjectorEntry const &e = entries_.Entries().back();
@@ -217,6 +295,8 @@ void SelectionObject::TakeResult(std::vector<uint8_t> const &record)
         check = 1;
   }
   checks_.push_back(check);
+  if (dialog_)
+    dialog_->Added();
 }
 
 void SelectionObject::Raise(int event, void *data, bool busy)
@@ -291,10 +371,9 @@ void SelectionObject::ChooseAdapter(AdapterRecord const &adapter)
 {
   if (busy_)
     return;
+  chosenAdapter_ = adapter;
   AdapterRecord copy = adapter;
   Raise(EventAdapter, copy.data(), true);
-  // Carried out on an answer of 1.
-  adapter_ = adapter;
 }
 
 void SelectionObject::CloseByFrame()
@@ -314,9 +393,37 @@ void SelectionObject::Carry(int pending)
     Refresh();
     break;
   case EventExit:
-    visible_ = false;
+    SetShown(false);
     break;
+  case EventInputAddress:
+  {
+    if (!LanscoutForms::WidgetsAvailable())
+      break;
+    // The dialog runs its own loop, in which the caller may destroy us.
+    QPointer<SelectionObject> self(this);
+    uint32_t start = 0, end = 0;
+    AddressInput::Run(nullptr, ProjectorLists::UserList, &start, &end);
+    if (!self || start == 0)
+      break;
+    if (end == 0)
+      Search(1, LANSCOUT_KIND_SINGLE, 9, {Target(start)});
+    else
+      Search(1, LANSCOUT_KIND_RANGE, 3, {Target(start, end)});
+    break;
+  }
+  case EventEditList:
+  {
+    if (!LanscoutForms::WidgetsAvailable())
+      break;
+    QPointer<SelectionObject> self(this);
+    int saved = ListEditor::Run(nullptr, ProjectorLists::UserList);
+    if (self && saved == 0)
+      QMetaObject::invokeMethod(
+          this, [this] { Update(); }, Qt::QueuedConnection);
+    break;
+  }
   case EventAdapter:
+    adapter_ = chosenAdapter_;
     hasAdapter_ = true;
     for (auto &s : searches_)
       s.reset();
@@ -332,6 +439,8 @@ void SelectionObject::Refresh()
 {
   entries_.Clear();
   checks_.clear();
+  if (dialog_)
+    dialog_->Clear();
   StartSearches();
 }
 
@@ -365,29 +474,9 @@ void SelectionObject::StopSearches()
 
 void SelectionObject::StartSearches()
 {
-  auto run = [this](int index, int kind, int repeats, std::vector<ProjectorSearchTarget> targets)
-  {
-    std::vector<ProjectorSearchTarget> kept;
-    for (ProjectorSearchTarget const &t : targets)
-    {
-      uint32_t a = 0;
-      std::memcpy(&a, t.SocketAddress + 4, 4);
-      if (a != 0 && a != 0xFFFFFFFFu)
-        kept.push_back(t);
-    }
-    if (!searches_[index] || kept.empty())
-      return;
-    ProjectorSearchJob job{};
-    job.AcceptExtended = (options_ & 0x200) != 0 ? 0 : 1;
-    job.Kind = kind;
-    job.TargetCount = static_cast<int32_t>(kept.size() > 256 ? 256 : kept.size());
-    job.Targets = kept.data();
-    job.WaitMilliseconds = SearchTimeout * 500;
-    job.Repeats = repeats;
-    job.Callback = Callbacks[index];
-    searches_[index]->Stop();
-    searches_[index]->Start(job);
-  };
+  auto run =
+      [this](int index, int kind, int repeats, std::vector<ProjectorSearchTarget> const &targets)
+  { Search(index, kind, repeats, targets); };
   if ((options_ & 0x100) != 0)
   {
     int count = ProjectorLists::ReadLastCount();
@@ -414,6 +503,31 @@ void SelectionObject::StartSearches()
   for (int i = 0; i < n; ++i)
     ranges.push_back(Target(values[i], ends[i]));
   run(3, LANSCOUT_KIND_RANGE, 3, ranges);
+}
+void SelectionObject::Search(int index, int kind, int repeats,
+                             std::vector<ProjectorSearchTarget> const &targets)
+{
+  // Addresses 0 and 255.255.255.255 are never searched.
+  std::vector<ProjectorSearchTarget> kept;
+  for (ProjectorSearchTarget const &t : targets)
+  {
+    uint32_t a = 0;
+    std::memcpy(&a, t.SocketAddress + 4, 4);
+    if (a != 0 && a != 0xFFFFFFFFu)
+      kept.push_back(t);
+  }
+  if (!searches_[index] || kept.empty())
+    return;
+  ProjectorSearchJob job{};
+  job.AcceptExtended = (options_ & 0x200) != 0 ? 0 : 1;
+  job.Kind = kind;
+  job.TargetCount = static_cast<int32_t>(kept.size() > 256 ? 256 : kept.size());
+  job.Targets = kept.data();
+  job.WaitMilliseconds = SearchTimeout * 500;
+  job.Repeats = repeats;
+  job.Callback = Callbacks[index];
+  searches_[index]->Stop();
+  searches_[index]->Start(job);
 }
 } // namespace lanscout
 } // namespace kvx

@@ -1,5 +1,7 @@
-// kvx::lanscout::SelectionObject is the projector selection without its
-// widgets: it runs on the GUI thread (the thread of the QCoreApplication),
+// kvx::lanscout::SelectionObject is the projector selection: it runs on the
+// GUI thread (the thread of the QCoreApplication), shows its dialog there
+// when the application is a QApplication (without one it runs headless and
+// the tests script the user's actions),
 // searches with four search objects (the remembered projectors, the
 // adapter's subnet, the user list's addresses and its ranges), keeps the
 // projectors found and raises the events of the user's actions to the
@@ -17,6 +19,7 @@
 #include "kvxSelectionEntries.h"
 
 #include <QObject>
+#include <QPointer>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,6 +30,8 @@ namespace lanscout
 {
 using ConnectSelectCallback = int (*)(int event, int value, void *data, intptr_t wParam,
                                       intptr_t lParam);
+
+class SelectionDialog;
 
 class SelectionObject : public QObject
 {
@@ -76,9 +81,20 @@ public:
 
   bool Busy() const { return busy_; }
   bool Visible() const { return visible_; }
+  uint32_t Options() const { return options_; }
+  AdapterRecord const &Adapter() const { return adapter_; }
   SelectionEntries const &Entries() const { return entries_; }
   // Per entry: 0 unchecked, 1 checked, 3 no check box.
   std::vector<int> const &Checks() const { return checks_; }
+  // The dialog's check box of an entry.
+  void SetCheck(std::size_t index, int state);
+  std::vector<std::string> const &LastListAddresses() const { return lastList_; }
+  // The dialog, or null when headless.
+  SelectionDialog *Dialog() const;
+  // The option word and the adapter of the started selection (0 and false
+  // when none is), for the list editor's search.
+  static uint32_t ActiveOptions();
+  static bool ActiveAdapter(AdapterRecord &adapter);
   // A result record as a search hands it over (tests feed their own).
   void TakeResult(std::vector<uint8_t> const &record);
   // The search callbacks post here; one selection at a time per process.
@@ -91,9 +107,12 @@ private:
   void StopSearches();
   void Refresh();
   void Carry(int pending);
+  void SetShown(bool shown);
+  void Search(int index, int kind, int repeats, std::vector<ProjectorSearchTarget> const &targets);
 
   uint32_t options_;
   AdapterRecord adapter_{};
+  AdapterRecord chosenAdapter_{}; // of event 2007, taken on an answer of 1
   bool hasAdapter_ = false;
   ConnectSelectCallback callback_ = nullptr;
   bool started_ = false;
@@ -105,6 +124,7 @@ private:
   std::vector<std::pair<std::string, int>> remembered_;
   std::vector<std::string> lastList_;
   std::unique_ptr<ProjectorSearch> searches_[4];
+  QPointer<SelectionDialog> dialog_;
 };
 } // namespace lanscout
 } // namespace kvx

@@ -87,7 +87,12 @@ public:
   bool DidWeSuccessfullyConnectToACamera(int const &i) const;
   int TakeAndSetBackgroundImages();
   int GetNumCameras() const;
-  Camera *GetFirstCamera() const;
+  // Through the engine's own code: the null camera is one object of the
+  // engine library, and a copy of the header's inline getter here would
+  // read a copy of it.
+  %extend {
+    Camera *GetFirstCamera() const { return $self->GetNthCamera(0); }
+  }
   Camera *GetNthCamera(int const &i) const;
   int SetNthCamera(int const &i, Camera *camera);
   char const *GetClassName() const;

@@ -4,16 +4,14 @@
 // is overlap misregistration median <= 0.3 px, p95 <= 1.0, max <= 2.0;
 // fidelity inside the inner 90 % p95 <= 1.0 px; the light sum within
 // 0.97-1.03 over at least 99.9 % of the drawn area; no folded face; the poses
-// found within 0.05 degrees and 0.1 % of the distance. Where the run does not
-// reach the aim yet, the bound is the figure it reaches, with a small margin,
-// so that nothing gets worse unnoticed:
-// - every maximum: the worst points lie beyond the last spots, where the
-//   correspondences are continued to the frame's edge (and, with four
-//   projectors, where the mesher extends triangles across the frame's edge);
-// - the result file's median: the projectors interpolate its 17 x 13 grid
-//   (the most their transfer frame takes) over 64-pixel cells, whose chords
-//   miss the curved crown;
-// - the perspective meshes' median and p95 with three projectors.
+// found within 0.05 degrees and 0.1 % of the distance. The run with four
+// projectors also asks for content at 16:9 (image boundary 3), which the
+// eye must see within 1 %. Where the run does not reach the aim yet, the
+// bound is the figure it reaches, with a small margin, so that nothing gets
+// worse unnoticed: the result file's maximum, where the projectors
+// interpolate its 25 x 19 grid (the finest their transfer frame takes) over
+// 43-pixel cells, whose chords miss the curved crown, most of all in a
+// frame's corner.
 #include "kvxCalibrateProgram.h"
 #include "kvxTestSupport.h"
 
@@ -39,6 +37,7 @@ struct KindFigures
   double InnerP95 = -1;
   int Folded = -1;
   double LightWithin = -1;
+  double EyeAspect = -1;
 };
 
 KindFigures Read(std::string const &out, std::string const &kind)
@@ -51,6 +50,9 @@ KindFigures Read(std::string const &out, std::string const &kind)
                            ": fidelity inside the inner 90 %: median [0-9.]+ p95 ([0-9.]+) max "
                            "[0-9.]+ px; folded faces ([0-9]+);.*$");
   std::regex const light("^Truth, " + kind + ": light sum .* within 0.97-1.03 on ([0-9.]+) %.*$");
+  std::regex const aspect("^Truth, " + kind +
+                          ": content aspect [0-9.]+ : 1 on the screen, ([0-9.]+) : 1 as the eye "
+                          "sees it$");
   for (std::string const &line : SplitLines(out))
   {
     std::smatch m;
@@ -69,6 +71,10 @@ KindFigures Read(std::string const &out, std::string const &kind)
     {
       f.LightWithin = std::stod(m[1]);
     }
+    else if (std::regex_match(line, m, aspect))
+    {
+      f.EyeAspect = std::stod(m[1]);
+    }
   }
   return f;
 }
@@ -79,7 +85,8 @@ struct Bounds
   double Median, P95, Max;
 };
 
-void ExpectTargets(std::string const &settings, Bounds const (&bounds)[3])
+// aspect: the width-to-height ratio asked for, or 0 for none.
+void ExpectTargets(std::string const &settings, Bounds const (&bounds)[3], double const &aspect)
 {
   kvx::testing::ScratchDir scratch;
   std::vector<std::string> args;
@@ -107,6 +114,10 @@ void ExpectTargets(std::string const &settings, Bounds const (&bounds)[3])
     if (std::string(kind) != "result file")
     {
       EXPECT_GE(f.LightWithin, 99.9);
+    }
+    if (aspect > 0 && std::string(kind) != "perspective meshes")
+    {
+      EXPECT_NEAR(f.EyeAspect, aspect, 0.01 * aspect);
     }
   }
   std::regex const pose("^Truth, camera [0-9]+ pose: ([0-9.]+) deg and ([0-9.]+) % of its "
@@ -147,20 +158,22 @@ TEST(KvxCalibrateTargets, ShippedSceneWithThreeProjectors)
   {
     GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
   }
-  // Reached: result file 0.38 / 0.90 / 3.18, texture-space meshes
-  // 0.22 / 0.96 / 2.29, perspective meshes 0.30 / 1.06 / 2.37.
-  ExpectTargets("", {{0.45, 1.0, 3.5}, {0.3, 1.0, 2.6}, {0.35, 1.15, 2.7}});
+  // Reached: result file 0.240 / 0.575 / 2.310, texture-space meshes
+  // 0.200 / 0.594 / 1.983, perspective meshes 0.281 / 0.691 / 1.632.
+  ExpectTargets("", {{0.3, 1.0, 2.5}, {0.3, 1.0, 2.0}, {0.3, 1.0, 2.0}}, 0.0);
 }
 
-TEST(KvxCalibrateTargets, ShippedSceneWithFourProjectors)
+TEST(KvxCalibrateTargets, ShippedSceneWithFourProjectorsAt16To9)
 {
   if (Skipped())
   {
     GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
   }
-  // Reached: result file 0.38 / 0.96 / 3.32, texture-space meshes
-  // 0.18 / 0.89 / 3.18, perspective meshes 0.23 / 0.95 / 3.18.
-  ExpectTargets("FakeDisplayNumComponentDisplay = 4\nNumMonitorPerRow = 4\n",
-                {{0.45, 1.05, 3.7}, {0.3, 1.0, 3.6}, {0.3, 1.0, 3.6}});
+  // Reached: result file 0.218 / 0.545 / 2.310, texture-space meshes
+  // 0.159 / 0.446 / 1.983, perspective meshes 0.209 / 0.553 / 1.635; the
+  // eye sees 1.783 and 1.779 : 1.
+  ExpectTargets("FakeDisplayNumComponentDisplay = 4\nNumMonitorPerRow = 4\nImageBoundary = 3\n"
+                "RatioWidth = 16\nRatioHeight = 9\n",
+                {{0.3, 1.0, 2.5}, {0.3, 1.0, 2.0}, {0.3, 1.0, 2.0}}, 16.0 / 9.0);
 }
 } // namespace

@@ -127,12 +127,12 @@ TEST(KvxCalibrate, WholeCalibrationOnTheSimulator)
     expected.push_back("[Projector" + std::to_string(p) + "]");
   }
   EXPECT_EQ(sections, expected);
-  // The shipped grid fits the projectors' transfer frame: 17 columns, 13
+  // The shipped grid fits the projectors' transfer frame: 25 columns, 19
   // rows after the direction flag.
   auto const first = std::find(result.begin(), result.end(), "[Projector1]");
   ASSERT_GE(std::distance(first, result.end()), std::ptrdiff_t(4));
-  EXPECT_EQ(first[2], "17");
-  EXPECT_EQ(first[3], "13");
+  EXPECT_EQ(first[2], "25");
+  EXPECT_EQ(first[3], "19");
 
   // The OPENMESH files, and nothing else but the result file placed.
   int meshes = 0;

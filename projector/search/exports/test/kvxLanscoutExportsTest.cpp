@@ -11,11 +11,33 @@ TEST(LanscoutExports, OneExportPerFunctionAndNullHandles)
 {
   void *library = dlopen(KVX_LANSCOUT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
-  for (char const *name :
-       {"LanscoutCreate", "LanscoutStart", "LanscoutStop", "LanscoutDestroy", "LanscoutGetOption"})
+  for (char const *name : {"LanscoutCreate",
+                           "LanscoutStart",
+                           "LanscoutStop",
+                           "LanscoutDestroy",
+                           "LanscoutGetOption",
+                           "CS_GetPJList",
+                           "CS_IPInputCreate",
+                           "CS_IPInputDestroy",
+                           "CS_PJListCreate",
+                           "CS_PJListDestroy",
+                           "ConnectSelectCreate",
+                           "ConnectSelectStart",
+                           "ConnectSelectRestart",
+                           "ConnectSelectClose",
+                           "ConnectSelectOpen",
+                           "ConnectSelectDestroy",
+                           "ConnectSelectSetLastPJ",
+                           "ConnectSelectGetPort",
+                           "ConnectSelectSetPort",
+                           "ConnectSelectGetTimeout",
+                           "ConnectSelectSetTimeout",
+                           "ConnectSelectSetApplication"})
     EXPECT_NE(dlsym(library, name), nullptr) << name;
   // No decorated second names, no internals.
   EXPECT_EQ(dlsym(library, "_LanscoutCreate@4"), nullptr);
+  EXPECT_EQ(dlsym(library, "_CS_PJListCreate@16"), nullptr);
+  EXPECT_EQ(dlsym(library, "_ZN3kvx8lanscout10ListEditor3RunEP7QWidgeti"), nullptr);
   EXPECT_EQ(dlsym(library, "_ZN3kvx8lanscout15ProjectorSearch5StartERK18ProjectorSearchJob"),
             nullptr);
 

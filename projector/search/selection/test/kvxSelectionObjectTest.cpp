@@ -1,5 +1,7 @@
 #include "kvxSelectionObject.h"
+#include "kvxAddressInput.h"
 #include "kvxLanscout.h"
+#include "kvxLanscoutTestSupport.h"
 #include "kvxProjectorLists.h"
 #include "kvxSearchReplies.h"
 #include "kvxSearchResponder.h"
@@ -61,14 +63,7 @@ std::vector<uint8_t> Result(std::string const &address, uint32_t status = 32)
 class SelectionObjectTest : public ::testing::Test
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    static int argc = 1;
-    static char name[] = "test";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-      new QCoreApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { kvx::lanscout::test::Application(); }
   void SetUp() override
   {
     Events.clear();
@@ -148,8 +143,11 @@ TEST_F(SelectionObjectTest, ConnectCarriesTheChosenProjectors)
 
   selection->InputAddress();
   EXPECT_EQ(Events.back().Event, 2005);
+  bool opened = false;
+  kvx::lanscout::test::WhenShown<AddressInput>([&](AddressInput *)
+                                               { opened = CS_IPInputDestroy() != 0; });
   EXPECT_NE(ConnectSelectRestart(handle, 1), 0);
-  ASSERT_TRUE(Pump([&] { return !selection->Busy(); }));
+  ASSERT_TRUE(Pump([&] { return !selection->Busy() && opened; }));
   ConnectSelectDestroy(handle);
   QCoreApplication::processEvents();
 }

@@ -86,6 +86,7 @@ void SpotMeasurementsToCalibrationData::ClassInitialize()
 {
   ClassInitializer::Get("SmoothType", m_SmoothType, 0, 0, 10);
   ClassInitializer::Get("UnwarpBrightImage", m_UnwarpBrightImage, 0, 0, 1);
+  ClassInitializer::Get("CorrespondenceFrameMargin", m_FrameMargin, 0, 0, 100);
 }
 
 int SpotMeasurementsToCalibrationData::Update()
@@ -220,12 +221,19 @@ void SpotMeasurementsToCalibrationData::ExtrapolateAndSmoothCorrespondences(
   m_Display->GetGlobalMonitorCoordinates(calibration->GetProjectorNum(), x0, y0, x1, y1);
   std::cout << "m_SmoothType = " << m_SmoothType << std::endl;
 
+  // The frame from its first pixel's corner, and the correspondences
+  // continued a margin beyond it: the screen's samples just outside the
+  // frame then get their own input points, so that the mesher cuts the
+  // triangles across the frame's edge on the measured curve rather than on
+  // a neighbour triangle's straight continuation.
+  Rectangle const frame(float(x0) - 0.5f, float(y0) - 0.5f, float(x1) - 0.5f, float(y1) - 0.5f);
+  float const margin = static_cast<float>(m_FrameMargin);
   auto edges = [&](ExtrapolateVectorsToEdges *e)
   {
-    e->SetFirstColumnx(float(x0) - 0.5f);
-    e->SetLastColumnx(float(x1) - 0.5f);
-    e->SetFirstRowy(float(y0) - 0.5f);
-    e->SetLastRowy(float(y1) - 0.5f);
+    e->SetFirstColumnx(frame.GetMinX() - margin);
+    e->SetLastColumnx(frame.GetMaxX() + margin);
+    e->SetFirstRowy(frame.GetMinY() - margin);
+    e->SetLastRowy(frame.GetMaxY() + margin);
   };
 
   SmartPointer<ExtrapolateVectorsToEdges> extrapolator;
@@ -302,20 +310,23 @@ void SpotMeasurementsToCalibrationData::ExtrapolateAndSmoothCorrespondences(
     e->SetMeasurementGrid(used);
     e->SetCorrespondences(usedPoints);
     edges(e.Get());
+    // The border bands get lines as close as the grid's, so that the mesh
+    // follows the curve out to the frame as it does inside.
+    e->SetSubdivideBorders(true);
     e->Update();
     extrapolator = e;
   }
-  SetProjectorCalibrationData(camera, calibration, extrapolator.Get());
+  SetProjectorCalibrationData(camera, calibration, extrapolator.Get(), frame);
 }
 
 void SpotMeasurementsToCalibrationData::SetProjectorCalibrationData(
-    int const &camera, ProjectorCalibrationBase *calibration, ExtrapolateVectorsToEdges *e) const
+    int const &camera, ProjectorCalibrationBase *calibration, ExtrapolateVectorsToEdges *e,
+    Rectangle const &frame) const
 {
   calibration->SetInputSpaceMesh(e->GetTriMesh());
   calibration->SetDisplayOrientation(0);
   calibration->SetCameraSpaceCorrespondences(camera, e->GetExtrapolatedCorrespondences());
-  calibration->SetInputSpaceRange(
-      Rectangle(e->GetFirstColumnx(), e->GetFirstRowy(), e->GetLastColumnx(), e->GetLastRowy()));
+  calibration->SetInputSpaceRange(frame);
   Camera *c = m_CameraGroup ? m_CameraGroup->GetCamera(camera) : nullptr;
   calibration->SetCorrespondenceState(c && c->GetCameraCalibration()
                                           ? ProjectorCalibrationData::CameraCorrected
@@ -329,6 +340,7 @@ void SpotMeasurementsToCalibrationData::PrintSelf(std::ostream &os, Indent inden
   PrintObjectField(os, indent, "CameraGroup: ", m_CameraGroup);
   os << indent << "UnwarpBrightImage: " << m_UnwarpBrightImage << "\n";
   os << indent << "SmoothType: " << m_SmoothType << "\n";
+  os << indent << "CorrespondenceFrameMargin: " << m_FrameMargin << "\n";
 }
 
 Data2D<unsigned char, 3> *

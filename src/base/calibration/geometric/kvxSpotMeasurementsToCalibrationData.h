@@ -2,13 +2,14 @@
 // positions of each projector into that projector's calibration data: the
 // camera's lens model and focal length, the spots with the lens distortion
 // removed, smoothed (and, with SmoothType 1, densified) over the projector's
-// input-space grid and extrapolated to the edges of its picture, with the
-// triangle mesh over input space and the input-space range.
+// input-space grid and extrapolated to the edges of its picture (or
+// CorrespondenceFrameMargin pixels beyond them), with the triangle mesh over
+// input space and the input-space range (the picture).
 //
 //   convert->SetDisplay(display);
 //   convert->SetCameraGroup(cameras);
 //   convert->SetAllProjectorCalibration(n, manager->GetAllGeometryCalibration());
-//   convert->ClassInitialize();              // "SmoothType", "UnwarpBrightImage"
+//   convert->ClassInitialize();  // "SmoothType", "UnwarpBrightImage", "CorrespondenceFrameMargin"
 //   convert->SetKeepRawData(true);
 //   convert->Update();
 #ifndef kvxSpotMeasurementsToCalibrationData_h
@@ -17,6 +18,7 @@
 #include "kvxData2D.h"
 #include "kvxDataArray.h"
 #include "kvxObject.h"
+#include "kvxRectangle.h"
 #include "kvxSetGet.h"
 #include "kvxVector2.h"
 
@@ -42,6 +44,8 @@ public:
   int GetSmoothType() const { return m_SmoothType; }
   void SetUnwarpBrightImage(int const &v) { m_UnwarpBrightImage = v; }
   int GetUnwarpBrightImage() const { return m_UnwarpBrightImage; }
+  void SetFrameMargin(int const &pixels) { m_FrameMargin = pixels; }
+  int GetFrameMargin() const { return m_FrameMargin; }
   void SetKeepRawData(bool const &b) { m_KeepRawData = b; }
   bool GetKeepRawData() const { return m_KeepRawData; }
 
@@ -74,8 +78,10 @@ protected:
 
   void ExtrapolateAndSmoothCorrespondences(int const &camera, CameraCollectedInfo &info,
                                            ProjectorCalibrationBase *calibration);
+  // The extrapolator's mesh and correspondences for the camera; the range
+  // is the frame.
   void SetProjectorCalibrationData(int const &camera, ProjectorCalibrationBase *calibration,
-                                   ExtrapolateVectorsToEdges *e) const;
+                                   ExtrapolateVectorsToEdges *e, Rectangle const &frame) const;
   void ReleaseCalibrations();
 
   CameraGroup *m_CameraGroup = nullptr;
@@ -84,6 +90,7 @@ protected:
   int m_NumProjectors = 0;
   int m_UnwarpBrightImage = 0;
   int m_SmoothType = 1;
+  int m_FrameMargin = 0;
   bool m_KeepRawData = false;
 
   kvxNoCopyMacro(SpotMeasurementsToCalibrationData);

@@ -15,7 +15,10 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace kvx
 {
@@ -31,6 +34,125 @@ SmartPointer<DataArray<float>> ToArray(std::vector<float> const &values)
   }
   std::copy(values.begin(), values.end(), a->GetDataPointer());
   return a;
+}
+
+// The mesh cut to rectangle r: triangles outside it are dropped, those
+// across its sides are cut along them (each piece a fan of the cut polygon,
+// turned as the triangle was), and the points the pieces share are merged.
+// A side is cut where it crosses an edge computed from the edge's ends in a
+// fixed order, so both triangles of an edge get the same point.
+SmartPointer<TriangleMesh> CutToRectangle(TriangleMesh const *mesh, Rectangle const &r)
+{
+  struct P
+  {
+    double X, Y;
+  };
+  double const bounds[4] = {r.GetMinX(), r.GetMinY(), r.GetMaxX(), r.GetMaxY()};
+  auto inside = [&bounds](P const &p, int side)
+  {
+    switch (side)
+    {
+    case 0:
+      return p.X >= bounds[0];
+    case 1:
+      return p.Y >= bounds[1];
+    case 2:
+      return p.X <= bounds[2];
+    default:
+      return p.Y <= bounds[3];
+    }
+  };
+  auto crossing = [&bounds](P a, P b, int side)
+  {
+    if (b.X < a.X || (b.X == a.X && b.Y < a.Y))
+    {
+      std::swap(a, b);
+    }
+    double const bound = bounds[side];
+    if (side % 2 == 0)
+    {
+      double const t = (bound - a.X) / (b.X - a.X);
+      return P{bound, a.Y + t * (b.Y - a.Y)};
+    }
+    double const t = (bound - a.Y) / (b.Y - a.Y);
+    return P{a.X + t * (b.X - a.X), bound};
+  };
+  std::vector<Vector2> points;
+  std::map<std::pair<float, float>, int> numbers;
+  auto number = [&points, &numbers](P const &p)
+  {
+    Vector2 const v(static_cast<float>(p.X), static_cast<float>(p.Y));
+    auto const found = numbers.emplace(std::make_pair(v.Getx(), v.Gety()), int(points.size()));
+    if (found.second)
+    {
+      points.push_back(v);
+    }
+    return found.first->second;
+  };
+  std::vector<int> corners;
+  for (int t = 0; t < mesh->GetNumTriangles(); ++t)
+  {
+    int v[3];
+    mesh->GetTriangleVerticiesInArray(t, v);
+    std::vector<P> polygon;
+    for (int k : v)
+    {
+      polygon.push_back(P{mesh->GetPoint(k).Getx(), mesh->GetPoint(k).Gety()});
+    }
+    for (int side = 0; side < 4 && !polygon.empty(); ++side)
+    {
+      std::vector<P> kept;
+      for (size_t k = 0; k < polygon.size(); ++k)
+      {
+        P const &a = polygon[k];
+        P const &b = polygon[(k + 1) % polygon.size()];
+        if (inside(a, side))
+        {
+          kept.push_back(a);
+        }
+        if (inside(a, side) != inside(b, side))
+        {
+          kept.push_back(crossing(a, b, side));
+        }
+      }
+      polygon.swap(kept);
+    }
+    std::vector<int> fan;
+    for (P const &p : polygon)
+    {
+      int const n = number(p);
+      if (fan.empty() || (n != fan.back() && n != fan.front()))
+      {
+        fan.push_back(n);
+      }
+    }
+    for (size_t k = 1; k + 1 < fan.size(); ++k)
+    {
+      Vector2 const a = points[size_t(fan[0])];
+      Vector2 const b = points[size_t(fan[k])];
+      Vector2 const c = points[size_t(fan[k + 1])];
+      double const area = (double(b.Getx()) - a.Getx()) * (double(c.Gety()) - a.Gety()) -
+                          (double(b.Gety()) - a.Gety()) * (double(c.Getx()) - a.Getx());
+      if (area != 0.0)
+      {
+        corners.insert(corners.end(), {fan[0], fan[k], fan[k + 1]});
+      }
+    }
+  }
+  auto cut = MakeNew<TriangleMesh>();
+  cut->SetNumPoints(static_cast<int>(points.size()));
+  cut->SetNumTriangles(static_cast<int>(corners.size() / 3));
+  if (points.empty() || corners.empty() || cut->Allocate() != KVX_SUCCESS)
+  {
+    return SmartPointer<TriangleMesh>();
+  }
+  std::copy(points.begin(), points.end(), cut->GetPoints());
+  for (int t = 0; t < cut->GetNumTriangles(); ++t)
+  {
+    cut->AddTriangle(t, corners[size_t(3 * t)], corners[size_t(3 * t + 1)],
+                     corners[size_t(3 * t + 2)]);
+  }
+  return cut;
 }
 
 std::vector<float> FromArray(DataArray<float> const *a)
@@ -500,6 +622,33 @@ int ScreenToTextureSpace::FillInTextureAndScreenSpaceQuaywardAWTMeshes(TriangleM
   if (!made || made->GetNumPoints() == 0)
   {
     return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "The Quayward mesh has no points");
+  }
+  // With a ratio the texture is the part of the box of that ratio (the
+  // screen coordinates are the eye's viewing plane, so content keeps its
+  // shape as the eye sees it); the mesh is cut to it.
+  Rectangle const box =
+      CreateQuaywardAWTMesh::GetBounds(q.GetMajorRadius(), q.GetMinorRadius(), q.GetCrownHeight());
+  double const ratio = m_ScreenRegion->GetRatio();
+  if (ratio > 0.0)
+  {
+    Rectangle const fitted = QuaywardAWTParameters::FitRatio(box, ratio);
+    SmartPointer<TriangleMesh> const cut = CutToRectangle(made, fitted);
+    if (!cut)
+    {
+      return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
+                                 "The Quayward mesh has no part of the ratio's shape");
+    }
+    texture->Copy(cut.Get());
+    screen->Copy(cut.Get());
+    float const w = fitted.GetMaxX() - fitted.GetMinX();
+    float const h = fitted.GetMaxY() - fitted.GetMinY();
+    for (int i = 0; i < texture->GetNumPoints(); ++i)
+    {
+      Vector2 const p = texture->GetPoint(i);
+      texture->SetPoint(i) =
+          Vector2((p.Getx() - fitted.GetMinX()) / w, 1.0f - (p.Gety() - fitted.GetMinY()) / h);
+    }
+    return KVX_SUCCESS;
   }
   texture->Copy(made);
   screen->Copy(made);

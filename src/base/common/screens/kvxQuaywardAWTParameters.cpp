@@ -82,6 +82,22 @@ void QuaywardAWTParameters::Forward2DTo3D(double const &x, double const &y, doub
   Z = hit.Getz();
 }
 
+Rectangle QuaywardAWTParameters::FitRatio(Rectangle const &box, double const &ratio)
+{
+  double const width = box.GetMaxX() - box.GetMinX();
+  double const height = box.GetMaxY() - box.GetMinY();
+  if (!(ratio > 0.0) || !(width > 0.0) || !(height > 0.0))
+  {
+    return box;
+  }
+  double const cx = 0.5 * (box.GetMinX() + box.GetMaxX());
+  double const cy = 0.5 * (box.GetMinY() + box.GetMaxY());
+  double const w = width > ratio * height ? ratio * height : width;
+  double const h = width > ratio * height ? height : width / ratio;
+  return Rectangle(static_cast<float>(cx - 0.5 * w), static_cast<float>(cy - 0.5 * h),
+                   static_cast<float>(cx + 0.5 * w), static_cast<float>(cy + 0.5 * h));
+}
+
 Vector3 QuaywardAWTParameters::Intersect(double const &x, double const &y) const
 {
   double const R = m_MajorRadius;

@@ -10,6 +10,7 @@
 #ifndef kvxQuaywardAWTParameters_h
 #define kvxQuaywardAWTParameters_h
 
+#include "kvxRectangle.h"
 #include "kvxVector2.h"
 #include "kvxVector3.h"
 
@@ -48,6 +49,12 @@ public:
 
   void Forward2DTo3D(Vector2 const &p, Vector3 &out) const;
   void Forward2DTo3D(double const &x, double const &y, double &X, double &Y, double &Z) const;
+
+  // The part of viewing-plane box `box` that shows content of width-to-height
+  // `ratio` as the eye sees it: the largest rectangle of that ratio about
+  // the box's centre (the viewing plane is the eye's picture of the
+  // screen). The box itself for a ratio of 0 or below.
+  static Rectangle FitRatio(Rectangle const &box, double const &ratio);
 
 private:
   // The screen point seen through viewing-plane point (x, y), or undefined.

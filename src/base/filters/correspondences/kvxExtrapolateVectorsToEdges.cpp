@@ -43,12 +43,45 @@ bool ExtrapolateVectorsToEdges::CheckInputs() const
   return true;
 }
 
+float ExtrapolateVectorsToEdges::FirstColumnReach() const
+{
+  return (m_MeasurementGrid->GetPointx(0) - m_FirstColumnx) / m_MeasurementGrid->GetSpacex();
+}
+
+float ExtrapolateVectorsToEdges::LastColumnReach() const
+{
+  return (m_LastColumnx - m_MeasurementGrid->GetPointx(m_MeasurementGrid->GetNumx() - 1)) /
+         m_MeasurementGrid->GetSpacex();
+}
+
+float ExtrapolateVectorsToEdges::FirstRowReach() const
+{
+  return (m_MeasurementGrid->GetPointy(0) - m_FirstRowy) / m_MeasurementGrid->GetSpacey();
+}
+
+float ExtrapolateVectorsToEdges::LastRowReach() const
+{
+  return (m_LastRowy - m_MeasurementGrid->GetPointy(m_MeasurementGrid->GetNumy() - 1)) /
+         m_MeasurementGrid->GetSpacey();
+}
+
+int ExtrapolateVectorsToEdges::BorderLines(float const &reach) const
+{
+  if (!m_SubdivideBorders || !(reach > 1.5f) || !(reach < 1e4f))
+  {
+    return 1;
+  }
+  return static_cast<int>(std::lround(reach));
+}
+
 int ExtrapolateVectorsToEdges::Setup()
 {
   int const nx = m_MeasurementGrid->GetNumx();
   int const ny = m_MeasurementGrid->GetNumy();
-  int const w = nx + 2;
-  int const h = ny + 2;
+  int const w = GetEnlargedNumx();
+  int const h = GetEnlargedNumy();
+  int const left = BorderLines(FirstColumnReach());
+  int const top = BorderLines(FirstRowReach());
   auto points = MakeNew<DataArray<Vector2>>();
   if (!points)
   {
@@ -66,7 +99,7 @@ int ExtrapolateVectorsToEdges::Setup()
   {
     for (int i = 0; i < nx; ++i)
     {
-      out[(j + 1) * w + i + 1] = in[j * nx + i];
+      out[(j + top) * w + i + left] = in[j * nx + i];
     }
   }
   SetExtrapolatedCorrespondences(points);
@@ -154,8 +187,111 @@ void ExtrapolateVectorsToEdges::LinearExtrapolation()
   ExtrapolateCurvedLine(p + (w - 1), h, -1, nx, lastColumn, w);
 }
 
+Vector2 ExtrapolateVectorsToEdges::CurvedPoint(Vector2 const *points, int const &edge,
+                                               int const &inward, int const &lines,
+                                               double const &reach, double const &factor)
+{
+  Vector2 const a = points[edge];
+  if (lines < 2 || !a.IsInitialized())
+  {
+    return Vector2();
+  }
+  Vector2 const next = points[edge + inward];
+  int step = std::max(1, static_cast<int>(std::floor(reach + 0.5)));
+  while (step > 1 && 2 * step + 1 > lines)
+  {
+    --step;
+  }
+  if (lines >= 3 && reach >= 0.0)
+  {
+    Vector2 const b = points[edge + step * inward];
+    Vector2 const c = points[edge + 2 * step * inward];
+    if (b.IsInitialized() && c.IsInitialized())
+    {
+      double const s = step;
+      double const wa = (factor + s) * (factor + 2.0 * s) / (2.0 * s * s);
+      double const wb = -factor * (factor + 2.0 * s) / (s * s);
+      double const wc = factor * (factor + s) / (2.0 * s * s);
+      return Vector2(static_cast<float>(wa * a.Getx() + wb * b.Getx() + wc * c.Getx()),
+                     static_cast<float>(wa * a.Gety() + wb * b.Gety() + wc * c.Gety()));
+    }
+  }
+  if (next.IsInitialized())
+  {
+    return a + (a - next) * static_cast<float>(factor);
+  }
+  return Vector2();
+}
+
+void ExtrapolateVectorsToEdges::SubdividedExtrapolation()
+{
+  int const nx = m_MeasurementGrid->GetNumx();
+  int const ny = m_MeasurementGrid->GetNumy();
+  int const w = GetEnlargedNumx();
+  int const h = GetEnlargedNumy();
+  float const reach[4] = {FirstColumnReach(), LastColumnReach(), FirstRowReach(), LastRowReach()};
+  int const left = BorderLines(reach[0]);
+  int const right = BorderLines(reach[1]);
+  int const top = BorderLines(reach[2]);
+  int const bottom = BorderLines(reach[3]);
+  Vector2 *p = m_ExtrapolatedCorrespondences->GetDataPointer();
+  // Rows first, along the grid's columns; then every row, the new ones too,
+  // along x, which fills the corners.
+  for (int i = left; i < left + nx; ++i)
+  {
+    for (int m = 1; m <= top; ++m)
+    {
+      p[(top - m) * w + i] =
+          CurvedPoint(p, top * w + i, w, ny, reach[2], double(reach[2]) * m / top);
+    }
+    for (int m = 1; m <= bottom; ++m)
+    {
+      p[(top + ny - 1 + m) * w + i] =
+          CurvedPoint(p, (top + ny - 1) * w + i, -w, ny, reach[3], double(reach[3]) * m / bottom);
+    }
+  }
+  for (int j = 0; j < h; ++j)
+  {
+    for (int m = 1; m <= left; ++m)
+    {
+      p[j * w + left - m] =
+          CurvedPoint(p, j * w + left, 1, nx, reach[0], double(reach[0]) * m / left);
+    }
+    for (int m = 1; m <= right; ++m)
+    {
+      p[j * w + left + nx - 1 + m] =
+          CurvedPoint(p, j * w + left + nx - 1, -1, nx, reach[1], double(reach[1]) * m / right);
+    }
+  }
+}
+
 float ExtrapolateVectorsToEdges::GetPointx(int const &i) const
 {
+  if (m_SubdivideBorders)
+  {
+    int const left = BorderLines(FirstColumnReach());
+    int const right = BorderLines(LastColumnReach());
+    int const nx = m_MeasurementGrid->GetNumx();
+    float const sx = m_MeasurementGrid->GetSpacex();
+    if (i == 0)
+    {
+      return m_FirstColumnx;
+    }
+    if (i == GetEnlargedNumx() - 1)
+    {
+      return m_LastColumnx;
+    }
+    if (i < left)
+    {
+      return m_MeasurementGrid->GetPointx(0) - FirstColumnReach() * float(left - i) / left * sx;
+    }
+    if (i >= left + nx)
+    {
+      return m_MeasurementGrid->GetPointx(nx - 1) +
+             LastColumnReach() * float(i - (left + nx - 1)) / right * sx;
+    }
+    return m_MeasurementGrid->GetOffsetx() + static_cast<float>(i - left) * sx;
+  }
   if (i == 0)
   {
     return m_FirstColumnx;
@@ -170,6 +306,31 @@ float ExtrapolateVectorsToEdges::GetPointx(int const &i) const
 
 float ExtrapolateVectorsToEdges::GetPointy(int const &j) const
 {
+  if (m_SubdivideBorders)
+  {
+    int const top = BorderLines(FirstRowReach());
+    int const bottom = BorderLines(LastRowReach());
+    int const ny = m_MeasurementGrid->GetNumy();
+    float const sy = m_MeasurementGrid->GetSpacey();
+    if (j == 0)
+    {
+      return m_FirstRowy;
+    }
+    if (j == GetEnlargedNumy() - 1)
+    {
+      return m_LastRowy;
+    }
+    if (j < top)
+    {
+      return m_MeasurementGrid->GetPointy(0) - FirstRowReach() * float(top - j) / top * sy;
+    }
+    if (j >= top + ny)
+    {
+      return m_MeasurementGrid->GetPointy(ny - 1) +
+             LastRowReach() * float(j - (top + ny - 1)) / bottom * sy;
+    }
+    return m_MeasurementGrid->GetOffsety() + static_cast<float>(j - top) * sy;
+  }
   if (j == 0)
   {
     return m_FirstRowy;
@@ -216,7 +377,14 @@ void ExtrapolateVectorsToEdges::Update()
   {
     return;
   }
-  LinearExtrapolation();
+  if (m_SubdivideBorders)
+  {
+    SubdividedExtrapolation();
+  }
+  else
+  {
+    LinearExtrapolation();
+  }
   CreateTriangleMesh(m_TriMesh);
 }
 
@@ -227,6 +395,7 @@ void ExtrapolateVectorsToEdges::PrintSelf(std::ostream &os, Indent indent) const
   os << indent << "LastColumnx " << m_LastColumnx << "\n";
   os << indent << "FirstRowy " << m_FirstRowy << "\n";
   os << indent << "LastRowy  " << m_LastRowy << "\n";
+  os << indent << "SubdivideBorders " << m_SubdivideBorders << "\n";
   PrintObjectField(os, indent, "MeasurementGrid: ", m_MeasurementGrid);
   PrintObjectField(os, indent, "Correspondences: ", m_Correspondences);
   PrintObjectField(os, indent, "TriMesh: ", m_TriMesh);

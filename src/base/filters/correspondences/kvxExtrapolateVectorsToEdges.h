@@ -14,7 +14,9 @@
 //   e->GetTriMesh(); e->GetExtrapolatedCorrespondences();   // (nx+2) x (ny+2)
 //
 // A border point stays unset (-5, -5) when either of the two nearest grid
-// points is unset.
+// points is unset. With SubdivideBorders each border band gets lines about
+// a grid spacing apart instead of one, all on the same curve, so that the
+// mesh's cells there are no larger than the grid's.
 #ifndef kvxExtrapolateVectorsToEdges_h
 #define kvxExtrapolateVectorsToEdges_h
 
@@ -59,6 +61,9 @@ public:
   void SetLastRowy(float const &y) { m_LastRowy = y; }
   float GetLastRowy() const { return m_LastRowy; }
 
+  void SetSubdivideBorders(bool const &on) { m_SubdivideBorders = on; }
+  bool GetSubdivideBorders() const { return m_SubdivideBorders; }
+
   // Setup, linear extrapolation and the mesh. Missing or inconsistent input
   // is logged and changes nothing.
   void Update();
@@ -92,8 +97,30 @@ protected:
   float GetPointx(int const &i) const;
   float GetPointy(int const &j) const;
 
-  int GetEnlargedNumx() const { return m_MeasurementGrid->GetNumx() + 2; }
-  int GetEnlargedNumy() const { return m_MeasurementGrid->GetNumy() + 2; }
+  int GetEnlargedNumx() const
+  {
+    return m_MeasurementGrid->GetNumx() + BorderLines(FirstColumnReach()) +
+           BorderLines(LastColumnReach());
+  }
+  int GetEnlargedNumy() const
+  {
+    return m_MeasurementGrid->GetNumy() + BorderLines(FirstRowReach()) +
+           BorderLines(LastRowReach());
+  }
+  // How many grid spacings each border lies beyond the outermost grid line.
+  float FirstColumnReach() const;
+  float LastColumnReach() const;
+  float FirstRowReach() const;
+  float LastRowReach() const;
+  // The lines of a border band that reaches this far.
+  int BorderLines(float const &reach) const;
+  // The subdivided bands' extrapolation: every line on its band's curve.
+  void SubdividedExtrapolation();
+  // The point `factor` spacings beyond the grid line through `edge` (of
+  // `points`), the grid's lines `inward` apart, on the curve through the
+  // band's three lines about `reach` apart; unset where too little is known.
+  static Vector2 CurvedPoint(Vector2 const *points, int const &edge, int const &inward,
+                             int const &lines, double const &reach, double const &factor);
 
   RectilinearGrid *m_MeasurementGrid = nullptr;
   DataArray<Vector2> *m_Correspondences = nullptr;
@@ -103,6 +130,7 @@ protected:
   float m_LastColumnx = -1000000.0f;
   float m_FirstRowy = -1000000.0f;
   float m_LastRowy = -1000000.0f;
+  bool m_SubdivideBorders = false;
 
 private:
   kvxNoCopyMacro(ExtrapolateVectorsToEdges);

@@ -126,12 +126,14 @@ int TextureTo3D::ForwardTextureTo3D(Vector2 const &texture, Vector3 &point) cons
   case ScreenRegion::QuaywardAWT:
   {
     // The texture mesh of this screen is the Quayward mesh normalised to the
-    // box it spans (just inside the rectangle) with y turned over: v = 0 at
-    // the top of the crown, as in a picture. The texture point goes back
-    // the same way.
+    // box it spans (just inside the rectangle), or with a ratio to the part
+    // of it of that aspect, with y turned over: v = 0 at the top of the
+    // crown, as in a picture. The texture point goes back the same way.
     QuaywardAWTParameters const q = m_ScreenRegion->GetQuaywardAWT();
-    Rectangle const box = CreateQuaywardAWTMesh::GetBounds(q.GetMajorRadius(), q.GetMinorRadius(),
-                                                           q.GetCrownHeight());
+    Rectangle const box = QuaywardAWTParameters::FitRatio(
+        CreateQuaywardAWTMesh::GetBounds(q.GetMajorRadius(), q.GetMinorRadius(),
+                                         q.GetCrownHeight()),
+        m_ScreenRegion->GetRatio());
     double const u = texture.Getx();
     double const v = texture.Gety();
     q.Forward2DTo3D(box.GetMinX() + (box.GetMaxX() - box.GetMinX()) * u,

@@ -14,7 +14,8 @@
 // Flat, cylinder, articulated, dome, ellipsoid, swept-arc and Quayward
 // screens are mapped; cave and control-point screens are not. On the
 // Quayward screen (u, v) spans the box of its texture mesh, v down from the
-// crown, as that mesh is normalised.
+// crown, as that mesh is normalised (with the region's ratio set, the part
+// of the box of that ratio).
 #ifndef kvxTextureTo3D_h
 #define kvxTextureTo3D_h
 

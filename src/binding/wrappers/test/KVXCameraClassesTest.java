@@ -11,6 +11,11 @@ public final class KVXCameraClassesTest {
     // Camera manager.
     long cameras = KVXSwigWrapperJNI.CameraManager_New();
     Check.equal("CameraManager", KVXSwigWrapperJNI.CameraManager_GetClassName(cameras), "class name");
+    // No places before Init: the first camera is the null camera that the
+    // engine keeps for every camera manager.
+    long nullCamera = KVXSwigWrapperJNI.CameraManager_GetFirstCamera(cameras);
+    Check.that(nullCamera != 0, "the null camera before Init");
+    Check.equal(nullCamera, KVXSwigWrapperJNI.CameraManager_GetNthCamera(cameras, -1), "the engine's null camera");
     KVXSwigWrapperJNI.CameraManager_SetNumCamera(cameras, 1);
     KVXSwigWrapperJNI.CameraManager_SetCameraCalibrationFileName(cameras, null);
     KVXSwigWrapperJNI.CameraManager_SetCameraCalibrationFileName(cameras, "lens.txt");

@@ -1,10 +1,13 @@
 #!/bin/bash
-# Compares the natives that libKVXWrapper.so exports with the list of every
-# row's export name: an export in no row fails, as does JNI_OnLoad or any
-# other plain C symbol; rows still to be built are named, not failed.
-# Usage: kvxCheckExports.sh <nm> <libKVXWrapper.so> <exports.txt>
+# Compares what libKVXWrapper.so exports with the list of every row's export
+# name: an export in no row fails, as does JNI_OnLoad or any other symbol,
+# C++ ones included; rows still to be built are named, not failed. Also fails
+# when the library keeps a copy of data that a library it links exports (an
+# inline static member of an engine header, say): hidden in the binding, that
+# copy would no longer be the engine's one object.
+# Usage: kvxCheckExports.sh <nm> <readelf> <libKVXWrapper.so> <exports.txt>
 set -euo pipefail
-nm_tool=$1 library=$2 rows=$3
+nm_tool=$1 readelf_tool=$2 library=$3 rows=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$nm_tool" -D --defined-only "$library" | awk '{print $NF}' | sort -u > "$work/exported"
@@ -17,14 +20,38 @@ if [ -n "$extra" ]; then
   echo "$extra"
   status=1
 fi
-# Everything else the library exports is C++ (mangled) or the toolchain's.
-plain=$(grep -v -e '^Java_' -e '^_Z' -e '^_init$' -e '^_fini$' -e '^_edata$' -e '^_end$' \
+# Only the natives leave the library (the linker's own markers aside).
+other=$(grep -v -e '^Java_' -e '^_init$' -e '^_fini$' -e '^_edata$' -e '^_end$' \
   -e '^__bss_start$' "$work/exported" || true)
-if [ -n "$plain" ]; then
+if [ -n "$other" ]; then
   echo "Exported symbols that are no native of a row:"
-  echo "$plain"
+  echo "$other"
   status=1
 fi
+
+# The data the libraries of the system beside it export, against the data
+# objects the library holds itself.
+folder=$(dirname "$library")
+: > "$work/linked-data"
+for needed in $("$readelf_tool" -d "$library" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+  if [ -f "$folder/$needed" ]; then
+    "$nm_tool" -D --defined-only "$folder/$needed" | awk '$2 ~ /^[BDGSVu]$/ {print $3}' \
+      >> "$work/linked-data"
+  fi
+done
+sort -u -o "$work/linked-data" "$work/linked-data"
+# Class tables (vtables, type information) hold no state; the linker's
+# markers are everyone's.
+"$nm_tool" --defined-only "$library" | awk '$2 ~ /^[bdgsvBDGSVu]$/ {print $3}' |
+  grep -v -e '^_ZT[VITS]' -e '^_edata$' -e '^_end$' -e '^__bss_start$' | sort -u > "$work/own-data" ||
+  true
+copies=$(comm -12 "$work/own-data" "$work/linked-data")
+if [ -n "$copies" ]; then
+  echo "Data of the linked libraries copied into the library:"
+  echo "$copies"
+  status=1
+fi
+
 missing=$(comm -13 "$work/natives" "$work/rows")
 echo "Rows exported: $(comm -12 "$work/natives" "$work/rows" | wc -l) of $(wc -l < "$work/rows")"
 if [ -n "$missing" ]; then

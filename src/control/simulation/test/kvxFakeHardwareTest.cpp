@@ -149,7 +149,12 @@ TEST(FakeRemoteDisplayInterface, AnswersWithoutTalkingToAnybody)
   EXPECT_EQ(fake->StartDisplayOnRemoteComputer(a), 0);
   EXPECT_EQ(fake->SendBitmapToDisplayOnRemoteComputer(nullptr, a, 0, 0, 1, 1), 0);
   EXPECT_EQ(fake->GetFullComponentScreenBitmapFromItsDisplay(nullptr, a), 1);
+  // Its own answers, where the do-nothing ones differ.
   EXPECT_EQ(fake->CopyMeshOnLocalComputer(a, "x", "y"), 1);
+  char file[] = "f";
+  EXPECT_EQ(fake->DownloadFileFromComponentDisplay(a, file, file), 1);
+  EXPECT_EQ(fake->PlayMovieOnRemoteComputer(a, L"m", L""), 0);
+  EXPECT_EQ(fake->UploadFileToComponentDisplay(a, file, file), 0);
   EXPECT_EQ(fake->EnableWarp(a), kvx::KVX_NOT_IMPLEMENTED);
   EXPECT_EQ(fake->DisableWarp(a), kvx::KVX_NOT_IMPLEMENTED);
   int process = 42;

@@ -116,9 +116,10 @@ struct MeasuredProjector
     Calibration->SetCameraDeterminedInfo(info.Get());
   }
 
-  void Run(int smoothType, bool keep = true)
+  void Run(int smoothType, bool keep = true, int margin = 0)
   {
     auto convert = MakeNew<SpotMeasurementsToCalibrationData>();
+    convert->SetFrameMargin(margin);
     convert->SetDisplay(Display.Get());
     convert->SetCameraGroup(Cameras.Get());
     ProjectorCalibrationBase *all[1] = {Calibration.Get()};
@@ -178,8 +179,11 @@ TEST(SpotMeasurementsToCalibrationData, DoubledGridGivesTheCorrespondencesAndThe
   testing::internal::GetCapturedStdout();
   ProjectorCalibrationBase *c = s.Calibration.Get();
   ASSERT_NE(c->GetCameraSpaceCorrespondences(0), nullptr);
-  // Doubled three times: 4 x 3 nodes become 25 x 17, and the border lines.
-  EXPECT_EQ(c->GetCameraSpaceCorrespondences(0)->GetNumElements(), 27u * 19u);
+  // Doubled three times: 4 x 3 nodes become 25 x 17 (50 x 31.25 px apart),
+  // and the border bands get lines about as far apart: 2 in the 100.5 px on
+  // the left, 1 on the right (the frame ends inside the grid), 3 in the
+  // 100.5 px above, 5 in the 167.5 px below.
+  EXPECT_EQ(c->GetCameraSpaceCorrespondences(0)->GetNumElements(), 28u * 25u);
   EXPECT_EQ(c->GetProjectorInputSpaceGrid()->GetNumx(), 4);
   EXPECT_EQ(c->GetProjectorInputSpaceGrid()->GetNumy(), 3);
   EXPECT_EQ(c->GetProjectorInputSpaceGrid()->GetSpacex(), 400.0f);
@@ -191,6 +195,41 @@ TEST(SpotMeasurementsToCalibrationData, DoubledGridGivesTheCorrespondencesAndThe
 
 namespace
 {
+TEST(SpotMeasurementsToCalibrationData, AFrameMarginContinuesTheCorrespondencesBeyondTheFrame)
+{
+  // With and without smoothing the mesh reaches 8 pixels beyond the frame,
+  // on the spots' plane, and the input-space range stays the frame.
+  for (int smoothType : {1, 2})
+  {
+    SCOPED_TRACE(smoothType);
+    kvx::testing::ScratchInstallation install;
+    kvx::testing::LogCapture log;
+    MeasuredProjector s(false);
+    testing::internal::CaptureStdout();
+    s.Run(smoothType, true, 8);
+    testing::internal::GetCapturedStdout();
+    ProjectorCalibrationBase *c = s.Calibration.Get();
+    kvx::RectilinearConnectivityTriangleMesh const *mesh = c->GetInputSpaceMesh();
+    kvx::DataArray<Vector2> const *points = c->GetCameraSpaceCorrespondences(0);
+    ASSERT_TRUE(mesh && points);
+    int const w = mesh->GetNumx(), h = mesh->GetNumy();
+    ASSERT_EQ(points->GetNumElements(), unsigned(w * h));
+    EXPECT_EQ(mesh->GetPoint(0), Vector2(-8.5f, -8.5f));
+    EXPECT_EQ(mesh->GetPoint(w * h - 1), Vector2(1031.5f, 775.5f));
+    for (int k : {0, w - 1, (h - 1) * w, w * h - 1})
+    {
+      Vector2 const at = mesh->GetPoint(k);
+      EXPECT_NEAR((*points)[k].Getx(), 0.25f * at.Getx() + 20, 0.05) << k;
+      EXPECT_NEAR((*points)[k].Gety(), 0.25f * at.Gety() + 30, 0.05) << k;
+    }
+    kvx::Rectangle const range = c->GetInputSpaceRange();
+    EXPECT_EQ(range.GetMinX(), -0.5f);
+    EXPECT_EQ(range.GetMinY(), -0.5f);
+    EXPECT_EQ(range.GetMaxX(), 1023.5f);
+    EXPECT_EQ(range.GetMaxY(), 767.5f);
+  }
+}
+
 TEST(SpotMeasurementsToCalibrationData, SpotsTheCameraMissedAreContinuedWithAndWithoutSmoothing)
 {
   // The camera saw no spot at the grid's first corner and first row: with
@@ -212,8 +251,8 @@ TEST(SpotMeasurementsToCalibrationData, SpotsTheCameraMissedAreContinuedWithAndW
     testing::internal::GetCapturedStdout();
     kvx::DataArray<Vector2> const *c = s.Calibration->GetCameraSpaceCorrespondences(0);
     ASSERT_NE(c, nullptr) << smoothType;
-    int const w = smoothType == 1 ? 27 : 6;
-    int const h = smoothType == 1 ? 19 : 5;
+    int const w = smoothType == 1 ? 28 : 6;
+    int const h = smoothType == 1 ? 25 : 5;
     ASSERT_EQ(c->GetNumElements(), unsigned(w * h)) << smoothType;
     for (int k : {0, w - 1, (h - 1) * w, w * h - 1})
     {
@@ -319,7 +358,9 @@ void MeasureCurvedScreen(int smoothType, double &inner, double &border)
       Vector2 const got = (*c)[J * w + I];
       ASSERT_TRUE(got.IsInitialized()) << I << "," << J;
       double const d = std::hypot(got.Getx() - truth.Getx(), got.Gety() - truth.Gety());
-      bool const edge = I == 0 || J == 0 || I == w - 1 || J == h - 1;
+      // Beyond the outermost spots, in the border bands.
+      bool const edge = at.Getx() < 6 || at.Gety() < 6 || at.Getx() > 6 + 68 * (nx - 1) ||
+                        at.Gety() > 6 + 70 * (ny - 1);
       // The row the camera missed counts with the border.
       bool const lost = at.Gety() < 6 + 70;
       (edge || lost ? border : inner) = std::max(edge || lost ? border : inner, d);

@@ -236,38 +236,146 @@ TEST(ScreenToTextureSpace, CylinderFlaggedForTrianglesCannotBeMeshed)
 // turned over as the mesh turns it (v = 0 at the top of the crown).
 TEST(ScreenToTextureSpace, QuaywardTexturePointsMapBackToTheirScreenPoints)
 {
-  auto region = kvx::MakeNew<ScreenRegion>();
-  region->SetScreenType(ScreenRegion::QuaywardAWT);
-  kvx::QuaywardAWTParameters const q = region->GetQuaywardAWT();
-  // The rectangle the multi-camera transform gives this screen.
-  region->SetScreenSpaceRec(kvx::Rectangle(
-      float(-1.5 * q.GetMajorRadius()), float(-1.5 * q.GetMinorRadius() - 0.5 * q.GetCrownHeight()),
-      float(1.5 * q.GetMajorRadius()), float(q.GetCrownHeight())));
-  auto s = Sampler(region);
-  ASSERT_EQ(s->Update(), kvx::KVX_SUCCESS);
-  kvx::TriangleMesh const *texture = s->GetTextureSpaceMesh();
-  kvx::TriangleMesh const *screen = s->GetScreenSpaceMesh();
-  ASSERT_TRUE(texture && screen);
-  ASSERT_EQ(texture->GetNumPoints(), screen->GetNumPoints());
-  auto mapper = kvx::MakeNew<kvx::TextureTo3D>();
-  mapper->SetScreenRegion(region);
-  double worst = 0;
-  int mapped = 0;
-  for (int i = 0; i < texture->GetNumPoints(); ++i)
+  // Without a ratio the texture spans the mesh's box; with one, the part of
+  // the box of that ratio.
+  for (float const ratio : {-1.0f, 16.0f / 9.0f, 4.0f / 3.0f})
   {
-    kvx::Vector2 const sp = screen->GetPoint(i);
-    double X = 0, Y = 0, Z = 0;
-    q.Forward2DTo3D(sp.Getx(), sp.Gety(), X, Y, Z);
-    if (X == kvx::Vector3::Undefined)
+    SCOPED_TRACE(ratio);
+    auto region = kvx::MakeNew<ScreenRegion>();
+    region->SetScreenType(ScreenRegion::QuaywardAWT);
+    region->SetRatio(ratio);
+    kvx::QuaywardAWTParameters const q = region->GetQuaywardAWT();
+    // The rectangle the multi-camera transform gives this screen.
+    region->SetScreenSpaceRec(
+        kvx::Rectangle(float(-1.5 * q.GetMajorRadius()),
+                       float(-1.5 * q.GetMinorRadius() - 0.5 * q.GetCrownHeight()),
+                       float(1.5 * q.GetMajorRadius()), float(q.GetCrownHeight())));
+    auto s = Sampler(region);
+    ASSERT_EQ(s->Update(), kvx::KVX_SUCCESS);
+    kvx::TriangleMesh const *texture = s->GetTextureSpaceMesh();
+    kvx::TriangleMesh const *screen = s->GetScreenSpaceMesh();
+    ASSERT_TRUE(texture && screen);
+    ASSERT_EQ(texture->GetNumPoints(), screen->GetNumPoints());
+    auto mapper = kvx::MakeNew<kvx::TextureTo3D>();
+    mapper->SetScreenRegion(region);
+    double worst = 0;
+    int mapped = 0;
+    for (int i = 0; i < texture->GetNumPoints(); ++i)
     {
-      continue;
+      kvx::Vector2 const sp = screen->GetPoint(i);
+      double X = 0, Y = 0, Z = 0;
+      q.Forward2DTo3D(sp.Getx(), sp.Gety(), X, Y, Z);
+      if (X == kvx::Vector3::Undefined)
+      {
+        continue;
+      }
+      kvx::Vector3 p;
+      ASSERT_EQ(mapper->ForwardTextureTo3D(texture->GetPoint(i), p), kvx::KVX_SUCCESS);
+      worst = std::max(worst, std::sqrt(p.DistanceSquared(kvx::Vector3(X, Y, Z))));
+      ++mapped;
     }
-    kvx::Vector3 p;
-    ASSERT_EQ(mapper->ForwardTextureTo3D(texture->GetPoint(i), p), kvx::KVX_SUCCESS);
-    worst = std::max(worst, std::sqrt(p.DistanceSquared(kvx::Vector3(X, Y, Z))));
-    ++mapped;
+    EXPECT_GT(mapped, texture->GetNumPoints() / 2);
+    // Single precision on coordinates of about 150.
+    EXPECT_LT(worst, 0.005);
   }
-  EXPECT_GT(mapped, texture->GetNumPoints() / 2);
-  // Single precision on coordinates of about 150.
-  EXPECT_LT(worst, 0.005);
+}
+
+// A point-in-mesh test by brute force; its triangles' signed areas are
+// counted by sign.
+bool InMesh(kvx::TriangleMesh const *m, double x, double y)
+{
+  for (int t = 0; t < m->GetNumTriangles(); ++t)
+  {
+    int v[3];
+    m->GetTriangleVerticiesInArray(t, v);
+    double s[3];
+    for (int k = 0; k < 3; ++k)
+    {
+      kvx::Vector2 const a = m->GetPoint(v[k]);
+      kvx::Vector2 const b = m->GetPoint(v[(k + 1) % 3]);
+      s[k] = (b.Getx() - a.Getx()) * (y - a.Gety()) - (b.Gety() - a.Gety()) * (x - a.Getx());
+    }
+    if ((s[0] >= 0 && s[1] >= 0 && s[2] >= 0) || (s[0] <= 0 && s[1] <= 0 && s[2] <= 0))
+    {
+      return true;
+    }
+  }
+  return false;
+}
+
+void CountTurns(kvx::TriangleMesh const *m, int &positive, int &negative)
+{
+  positive = negative = 0;
+  for (int t = 0; t < m->GetNumTriangles(); ++t)
+  {
+    int v[3];
+    m->GetTriangleVerticiesInArray(t, v);
+    kvx::Vector2 const a = m->GetPoint(v[0]);
+    kvx::Vector2 const b = m->GetPoint(v[1]);
+    kvx::Vector2 const c = m->GetPoint(v[2]);
+    double const area = (double(b.Getx()) - a.Getx()) * (double(c.Gety()) - a.Gety()) -
+                        (double(b.Gety()) - a.Gety()) * (double(c.Getx()) - a.Getx());
+    (area > 0 ? positive : negative) += 1;
+  }
+}
+
+TEST(ScreenToTextureSpace, QuaywardTextureOfARatioIsTheScreenCutToThatShape)
+{
+  auto whole = kvx::MakeNew<ScreenRegion>();
+  whole->SetScreenType(ScreenRegion::QuaywardAWT);
+  auto all = Sampler(whole);
+  ASSERT_EQ(all->Update(), kvx::KVX_SUCCESS);
+  kvx::TriangleMesh const *full = all->GetScreenSpaceMesh();
+  int fullPositive = 0, fullNegative = 0;
+  CountTurns(full, fullPositive, fullNegative);
+  for (float const ratio : {16.0f / 9.0f, 4.0f / 3.0f})
+  {
+    SCOPED_TRACE(ratio);
+    auto region = kvx::MakeNew<ScreenRegion>();
+    region->SetScreenType(ScreenRegion::QuaywardAWT);
+    region->SetRatio(ratio);
+    auto s = Sampler(region);
+    ASSERT_EQ(s->Update(), kvx::KVX_SUCCESS);
+    kvx::TriangleMesh const *texture = s->GetTextureSpaceMesh();
+    kvx::TriangleMesh const *screen = s->GetScreenSpaceMesh();
+    ASSERT_TRUE(texture && screen);
+    // The texture fills the unit square, the screen points a rectangle of
+    // the ratio.
+    float umin = 1, umax = 0, vmin = 1, vmax = 0;
+    float xmin = 1e9f, xmax = -1e9f, ymin = 1e9f, ymax = -1e9f;
+    for (int i = 0; i < texture->GetNumPoints(); ++i)
+    {
+      umin = std::min(umin, texture->GetPoint(i).Getx());
+      umax = std::max(umax, texture->GetPoint(i).Getx());
+      vmin = std::min(vmin, texture->GetPoint(i).Gety());
+      vmax = std::max(vmax, texture->GetPoint(i).Gety());
+      xmin = std::min(xmin, screen->GetPoint(i).Getx());
+      xmax = std::max(xmax, screen->GetPoint(i).Getx());
+      ymin = std::min(ymin, screen->GetPoint(i).Gety());
+      ymax = std::max(ymax, screen->GetPoint(i).Gety());
+    }
+    EXPECT_NEAR(umin, 0.0f, 1e-5f);
+    EXPECT_NEAR(umax, 1.0f, 1e-5f);
+    EXPECT_NEAR(vmin, 0.0f, 1e-5f);
+    EXPECT_NEAR(vmax, 1.0f, 1e-5f);
+    EXPECT_NEAR((xmax - xmin) / (ymax - ymin), ratio, 1e-4);
+    // The triangles keep their turn, and the cut mesh covers exactly what
+    // the whole one covers inside the rectangle.
+    int positive = 0, negative = 0;
+    CountTurns(screen, positive, negative);
+    EXPECT_EQ(fullPositive == 0 ? positive : negative, 0);
+    int inside = 0;
+    for (int i = 0; i <= 20; ++i)
+    {
+      for (int j = 0; j <= 12; ++j)
+      {
+        double const x = xmin + (xmax - xmin) * (i + 0.37) / 21.0;
+        double const y = ymin + (ymax - ymin) * (j + 0.61) / 13.0;
+        bool const in = InMesh(full, x, y);
+        EXPECT_EQ(InMesh(screen, x, y), in) << x << ", " << y;
+        inside += in ? 1 : 0;
+      }
+    }
+    EXPECT_GT(inside, 21 * 13 / 2);
+  }
 }

@@ -109,3 +109,28 @@ TEST(QuaywardAWTParameters, ViewingPlanePointsReachTheScreen)
   EXPECT_NEAR(x * x + y * y + z * z, 1.0, 1e-9);
   EXPECT_LT(out.Gety(), 0.0);
 }
+
+TEST(QuaywardAWTParameters, RatioFitsTheLargestCentredRectangleIntoTheBox)
+{
+  struct
+  {
+    double ratio;
+    kvx::Rectangle want;
+  } const cases[] = {
+      {-1.0, kvx::Rectangle(-3, 1, 3, 3)}, // no ratio: the box
+      {0.0, kvx::Rectangle(-3, 1, 3, 3)},
+      {1.0, kvx::Rectangle(-1, 1, 1, 3)},     // narrower than the box
+      {3.0, kvx::Rectangle(-3, 1, 3, 3)},     // the box's own
+      {6.0, kvx::Rectangle(-3, 1.5, 3, 2.5)}, // wider than the box
+  };
+  for (auto const &c : cases)
+  {
+    SCOPED_TRACE(c.ratio);
+    kvx::Rectangle const r =
+        kvx::QuaywardAWTParameters::FitRatio(kvx::Rectangle(-3, 1, 3, 3), c.ratio);
+    EXPECT_FLOAT_EQ(r.GetMinX(), c.want.GetMinX());
+    EXPECT_FLOAT_EQ(r.GetMinY(), c.want.GetMinY());
+    EXPECT_FLOAT_EQ(r.GetMaxX(), c.want.GetMaxX());
+    EXPECT_FLOAT_EQ(r.GetMaxY(), c.want.GetMaxY());
+  }
+}

@@ -106,6 +106,54 @@ TEST(ExtrapolateVectorsToEdges, BentGridsReachTheFrameOnTheirBend)
   }
 }
 
+TEST(ExtrapolateVectorsToEdges, SubdividedBordersKeepTheirLinesOnTheBend)
+{
+  // A border 3.6 spacings out gets 4 lines, 0.9 spacings apart, every one on
+  // the same parabola; 1.2 spacings out one line, as without subdividing.
+  auto bent = [](float i, float j)
+  { return kvx::Vector2(10.0f + 4.0f * i + 0.7f * i * i, 30.0f - 3.0f * j - 0.4f * j * j); };
+  struct
+  {
+    float steps;
+    int lines;
+  } const cases[] = {{3.6f, 4}, {1.2f, 1}};
+  for (auto const &c : cases)
+  {
+    SCOPED_TRACE(c.steps);
+    Grid g(9, 8, [&](int i, int j) { return bent(float(i), float(j)); });
+    auto e = kvx::MakeNew<kvx::ExtrapolateVectorsToEdges>();
+    g.Configure(e, c.steps);
+    e->SetSubdivideBorders(true);
+    e->Update();
+    kvx::RectilinearConnectivityTriangleMesh const *mesh = e->GetTriMesh();
+    int const w = 9 + 2 * c.lines;
+    int const h = 8 + 2 * c.lines;
+    ASSERT_EQ(mesh->GetNumx(), w);
+    ASSERT_EQ(mesh->GetNumy(), h);
+    ASSERT_EQ(e->GetExtrapolatedCorrespondences()->GetNumElements(), unsigned(w * h));
+    for (int j = 0; j < h; ++j)
+    {
+      for (int i = 0; i < w; ++i)
+      {
+        // The node's place in grid spacings, from the mesh's own points.
+        kvx::Vector2 const at = mesh->GetPoint(j * w + i);
+        float const x = (at.Getx() - 100.0f) / 20.0f;
+        float const y = (at.Gety() - 50.0f) / 10.0f;
+        kvx::Vector2 const want = bent(x, y);
+        kvx::Vector2 const got = (*e->GetExtrapolatedCorrespondences())[unsigned(j * w + i)];
+        EXPECT_NEAR(got.Getx(), want.Getx(), 2e-3) << i << "," << j;
+        EXPECT_NEAR(got.Gety(), want.Gety(), 2e-3) << i << "," << j;
+      }
+    }
+    // Evenly spaced out to the border itself.
+    EXPECT_FLOAT_EQ(mesh->GetPoint(0).Getx(), 100.0f - 20.0f * c.steps);
+    EXPECT_FLOAT_EQ(mesh->GetPoint(w - 1).Getx(), 260.0f + 20.0f * c.steps);
+    EXPECT_NEAR(mesh->GetPoint(1).Getx() - mesh->GetPoint(0).Getx(), 20.0f * c.steps / c.lines,
+                1e-3);
+    EXPECT_FLOAT_EQ(mesh->GetPoint((h - 1) * w).Gety(), 120.0f + 10.0f * c.steps);
+  }
+}
+
 TEST(ExtrapolateVectorsToEdges, BorderOnTheOutermostLinesCopiesThem)
 {
   Grid g(3, 3, [](int i, int j) { return kvx::Vector2(float(i * i), float(j * j * j)); });

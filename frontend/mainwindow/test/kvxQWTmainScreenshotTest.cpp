@@ -1,0 +1,266 @@
+// The program's main window on a real X server: start-up with a test
+// profile, two projectors of kvx-projsim found by the search and filled
+// into the rows, the window captured as a PNG. The capture runs in a child
+// process of this test program, which starts its Qt application on the X
+// server (the other tests' application is offscreen).
+#include "kvxFormServices.h"
+#include "kvxHelmlinkBinding.h"
+#include "kvxLanscoutBinding.h"
+#include "kvxProfile.h"
+#include "kvxQWTmain.h"
+#include "kvxScriptedFormServices.h"
+#include "kvxSearchDll.h"
+#include "kvxSettingsRecord.h"
+#include "kvxStartUp.h"
+#include "kvxTandemtrimTestSupport.h"
+#include "kvxXvfbServer.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace kvx
+{
+namespace frontend
+{
+namespace
+{
+constexpr char const *ChildVariable = "KVX_SCREENSHOT_PNG";
+
+// A port the system has free now, for a socket of that type.
+int FreePort(int type)
+{
+  int const fd = ::socket(AF_INET, type, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof a;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &size) == 0)
+  {
+    port = ntohs(a.sin_port);
+  }
+  ::close(fd);
+  return port;
+}
+
+bool Listening(char const *address, int port)
+{
+  int const fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(uint16_t(port));
+  a.sin_addr.s_addr = inet_addr(address);
+  bool const ok = ::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Waits for the process up to the time given; kills it after that.
+int WaitFor(pid_t pid, int seconds)
+{
+  int status = -1;
+  for (int i = 0; i < seconds * 10; ++i)
+  {
+    if (::waitpid(pid, &status, WNOHANG) == pid)
+    {
+      return status;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  return -1;
+}
+
+TEST(MainWindowScreenshot, TheProgramsWindowWithTwoSimulatedProjectors)
+{
+  testing::XvfbServer server("1280x1024x24");
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  int const port = FreePort(SOCK_STREAM);
+  int const searchPort = FreePort(SOCK_DGRAM);
+  std::string const portText = std::to_string(port);
+  std::string const searchText = std::to_string(searchPort);
+  char const *simulator[] = {KVX_PROJSIM_PROGRAM,
+                             "--projectors",
+                             "2",
+                             "--address",
+                             "127.0.0.61",
+                             "--port",
+                             portText.c_str(),
+                             "--search-port",
+                             searchText.c_str(),
+                             nullptr};
+  pid_t projsim = 0;
+  ASSERT_EQ(posix_spawn(&projsim, simulator[0], nullptr, nullptr, const_cast<char **>(simulator),
+                        environ),
+            0);
+  for (int i = 0; i < 100 && !Listening("127.0.0.62", port); ++i)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+
+  std::filesystem::create_directories(KVX_TEST_OUTPUT_DIR);
+  std::string const png = std::string(KVX_TEST_OUTPUT_DIR) + "/TandemtrimMainWindow.png";
+  std::filesystem::remove(png);
+  std::string const self = std::filesystem::read_symlink("/proc/self/exe").string();
+  char const *child[] = {self.c_str(), "--gtest_filter=MainWindowScreenshotChild.*", nullptr};
+  // On an X server Qt opens the session bus, whose library keeps what it
+  // allocated for that to the end.
+  std::string const suppressions = std::string(KVX_TEST_OUTPUT_DIR) + "/TandemtrimLeaks.supp";
+  std::ofstream(suppressions) << "leak:libdbus-1\n";
+  char const *lsan = std::getenv("LSAN_OPTIONS");
+  std::string const oldLsan = lsan ? lsan : "";
+  setenv("LSAN_OPTIONS",
+         ((lsan ? oldLsan + ":" : std::string()) + "suppressions=" + suppressions).c_str(), 1);
+  setenv(ChildVariable, png.c_str(), 1);
+  setenv("KVX_TEST_QPA_PLATFORM", "xcb", 1);
+  setenv("KVX_SCREENSHOT_PORT", portText.c_str(), 1);
+  setenv("KVX_SCREENSHOT_TARGETS",
+         ("127.0.0.61:" + searchText + " 127.0.0.62:" + searchText).c_str(), 1);
+  pid_t pid = 0;
+  int const spawned =
+      posix_spawn(&pid, child[0], nullptr, nullptr, const_cast<char **>(child), environ);
+  for (char const *name :
+       {ChildVariable, "KVX_TEST_QPA_PLATFORM", "KVX_SCREENSHOT_PORT", "KVX_SCREENSHOT_TARGETS"})
+  {
+    unsetenv(name);
+  }
+  if (lsan)
+  {
+    setenv("LSAN_OPTIONS", oldLsan.c_str(), 1);
+  }
+  else
+  {
+    unsetenv("LSAN_OPTIONS");
+  }
+  int const status = spawned == 0 ? WaitFor(pid, 120) : -1;
+  ::kill(projsim, SIGTERM);
+  ::waitpid(projsim, nullptr, 0);
+  ASSERT_EQ(spawned, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the window's checks failed (see the output above)";
+  ASSERT_TRUE(std::filesystem::exists(png));
+  EXPECT_GT(std::filesystem::file_size(png), 1000u);
+}
+
+// The child: runs only when the test above starts it.
+TEST(MainWindowScreenshotChild, StartSearchAndCapture)
+{
+  char const *png = std::getenv(ChildVariable);
+  if (png == nullptr)
+  {
+    GTEST_SKIP() << "started by MainWindowScreenshot";
+  }
+  test::Application();
+  test::ScratchFolder scratch;
+  namespace fs = std::filesystem;
+  fs::create_directories(scratch.File("program"));
+  fs::create_directories(scratch.File("runtime"));
+  fs::copy_file(std::string(KVX_CATALOG_DIR) + "/Tandemtrim.resources",
+                scratch.File("program/Tandemtrim.resources"));
+  scratch.Write("program/Profile.ini", std::string("[Header Info]\r\nMagicCode=") +
+                                           ProfileMagicCode +
+                                           "\r\nProfileVersion=2.10.5\r\n"
+                                           "[Camera]\r\nCameraCount=1\r\nCamera1=Canon\r\n"
+                                           "RegString1=Canon\r\n[Models]\r\n210402=VX-SIM\r\n");
+  fs::create_symlink(KVX_FAKE_LANSCOUT_LIBRARY, scratch.File("program/libLanscout3.so"));
+  fs::create_symlink(KVX_HELMLINK_LIBRARY, scratch.File("program/libHelmlink.so"));
+  void *fake = ::dlopen(scratch.File("program/libLanscout3.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(fake, nullptr);
+  reinterpret_cast<void (*)(char const *)>(::dlsym(fake, "FakeLanscoutScript"))(
+      (std::string("search ") + KVX_LANSCOUT_LIBRARY + " " + std::getenv("KVX_SCREENSHOT_TARGETS") +
+       "\nconnect\n")
+          .c_str());
+  SetProgramFolder(scratch.File("program"));
+  setenv("KVX_TEMP_DIR", scratch.File("runtime").c_str(), 1);
+  setenv("KVX_ASSUME_ADMIN", "1", 1);
+  setenv("LC_ALL", "en_US.UTF-8", 1);
+  setenv("JAVA_HOME", scratch.File("jdk").c_str(), 1);
+  // Boxes are answered by script; the screens are the X server's.
+  ScriptedFormServices services;
+  FormServices::SetMonitorList(nullptr);
+
+  SingleInstance instance;
+  ASSERT_EQ(StartUp("", instance), StartUpResult::ShowMainWindow);
+  for (ProjectorRow &row : Settings().Rows)
+  {
+    row.LANPort = std::getenv("KVX_SCREENSHOT_PORT");
+  }
+  Settings().AckTimeOut = 2000;
+  {
+    QWTmain window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.menu_opt_setting_Click();
+    EXPECT_TRUE(Search().Connected);
+    std::string rows[2];
+    for (int r = 0; r < 2; ++r)
+    {
+      for (int p = 0; p < 4; ++p)
+      {
+        rows[r] += (p ? "." : "") + window.txtIpInp(4 * r + p)->text().toStdString();
+      }
+    }
+    EXPECT_EQ(rows[0], "127.0.0.61");
+    EXPECT_EQ(rows[1], "127.0.0.62");
+    EXPECT_TRUE(window.txtIpInp(8)->text().isEmpty());
+    EXPECT_EQ(window.windowTitle().toStdString(), "Tandemtrim");
+    QTest::qWait(300);
+    QPixmap const shot = window.screen()->grabWindow(window.winId());
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(shot.save(png, "PNG"));
+    QImage const image = shot.toImage();
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2)
+    {
+      for (int x = 0; x < image.width(); x += 2)
+      {
+        colours.insert(image.pixel(x, y));
+      }
+    }
+    EXPECT_GE(image.width(), 300);
+    EXPECT_GT(colours.size(), 3u) << "the captured window is blank";
+    for (std::string const &message :
+         [&services]
+         {
+           std::vector<std::string> texts;
+           for (auto const &box : services.Boxes.Shown)
+           {
+             texts.push_back(box.Text);
+           }
+           return texts;
+         }())
+    {
+      ADD_FAILURE() << "message shown: " << message;
+    }
+    window.close();
+  }
+  Lanscout3::Unbind();
+  Helmlink::Unbind();
+  FreeStringLibrary();
+  SetProgramFolder("");
+}
+} // namespace
+} // namespace frontend
+} // namespace kvx

@@ -1,0 +1,31 @@
+// The rows of found projectors in the selection and search dialogs: name,
+// address and status text; a projector that may not be chosen is grey, has
+// no check box and cannot be selected. Free functions shared by both.
+//
+//   auto *item = new QTreeWidgetItem(tree);
+//   FillProjectorRow(item, entry, check, ProjectorStatusText(entry, options));
+#ifndef kvxProjectorRows_h
+#define kvxProjectorRows_h
+
+#include "kvxSelectionEntries.h"
+
+#include <QString>
+#include <QTreeWidget>
+
+namespace kvx
+{
+namespace lanscout
+{
+// The status column: the status text with option 0x400 or for a projector
+// that never answered, else empty.
+QString ProjectorStatusText(ProjectorEntry const &entry, uint32_t options);
+// check: 0 unchecked, 1 checked, 3 no check box (not selectable); -1 a row of
+// single selection (no check box, selectable when the entry is).
+void FillProjectorRow(QTreeWidgetItem *item, ProjectorEntry const &entry, int check,
+                      QString const &status);
+// Sets up the three columns with the given widths.
+void SetUpProjectorColumns(QTreeWidget *tree, int nameWidth);
+} // namespace lanscout
+} // namespace kvx
+
+#endif
