@@ -45,6 +45,7 @@
 #include "kvxScreenRegion.h"
 #include "kvxSerialPortThroughServer.h"
 #include "kvxSetGet.h"
+#include "kvxSimulatedProjectorPictures.h"
 #include "kvxSimulator.h"
 #include "kvxSimulator3D.h"
 #include "kvxSimulatorCameraGroup.h"
@@ -305,6 +306,8 @@ WindowsGDIDisplay *Chooser::ChooseDisplay(WindowsGDIDisplay *)
   {
     NetworkDisplay *display = NetworkDisplay::New();
     SetupDisplayConnectors(display);
+    // Simulated cameras that photograph simulated LAN projectors.
+    SimulatedProjectorPictures::Install();
     return display;
   }
   if (Flag("UseRepeatedDisplay"))
@@ -344,6 +347,7 @@ WindowsGDIDisplay *Chooser::ChooseDisplay(NetworkDisplay *)
   }
   NetworkDisplay *display = NetworkDisplay::New();
   SetupDisplayConnectors(display);
+  SimulatedProjectorPictures::Install();
   return display;
 }
 

@@ -2,7 +2,12 @@
 // wall 6 units in front of up to four projectors standing in a row (focal
 // length 1200 pixels, pictures overlapping by a sixth of their width), all
 // seen whole by one camera of 3000 x 2000 pixels behind them. Screen
-// coordinates are the wall's (x, y) from its middle, y up.
+// coordinates are the wall's (x, y) from its middle, y up. With
+// "SimulatedFlatWallLayout = Stacked" the projectors are stacked instead:
+// all light about the same region (each picture as wide as a 1024-pixel one,
+// up to 8 % of its size off the common centre and turned by under a degree),
+// seen by the camera from 4.5 units (about two camera pixels per projector
+// pixel of a 1024-pixel picture).
 //
 //   auto scene = kvx::MakeNew<kvx::ModeledFlatWallScene>();
 //   scene->SetNumProjectors(3);            // the row is centred on the wall
@@ -36,11 +41,19 @@ public:
   void PlaceProjector(int const &index, ModeledOpticalObject *projector) override;
   void PlaceCamera(int const &index, ModeledOpticalObject *camera) override;
 
+  bool IsStacked() const { return m_Stacked; }
+  // The stacked layout: the focal length of a projector `width` pixels
+  // wide, and projector `index`'s offset (shares of its picture's width and
+  // height, wall x and y) and roll (radians).
+  static double StackedFocalLength(int const &width);
+  static void StackOffset(int const &index, double &x, double &y, double &roll);
+
 protected:
   ModeledFlatWallScene();
   ~ModeledFlatWallScene() override = default;
 
   int m_NumProjectors = 3;
+  bool m_Stacked = false;
 };
 } // namespace kvx
 

@@ -30,6 +30,7 @@ int Usage()
                "                   [--error ID1ID2=E1,E2[,COUNT]]... [--next-errors E1,E2,N]\n"
                "                   [--name TEXT] [--model TEXT] [--panel WxH] [--kind K]\n"
                "       kvx-projsim --client ADDRESS[:PORT] HEXFRAME\n");
+  std::fprintf(stderr, "       [--pictures FOLDER]   each projector keeps what it shows there\n");
   std::fprintf(stderr, "%s", kvx::projsim::SearchUsage);
   return 2;
 }
@@ -143,6 +144,10 @@ int main(int argc, char **argv)
     else if (option == "--record" && take())
     {
       options.RecordPath = value;
+    }
+    else if (option == "--pictures" && take())
+    {
+      options.PictureFolder = value;
     }
     else if (option == "--name" && take())
     {

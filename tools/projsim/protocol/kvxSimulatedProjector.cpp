@@ -184,6 +184,7 @@ Bytes SimulatedProjector::GainRead(int item, int second, bool thirdKind)
 
 void SimulatedProjector::KeepBlock(Bytes const &data)
 {
+  ++BlocksReceived;
   CorrectionBlock block;
   block.Received = true;
   auto fail = [&](char const *problem)
@@ -245,6 +246,19 @@ Bytes SimulatedProjector::ViewerHeader(int id1, int id2, Bytes const &data)
   {
     bool held = ViewerAlreadyHeld || (Viewer.Complete && Viewer.Name == name);
     Viewer.Shown = held;
+    if (held && Viewer.Complete && !ShownPicturePath.empty())
+    {
+      // Renamed into place, so a reader never sees half a picture.
+      std::string const part = ShownPicturePath + ".part";
+      if (SaveViewerPicture(part) && std::rename(part.c_str(), ShownPicturePath.c_str()) == 0)
+      {
+        ++ShownPictures;
+      }
+      else
+      {
+        std::remove(part.c_str());
+      }
+    }
     reply[0] = held ? 1 : 0;
     return Reply(id1, id2, reply);
   }

@@ -158,6 +158,11 @@ public:
   bool ViewerAlreadyHeld = false;
   // Writes the viewer's picture bytes to a file.
   bool SaveViewerPicture(std::string const &path) const;
+  // When set, every picture the viewer is asked to show is kept there (a new
+  // file renamed over the old one), for the simulated cameras to photograph;
+  // ShownPictures counts them.
+  std::string ShownPicturePath;
+  int ShownPictures = 0;
   // True once after a frame that should drop the connection.
   bool TakeDrop()
   {
@@ -179,6 +184,8 @@ public:
   int DropAtLogoBlock = -1;
 
   CorrectionBlock LastBlock;
+  // Correction-data frames (03 C3) received.
+  int BlocksReceived = 0;
   int Frames = 0;
   int ChecksumErrors = 0;
 

@@ -119,6 +119,14 @@ SimulatorServer::SimulatorServer(SimulatorOptions options)
       m_Listeners(m_Options.Projectors, -1), m_Resets(m_Options.Projectors, 0),
       m_Refusing(m_Options.Projectors, false)
 {
+  if (!m_Options.PictureFolder.empty())
+  {
+    for (std::size_t p = 0; p < m_Projectors.size(); ++p)
+    {
+      m_Projectors[p].ShownPicturePath =
+          m_Options.PictureFolder + "/projector" + std::to_string(p + 1) + ".jpg";
+    }
+  }
 }
 
 SimulatorServer::~SimulatorServer()

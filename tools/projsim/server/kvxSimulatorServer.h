@@ -5,7 +5,8 @@
 // connections, puts the frames together by their length field and answers them through the
 // projector. Fault scripts: silence, error replies and standby (on the projector), a connection
 // reset in the middle of an exchange (the next n frames are answered by a reset), and refused
-// connections. Every connection and frame goes into the record (JSON lines, also written to a file
+// connections. With a picture folder each projector keeps there what it shows. Every connection
+// and frame goes into the record (JSON lines, also written to a file
 // when given) and, with Print, to standard output as it arrives.
 //
 //   kvx::projsim::SimulatorServer server({.Projectors = 2, .Port = 7142});
@@ -35,6 +36,10 @@ struct SimulatorOptions
   int Port = 7142;
   std::string RecordPath;
   bool Print = false;
+  // When set, projector n (from 1) keeps the last picture it was asked to
+  // show as "<folder>/projector<n>.jpg", where the simulated cameras of the
+  // calibration engine photograph it ("SimulatedProjectorPictures").
+  std::string PictureFolder;
 };
 
 class SimulatorServer

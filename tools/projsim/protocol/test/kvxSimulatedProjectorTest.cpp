@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 namespace kvx
 {
 namespace projsim
@@ -13,7 +18,87 @@ Bytes Frame(Bytes bytes)
   bytes.push_back(SimulatedProjector::Checksum(bytes.data(), bytes.size()));
   return bytes;
 }
+// A request frame of the viewer (01 A2 header, 01 A3 block) with its data.
+Bytes Request(int id2, Bytes const &data)
+{
+  Bytes frame{0x01, static_cast<std::uint8_t>(id2), 0x00,
+              static_cast<std::uint8_t>((data.size() >> 8) & 0x0F),
+              static_cast<std::uint8_t>(data.size() & 0xFF)};
+  frame.insert(frame.end(), data.begin(), data.end());
+  return Frame(frame);
+}
+
+// The viewer's file header: 0 announces the picture, 1 asks to show it.
+Bytes Header(int request, std::string const &name, int size, int width, int height, int block)
+{
+  Bytes data(34 + name.size(), 0);
+  data[0] = static_cast<std::uint8_t>(request);
+  for (int i = 0; i < 4; ++i)
+  {
+    data[1 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+  }
+  data[13] = static_cast<std::uint8_t>(width);
+  data[14] = static_cast<std::uint8_t>(width >> 8);
+  data[15] = static_cast<std::uint8_t>(height);
+  data[16] = static_cast<std::uint8_t>(height >> 8);
+  data[17] = static_cast<std::uint8_t>(block);
+  data[18] = static_cast<std::uint8_t>(block >> 8);
+  data[32] = static_cast<std::uint8_t>(name.size());
+  std::copy(name.begin(), name.end(), data.begin() + 33);
+  return data;
+}
+
+// Sends `picture` through the viewer in blocks of 4 bytes and asks to show it.
+void ShowPicture(SimulatedProjector &projector, std::string const &picture)
+{
+  int const size = static_cast<int>(picture.size());
+  projector.Handle(Request(0xA2, Header(0, "temp.bmp", size, 8, 6, 4)));
+  for (int b = 0; b * 4 < size; ++b)
+  {
+    Bytes block{static_cast<std::uint8_t>(b), 0,
+                static_cast<std::uint8_t>(std::min(4, size - b * 4)), 0};
+    for (int i = 0; i < 4; ++i)
+    {
+      block.push_back(b * 4 + i < size ? static_cast<std::uint8_t>(picture[b * 4 + i]) : 0);
+    }
+    projector.Handle(Request(0xA3, block));
+  }
+  projector.Handle(Request(0xA2, Header(1, "temp.bmp", size, 8, 6, 4)));
+}
+
+std::string Contents(std::string const &path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 } // namespace
+
+TEST(SimulatedProjector, KeepsEveryPictureItIsAskedToShowForTheCameras)
+{
+  std::string const path = ::testing::TempDir() + "kvx-projsim-shown.jpg";
+  std::remove(path.c_str());
+  SimulatedProjector projector;
+  // Without a path nothing is kept.
+  ShowPicture(projector, "first picture");
+  EXPECT_TRUE(projector.Viewer.Shown);
+  EXPECT_EQ(projector.ShownPictures, 0);
+
+  projector.ShownPicturePath = path;
+  ShowPicture(projector, "first picture");
+  EXPECT_EQ(projector.ShownPictures, 1);
+  EXPECT_EQ(Contents(path), "first picture");
+  // The next picture replaces it whole; an announced picture that is not
+  // complete yet is not shown.
+  ShowPicture(projector, "the second, longer picture");
+  EXPECT_EQ(projector.ShownPictures, 2);
+  EXPECT_EQ(Contents(path), "the second, longer picture");
+  projector.Handle(Request(0xA2, Header(0, "other.bmp", 8, 8, 6, 4)));
+  projector.Handle(Request(0xA2, Header(1, "other.bmp", 8, 8, 6, 4)));
+  EXPECT_EQ(projector.ShownPictures, 2);
+  EXPECT_EQ(Contents(path), "the second, longer picture");
+  EXPECT_EQ(Contents(path + ".part"), "");
+  std::remove(path.c_str());
+}
 
 TEST(SimulatedProjector, AnswersAndChecksTheCallersChecksum)
 {

@@ -1,0 +1,601 @@
+// The stacking-correction road end to end: the front end's workflow (driven
+// through the main window's state) on three simulated LAN projectors found
+// by the search on 127.0.0.2-.4, the level-2 launcher running the engine
+// through the binding with every calibration picture shown by the
+// projectors' viewer, the simulated camera photographing what they show,
+// the result file, and the correction blocks in the projectors, checked
+// against the simulator's own geometry.
+#include "kvxDataArrayOfObjects.h"
+#include "kvxHandOver.h"
+#include "kvxLanscout.h"
+#include "kvxMainWindowState.h"
+#include "kvxProfile.h"
+#include "kvxProjectorTestSupport.h"
+#include "kvxQWTcorrection.h"
+#include "kvxScriptedFormServices.h"
+#include "kvxSearchResponder.h"
+#include "kvxSearchTestSupport.h"
+#include "kvxSimulator3D.h"
+#include "kvxSimulatorCameraGroup.h"
+#include "kvxSimulatorDisplay.h"
+#include "kvxSmartPointer.h"
+#include "kvxTestSupport.h"
+#include "kvxinifile.h"
+#include "kvxvrtfile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+
+extern char **environ;
+
+namespace
+{
+using namespace kvx::frontend;
+using kvx::projsim::SimulatedProjector;
+
+constexpr int AnswerOk = 1;
+constexpr int Projectors = 3;
+// Small panels keep the projectors' draw waits (DrawWait + width x height /
+// 200 ms after every picture) short.
+// KVX_ROAD_PANEL (WxH) and KVX_ROAD_DRAW_WAIT (ms) give others, to time a
+// run as an installation's would go.
+int FromEnvironment(char const *name, int which, int fallback)
+{
+  int values[2] = {0, 0};
+  char const *text = std::getenv(name);
+  int const read = text ? std::sscanf(text, "%dx%d", &values[0], &values[1]) : 0;
+  return read > which && values[which] >= 0 ? values[which] : fallback;
+}
+int const PanelWidth = FromEnvironment("KVX_ROAD_PANEL", 0, 320);
+int const PanelHeight = FromEnvironment("KVX_ROAD_PANEL", 1, 240);
+int const DrawWait = FromEnvironment("KVX_ROAD_DRAW_WAIT", 0, 0);
+constexpr int BlockPoints = 217;
+
+float BeFloat(std::vector<uint8_t> const &b, size_t at)
+{
+  uint32_t const bits =
+      uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+  float value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// A grid of the result file or of a block: node (i, j) of c x r over the
+// panel, where the panel's input pixel goes in the output picture.
+struct Grid
+{
+  int Direction = 0;
+  int Columns = 0;
+  int Rows = 0;
+  int Width = 0;
+  int Height = 0;
+  std::vector<double> X;
+  std::vector<double> Y;
+  double x(int i, int j) const { return X[size_t(j) * size_t(Columns) + size_t(i)]; }
+  double y(int i, int j) const { return Y[size_t(j) * size_t(Columns) + size_t(i)]; }
+};
+
+struct ResultFile
+{
+  int Master = -1;
+  std::vector<Grid> Sections;
+};
+
+ResultFile ReadResult(std::string const &path)
+{
+  ResultFile result;
+  std::ifstream in(path);
+  std::string line;
+  auto next = [&]
+  {
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r')
+    {
+      line.pop_back();
+    }
+    return bool(in);
+  };
+  while (next())
+  {
+    if (line == "[MasterProjector]" && next())
+    {
+      result.Master = std::atoi(line.c_str());
+    }
+    else if (line.rfind("[Projector", 0) == 0)
+    {
+      Grid g;
+      std::vector<int> head;
+      for (int k = 0; k < 11 && next(); ++k)
+      {
+        head.push_back(std::atoi(line.c_str()));
+      }
+      if (head.size() < 11)
+      {
+        break;
+      }
+      g.Direction = head[0];
+      g.Columns = head[1];
+      g.Rows = head[2];
+      g.Width = head[3];
+      g.Height = head[4];
+      for (int k = 0; k < g.Columns * g.Rows && next(); ++k)
+      {
+        std::istringstream values(line);
+        double x = 0, y = 0;
+        values >> x >> y;
+        g.X.push_back(x);
+        g.Y.push_back(y);
+      }
+      result.Sections.push_back(g);
+    }
+  }
+  return result;
+}
+
+// The block as the simulated projector received it (points column by
+// column, all x then all y).
+Grid FromBlock(std::vector<uint8_t> const &block, Grid const &shape)
+{
+  Grid g = shape;
+  size_t const n = size_t(g.Columns) * size_t(g.Rows);
+  g.X.assign(n, 0);
+  g.Y.assign(n, 0);
+  for (int i = 0; i < g.Columns; ++i)
+  {
+    for (int j = 0; j < g.Rows; ++j)
+    {
+      size_t const at = BlockPoints + 4 * (size_t(i) * size_t(g.Rows) + size_t(j));
+      g.X[size_t(j) * g.Columns + size_t(i)] = BeFloat(block, at);
+      g.Y[size_t(j) * g.Columns + size_t(i)] = BeFloat(block, at + 4 * n);
+    }
+  }
+  return g;
+}
+
+// The projector's model of its correction: panel position u (pixel edges,
+// 0 .. width) shows the input picture's point P(u), bilinear between the
+// grid's nodes at width * i / (c - 1). Finds u for an input point c over
+// the cells whose four corners are defined; false where none holds it.
+bool PanelPointOf(Grid const &g, double cx, double cy, double &ux, double &uy)
+{
+  double const sx = double(g.Width) / (g.Columns - 1);
+  double const sy = double(g.Height) / (g.Rows - 1);
+  auto defined = [&](double v, double limit)
+  { return std::isfinite(v) && std::fabs(v) < 10 * limit; };
+  for (int j = 0; j + 1 < g.Rows; ++j)
+  {
+    for (int i = 0; i + 1 < g.Columns; ++i)
+    {
+      double const ax = g.x(i, j), ay = g.y(i, j), bx = g.x(i + 1, j), by = g.y(i + 1, j);
+      double const cx0 = g.x(i, j + 1), cy0 = g.y(i, j + 1), dx = g.x(i + 1, j + 1),
+                   dy = g.y(i + 1, j + 1);
+      if (!defined(ax, g.Width) || !defined(bx, g.Width) || !defined(cx0, g.Width) ||
+          !defined(dx, g.Width) || !defined(ay, g.Height) || !defined(by, g.Height) ||
+          !defined(cy0, g.Height) || !defined(dy, g.Height))
+      {
+        continue;
+      }
+      if (cx < std::min({ax, bx, cx0, dx}) - 1e-9 || cx > std::max({ax, bx, cx0, dx}) + 1e-9 ||
+          cy < std::min({ay, by, cy0, dy}) - 1e-9 || cy > std::max({ay, by, cy0, dy}) + 1e-9)
+      {
+        continue;
+      }
+      double s = 0.5, t = 0.5;
+      for (int k = 0; k < 20; ++k)
+      {
+        double const px =
+            (1 - s) * (1 - t) * ax + s * (1 - t) * bx + (1 - s) * t * cx0 + s * t * dx;
+        double const py =
+            (1 - s) * (1 - t) * ay + s * (1 - t) * by + (1 - s) * t * cy0 + s * t * dy;
+        double const xs = (1 - t) * (bx - ax) + t * (dx - cx0);
+        double const ys = (1 - t) * (by - ay) + t * (dy - cy0);
+        double const xt = (1 - s) * (cx0 - ax) + s * (dx - bx);
+        double const yt = (1 - s) * (cy0 - ay) + s * (dy - by);
+        double const det = xs * yt - xt * ys;
+        if (std::fabs(det) < 1e-12)
+        {
+          break;
+        }
+        double const ex = cx - px, ey = cy - py;
+        s += (ex * yt - xt * ey) / det;
+        t += (xs * ey - ex * ys) / det;
+      }
+      if (s >= -1e-6 && s <= 1 + 1e-6 && t >= -1e-6 && t <= 1 + 1e-6)
+      {
+        ux = (i + s) * sx;
+        uy = (j + t) * sy;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The simulator's own geometry of the stacked wall, in this process: the
+// scene the engine's camera photographs.
+class Truth
+{
+public:
+  Truth()
+      : m_Settings("SimulatedScene = FlatWall\nSimulatedFlatWallLayout = Stacked\n"
+                   "FakeDisplayNumComponentDisplay = " +
+                   std::to_string(Projectors) +
+                   "\nNumMonitorPerRow = " + std::to_string(Projectors) +
+                   "\nFakeDisplayComponentWidth = " + std::to_string(PanelWidth) +
+                   "\nFakeDisplayComponentHeight = " + std::to_string(PanelHeight) + "\n")
+  {
+    EXPECT_EQ(m_Display->Initialize(nullptr), 0);
+    m_Simulator->SetSimulatorDisplay(m_Display.Get());
+    auto list = kvx::MakeNew<kvx::DataArrayOfObjects<kvx::Camera>>();
+    list->SetNumElements(1);
+    list->Allocate();
+    m_Group->SetCameras(list.Get());
+    EXPECT_EQ(m_Group->Initialize(), 0);
+    kvx::SimulatorCameraGroup::SetUpdateFunction(kvx::Simulator::TakePicture, m_Simulator.Get());
+    EXPECT_EQ(m_Group->Update(), 0);
+  }
+  ~Truth() { kvx::SimulatorCameraGroup::SetUpdateFunction(nullptr, nullptr); }
+
+  // Projector k's panel point u (pixel edges) seen in projector 0's pixels
+  // (edges): the same place on the wall.
+  bool InFirst(int k, double ux, double uy, double &qx, double &qy) const
+  {
+    kvx::Vector2 camera;
+    kvx::Vector2 first;
+    if (!m_Simulator->MapProjectorPixelToCamera(
+            k, 0, kvx::Vector2(float(ux - 0.5), float(uy - 0.5)), camera) ||
+        !m_Simulator->MapCameraPixelToProjector(0, 0, camera, first))
+    {
+      return false;
+    }
+    qx = first.Getx() + 0.5;
+    qy = first.Gety() + 0.5;
+    return true;
+  }
+
+private:
+  kvx::testing::ScopedSettings m_Settings;
+  kvx::SmartPointer<kvx::SimulatorDisplay> m_Display = kvx::MakeNew<kvx::SimulatorDisplay>();
+  kvx::SmartPointer<kvx::Simulator3D> m_Simulator = kvx::MakeNew<kvx::Simulator3D>();
+  kvx::SmartPointer<kvx::SimulatorCameraGroup> m_Group = kvx::MakeNew<kvx::SimulatorCameraGroup>();
+};
+
+struct Coincidence
+{
+  int Points = 0;
+  double Max = 0;
+  double Rms = 0;
+};
+
+// For every input point of the common region (a 2-pixel lattice), where
+// each corrected projector shows it on the wall, against the first
+// projector, in projector pixels. A projector without a grid shows its
+// input unchanged.
+Coincidence Measure(Truth const &truth, std::vector<Grid const *> const &grids)
+{
+  Coincidence c;
+  double sum = 0;
+  for (double cy = 1; cy < PanelHeight; cy += 2)
+  {
+    for (double cx = 1; cx < PanelWidth; cx += 2)
+    {
+      std::vector<double> qx(grids.size()), qy(grids.size());
+      bool common = true;
+      for (size_t k = 0; k < grids.size() && common; ++k)
+      {
+        double ux = cx, uy = cy;
+        common = (!grids[k] || PanelPointOf(*grids[k], cx, cy, ux, uy)) && ux >= 0 &&
+                 ux <= PanelWidth && uy >= 0 && uy <= PanelHeight &&
+                 truth.InFirst(int(k), ux, uy, qx[k], qy[k]);
+      }
+      if (!common)
+      {
+        continue;
+      }
+      for (size_t k = 1; k < grids.size(); ++k)
+      {
+        double const d = std::hypot(qx[k] - qx[0], qy[k] - qy[0]);
+        c.Max = std::max(c.Max, d);
+        sum += d * d;
+        ++c.Points;
+      }
+    }
+  }
+  c.Rms = c.Points ? std::sqrt(sum / c.Points) : 0;
+  return c;
+}
+
+// Runs `fault` once projector `n` has shown `pictures` calibration
+// pictures: a fault in the middle of the engine's run.
+class FaultMidRun
+{
+public:
+  FaultMidRun(kvx::projsim::SimulatorServer &server, int n, int pictures,
+              std::function<void()> fault)
+      : m_Thread(
+            [this, &server, n, pictures, fault]
+            {
+              while (!m_Stop)
+              {
+                int shown = 0;
+                server.With(n, [&shown](SimulatedProjector &p) { shown = p.ShownPictures; });
+                if (shown >= pictures)
+                {
+                  fault();
+                  Happened = true;
+                  return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+            })
+  {
+  }
+  ~FaultMidRun()
+  {
+    m_Stop = true;
+    m_Thread.join();
+  }
+  FaultMidRun(FaultMidRun const &) = delete;
+  FaultMidRun &operator=(FaultMidRun const &) = delete;
+
+  std::atomic<bool> Happened{false};
+
+private:
+  std::atomic<bool> m_Stop{false};
+  std::thread m_Thread;
+};
+
+class StackingRoad : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    test::Application();
+    Settings() = SettingsRecord();
+    MainWindow() = MainWindowState();
+    StackData() = StackDataRecord();
+    std::string const pictures = m_Scratch.File("pictures");
+    std::string const layOut = std::string("bash ") + KVX_LAY_OUT_STACKING + " " + KVX_BIN_DIR +
+                               " " + m_Scratch.Path() + " " + pictures + " " +
+                               std::to_string(PanelWidth) + " " + std::to_string(PanelHeight);
+    ASSERT_EQ(std::system(layOut.c_str()), 0) << layOut;
+    m_Scratch.Write("Profile.ini", "[Header Info]\r\nMagicCode=258-0017-686-1-5F\r\n"
+                                   "[Camera]\r\nCameraCount=1\r\nCamera1=Simulator\r\n"
+                                   "RegString1=Simulator\r\n"
+                                   "[Models]\r\n210402=VX-SIM\r\n"
+                                   "[VX-SIM Functions]\r\nSetSourceDisplay=True\r\n"
+                                   "SetScreenType=3\r\n");
+    ASSERT_EQ(LoadCameraProfile(false, true), 0);
+    ASSERT_EQ(LoadModelProfile(false, true), 0);
+    Settings().AckTimeOut = 1000;
+    Settings().CameraType = 1;
+    Settings().DrawWaitDefault = DrawWait;
+    CreateDirectoryPath(ResultFilePath());
+
+    kvx::projsim::SimulatorOptions options;
+    options.Projectors = Projectors;
+    options.FirstAddress = "127.0.0.2";
+    options.Port = 0;
+    options.PictureFolder = pictures;
+    m_Server = std::make_unique<kvx::projsim::SimulatorServer>(options);
+    std::string error;
+    ASSERT_TRUE(m_Server->Start(&error)) << error;
+    for (int n = 0; n < Projectors; ++n)
+    {
+      m_Server->With(n,
+                     [](SimulatedProjector &p)
+                     {
+                       p.PanelWidth = PanelWidth;
+                       p.PanelHeight = PanelHeight;
+                       p.ScreenType = 3;
+                       p.CorrectionMode = 0;
+                       p.SourceDisplay = 1;
+                       p.InputTerminal = 6;
+                     });
+    }
+    Search();
+  }
+
+  // The search of 127.0.0.2-.4, as the front end's search form does it:
+  // each projector found becomes a row.
+  void Search()
+  {
+    kvx::projsim::SearchResponderOptions options;
+    options.Projectors = Projectors;
+    options.FirstAddress = "127.0.0.2";
+    options.Port = 0;
+    kvx::projsim::SearchResponder responder(options);
+    std::string error;
+    ASSERT_TRUE(responder.Start(&error)) << error;
+    namespace ls = kvx::lanscout::test;
+    LanscoutSettings settings = ls::Settings();
+    LanscoutHandle search = LanscoutCreate(&settings);
+    ASSERT_NE(search, nullptr);
+    std::vector<ProjectorSearchTarget> targets = {
+        ls::Target("127.0.0.2", responder.Port(), "127.0.0.4")};
+    std::set<std::string> addresses;
+    // Each search waits 200 ms for the replies; a loaded machine may need
+    // another.
+    for (int attempt = 0; attempt < 10 && addresses.size() < 3; ++attempt)
+    {
+      ls::ResetCollector();
+      ProjectorSearchJob job = ls::Job(LANSCOUT_KIND_RANGE, targets, 200, 0);
+      ASSERT_EQ(LanscoutStart(search, &job), 1);
+      for (auto const &r : ls::WaitForEnds(1).Results)
+      {
+        // The record's address text (16 bytes at 32).
+        char const *text = reinterpret_cast<char const *>(r.data()) + 32;
+        addresses.insert(std::string(text, strnlen(text, 16)));
+      }
+    }
+    EXPECT_EQ(LanscoutDestroy(search), 1);
+    ASSERT_EQ(addresses, (std::set<std::string>{"127.0.0.2", "127.0.0.3", "127.0.0.4"}));
+    int n = 0;
+    for (std::string const &address : addresses)
+    {
+      Settings().Rows[size_t(n)].IPAddress = address;
+      Settings().Rows[size_t(n)].LANPort = std::to_string(m_Server->Port());
+      ++n;
+    }
+  }
+
+  SimulatedProjector Projector(int n)
+  {
+    SimulatedProjector copy;
+    m_Server->With(n, [&copy](SimulatedProjector &p) { copy = p; });
+    return copy;
+  }
+
+  // The whole road with the chosen boundary: 0 and the blocks' checks.
+  void RunAndCheck(int boundary)
+  {
+    MainWindow().BoundaryChoice = int16_t(boundary);
+    m_Services.Boxes.Answers = {AnswerOk};
+    auto const start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunStackingCorrection(), 0);
+    double const seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("The road with image boundary %d took %.1f s\n", boundary, seconds);
+    EXPECT_EQ(ReadLastError(), 0);
+    EXPECT_EQ(ReadLastErrorMessage(), "");
+    ResultFile const result = ReadResult(ResultFilePath());
+    ASSERT_EQ(result.Sections.size(), size_t(Projectors));
+    EXPECT_EQ(result.Master, boundary == 1 ? 1 : 0);
+    std::vector<Grid> received(Projectors);
+    std::vector<Grid const *> corrected(Projectors, nullptr);
+    for (int n = 0; n < Projectors; ++n)
+    {
+      SCOPED_TRACE(n);
+      SimulatedProjector const p = Projector(n);
+      Grid const &section = result.Sections[size_t(n)];
+      EXPECT_EQ(section.Direction, 1);
+      EXPECT_EQ(section.Columns, 17);
+      EXPECT_EQ(section.Rows, 13);
+      EXPECT_EQ(section.Width, PanelWidth);
+      EXPECT_EQ(section.Height, PanelHeight);
+      // Every calibration picture went through the projectors' viewer.
+      std::printf("Projector %d showed %d pictures\n", n + 1, p.ShownPictures);
+      EXPECT_GT(p.ShownPictures, 3);
+      EXPECT_EQ(p.SourceDisplay, 1);
+      EXPECT_EQ(p.InputTerminal, 6);
+      if (boundary == 1 && n + 1 == result.Master)
+      {
+        EXPECT_EQ(p.BlocksReceived, 0);
+        continue;
+      }
+      ASSERT_EQ(p.BlocksReceived, 1);
+      ASSERT_TRUE(p.LastBlock.Valid) << p.LastBlock.Problem;
+      received[size_t(n)] = FromBlock(p.LastBlock.Block, section);
+      for (size_t k = 0; k < section.X.size(); ++k)
+      {
+        ASSERT_EQ(received[size_t(n)].X[k], double(float(section.X[k]))) << k;
+        ASSERT_EQ(received[size_t(n)].Y[k], double(float(section.Y[k]))) << k;
+      }
+      corrected[size_t(n)] = &received[size_t(n)];
+    }
+    Truth truth;
+    Coincidence const before = Measure(truth, std::vector<Grid const *>(Projectors, nullptr));
+    Coincidence const after = Measure(truth, corrected);
+    std::printf("Image boundary %d: uncorrected the projectors differ by up to %.2f px (RMS "
+                "%.2f), corrected by up to %.3f px (RMS %.3f) over %d points\n",
+                boundary, before.Max, before.Rms, after.Max, after.Rms, after.Points);
+    EXPECT_GT(before.Max, 10);
+    EXPECT_GT(after.Points, 1000);
+    EXPECT_LT(after.Max, 1.0);
+    EXPECT_LT(after.Rms, 0.3);
+  }
+
+  test::ScratchFolder m_Scratch;
+  test::CatalogInUse m_Catalog;
+  ScriptedFormServices m_Services;
+  test::ProgramFolderInUse m_Folder{m_Scratch, ""};
+  std::unique_ptr<kvx::projsim::SimulatorServer> m_Server;
+};
+
+TEST_F(StackingRoad, TheMasterProjectorsBoundaryCorrectsTheOthersOntoIt)
+{
+  RunAndCheck(1);
+}
+
+TEST_F(StackingRoad, TheAutomaticBoundaryCorrectsEveryProjector)
+{
+  RunAndCheck(2);
+}
+
+// Under a desktop (its own CTest entry runs it under Xvfb), the launcher
+// started as the front end starts it for a computer display as master
+// (without -NoMainWindowVisible) draws in a Java frame.
+TEST_F(StackingRoad, TheLauncherUnderADesktopShowsTheJavaFrame)
+{
+  if (std::getenv("DISPLAY") == nullptr)
+  {
+    GTEST_SKIP() << "needs an X display: runs as StackingRoad.UnderADesktop";
+  }
+  RunAndCheck(2);
+  std::string const launcher = m_Scratch.File(LauncherFile);
+  std::string const output = m_Scratch.File("launcher.out");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  char const *argv[] = {launcher.c_str(), "/E", nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char **>(argv), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  std::string const text = m_Scratch.Read("launcher.out");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+  EXPECT_NE(text.find("shown in a window (drawable 0x"), std::string::npos) << text;
+  EXPECT_NE(text.find("done"), std::string::npos) << text;
+}
+
+TEST_F(StackingRoad, AConnectionDroppedMidRunIsRecovered)
+{
+  FaultMidRun fault(*m_Server, 1, 2, [this] { m_Server->ResetNextFrames(1, 1); });
+  RunAndCheck(2);
+  EXPECT_TRUE(fault.Happened);
+  EXPECT_EQ(m_Server->Count(1, "reset"), 1);
+}
+
+TEST_F(StackingRoad, AProjectorRefusingEveryConnectionMidRunEndsTheRunWithTheEnginesError)
+{
+  MainWindow().BoundaryChoice = 2;
+  m_Services.Boxes.Answers = {AnswerOk};
+  int32_t code = 0;
+  {
+    FaultMidRun fault(*m_Server, 1, 2, [this] { m_Server->SetRefusing(1, true); });
+    code = RunStackingCorrection();
+    EXPECT_TRUE(fault.Happened);
+  }
+  // The launcher ended non-zero, which the engine's run gives as -9999
+  // without a message of its own; the restore then cannot reach the
+  // refusing projector: -2011, told by the connection's message.
+  EXPECT_EQ(code, -2011);
+  ASSERT_EQ(m_Services.Boxes.Shown.size(), 1u);
+  EXPECT_EQ(m_Services.Boxes.Shown[0].Text, "Failure in the address assignment of the socket.");
+  // The engine's code (a custom text, 205) and its text came back.
+  EXPECT_EQ(ReadLastError(), 32768 + 205);
+  EXPECT_EQ(ReadLastErrorMessage().rfind("Error Writing Image VYR Projector:127.0.0.3:2", 0), 0u)
+      << ReadLastErrorMessage();
+  EXPECT_EQ(Projector(0).SourceDisplay, 1);
+  for (int n = 0; n < Projectors; ++n)
+  {
+    EXPECT_EQ(Projector(n).BlocksReceived, 0) << n;
+  }
+}
+} // namespace
