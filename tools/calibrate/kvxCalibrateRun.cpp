@@ -5,6 +5,7 @@
 #include "kvxCalibrateTruthReport.h"
 #include "kvxCalibrationSequence.h"
 #include "kvxCameraCollectedInfo.h"
+#include "kvxCameraToScreenTransform.h"
 #include "kvxChooser.h"
 #include "kvxClassInitializer.h"
 #include "kvxClock.h"
@@ -148,10 +149,20 @@ int Run::Execute()
   }
 
   m_Sequence = CalibrationSequence::New();
-  // As the front end does before a run: with the ratio's boundary the
-  // screen region takes the handed-over ratio.
-  if (VYRKXConfiguration::GetImageBoundaryType() == 3 && VYRKXConfiguration::GetRatioHeight() > 0 &&
-      m_Sequence->GetScreenRegion())
+  // As the front end does before a run: with the master projector's
+  // boundary the screen region is that projector's rectangle; with the
+  // ratio's boundary the screen region takes the handed-over ratio.
+  if (VYRKXConfiguration::GetImageBoundaryType() == 1 && m_Sequence->GetScreenRegion())
+  {
+    m_Sequence->GetScreenRegion()->SetProjectorToFill(VYRKXConfiguration::GetMasterProjector());
+    if (m_Sequence->GetCameraToScreenTransform())
+    {
+      m_Sequence->GetCameraToScreenTransform()->SetTransformType(
+          CameraToScreenTransform::TransUseProjectorToMatch);
+    }
+  }
+  else if (VYRKXConfiguration::GetImageBoundaryType() == 3 &&
+           VYRKXConfiguration::GetRatioHeight() > 0 && m_Sequence->GetScreenRegion())
   {
     m_Sequence->GetScreenRegion()->SetRatio(
         static_cast<float>(VYRKXConfiguration::GetRatioWidth()) /
