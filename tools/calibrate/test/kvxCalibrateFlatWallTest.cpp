@@ -150,7 +150,10 @@ TEST(KvxCalibrateFlatWall, TheTypicalSequenceRunsEveryPhotometricStepAndWritesEv
 }
 
 // The edge-blend correction brightens overlaps that the blend leaves too
-// dark: projectors whose response is steeper than the blend assumes.
+// dark: projectors whose response is steeper than the blend assumes. The
+// bicubic surface it may fit to the overlap alphas at the end is off here:
+// a blend ramp is no bicubic, and the fit alone moves most of the overlap
+// out of the 3 % band (29 % within it, against 96 % without the fit).
 TEST(KvxCalibrateFlatWall, TheEdgeBlendCorrectionBrightensTooDarkOverlaps)
 {
   kvx::testing::ScratchDir scratch;
@@ -159,7 +162,8 @@ TEST(KvxCalibrateFlatWall, TheEdgeBlendCorrectionBrightensTooDarkOverlaps)
   // Uncorrected, these overlaps show 0.92 of the cross-fade (median).
   kvx::testing::WriteFile(settings, FlatWall + Photometric +
                                         "FakeDisplayNumComponentDisplay = 2\nNumMonitorPerRow = 2\n"
-                                        "SimulatedProjectorGamma = 2.8\nCorrectIntensities = 1\n");
+                                        "SimulatedProjectorGamma = 2.8\nCorrectIntensities = 1\n"
+                                        "SmoothAlphas = 0\n");
   std::string out;
   ASSERT_EQ(RunFlat(scratch, {"--settings", settings, folder.string()}, out), 0) << out;
   std::vector<double> const o = Figures(
@@ -169,7 +173,7 @@ TEST(KvxCalibrateFlatWall, TheEdgeBlendCorrectionBrightensTooDarkOverlaps)
   ASSERT_EQ(o.size(), 4u) << out;
   EXPECT_GT(o[0], 0.97) << out;
   EXPECT_LT(o[0], 1.03) << out;
-  EXPECT_GT(o[3], 50.0) << out;
+  EXPECT_GT(o[3], 90.0) << out;
 }
 
 // The colour capture with the colour balance: its colour tables, every
