@@ -7,6 +7,7 @@
 #include "kvxScriptedFormServices.h"
 #include "kvxSearchDll.h"
 #include "kvxSearchResponder.h"
+#include "kvxSelectionDialogHand.h"
 #include "kvxSettingsRecord.h"
 #include "kvxTandemtrimTestSupport.h"
 #include "kvxfrmLanscoutCallDlg.h"
@@ -20,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -31,40 +31,6 @@ namespace frontend
 {
 namespace
 {
-// The library's selection dialog while it is shown.
-QWidget *SelectionWindow()
-{
-  for (QWidget *top : QApplication::topLevelWidgets())
-  {
-    if (top->objectName() == "SelectionDialog" && top->isVisible())
-    {
-      return top;
-    }
-  }
-  return nullptr;
-}
-
-// A left click on a control, delivered to its window as the window system
-// delivers it (so a window that a modal one blocks does not get it).
-void Click(QWidget *control, QPoint at)
-{
-  QWidget *top = control->window();
-  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, control->mapTo(top, at));
-}
-
-void Click(QWidget *control)
-{
-  Click(control, control->rect().center());
-}
-
-// Ticks a projector's row: a click on its name, then the space bar.
-void Tick(QTreeWidget *rows, QTreeWidgetItem *row)
-{
-  QRect const place = rows->visualItemRect(row);
-  Click(rows->viewport(), QPoint(place.left() + rows->columnWidth(0) / 2, place.center().y()));
-  QTest::keyClick(rows->window()->windowHandle(), Qt::Key_Space);
-}
-
 class SearchSelectionDialogTest : public ::testing::Test
 {
 protected:
@@ -77,28 +43,14 @@ protected:
     SetProgramFolder(m_Scratch.Path());
     // The simulated projectors answer on the loopback connection.
     setenv("KVX_SEARCH_LOOPBACK", "1", 1);
-    std::string const path = m_Scratch.File(LanscoutFileName);
-    std::filesystem::create_symlink(KVX_LANSCOUT_LIBRARY, path);
-    m_Library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(m_Library, nullptr) << ::dlerror();
+    std::filesystem::create_symlink(KVX_LANSCOUT_LIBRARY, m_Scratch.File(LanscoutFileName));
   }
   void TearDown() override
   {
-    if (m_Library)
-    {
-      SetSearchPort(5320);
-      ::dlclose(m_Library);
-    }
+    test::SetSearchPort(m_Scratch.File(LanscoutFileName), 5320);
     unsetenv("KVX_SEARCH_LOOPBACK");
     Lanscout3::Unbind();
     SetProgramFolder("");
-  }
-
-  // The library searches this port (the process's own, so that test
-  // programs running side by side do not answer each other).
-  void SetSearchPort(int port)
-  {
-    reinterpret_cast<int (*)(int)>(::dlsym(m_Library, "ConnectSelectSetPort"))(port);
   }
 
   // kvx-projsim's search answer for each address, all on one port.
@@ -116,7 +68,7 @@ protected:
       std::string error;
       ASSERT_TRUE(m_Responders.back()->Start(&error)) << error;
     }
-    SetSearchPort(m_Responders.front()->Port());
+    test::SetSearchPort(m_Scratch.File(LanscoutFileName), m_Responders.front()->Port());
   }
 
   // Shows the host form; `operate` is called every 20 ms on the selection
@@ -129,7 +81,7 @@ protected:
     QObject::connect(&hand, &QTimer::timeout, &host,
                      [&operate]
                      {
-                       if (QWidget *dialog = SelectionWindow())
+                       if (QWidget *dialog = test::SelectionWindow())
                        {
                          operate(dialog);
                        }
@@ -157,48 +109,8 @@ protected:
   test::ScratchFolder m_Scratch;
   test::CatalogInUse m_Catalog;
   ScriptedFormServices m_Services;
-  void *m_Library = nullptr;
   std::vector<std::unique_ptr<projsim::SearchResponder>> m_Responders;
 };
-
-// The loopback connection chosen in the dialog, as the operator chooses
-// it; false while the search starts anew on it.
-bool OnLoopback(QWidget *dialog)
-{
-  auto *connections = dialog->findChild<QComboBox *>();
-  int const loopback = connections ? connections->findText("lo") : -1;
-  EXPECT_GE(loopback, 0) << "no loopback connection listed";
-  if (loopback < 0 || connections->currentIndex() == loopback)
-  {
-    return loopback >= 0;
-  }
-  connections->setCurrentIndex(loopback);
-  return false;
-}
-
-QTreeWidgetItem *RowOf(QTreeWidget *rows, std::string const &address)
-{
-  for (int i = 0; i < rows->topLevelItemCount(); ++i)
-  {
-    if (rows->topLevelItem(i)->text(1).toStdString() == address)
-    {
-      return rows->topLevelItem(i);
-    }
-  }
-  return nullptr;
-}
-
-QPushButton *ButtonOf(QWidget *dialog, QString const &caption)
-{
-  for (QPushButton *button : dialog->findChildren<QPushButton *>())
-  {
-    if (button->text() == caption)
-    {
-      return button;
-    }
-  }
-  return nullptr;
-}
 
 TEST_F(SearchSelectionDialogTest, TheProjectorsTickedInTheDialogFillTheRowsInAddressOrder)
 {
@@ -215,28 +127,22 @@ TEST_F(SearchSelectionDialogTest, TheProjectorsTickedInTheDialogFillTheRowsInAdd
       {
         auto *rows = dialog->findChild<QTreeWidget *>();
         ASSERT_NE(rows, nullptr);
-        if (!OnLoopback(dialog) || pressed || rows->topLevelItemCount() < 3)
+        if (!test::OnLoopback(dialog) || pressed || rows->topLevelItemCount() < 3)
         {
           return;
         }
         // The operator's keys go to the dialog, not to the hidden host form.
         active = QApplication::activeWindow() == dialog;
-        QTreeWidgetItem const *inUse = RowOf(rows, "127.0.0.4");
+        QTreeWidgetItem const *inUse = test::RowOf(rows, "127.0.0.4");
         ASSERT_NE(inUse, nullptr);
         inUseStatus = inUse->text(2).toStdString();
         EXPECT_EQ(inUse->checkState(0), Qt::Checked);
         for (std::string const address : {"127.0.0.30", "127.0.0.100"})
         {
-          ASSERT_NE(RowOf(rows, address), nullptr) << address;
-          ASSERT_EQ(RowOf(rows, address)->checkState(0), Qt::Unchecked) << address;
-          Tick(rows, RowOf(rows, address));
-          EXPECT_EQ(RowOf(rows, address)->checkState(0), Qt::Checked) << address;
+          ASSERT_NE(test::RowOf(rows, address), nullptr) << address;
+          EXPECT_EQ(test::RowOf(rows, address)->checkState(0), Qt::Unchecked) << address;
         }
-        QPushButton *connect = ButtonOf(dialog, "&Connect");
-        ASSERT_NE(connect, nullptr);
-        ASSERT_TRUE(connect->isEnabled());
-        pressed = true;
-        Click(connect);
+        pressed = test::TickAndConnect(dialog, {"127.0.0.4", "127.0.0.30", "127.0.0.100"});
       });
   EXPECT_TRUE(pressed) << "the dialog never listed the three projectors";
   EXPECT_TRUE(active);
@@ -249,7 +155,7 @@ TEST_F(SearchSelectionDialogTest, TheProjectorsTickedInTheDialogFillTheRowsInAdd
   EXPECT_EQ(Settings().Rows[2].ProjectorName, "PJ-100");
   EXPECT_EQ(Settings().ConnectionKind, 1);
   EXPECT_EQ(Search().Handle, nullptr);
-  EXPECT_EQ(SelectionWindow(), nullptr);
+  EXPECT_EQ(test::SelectionWindow(), nullptr);
   EXPECT_TRUE(m_Services.Boxes.Shown.empty());
 }
 
@@ -265,7 +171,7 @@ TEST_F(SearchSelectionDialogTest, ExitOrEscapeInTheDialogEndsTheSearchAndKeepsTh
         [&](QWidget *dialog)
         {
           auto *rows = dialog->findChild<QTreeWidget *>();
-          if (!OnLoopback(dialog) || left || rows->topLevelItemCount() < 1)
+          if (!test::OnLoopback(dialog) || left || rows->topLevelItemCount() < 1)
           {
             return;
           }
@@ -276,9 +182,9 @@ TEST_F(SearchSelectionDialogTest, ExitOrEscapeInTheDialogEndsTheSearchAndKeepsTh
           }
           else
           {
-            QPushButton *close = ButtonOf(dialog, "C&lose");
+            QPushButton *close = test::ButtonOf(dialog, "C&lose");
             ASSERT_NE(close, nullptr);
-            Click(close);
+            test::Click(close);
           }
         });
     EXPECT_TRUE(left) << escape;
@@ -287,7 +193,7 @@ TEST_F(SearchSelectionDialogTest, ExitOrEscapeInTheDialogEndsTheSearchAndKeepsTh
     EXPECT_EQ(Settings().Rows[0].IPAddress, "192.168.0.10") << escape;
     EXPECT_EQ(Settings().Rows[0].ProjectorName, "Kept") << escape;
     EXPECT_EQ(Search().Handle, nullptr) << escape;
-    EXPECT_EQ(SelectionWindow(), nullptr) << escape;
+    EXPECT_EQ(test::SelectionWindow(), nullptr) << escape;
   }
 }
 } // namespace
