@@ -93,8 +93,8 @@ void frmLanscoutCallDlg::Form_Load()
       Fail(why);
     }
     LanscoutFunctions const &f = Lanscout3::Functions();
-    search.Handle = f.Create(SearchCreateOptions, this, SearchLanguageCode(),
-                             adapter ? adapter->data() : nullptr);
+    search.Handle = f.Create(SearchCreateOptions, static_cast<QWidget *>(this),
+                             SearchLanguageCode(), adapter ? adapter->data() : nullptr);
     if (search.Handle == nullptr)
     {
       Fail();

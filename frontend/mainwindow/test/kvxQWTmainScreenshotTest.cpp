@@ -1,8 +1,9 @@
 // The program's main window on a real X server: start-up with a test
-// profile, two projectors of kvx-projsim found by the search and filled
-// into the rows, the window captured as a PNG. The capture runs in a child
-// process of this test program, which starts its Qt application on the X
-// server (the other tests' application is offscreen).
+// profile, the search's selection dialog of the search library listing the
+// two projectors of kvx-projsim, both ticked and connected there, the rows
+// filled with them, the dialog and the window captured as PNGs. The capture
+// runs in a child process of this test program, which starts its Qt
+// application on the X server (the other tests' application is offscreen).
 #include "kvxFormServices.h"
 #include "kvxHelmlinkBinding.h"
 #include "kvxLanscoutBinding.h"
@@ -10,23 +11,25 @@
 #include "kvxQWTmain.h"
 #include "kvxScriptedFormServices.h"
 #include "kvxSearchDll.h"
+#include "kvxSelectionDialogHand.h"
 #include "kvxSettingsRecord.h"
 #include "kvxStartUp.h"
 #include "kvxTandemtrimTestSupport.h"
 #include "kvxXvfbServer.h"
 
+#include <QDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -122,7 +125,9 @@ TEST(MainWindowScreenshot, TheProgramsWindowWithTwoSimulatedProjectors)
 
   std::filesystem::create_directories(KVX_TEST_OUTPUT_DIR);
   std::string const png = std::string(KVX_TEST_OUTPUT_DIR) + "/TandemtrimMainWindow.png";
+  std::string const selectionPng = std::string(KVX_TEST_OUTPUT_DIR) + "/TandemtrimSelection.png";
   std::filesystem::remove(png);
+  std::filesystem::remove(selectionPng);
   std::string const self = std::filesystem::read_symlink("/proc/self/exe").string();
   char const *child[] = {self.c_str(), "--gtest_filter=MainWindowScreenshotChild.*", nullptr};
   // On an X server Qt opens the session bus, whose library keeps what it
@@ -136,13 +141,12 @@ TEST(MainWindowScreenshot, TheProgramsWindowWithTwoSimulatedProjectors)
   setenv(ChildVariable, png.c_str(), 1);
   setenv("KVX_TEST_QPA_PLATFORM", "xcb", 1);
   setenv("KVX_SCREENSHOT_PORT", portText.c_str(), 1);
-  setenv("KVX_SCREENSHOT_TARGETS",
-         ("127.0.0.61:" + searchText + " 127.0.0.62:" + searchText).c_str(), 1);
+  setenv("KVX_SCREENSHOT_SEARCH_PORT", searchText.c_str(), 1);
   pid_t pid = 0;
   int const spawned =
       posix_spawn(&pid, child[0], nullptr, nullptr, const_cast<char **>(child), environ);
-  for (char const *name :
-       {ChildVariable, "KVX_TEST_QPA_PLATFORM", "KVX_SCREENSHOT_PORT", "KVX_SCREENSHOT_TARGETS"})
+  for (char const *name : {ChildVariable, "KVX_TEST_QPA_PLATFORM", "KVX_SCREENSHOT_PORT",
+                           "KVX_SCREENSHOT_SEARCH_PORT"})
   {
     unsetenv(name);
   }
@@ -162,6 +166,22 @@ TEST(MainWindowScreenshot, TheProgramsWindowWithTwoSimulatedProjectors)
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the window's checks failed (see the output above)";
   ASSERT_TRUE(std::filesystem::exists(png));
   EXPECT_GT(std::filesystem::file_size(png), 1000u);
+  ASSERT_TRUE(std::filesystem::exists(selectionPng));
+  EXPECT_GT(std::filesystem::file_size(selectionPng), 1000u);
+}
+
+// More than three colours in every second pixel of every second line.
+bool NotBlank(QImage const &image)
+{
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 2)
+  {
+    for (int x = 0; x < image.width(); x += 2)
+    {
+      colours.insert(image.pixel(x, y));
+    }
+  }
+  return colours.size() > 3;
 }
 
 // The child: runs only when the test above starts it.
@@ -184,14 +204,13 @@ TEST(MainWindowScreenshotChild, StartSearchAndCapture)
                                            "\r\nProfileVersion=2.10.5\r\n"
                                            "[Camera]\r\nCameraCount=1\r\nCamera1=Canon\r\n"
                                            "RegString1=Canon\r\n[Models]\r\n210402=VX-SIM\r\n");
-  fs::create_symlink(KVX_FAKE_LANSCOUT_LIBRARY, scratch.File("program/libLanscout3.so"));
+  fs::create_symlink(KVX_LANSCOUT_LIBRARY, scratch.File("program/libLanscout3.so"));
   fs::create_symlink(KVX_HELMLINK_LIBRARY, scratch.File("program/libHelmlink.so"));
-  void *fake = ::dlopen(scratch.File("program/libLanscout3.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(fake, nullptr);
-  reinterpret_cast<void (*)(char const *)>(::dlsym(fake, "FakeLanscoutScript"))(
-      (std::string("search ") + KVX_LANSCOUT_LIBRARY + " " + std::getenv("KVX_SCREENSHOT_TARGETS") +
-       "\nconnect\n")
-          .c_str());
+  // The simulated projectors answer on the loopback connection, on the
+  // search port of this run.
+  setenv("KVX_SEARCH_LOOPBACK", "1", 1);
+  test::SetSearchPort(scratch.File("program/libLanscout3.so"),
+                      std::atoi(std::getenv("KVX_SCREENSHOT_SEARCH_PORT")));
   SetProgramFolder(scratch.File("program"));
   setenv("KVX_TEMP_DIR", scratch.File("runtime").c_str(), 1);
   setenv("KVX_ASSUME_ADMIN", "1", 1);
@@ -212,7 +231,47 @@ TEST(MainWindowScreenshotChild, StartSearchAndCapture)
     QWTmain window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The operator's hand in the selection dialog: the loopback connection,
+    // then both projectors ticked and connected, the dialog captured first.
+    std::string const selectionPng =
+        (fs::path(png).parent_path() / "TandemtrimSelection.png").string();
+    bool connected = false;
+    QTimer hand;
+    hand.setInterval(20);
+    QObject::connect(&hand, &QTimer::timeout,
+                     [&]
+                     {
+                       QWidget *dialog = test::SelectionWindow();
+                       if (connected || dialog == nullptr || !test::OnLoopback(dialog))
+                       {
+                         return;
+                       }
+                       auto *rows = dialog->findChild<QTreeWidget *>();
+                       if (!test::RowOf(rows, "127.0.0.61") || !test::RowOf(rows, "127.0.0.62"))
+                       {
+                         return;
+                       }
+                       QImage const shot = dialog->screen()->grabWindow(dialog->winId()).toImage();
+                       EXPECT_TRUE(NotBlank(shot)) << "the captured selection dialog is blank";
+                       EXPECT_TRUE(shot.save(QString::fromStdString(selectionPng), "PNG"));
+                       connected = test::TickAndConnect(dialog, {"127.0.0.61", "127.0.0.62"});
+                     });
+    hand.start();
+    // At the latest the search ends as with Esc on the host form.
+    QTimer::singleShot(30000, &hand,
+                       []
+                       {
+                         for (QWidget *top : QApplication::topLevelWidgets())
+                         {
+                           if (top->objectName() == "frmLanscoutCallDlg" && top->isVisible())
+                           {
+                             static_cast<QDialog *>(top)->reject();
+                           }
+                         }
+                       });
     window.menu_opt_setting_Click();
+    hand.stop();
+    EXPECT_TRUE(connected) << "the selection dialog never listed both projectors";
     EXPECT_TRUE(Search().Connected);
     std::string rows[2];
     for (int r = 0; r < 2; ++r)
@@ -231,16 +290,8 @@ TEST(MainWindowScreenshotChild, StartSearchAndCapture)
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(shot.save(png, "PNG"));
     QImage const image = shot.toImage();
-    std::set<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2)
-    {
-      for (int x = 0; x < image.width(); x += 2)
-      {
-        colours.insert(image.pixel(x, y));
-      }
-    }
     EXPECT_GE(image.width(), 300);
-    EXPECT_GT(colours.size(), 3u) << "the captured window is blank";
+    EXPECT_TRUE(NotBlank(image)) << "the captured window is blank";
     for (std::string const &message :
          [&services]
          {

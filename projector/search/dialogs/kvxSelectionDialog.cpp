@@ -39,8 +39,8 @@ QString LoggedOnUser()
 }
 } // namespace
 
-SelectionDialog::SelectionDialog(SelectionObject *selection, uint32_t options)
-    : m_Selection(selection), m_Options(options),
+SelectionDialog::SelectionDialog(SelectionObject *selection, uint32_t options, QWidget *owner)
+    : QDialog(owner), m_Selection(selection), m_Options(options),
       m_Variant((options & SelectionEntries::OptionCompact) != 0 ? 19182
                 : (options & OptionLower) != 0                   ? 19184
                                                                  : 13010)
@@ -52,6 +52,7 @@ SelectionDialog::SelectionDialog(SelectionObject *selection, uint32_t options)
   };
   bool compact = m_Variant == 19182;
   bool lower = m_Variant == 19184;
+  setObjectName("SelectionDialog");
   setFont(LanscoutForms::DialogFont());
   setWindowTitle(caption(0));
   setModal(false);

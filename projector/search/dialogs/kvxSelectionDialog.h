@@ -6,7 +6,7 @@
 // one of option 0x80 and the one of option 0x2000. Connect checks the
 // password and the user name before the selection raises event 2000.
 //
-//   auto *dialog = new SelectionDialog(selection, options);  // GUI thread
+//   auto *dialog = new SelectionDialog(selection, options, owner);  // GUI thread
 //   dialog->Added(); ... dialog->Redraw(); ... dialog->deleteLater();
 #ifndef kvxSelectionDialog_h
 #define kvxSelectionDialog_h
@@ -30,7 +30,8 @@ class SelectionObject;
 class SelectionDialog : public QDialog
 {
 public:
-  SelectionDialog(SelectionObject *selection, uint32_t options);
+  // owner: the caller's window (null: none); the dialog is its child window.
+  SelectionDialog(SelectionObject *selection, uint32_t options, QWidget *owner = nullptr);
 
   // The selection's last entry is new: a row after the last one.
   void Added();

@@ -102,7 +102,9 @@ extern "C"
   LANSCOUT_API int ConnectSelectSetTimeout(int units);
   // The selection object (one at a time in a process). It lives on the thread
   // of the QCoreApplication, where its events reach the callback; with a
-  // QApplication it shows the selection dialog there.
+  // QApplication it shows the selection dialog there, as a child window of
+  // owner (the caller's QWidget, or null), so that it takes input while
+  // that window is modal.
   typedef int (*ConnectSelectCallbackFunction)(int event, int value, void *data, intptr_t wParam,
                                                intptr_t lParam);
   LANSCOUT_API void *ConnectSelectCreate(uint32_t options, void *owner, int language,

@@ -121,11 +121,13 @@ extern "C" int ConnectSelectSetApplication(void *, intptr_t value)
 extern "C" void *ConnectSelectCreate(uint32_t options, void *owner, int language,
                                      uint8_t const *adapter)
 {
-  (void)owner;
   kvx::lanscout::LanscoutStrings::SetLanguage(language);
   try
   {
     auto *selection = new kvx::lanscout::SelectionObject(options, adapter);
+    // A modal owner (the caller's host form) would otherwise block the dialog.
+    if (kvx::lanscout::LanscoutForms::WidgetsAvailable())
+      selection->SetOwner(static_cast<QWidget *>(owner));
     if (QCoreApplication::instance())
       selection->moveToThread(QCoreApplication::instance()->thread());
     return selection;

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -56,7 +57,8 @@ void AdapterList::SetIncludeLoopback(bool include)
 std::vector<AdapterRecord> AdapterList::List()
 {
   std::vector<AdapterRecord> adapters;
-  if (IncludeLoopback)
+  char const *loopback = std::getenv("KVX_SEARCH_LOOPBACK");
+  if (IncludeLoopback || (loopback && std::string(loopback) == "1"))
     adapters.push_back(Make("lo", "127.0.0.1", "255.0.0.0"));
   ifaddrs *all = nullptr;
   if (getifaddrs(&all) != 0)

@@ -3,7 +3,9 @@
 // from getifaddrs. Each is handed over as a 640-byte record of our own fixed
 // layout (callers treat it as opaque bytes): the description (the interface
 // name) at offset 8, the first address at 432 and its mask at 448, as
-// zero-terminated texts, the rest zero. A test setting adds 127.0.0.1/8.
+// zero-terminated texts, the rest zero. A test setting, or KVX_SEARCH_LOOPBACK=1
+// in the environment (to search simulated projectors on 127.0.0.x), adds
+// 127.0.0.1/8 first.
 //
 //   for (AdapterRecord const &a : AdapterList::List()) ... AdapterList::Address(a);
 #ifndef kvxAdapterList_h
@@ -34,7 +36,8 @@ public:
   static std::string Description(uint8_t const *record);
   static std::string Address(uint8_t const *record);
   static std::string Mask(uint8_t const *record);
-  // Test setting: the loopback adapter 127.0.0.1/8 is listed first.
+  // Test setting: the loopback adapter 127.0.0.1/8 is listed first (as with
+  // KVX_SEARCH_LOOPBACK=1).
   static void SetIncludeLoopback(bool include);
 };
 } // namespace lanscout

@@ -134,8 +134,29 @@ void SelectionObject::SetCheck(std::size_t index, int state)
 void SelectionObject::SetShown(bool shown)
 {
   visible_ = shown;
-  if (dialog_)
-    dialog_->setVisible(shown);
+  if (!dialog_)
+    return;
+  dialog_->setVisible(shown);
+  // The operator's keys go to the dialog, not to a window the caller shows
+  // in the same turn (the front end's hidden host form): it is activated
+  // once that is done.
+  if (shown)
+    QMetaObject::invokeMethod(
+        dialog_.data(),
+        [dialog = dialog_]
+        {
+          if (dialog && dialog->isVisible())
+          {
+            dialog->raise();
+            dialog->activateWindow();
+          }
+        },
+        Qt::QueuedConnection);
+}
+
+void SelectionObject::SetOwner(QWidget *owner)
+{
+  owner_ = owner;
 }
 
 int SelectionObject::Start(ConnectSelectCallback callback)
@@ -152,7 +173,7 @@ int SelectionObject::Start(ConnectSelectCallback callback)
   checks_.clear();
   if (LanscoutForms::WidgetsAvailable())
   {
-    dialog_ = new SelectionDialog(this, options_);
+    dialog_ = new SelectionDialog(this, options_, owner_.data());
     if (QScreen *screen = QGuiApplication::primaryScreen())
       dialog_->move(screen->availableGeometry().center() - dialog_->rect().center());
   }

@@ -10,6 +10,7 @@
 // marked busy holds every further action until Restart answers it.
 //
 //   auto *s = new SelectionObject(options, adapter);   // GUI thread
+//   s->SetOwner(ownerWidget);
 //   s->Start(callback); ... s->Connect({0, 2}, "user", "pass"); ... s->Destroy();
 #ifndef kvxSelectionObject_h
 #define kvxSelectionObject_h
@@ -20,6 +21,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -58,6 +60,9 @@ public:
   static int Timeout();
   static void SetTimeout(int units);
 
+  // The caller's window the dialog belongs to (null: none). The dialog is
+  // its child window, so it takes input while the caller's window is modal.
+  void SetOwner(QWidget *owner);
   int Start(ConnectSelectCallback callback);
   // Thread-safe: posted to the GUI thread.
   int Restart(int answer);
@@ -124,6 +129,7 @@ private:
   std::vector<std::pair<std::string, int>> remembered_;
   std::vector<std::string> lastList_;
   std::unique_ptr<ProjectorSearch> searches_[4];
+  QPointer<QWidget> owner_;
   QPointer<SelectionDialog> dialog_;
 };
 } // namespace lanscout
