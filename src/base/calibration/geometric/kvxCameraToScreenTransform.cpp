@@ -79,12 +79,12 @@ DataArray<float> *Coordinates(std::vector<float> const &values)
 // took over beyond it.
 float const FrameCornerInset = 0.01f;
 
-// Where the corner (x, y) of a projector's frame lies in the camera: the
+// Where the point (x, y) of a projector's frame lies in the camera: the
 // points of the mesh cell that holds it, bilinear between its nodes. The
 // mesh may reach beyond the frame, where the projector lights nothing; at a
 // node the node's own point. Unset when a node it needs is unmeasured.
-Vector2 FrameCornerInCamera(RectilinearConnectivityTriangleMesh const &mesh,
-                            DataArray<Vector2> const &working, float const &x, float const &y)
+Vector2 FramePointInCamera(RectilinearConnectivityTriangleMesh const &mesh,
+                           DataArray<Vector2> const &working, float const &x, float const &y)
 {
   int const nx = mesh.GetNumx();
   int const ny = mesh.GetNumy();
@@ -137,6 +137,50 @@ Vector2 FrameCornerInCamera(RectilinearConnectivityTriangleMesh const &mesh,
     }
   }
   return Vector2(sx, sy);
+}
+
+// The working mesh over the frame alone: a node beyond the frame, where the
+// projector lights nothing, takes the point at the frame's edge (a hair
+// inside); the others keep theirs. Null without a mesh or correspondences
+// of its size.
+TriangleMesh *FormLitMesh(ProjectorCalibrationBase const *data)
+{
+  RectilinearConnectivityTriangleMesh const *input = data ? data->GetInputSpaceMesh() : nullptr;
+  DataArray<Vector2> const *working =
+      data ? data->GetDeprecatedCameraSpaceCorrespondences() : nullptr;
+  if (!input || !working || working->GetNumElements() != unsigned(input->GetNumPoints()))
+  {
+    return nullptr;
+  }
+  std::vector<Vector2> points(working->GetDataPointer(),
+                              working->GetDataPointer() + working->GetNumElements());
+  Rectangle const frame = data->GetInputSpaceRange();
+  if (frame.IsInitialized())
+  {
+    float const x0 = frame.GetMinX() + FrameCornerInset;
+    float const x1 = frame.GetMaxX() - FrameCornerInset;
+    float const y0 = frame.GetMinY() + FrameCornerInset;
+    float const y1 = frame.GetMaxY() - FrameCornerInset;
+    for (int k = 0; k < input->GetNumPoints(); ++k)
+    {
+      Vector2 const q = input->GetPoint(k);
+      if (q.Getx() >= frame.GetMinX() && q.Getx() <= frame.GetMaxX() &&
+          q.Gety() >= frame.GetMinY() && q.Gety() <= frame.GetMaxY())
+      {
+        continue;
+      }
+      Vector2 const edge = FramePointInCamera(*input, *working, std::clamp(q.Getx(), x0, x1),
+                                              std::clamp(q.Gety(), y0, y1));
+      if (edge.IsInitialized())
+      {
+        points[size_t(k)] = edge;
+      }
+    }
+  }
+  TriangleMesh *mesh = TriangleMesh::New();
+  mesh->Copy(input);
+  mesh->OverWritePoints(points.data());
+  return mesh;
 }
 } // namespace
 
@@ -549,7 +593,7 @@ int CameraToScreenTransform::FindRatioFillRegion()
   std::vector<TriangleMesh *> meshes;
   for (int p = 0; p < m_NumProjector; ++p)
   {
-    held.push_back(SmartPointer<TriangleMesh>::Take(FormWorkingMesh(m_ProjectorCalibration[p])));
+    held.push_back(SmartPointer<TriangleMesh>::Take(FormLitMesh(m_ProjectorCalibration[p])));
     if (!held.back())
     {
       return kvxCustomErrorMacro(
@@ -736,7 +780,7 @@ void CameraToScreenTransform::GetCornersFromCornersOfInputSpace()
       Vector2 q;
       if (frame.IsInitialized())
       {
-        q = FrameCornerInCamera(
+        q = FramePointInCamera(
             *mesh, *working,
             corner % 2 ? frame.GetMaxX() - FrameCornerInset : frame.GetMinX() + FrameCornerInset,
             corner / 2 ? frame.GetMaxY() - FrameCornerInset : frame.GetMinY() + FrameCornerInset);

@@ -295,6 +295,25 @@ TEST_F(RigTransform, RatioTypeFillsARectangleWithoutAWarp)
   EXPECT_EQ(transform->Update(), 74);
 }
 
+TEST_F(RigTransform, RatioRectangleStaysOnTheLitAreaWhereverTheCorrespondencesEnd)
+{
+  // The rectangle of the ratio is fitted to what the projectors light, not
+  // to the correspondences continued beyond their frames.
+  kvx::Rectangle screen[2];
+  for (int m = 0; m < 2; ++m)
+  {
+    Fresh(m ? 8 : 0);
+    region->SetRatio(4.0f / 3.0f);
+    transform->SetTransformType(CameraToScreenTransform::TransUseRatio);
+    ASSERT_EQ(transform->Update(), 0) << log.Text();
+    screen[m] = region->GetScreenSpaceRec();
+  }
+  EXPECT_NEAR(screen[1].GetMinX(), screen[0].GetMinX(), 1.0f);
+  EXPECT_NEAR(screen[1].GetMaxX(), screen[0].GetMaxX(), 1.0f);
+  EXPECT_NEAR(screen[1].GetMinY(), screen[0].GetMinY(), 1.0f);
+  EXPECT_NEAR(screen[1].GetMaxY(), screen[0].GetMaxY(), 1.0f);
+}
+
 TEST_F(RigTransform, OtherTypesGoToTheMultiCameraPath)
 {
   struct
