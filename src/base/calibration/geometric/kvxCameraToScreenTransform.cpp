@@ -22,6 +22,7 @@
 #include "kvxSmartPointer.h"
 #include "kvxSpatialConnectivity.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -70,6 +71,116 @@ DataArray<float> *Coordinates(std::vector<float> const &values)
   }
   std::copy(values.begin(), values.end(), c->GetDataPointer());
   return c;
+}
+
+// The lit area's corners are taken this far (input pixels) inside the frame:
+// a content rectangle on the frame's very edge crosses it here and there by
+// rounding, and the mesh then cuts that outer side as if another projector
+// took over beyond it.
+float const FrameCornerInset = 0.01f;
+
+// Where the point (x, y) of a projector's frame lies in the camera: the
+// points of the mesh cell that holds it, bilinear between its nodes. The
+// mesh may reach beyond the frame, where the projector lights nothing; at a
+// node the node's own point. Unset when a node it needs is unmeasured.
+Vector2 FramePointInCamera(RectilinearConnectivityTriangleMesh const &mesh,
+                           DataArray<Vector2> const &working, float const &x, float const &y)
+{
+  int const nx = mesh.GetNumx();
+  int const ny = mesh.GetNumy();
+  if (nx < 1 || ny < 1 || working.GetNumElements() < unsigned(nx * ny))
+  {
+    return Vector2();
+  }
+  // The node line k at or before v and the share t of the way to line k + 1.
+  auto bracket = [](int const &n, auto const &line, float const &v, int &k, float &t)
+  {
+    k = 0;
+    t = 0.0f;
+    if (n < 2)
+    {
+      return;
+    }
+    while (k + 2 < n && line(k + 1) < v)
+    {
+      ++k;
+    }
+    float const step = line(k + 1) - line(k);
+    t = step > 0.0f ? std::clamp((v - line(k)) / step, 0.0f, 1.0f) : 0.0f;
+  };
+  int i = 0;
+  int j = 0;
+  float tx = 0.0f;
+  float ty = 0.0f;
+  bracket(
+      nx, [&mesh](int const &k) { return mesh.GetPoint(k).Getx(); }, x, i, tx);
+  bracket(
+      ny, [&mesh, nx](int const &k) { return mesh.GetPoint(k * nx).Gety(); }, y, j, ty);
+  float sx = 0.0f;
+  float sy = 0.0f;
+  for (int b = 0; b < 2; ++b)
+  {
+    for (int a = 0; a < 2; ++a)
+    {
+      float const w = (a ? tx : 1.0f - tx) * (b ? ty : 1.0f - ty);
+      if (w == 0.0f)
+      {
+        continue;
+      }
+      Vector2 const q = working[unsigned(mesh.GetPointNum(i + a, j + b))];
+      if (!q.IsInitialized())
+      {
+        return Vector2();
+      }
+      sx += w * q.Getx();
+      sy += w * q.Gety();
+    }
+  }
+  return Vector2(sx, sy);
+}
+
+// The working mesh over the frame alone: a node beyond the frame, where the
+// projector lights nothing, takes the point at the frame's edge (a hair
+// inside); the others keep theirs. Null without a mesh or correspondences
+// of its size.
+TriangleMesh *FormLitMesh(ProjectorCalibrationBase const *data)
+{
+  RectilinearConnectivityTriangleMesh const *input = data ? data->GetInputSpaceMesh() : nullptr;
+  DataArray<Vector2> const *working =
+      data ? data->GetDeprecatedCameraSpaceCorrespondences() : nullptr;
+  if (!input || !working || working->GetNumElements() != unsigned(input->GetNumPoints()))
+  {
+    return nullptr;
+  }
+  std::vector<Vector2> points(working->GetDataPointer(),
+                              working->GetDataPointer() + working->GetNumElements());
+  Rectangle const frame = data->GetInputSpaceRange();
+  if (frame.IsInitialized())
+  {
+    float const x0 = frame.GetMinX() + FrameCornerInset;
+    float const x1 = frame.GetMaxX() - FrameCornerInset;
+    float const y0 = frame.GetMinY() + FrameCornerInset;
+    float const y1 = frame.GetMaxY() - FrameCornerInset;
+    for (int k = 0; k < input->GetNumPoints(); ++k)
+    {
+      Vector2 const q = input->GetPoint(k);
+      if (q.Getx() >= frame.GetMinX() && q.Getx() <= frame.GetMaxX() &&
+          q.Gety() >= frame.GetMinY() && q.Gety() <= frame.GetMaxY())
+      {
+        continue;
+      }
+      Vector2 const edge = FramePointInCamera(*input, *working, std::clamp(q.Getx(), x0, x1),
+                                              std::clamp(q.Gety(), y0, y1));
+      if (edge.IsInitialized())
+      {
+        points[size_t(k)] = edge;
+      }
+    }
+  }
+  TriangleMesh *mesh = TriangleMesh::New();
+  mesh->Copy(input);
+  mesh->OverWritePoints(points.data());
+  return mesh;
 }
 } // namespace
 
@@ -482,7 +593,7 @@ int CameraToScreenTransform::FindRatioFillRegion()
   std::vector<TriangleMesh *> meshes;
   for (int p = 0; p < m_NumProjector; ++p)
   {
-    held.push_back(SmartPointer<TriangleMesh>::Take(FormWorkingMesh(m_ProjectorCalibration[p])));
+    held.push_back(SmartPointer<TriangleMesh>::Take(FormLitMesh(m_ProjectorCalibration[p])));
     if (!held.back())
     {
       return kvxCustomErrorMacro(
@@ -660,14 +771,24 @@ void CameraToScreenTransform::GetCornersFromCornersOfInputSpace()
     }
     int const nx = mesh->GetNumx();
     int const ny = mesh->GetNumy();
-    int const corners[4] = {0, nx - 1, nx * (ny - 1), nx * ny - 1};
-    for (int const k : corners)
+    // The corners of the lit area are the frame's; the mesh's own corners lie
+    // beyond it when the correspondences are continued past the frame.
+    Rectangle const frame = data->GetInputSpaceRange();
+    int const nodes[4] = {0, nx - 1, nx * (ny - 1), nx * ny - 1};
+    for (int corner = 0; corner < 4; ++corner)
     {
-      if (k < 0 || unsigned(k) >= working->GetNumElements())
+      Vector2 q;
+      if (frame.IsInitialized())
       {
-        continue;
+        q = FramePointInCamera(
+            *mesh, *working,
+            corner % 2 ? frame.GetMaxX() - FrameCornerInset : frame.GetMinX() + FrameCornerInset,
+            corner / 2 ? frame.GetMaxY() - FrameCornerInset : frame.GetMinY() + FrameCornerInset);
       }
-      Vector2 const q = working->GetDataPointer()[k];
+      else if (nodes[corner] >= 0 && unsigned(nodes[corner]) < working->GetNumElements())
+      {
+        q = working->GetDataPointer()[nodes[corner]];
+      }
       // An unmeasured corner spot is no corner of the lit area.
       if (!q.IsInitialized())
       {

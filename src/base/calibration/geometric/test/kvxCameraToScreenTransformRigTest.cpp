@@ -105,8 +105,9 @@ protected:
     settings = std::make_unique<kvx::testing::ScopedSettings>("");
     Fresh();
   }
-  // Newly measured calibrations, a new flat screen region and transform.
-  void Fresh()
+  // Newly measured calibrations (their correspondences continued `margin`
+  // pixels beyond the frames), a new flat screen region and transform.
+  void Fresh(int margin = 0)
   {
     manager = kvx::MakeNew<kvx::GeometryCalibrationManager>();
     region = kvx::MakeNew<ScreenRegion>();
@@ -127,6 +128,7 @@ protected:
     convert->SetCameraGroup(rig.Group.Get());
     convert->SetAllProjectorCalibration(N, all);
     convert->ClassInitialize();
+    convert->SetFrameMargin(margin);
     ASSERT_EQ(convert->Update(), 0) << log.Text();
     region->SetScreenType(ScreenRegion::Flat);
     transform->SetScreenRegion(region);
@@ -185,6 +187,33 @@ TEST_F(RigTransform, EachTypeTakesItsPath)
     EXPECT_TRUE(InScreenSpace());
     EXPECT_TRUE(log.Contains("This will fail someday soon."));
   }
+}
+
+TEST_F(RigTransform, MeshCornersAreTheFramesCornersWhereverTheCorrespondencesEnd)
+{
+  // Correspondences continued beyond the frames reach screen the projectors
+  // do not light: the lit area's corners, and the screen rectangle, stay
+  // those of the frames.
+  kvx::OrderedQuadrilateral corners[2];
+  kvx::Rectangle screen[2];
+  for (int m = 0; m < 2; ++m)
+  {
+    Fresh(m ? 8 : 0);
+    ASSERT_EQ(all[0]->GetInputSpaceMesh()->GetPoint(0).Getx(), m ? -8.5f : -0.5f);
+    transform->SetTransformType(CameraToScreenTransform::TransKeystoneMeshCorners);
+    ASSERT_EQ(transform->Update(), 0) << log.Text();
+    corners[m] = transform->GetCameraSpaceCorners();
+    screen[m] = region->GetScreenSpaceRec();
+  }
+  for (int k = 0; k < 4; ++k)
+  {
+    EXPECT_NEAR(corners[1].GetPoint(k).Getx(), corners[0].GetPoint(k).Getx(), 0.05f) << k;
+    EXPECT_NEAR(corners[1].GetPoint(k).Gety(), corners[0].GetPoint(k).Gety(), 0.05f) << k;
+  }
+  EXPECT_NEAR(screen[1].GetMinX(), screen[0].GetMinX(), 0.05f);
+  EXPECT_NEAR(screen[1].GetMaxX(), screen[0].GetMaxX(), 0.05f);
+  EXPECT_NEAR(screen[1].GetMinY(), screen[0].GetMinY(), 0.05f);
+  EXPECT_NEAR(screen[1].GetMaxY(), screen[0].GetMaxY(), 0.05f);
 }
 
 TEST_F(RigTransform, UnknownTypeFailsAtOnce)
@@ -264,6 +293,25 @@ TEST_F(RigTransform, RatioTypeFillsARectangleWithoutAWarp)
   region->SetRatio(-1);
   transform->SetTransformType(CameraToScreenTransform::TransUseRatio);
   EXPECT_EQ(transform->Update(), 74);
+}
+
+TEST_F(RigTransform, RatioRectangleStaysOnTheLitAreaWhereverTheCorrespondencesEnd)
+{
+  // The rectangle of the ratio is fitted to what the projectors light, not
+  // to the correspondences continued beyond their frames.
+  kvx::Rectangle screen[2];
+  for (int m = 0; m < 2; ++m)
+  {
+    Fresh(m ? 8 : 0);
+    region->SetRatio(4.0f / 3.0f);
+    transform->SetTransformType(CameraToScreenTransform::TransUseRatio);
+    ASSERT_EQ(transform->Update(), 0) << log.Text();
+    screen[m] = region->GetScreenSpaceRec();
+  }
+  EXPECT_NEAR(screen[1].GetMinX(), screen[0].GetMinX(), 1.0f);
+  EXPECT_NEAR(screen[1].GetMaxX(), screen[0].GetMaxX(), 1.0f);
+  EXPECT_NEAR(screen[1].GetMinY(), screen[0].GetMinY(), 1.0f);
+  EXPECT_NEAR(screen[1].GetMaxY(), screen[0].GetMaxY(), 1.0f);
 }
 
 TEST_F(RigTransform, OtherTypesGoToTheMultiCameraPath)
