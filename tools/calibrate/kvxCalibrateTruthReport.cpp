@@ -285,30 +285,41 @@ Point2 FrameAt(Scene const &scene, WarpReading const &w, Point2 const &s)
   return frame;
 }
 
-// The screen point at which a locator's content point lies, taken
-// barycentrically.
-Point2 ScreenOf(Scene const &scene, TriangleLocator const &locator, double const &x,
-                double const &y)
-{
-  TriangleLocator::Hit hit;
-  return locator.Find(x, y, hit) ? TriangleLocator::Blend(hit, scene.Screen) : Point2();
-}
-
 // The screen point where projector p's content point belongs. For a
 // perspective mesh the barycentric answer is corrected until its own frame
 // point is the content point, each step taking the frame's difference back
-// through the barycentric inverse (close to the exact one's derivative).
+// through the affine map of the triangle first found (close to the exact
+// inverse's derivative, so two or three steps do).
 Point2 BelongsAt(Scene const &scene, Belonging const &b, std::vector<WarpReading> const &warps,
                  int const &p, Point2 const &content)
 {
-  TriangleLocator const &locator = b.Locators[static_cast<size_t>(p)];
-  Point2 s = ScreenOf(scene, locator, content.X, content.Y);
+  std::vector<Point2> const &frames = b.Contents[static_cast<size_t>(p)];
+  TriangleLocator::Hit hit;
+  if (!b.Locators[static_cast<size_t>(p)].Find(content.X, content.Y, hit))
+  {
+    return Point2();
+  }
+  Point2 s = TriangleLocator::Blend(hit, scene.Screen);
   WarpReading const &w = warps[static_cast<size_t>(p)];
-  if (w.GetKind() != WarpReading::PerspectiveMesh)
+  if (w.GetKind() != WarpReading::PerspectiveMesh || !s.Defined)
   {
     return s;
   }
-  for (int step = 0; step < 8 && s.Defined; ++step)
+  // Screen over frame along the triangle's two edges.
+  auto const at = [&](std::vector<Point2> const &v, int const &k)
+  { return v[static_cast<size_t>(hit.Vertex[static_cast<size_t>(k)])]; };
+  double const fux = at(frames, 1).X - at(frames, 0).X, fuy = at(frames, 1).Y - at(frames, 0).Y;
+  double const fvx = at(frames, 2).X - at(frames, 0).X, fvy = at(frames, 2).Y - at(frames, 0).Y;
+  double const sux = at(scene.Screen, 1).X - at(scene.Screen, 0).X;
+  double const suy = at(scene.Screen, 1).Y - at(scene.Screen, 0).Y;
+  double const svx = at(scene.Screen, 2).X - at(scene.Screen, 0).X;
+  double const svy = at(scene.Screen, 2).Y - at(scene.Screen, 0).Y;
+  double const det = fux * fvy - fvx * fuy;
+  if (det == 0.0)
+  {
+    return s;
+  }
+  for (int step = 0; step < 8; ++step)
   {
     Point2 const f = FrameAt(scene, w, s);
     if (!f.Defined)
@@ -317,18 +328,15 @@ Point2 BelongsAt(Scene const &scene, Belonging const &b, std::vector<WarpReading
     }
     double const dx = content.X - f.X;
     double const dy = content.Y - f.Y;
-    if (std::fabs(dx) + std::fabs(dy) < 1e-12)
+    if (std::fabs(dx) + std::fabs(dy) < 1e-10)
     {
       break;
     }
-    Point2 const from = ScreenOf(scene, locator, f.X, f.Y);
-    Point2 const to = ScreenOf(scene, locator, f.X + dx, f.Y + dy);
-    if (!from.Defined || !to.Defined)
-    {
-      return Point2();
-    }
-    s.X += to.X - from.X;
-    s.Y += to.Y - from.Y;
+    // The difference in the triangle's edge weights, then on the screen.
+    double const a = (dx * fvy - dy * fvx) / det;
+    double const c = (fux * dy - fuy * dx) / det;
+    s.X += a * sux + c * svx;
+    s.Y += a * suy + c * svy;
   }
   return s;
 }
