@@ -141,6 +141,25 @@ struct Scene
     }
     return TriangleLocator::Blend(hit, Pixels[static_cast<size_t>(p)]);
   }
+  // The 3-D point of screen point s, taken barycentrically as the simulator
+  // takes it; false off the mesh.
+  bool WorldAt(Point2 const &s, std::array<double, 3> &x) const
+  {
+    TriangleLocator::Hit hit;
+    if (!s.Defined || !ScreenLocator.Find(s.X, s.Y, hit))
+    {
+      return false;
+    }
+    x = {{0.0, 0.0, 0.0}};
+    for (size_t v = 0; v < 3; ++v)
+    {
+      for (size_t d = 0; d < 3; ++d)
+      {
+        x[d] += hit.Weight[v] * World[static_cast<size_t>(hit.Vertex[v])][d];
+      }
+    }
+    return true;
+  }
 };
 
 bool BuildScene(Simulator3D const &simulator, std::vector<TruthReport::Frame> const &frames,
@@ -251,6 +270,77 @@ Belonging Belong(Scene const &scene, std::vector<WarpReading> const &warps)
   return b;
 }
 
+// The frame point at which perspective mesh w's frustum sees screen point s,
+// from s's own 3-D point: a frustum is no affine map, so its frame points
+// are not taken barycentrically over the simulator's triangles (over the
+// flat wall's half-unit cells that misplaces them by about a pixel).
+Point2 FrameAt(Scene const &scene, WarpReading const &w, Point2 const &s)
+{
+  std::array<double, 3> x{};
+  Point2 frame;
+  if (!scene.WorldAt(s, x) || !w.FrustumPoint(x[0], x[1], x[2], frame))
+  {
+    return Point2();
+  }
+  return frame;
+}
+
+// The screen point where projector p's content point belongs. For a
+// perspective mesh the barycentric answer is corrected until its own frame
+// point is the content point, each step taking the frame's difference back
+// through the affine map of the triangle first found (close to the exact
+// inverse's derivative, so two or three steps do).
+Point2 BelongsAt(Scene const &scene, Belonging const &b, std::vector<WarpReading> const &warps,
+                 int const &p, Point2 const &content)
+{
+  std::vector<Point2> const &frames = b.Contents[static_cast<size_t>(p)];
+  TriangleLocator::Hit hit;
+  if (!b.Locators[static_cast<size_t>(p)].Find(content.X, content.Y, hit))
+  {
+    return Point2();
+  }
+  Point2 s = TriangleLocator::Blend(hit, scene.Screen);
+  WarpReading const &w = warps[static_cast<size_t>(p)];
+  if (w.GetKind() != WarpReading::PerspectiveMesh || !s.Defined)
+  {
+    return s;
+  }
+  // Screen over frame along the triangle's two edges.
+  auto const at = [&](std::vector<Point2> const &v, int const &k)
+  { return v[static_cast<size_t>(hit.Vertex[static_cast<size_t>(k)])]; };
+  double const fux = at(frames, 1).X - at(frames, 0).X, fuy = at(frames, 1).Y - at(frames, 0).Y;
+  double const fvx = at(frames, 2).X - at(frames, 0).X, fvy = at(frames, 2).Y - at(frames, 0).Y;
+  double const sux = at(scene.Screen, 1).X - at(scene.Screen, 0).X;
+  double const suy = at(scene.Screen, 1).Y - at(scene.Screen, 0).Y;
+  double const svx = at(scene.Screen, 2).X - at(scene.Screen, 0).X;
+  double const svy = at(scene.Screen, 2).Y - at(scene.Screen, 0).Y;
+  double const det = fux * fvy - fvx * fuy;
+  if (det == 0.0)
+  {
+    return s;
+  }
+  for (int step = 0; step < 8; ++step)
+  {
+    Point2 const f = FrameAt(scene, w, s);
+    if (!f.Defined)
+    {
+      return Point2();
+    }
+    double const dx = content.X - f.X;
+    double const dy = content.Y - f.Y;
+    if (std::fabs(dx) + std::fabs(dy) < 1e-10)
+    {
+      break;
+    }
+    // The difference in the triangle's edge weights, then on the screen.
+    double const a = (dx * fvy - dy * fvx) / det;
+    double const c = (fux * dy - fuy * dx) / det;
+    s.X += a * sux + c * svx;
+    s.Y += a * suy + c * svy;
+  }
+  return s;
+}
+
 // The shown content's width over its height: along the content's two
 // centre lines, the length of what the projectors show per unit of content,
 // across over down; on the screen surface (3-D) and as the eye sees it (the
@@ -352,12 +442,12 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
           continue;
         }
         // Where the content belongs: the pixel that would light its place.
-        TriangleLocator::Hit hit;
-        if (!belonging.Locators[static_cast<size_t>(a)].Find(content.X, content.Y, hit))
+        Point2 const place = BelongsAt(scene, belonging, warps, a, content);
+        if (!place.Defined)
         {
           continue;
         }
-        Point2 const truePixel = TriangleLocator::Blend(hit, scene.Pixels[static_cast<size_t>(a)]);
+        Point2 const truePixel = scene.Lighting(a, place);
         if (truePixel.Defined)
         {
           double const d = Distance(q, truePixel);
@@ -370,7 +460,6 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
         }
         // Every other projector that shows the same content: the place its
         // light lands, in this projector's pixels.
-        Point2 const place = TriangleLocator::Blend(hit, scene.Screen);
         for (int b = 0; b < projectors; ++b)
         {
           if (b == a)
@@ -380,12 +469,7 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
           Point2 other = content;
           if (warps[static_cast<size_t>(b)].GetKind() == WarpReading::PerspectiveMesh)
           {
-            TriangleLocator::Hit there;
-            if (!scene.ScreenLocator.Find(place.X, place.Y, there))
-            {
-              continue;
-            }
-            other = TriangleLocator::Blend(there, belonging.Contents[static_cast<size_t>(b)]);
+            other = FrameAt(scene, warps[static_cast<size_t>(b)], place);
           }
           Point2 qb;
           if (!other.Defined || !warps[static_cast<size_t>(b)].Inverse(other, qb) ||
@@ -469,7 +553,10 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
       double intended = 0.0;
       for (int p = 0; p < projectors && any; ++p)
       {
-        Point2 const c = TriangleLocator::Blend(hit, belonging.Contents[static_cast<size_t>(p)]);
+        Point2 const c =
+            warps[static_cast<size_t>(p)].GetKind() == WarpReading::PerspectiveMesh
+                ? FrameAt(scene, warps[static_cast<size_t>(p)], s0)
+                : TriangleLocator::Blend(hit, belonging.Contents[static_cast<size_t>(p)]);
         Point2 q;
         Point2 content;
         double alpha = 0.0;

@@ -108,6 +108,18 @@ TEST(KvxCalibrateFlatWall, AGeometricRunWithTheIntensityMeasurementWritesEveryRe
                                  "StackingData.vrx", "QuorvaneData.ol0", "QuorvaneData.ol1",
                                  "QuorvaneData.ol2", "QuorvaneDataOrthographic.ol0",
                                  "QuorvaneDataOrthographic.ol1", "QuorvaneDataOrthographic.ol2"}));
+  // The perspective meshes, read through their frusta, land where the
+  // texture-space meshes do.
+  std::string const overlaps = " meshes, all overlaps: misregistration median " + Number + " p95 " +
+                               Number + " max " + Number;
+  std::vector<double> const texture = Figures(out, "Truth, texture-space" + overlaps);
+  std::vector<double> const perspective = Figures(out, "Truth, perspective" + overlaps);
+  ASSERT_EQ(texture.size(), 3u) << out;
+  ASSERT_EQ(perspective.size(), 3u) << out;
+  for (size_t k = 0; k < 3; ++k)
+  {
+    EXPECT_NEAR(perspective[k], texture[k], 0.05) << out;
+  }
 }
 
 // The typical sequence with every photometric step: the intensity factors
