@@ -159,7 +159,7 @@ TEST(KvxCalibrateTargets, ShippedSceneWithThreeProjectors)
     GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
   }
   // Reached: result file 0.240 / 0.575 / 2.310, texture-space meshes
-  // 0.200 / 0.594 / 1.983, perspective meshes 0.281 / 0.691 / 1.632.
+  // 0.200 / 0.594 / 1.983, perspective meshes 0.195 / 0.591 / 1.984.
   ExpectTargets("", {{0.3, 1.0, 2.5}, {0.3, 1.0, 2.0}, {0.3, 1.0, 2.0}}, 0.0);
 }
 
@@ -170,7 +170,7 @@ TEST(KvxCalibrateTargets, ShippedSceneWithFourProjectorsAt16To9)
     GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
   }
   // Reached: result file 0.218 / 0.545 / 2.310, texture-space meshes
-  // 0.159 / 0.446 / 1.983, perspective meshes 0.209 / 0.553 / 1.635; the
+  // 0.159 / 0.446 / 1.983, perspective meshes 0.156 / 0.442 / 1.987; the
   // eye sees 1.783 and 1.779 : 1.
   ExpectTargets("FakeDisplayNumComponentDisplay = 4\nNumMonitorPerRow = 4\nImageBoundary = 3\n"
                 "RatioWidth = 16\nRatioHeight = 9\n",
