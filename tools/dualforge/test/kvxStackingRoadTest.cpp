@@ -4,14 +4,19 @@
 // through the binding with every calibration picture shown by the
 // projectors' viewer, the simulated camera photographing what they show,
 // the result file, and the correction blocks in the projectors, checked
-// against the simulator's own geometry.
+// against the simulator's own geometry. Under a desktop (an X server of the
+// test's own, in a child process of this program) the road runs from the
+// main window, the launcher shows its Java frame and the window is
+// captured with the three rows.
 #include "kvxDataArrayOfObjects.h"
+#include "kvxFormServices.h"
 #include "kvxHandOver.h"
 #include "kvxLanscout.h"
 #include "kvxMainWindowState.h"
 #include "kvxProfile.h"
 #include "kvxProjectorTestSupport.h"
 #include "kvxQWTcorrection.h"
+#include "kvxQWTmain.h"
 #include "kvxScriptedFormServices.h"
 #include "kvxSearchResponder.h"
 #include "kvxSearchTestSupport.h"
@@ -20,8 +25,17 @@
 #include "kvxSimulatorDisplay.h"
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"
+#include "kvxXvfbServer.h"
 #include "kvxinifile.h"
 #include "kvxvrtfile.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -29,10 +43,12 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -461,13 +477,15 @@ protected:
     return copy;
   }
 
-  // The whole road with the chosen boundary: 0 and the blocks' checks.
-  void RunAndCheck(int boundary)
+  // The whole road with the chosen boundary (by default the workflow
+  // called as "Next..." calls it): 0 and the blocks' checks.
+  void RunAndCheck(
+      int boundary, std::function<int32_t()> const &run = [] { return RunStackingCorrection(); })
   {
     MainWindow().BoundaryChoice = int16_t(boundary);
     m_Services.Boxes.Answers = {AnswerOk};
     auto const start = std::chrono::steady_clock::now();
-    ASSERT_EQ(RunStackingCorrection(), 0);
+    ASSERT_EQ(run(), 0);
     double const seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("The road with image boundary %d took %.1f s\n", boundary, seconds);
@@ -520,6 +538,29 @@ protected:
     EXPECT_LT(after.Rms, 0.3);
   }
 
+  // The launcher started as the front end starts it for a computer display
+  // as master (without -NoMainWindowVisible): under a desktop it draws in a
+  // Java frame.
+  void LauncherInAWindow()
+  {
+    std::string const launcher = m_Scratch.File(LauncherFile);
+    std::string const output = m_Scratch.File("launcher.out");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    char const *argv[] = {launcher.c_str(), "/E", nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char **>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    std::string const text = m_Scratch.Read("launcher.out");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    EXPECT_NE(text.find("shown in a window (drawable 0x"), std::string::npos) << text;
+    EXPECT_NE(text.find("done"), std::string::npos) << text;
+  }
+
   test::ScratchFolder m_Scratch;
   test::CatalogInUse m_Catalog;
   ScriptedFormServices m_Services;
@@ -535,33 +576,6 @@ TEST_F(StackingRoad, TheMasterProjectorsBoundaryCorrectsTheOthersOntoIt)
 TEST_F(StackingRoad, TheAutomaticBoundaryCorrectsEveryProjector)
 {
   RunAndCheck(2);
-}
-
-// Under a desktop (its own CTest entry runs it under Xvfb), the launcher
-// started as the front end starts it for a computer display as master
-// (without -NoMainWindowVisible) draws in a Java frame.
-TEST_F(StackingRoad, TheLauncherUnderADesktopShowsTheJavaFrame)
-{
-  if (std::getenv("DISPLAY") == nullptr)
-  {
-    GTEST_SKIP() << "needs an X display: runs as StackingRoad.UnderADesktop";
-  }
-  RunAndCheck(2);
-  std::string const launcher = m_Scratch.File(LauncherFile);
-  std::string const output = m_Scratch.File("launcher.out");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  char const *argv[] = {launcher.c_str(), "/E", nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char **>(argv), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  std::string const text = m_Scratch.Read("launcher.out");
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
-  EXPECT_NE(text.find("shown in a window (drawable 0x"), std::string::npos) << text;
-  EXPECT_NE(text.find("done"), std::string::npos) << text;
 }
 
 TEST_F(StackingRoad, AConnectionDroppedMidRunIsRecovered)
@@ -597,5 +611,138 @@ TEST_F(StackingRoad, AProjectorRefusingEveryConnectionMidRunEndsTheRunWithTheEng
   {
     EXPECT_EQ(Projector(n).BlocksReceived, 0) << n;
   }
+}
+constexpr char const *DesktopVariable = "KVX_ROAD_DESKTOP_PNG";
+
+// Waits for the process up to the time given; kills it after that.
+int WaitFor(pid_t pid, int seconds)
+{
+  int status = -1;
+  for (int i = 0; i < seconds * 10; ++i)
+  {
+    if (::waitpid(pid, &status, WNOHANG) == pid)
+    {
+      return status;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  return -1;
+}
+
+// More than three colours in every second pixel of every second line.
+bool NotBlank(QImage const &image)
+{
+  std::set<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 2)
+  {
+    for (int x = 0; x < image.width(); x += 2)
+    {
+      colours.insert(image.pixel(x, y));
+    }
+  }
+  return colours.size() > 3;
+}
+
+// An X server of its own and this program again as a child on it: the
+// child's Qt application runs on the server (the other tests' application
+// is offscreen), and so does the launcher's Java frame.
+TEST(StackingRoadOnADesktop, TheLauncherShowsTheJavaFrameAndTheWindowTheThreeRows)
+{
+  kvx::testing::XvfbServer server("1280x1024x24");
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  std::filesystem::create_directories(KVX_TEST_OUTPUT_DIR);
+  std::string const png = std::string(KVX_TEST_OUTPUT_DIR) + "/StackingRoadMainWindow.png";
+  std::filesystem::remove(png);
+  std::string const self = std::filesystem::read_symlink("/proc/self/exe").string();
+  char const *child[] = {self.c_str(), "--gtest_filter=StackingRoadOnADesktopChild.*", nullptr};
+  // On an X server Qt opens the session bus, whose library keeps what it
+  // allocated for that to the end.
+  std::string const suppressions = std::string(KVX_TEST_OUTPUT_DIR) + "/StackingRoadLeaks.supp";
+  std::ofstream(suppressions) << "leak:libdbus-1\n";
+  char const *lsan = std::getenv("LSAN_OPTIONS");
+  std::string const oldLsan = lsan ? lsan : "";
+  setenv("LSAN_OPTIONS",
+         ((lsan ? oldLsan + ":" : std::string()) + "suppressions=" + suppressions).c_str(), 1);
+  setenv(DesktopVariable, png.c_str(), 1);
+  setenv("KVX_TEST_QPA_PLATFORM", "xcb", 1);
+  pid_t pid = 0;
+  int const spawned =
+      posix_spawn(&pid, child[0], nullptr, nullptr, const_cast<char **>(child), environ);
+  unsetenv(DesktopVariable);
+  unsetenv("KVX_TEST_QPA_PLATFORM");
+  if (lsan)
+  {
+    setenv("LSAN_OPTIONS", oldLsan.c_str(), 1);
+  }
+  else
+  {
+    unsetenv("LSAN_OPTIONS");
+  }
+  ASSERT_EQ(spawned, 0);
+  // A road run and the launcher's take about 40 s, several times that
+  // under the sanitizers.
+  int const status = WaitFor(pid, 540);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's checks failed (see the output above)";
+  ASSERT_TRUE(std::filesystem::exists(png));
+  EXPECT_GT(std::filesystem::file_size(png), 1000u);
+}
+
+// The child: runs only when the test above starts it.
+class StackingRoadOnADesktopChild : public StackingRoad
+{
+protected:
+  void SetUp() override
+  {
+    if (std::getenv(DesktopVariable) == nullptr)
+    {
+      GTEST_SKIP() << "started by StackingRoadOnADesktop";
+    }
+    StackingRoad::SetUp();
+  }
+};
+
+TEST_F(StackingRoadOnADesktopChild, TheRoadFromTheWindowThenTheLauncherInAFrame)
+{
+  // The screens are the X server's.
+  FormServices::SetMonitorList(nullptr);
+  Settings().ImageBoundaryType = 2;
+  QWTmain window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  RunAndCheck(2,
+              [&]
+              {
+                QTest::mouseClick(window.cmdCorrection(), Qt::LeftButton);
+                auto const &shown = m_Services.Boxes.Shown;
+                return !shown.empty() && shown.back().Text == "Correction was completed." ? 0 : -1;
+              });
+  LauncherInAWindow();
+  // After the run the window shows the three projectors the search found.
+  char const *expected[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4"};
+  for (int r = 0; r < Projectors; ++r)
+  {
+    std::string row;
+    for (int p = 0; p < 4; ++p)
+    {
+      row += (p ? "." : "") + window.txtIpInp(4 * r + p)->text().toStdString();
+    }
+    EXPECT_EQ(row, expected[r]) << r;
+    // The panel as the run read it from the projector.
+    EXPECT_EQ(window.lblPanel(r)->text().toStdString(),
+              std::to_string(PanelWidth) + "x" + std::to_string(PanelHeight))
+        << r;
+  }
+  EXPECT_TRUE(window.txtIpInp(12)->text().isEmpty());
+  QTest::qWait(300);
+  QPixmap const shot = window.screen()->grabWindow(window.winId());
+  ASSERT_FALSE(shot.isNull());
+  ASSERT_TRUE(shot.save(std::getenv(DesktopVariable), "PNG"));
+  QImage const image = shot.toImage();
+  EXPECT_GE(image.width(), 300);
+  EXPECT_TRUE(NotBlank(image)) << "the captured window is blank";
+  window.close();
 }
 } // namespace
