@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <map>
 #include <system_error>
@@ -59,10 +60,18 @@ Summary Summarise(std::vector<double> values)
   {
     return s;
   }
-  std::sort(values.begin(), values.end());
-  s.Median = values[(values.size() - 1) / 2];
-  s.P95 = values[static_cast<size_t>(std::ceil(0.95 * static_cast<double>(values.size()))) - 1];
-  s.Max = values.back();
+  // The three order statistics alone, the same values a full sort gives.
+  size_t const median = (values.size() - 1) / 2;
+  size_t const p95 = static_cast<size_t>(std::ceil(0.95 * static_cast<double>(values.size()))) - 1;
+  auto const at = [&values](size_t k) { return values.begin() + static_cast<std::ptrdiff_t>(k); };
+  std::nth_element(values.begin(), at(p95), values.end());
+  s.P95 = values[p95];
+  s.Max = *std::max_element(at(p95), values.end());
+  if (median < p95)
+  {
+    std::nth_element(values.begin(), at(median), at(p95));
+  }
+  s.Median = values[median];
   return s;
 }
 
