@@ -4,12 +4,8 @@
 #include "kvxSmartPointer.h"
 #include "kvxVector2.h"
 
-#include <charconv>
-#include <cmath>
-#include <locale>
 #include <memory>
 #include <new>
-#include <string>
 #include <vector>
 
 namespace kvx
@@ -103,40 +99,6 @@ void TextureMesh::GetTriangle(int t, int &a, int &b, int &c) const
   c = m_Triangles[t].c;
 }
 
-namespace
-{
-// True when the stream writes numbers as printf's %g with its precision
-// (default flags, no width, the classic locale): std::to_chars then gives
-// the same characters much faster.
-bool WritesPlainNumbers(std::ostream const &os)
-{
-  return os.flags() == (std::ios_base::skipws | std::ios_base::dec) && os.width() == 0 &&
-         os.precision() >= 0 && os.getloc() == std::locale::classic();
-}
-
-// Appends v as such a stream writes it; false (nothing appended) for a value
-// that is not finite, which the stream then writes itself.
-bool AppendNumber(std::string &text, double v, int precision)
-{
-  if (!std::isfinite(v))
-  {
-    return false;
-  }
-  char digits[64];
-  std::to_chars_result const r =
-      std::to_chars(digits, digits + sizeof(digits), v, std::chars_format::general, precision);
-  text.append(digits, r.ptr);
-  return true;
-}
-
-void AppendNumber(std::string &text, int v)
-{
-  char digits[16];
-  std::to_chars_result const r = std::to_chars(digits, digits + sizeof(digits), v);
-  text.append(digits, r.ptr);
-}
-} // namespace
-
 void TextureMesh::Serialize(std::ostream &os) const
 {
   os << "VERTICES " << m_NumPoints << "\n";
@@ -152,42 +114,7 @@ void TextureMesh::Serialize(std::ostream &os) const
     os << "ANISOTROPIC " << m_Anisotropy;
   }
   os << "\n";
-  int first = 0;
-  if (WritesPlainNumbers(os))
-  {
-    // The lines are formatted in blocks, one write each; a line with a value
-    // that is not finite and the rest go through the stream below.
-    int const precision = static_cast<int>(os.precision());
-    std::string text;
-    text.reserve(1 << 16);
-    for (; first < m_NumPoints; ++first)
-    {
-      Vector2 const &xy = m_XYPoints[first];
-      Vector2 const &uv = m_UVPoints[first];
-      size_t const start = text.size();
-      // Each value is followed by a blank, as the stream writes the line.
-      auto put = [&text, precision](double v)
-      {
-        bool const ok = AppendNumber(text, v, precision);
-        text += ' ';
-        return ok;
-      };
-      if (!(put(xy.Getx()) && put(static_cast<double>(xy.Gety()) - WrittenYShift) &&
-            put(m_Alphas[first]) && put(uv.Getx()) && put(uv.Gety())))
-      {
-        text.resize(start);
-        break;
-      }
-      text += "\n";
-      if (text.size() >= (1 << 16) - 256)
-      {
-        os.write(text.data(), static_cast<std::streamsize>(text.size()));
-        text.clear();
-      }
-    }
-    os.write(text.data(), static_cast<std::streamsize>(text.size()));
-  }
-  for (int i = first; i < m_NumPoints; ++i)
+  for (int i = 0; i < m_NumPoints; ++i)
   {
     Vector2 const &xy = m_XYPoints[i];
     Vector2 const &uv = m_UVPoints[i];
@@ -195,30 +122,7 @@ void TextureMesh::Serialize(std::ostream &os) const
        << " " << uv.Getx() << " " << uv.Gety() << " "
        << "\n";
   }
-  first = 0;
-  if (WritesPlainNumbers(os))
-  {
-    std::string text;
-    text.reserve(1 << 16);
-    for (; first < m_NumTriangles; ++first)
-    {
-      Triple const &f = m_Triangles[first];
-      text += "[ ";
-      AppendNumber(text, f.a);
-      text += ' ';
-      AppendNumber(text, f.b);
-      text += ' ';
-      AppendNumber(text, f.c);
-      text += " ]\n";
-      if (text.size() >= (1 << 16) - 64)
-      {
-        os.write(text.data(), static_cast<std::streamsize>(text.size()));
-        text.clear();
-      }
-    }
-    os.write(text.data(), static_cast<std::streamsize>(text.size()));
-  }
-  for (int t = first; t < m_NumTriangles; ++t)
+  for (int t = 0; t < m_NumTriangles; ++t)
   {
     Triple const &f = m_Triangles[t];
     os << "[ " << f.a << " " << f.b << " " << f.c << " ]"

@@ -3,7 +3,6 @@
 #include "kvxTestSupport.h"
 #include "kvxVector2.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -135,45 +134,4 @@ TEST(TextureMesh, SettersGettersAndPrint)
                       "XY Points:  Not Null\nUV Points:  Not Null\nAlphas:  Not Null\n"
                       "Triangles:  Not Null\n");
   EXPECT_STREQ(m->GetClassName(), "TextureMesh");
-}
-
-TEST(TextureMesh, FormattedLinesEqualTheStreamsOwn)
-{
-  // Values of every size, signs, ties of the sixth digit and a value that is
-  // not finite in the middle; boolalpha changes no number but keeps the
-  // writer on the stream's own formatting, which is the reference.
-  float const values[] = {0.0f,    -0.0f,     1.0f,      -1.5f,   0.035667f, 1013.73f,
-                          1e-5f,   123456.7f, 1234567.f, 1e20f,   -3e-30f,   0.1f,
-                          2.5e-4f, 999999.5f, 7.0f / 3,  46.996f, 1e-45f,    3.4e38f};
-  int const n = static_cast<int>(sizeof(values) / sizeof(values[0]));
-  TextureMeshPointer m = TextureMeshPointer::Take(kvx::TextureMesh::New());
-  m->SetNumPoints(n);
-  m->SetNumTriangles(2);
-  ASSERT_EQ(m->Allocate(), 0);
-  for (int i = 0; i < n; ++i)
-  {
-    m->SetPointXY(i).Set2Vec(values[i], values[(i + 5) % n]);
-    m->SetPointUV(i).Set2Vec(values[(i + 7) % n], values[(i + 11) % n]);
-    m->SetAlpha(i) = values[(i + 3) % n];
-  }
-  m->AddTriangle(0, 0, 1, 2);
-  m->AddTriangle(1, n - 1, 12345678, -7);
-  for (int precision : {6, 0, 3, 9})
-  {
-    std::ostringstream fast;
-    std::ostringstream reference;
-    fast.precision(precision);
-    reference.precision(precision);
-    reference.setf(std::ios_base::boolalpha);
-    m->Serialize(fast);
-    m->Serialize(reference);
-    EXPECT_EQ(fast.str(), reference.str()) << precision;
-  }
-  m->SetPointUV(n / 2).Set2Vec(std::nanf(""), 1.0f / 0.0f);
-  std::ostringstream fast;
-  std::ostringstream reference;
-  reference.setf(std::ios_base::boolalpha);
-  m->Serialize(fast);
-  m->Serialize(reference);
-  EXPECT_EQ(fast.str(), reference.str());
 }
