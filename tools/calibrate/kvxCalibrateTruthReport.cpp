@@ -13,9 +13,13 @@
 #include <array>
 #include <cmath>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <map>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace kvx
 {
@@ -56,10 +60,18 @@ Summary Summarise(std::vector<double> values)
   {
     return s;
   }
-  std::sort(values.begin(), values.end());
-  s.Median = values[(values.size() - 1) / 2];
-  s.P95 = values[static_cast<size_t>(std::ceil(0.95 * static_cast<double>(values.size()))) - 1];
-  s.Max = values.back();
+  // The three order statistics alone, the same values a full sort gives.
+  size_t const median = (values.size() - 1) / 2;
+  size_t const p95 = static_cast<size_t>(std::ceil(0.95 * static_cast<double>(values.size()))) - 1;
+  auto const at = [&values](size_t k) { return values.begin() + static_cast<std::ptrdiff_t>(k); };
+  std::nth_element(values.begin(), at(p95), values.end());
+  s.P95 = values[p95];
+  s.Max = *std::max_element(at(p95), values.end());
+  if (median < p95)
+  {
+    std::nth_element(values.begin(), at(median), at(p95));
+  }
+  s.Median = values[median];
   return s;
 }
 
@@ -415,6 +427,55 @@ Aspect ContentAspect(Scene const &scene, std::vector<WarpReading> const &warps)
   return a;
 }
 
+// Runs body(first, last, part) over [0, count) cut into consecutive bands,
+// each on a thread of its own, and gives the parts in band order, so that
+// joining them gives what one pass in order gives.
+int const Bands = 8;
+
+template <class Part, class Body> std::vector<Part> OverBands(int const &count, Body const &body)
+{
+  int const bands = std::max(1, std::min(count, Bands));
+  std::vector<Part> parts(static_cast<size_t>(bands));
+  std::vector<std::thread> threads;
+  for (int k = 0; k < bands; ++k)
+  {
+    int const first = static_cast<int>(static_cast<long long>(count) * k / bands);
+    int const last = static_cast<int>(static_cast<long long>(count) * (k + 1) / bands);
+    Part &part = parts[static_cast<size_t>(k)];
+    try
+    {
+      threads.emplace_back([&body, first, last, &part]() { body(first, last, part); });
+    }
+    catch (std::system_error const &)
+    {
+      body(first, last, part); // no thread: here, in turn
+    }
+  }
+  for (std::thread &t : threads)
+  {
+    t.join();
+  }
+  return parts;
+}
+
+// What a band of one projector's pixels gives.
+struct PixelBand
+{
+  std::vector<double> Fidelity;
+  std::vector<double> FidelityInner;
+  std::map<std::pair<int, int>, std::vector<double>> Overlaps;
+  std::vector<double> OverlapAll;
+};
+
+// What a band of the screen's samples gives.
+struct LightBand
+{
+  int OnScreen = 0;
+  int Drawn = 0;
+  std::vector<double> Light;
+  std::vector<double> Blend;
+};
+
 void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpReading> const &warps,
                  std::vector<std::string> &lines)
 {
@@ -430,63 +491,83 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
     TruthReport::Frame const &frame = scene.Frames[static_cast<size_t>(a)];
     std::vector<double> fidelity;
     std::vector<double> fidelityInner;
-    for (int y = 0; y < frame.Height; y += PixelStep)
+    int const rows = frame.Height > 0 ? (frame.Height + PixelStep - 1) / PixelStep : 0;
+    auto measureRows = [&](int first, int last, PixelBand &band)
     {
-      for (int x = 0; x < frame.Width; x += PixelStep)
+      std::vector<double> &fidelity = band.Fidelity;
+      std::vector<double> &fidelityInner = band.FidelityInner;
+      std::map<std::pair<int, int>, std::vector<double>> &overlaps = band.Overlaps;
+      std::vector<double> &overlapAll = band.OverlapAll;
+      for (int y = first * PixelStep; y < last * PixelStep; y += PixelStep)
       {
-        Point2 const q{double(x), double(y), true};
-        Point2 content;
-        double alpha = 0.0;
-        if (!warp.Forward(q.X, q.Y, content, alpha) || !scene.Lit(a, q).Defined)
+        for (int x = 0; x < frame.Width; x += PixelStep)
         {
-          continue;
-        }
-        // Where the content belongs: the pixel that would light its place.
-        Point2 const place = BelongsAt(scene, belonging, warps, a, content);
-        if (!place.Defined)
-        {
-          continue;
-        }
-        Point2 const truePixel = scene.Lighting(a, place);
-        if (truePixel.Defined)
-        {
-          double const d = Distance(q, truePixel);
-          fidelity.push_back(d);
-          if (x >= 0.05 * frame.Width && x <= 0.95 * frame.Width && y >= 0.05 * frame.Height &&
-              y <= 0.95 * frame.Height)
-          {
-            fidelityInner.push_back(d);
-          }
-        }
-        // Every other projector that shows the same content: the place its
-        // light lands, in this projector's pixels.
-        for (int b = 0; b < projectors; ++b)
-        {
-          if (b == a)
+          Point2 const q{double(x), double(y), true};
+          Point2 content;
+          double alpha = 0.0;
+          if (!warp.Forward(q.X, q.Y, content, alpha) || !scene.Lit(a, q).Defined)
           {
             continue;
           }
-          Point2 other = content;
-          if (warps[static_cast<size_t>(b)].GetKind() == WarpReading::PerspectiveMesh)
-          {
-            other = FrameAt(scene, warps[static_cast<size_t>(b)], place);
-          }
-          Point2 qb;
-          if (!other.Defined || !warps[static_cast<size_t>(b)].Inverse(other, qb) ||
-              !scene.InFrame(b, qb))
+          // Where the content belongs: the pixel that would light its place.
+          Point2 const place = BelongsAt(scene, belonging, warps, a, content);
+          if (!place.Defined)
           {
             continue;
           }
-          Point2 const lands = scene.Lit(b, qb);
-          Point2 const seen = lands.Defined ? scene.Lighting(a, lands) : Point2();
-          if (seen.Defined)
+          Point2 const truePixel = scene.Lighting(a, place);
+          if (truePixel.Defined)
           {
-            double const d = Distance(q, seen);
-            overlaps[{std::min(a, b), std::max(a, b)}].push_back(d);
-            overlapAll.push_back(d);
+            double const d = Distance(q, truePixel);
+            fidelity.push_back(d);
+            if (x >= 0.05 * frame.Width && x <= 0.95 * frame.Width && y >= 0.05 * frame.Height &&
+                y <= 0.95 * frame.Height)
+            {
+              fidelityInner.push_back(d);
+            }
+          }
+          // Every other projector that shows the same content: the place its
+          // light lands, in this projector's pixels.
+          for (int b = 0; b < projectors; ++b)
+          {
+            if (b == a)
+            {
+              continue;
+            }
+            Point2 other = content;
+            if (warps[static_cast<size_t>(b)].GetKind() == WarpReading::PerspectiveMesh)
+            {
+              other = FrameAt(scene, warps[static_cast<size_t>(b)], place);
+            }
+            Point2 qb;
+            if (!other.Defined || !warps[static_cast<size_t>(b)].Inverse(other, qb) ||
+                !scene.InFrame(b, qb))
+            {
+              continue;
+            }
+            Point2 const lands = scene.Lit(b, qb);
+            Point2 const seen = lands.Defined ? scene.Lighting(a, lands) : Point2();
+            if (seen.Defined)
+            {
+              double const d = Distance(q, seen);
+              overlaps[{std::min(a, b), std::max(a, b)}].push_back(d);
+              overlapAll.push_back(d);
+            }
           }
         }
       }
+    };
+    for (PixelBand const &band : OverBands<PixelBand>(rows, measureRows))
+    {
+      fidelity.insert(fidelity.end(), band.Fidelity.begin(), band.Fidelity.end());
+      fidelityInner.insert(fidelityInner.end(), band.FidelityInner.begin(),
+                           band.FidelityInner.end());
+      for (auto const &o : band.Overlaps)
+      {
+        std::vector<double> &to = overlaps[o.first];
+        to.insert(to.end(), o.second.begin(), o.second.end());
+      }
+      overlapAll.insert(overlapAll.end(), band.OverlapAll.begin(), band.OverlapAll.end());
     }
     Summary const all = Summarise(fidelity);
     Summary const in = Summarise(fidelityInner);
@@ -514,65 +595,79 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
   int drawn = 0;
   std::vector<double> light;
   std::vector<double> blend;
-  for (int j = 0; j < LightNumy; ++j)
+  auto measureLight = [&](int first, int last, LightBand &band)
   {
-    for (int i = 0; i < LightNumx; ++i)
+    int &onScreen = band.OnScreen;
+    int &drawn = band.Drawn;
+    std::vector<double> &light = band.Light;
+    std::vector<double> &blend = band.Blend;
+    for (int j = first; j < last; ++j)
     {
-      double const u = (i + 0.5) / LightNumx;
-      double const v = (j + 0.5) / LightNumy;
-      TriangleLocator::Hit hit;
-      if (!scene.TextureLocator.Find(u, v, hit))
+      for (int i = 0; i < LightNumx; ++i)
       {
-        continue;
-      }
-      ++onScreen;
-      Point2 const s0 = TriangleLocator::Blend(hit, scene.Screen);
-      bool any = false;
-      double sum = 0.0;
-      for (int p = 0; p < projectors; ++p)
-      {
-        Point2 const q = scene.Lighting(p, s0);
-        Point2 content;
-        double alpha = 0.0;
-        if (!scene.InFrame(p, q) ||
-            !warps[static_cast<size_t>(p)].Forward(q.X, q.Y, content, alpha))
+        double const u = (i + 0.5) / LightNumx;
+        double const v = (j + 0.5) / LightNumy;
+        TriangleLocator::Hit hit;
+        if (!scene.TextureLocator.Find(u, v, hit))
         {
           continue;
         }
-        any = true;
-        sum += std::pow(std::clamp(alpha, 0.0, 1.0), TruthReport::Gamma);
-      }
-      if (any)
-      {
-        ++drawn;
-        light.push_back(sum);
-      }
-      // The blend itself: each projector's weight where it shows the
-      // content that belongs here, whatever its warp's error.
-      bool shown = false;
-      double intended = 0.0;
-      for (int p = 0; p < projectors && any; ++p)
-      {
-        Point2 const c =
-            warps[static_cast<size_t>(p)].GetKind() == WarpReading::PerspectiveMesh
-                ? FrameAt(scene, warps[static_cast<size_t>(p)], s0)
-                : TriangleLocator::Blend(hit, belonging.Contents[static_cast<size_t>(p)]);
-        Point2 q;
-        Point2 content;
-        double alpha = 0.0;
-        if (!c.Defined || !warps[static_cast<size_t>(p)].Inverse(c, q) || !scene.InFrame(p, q) ||
-            !warps[static_cast<size_t>(p)].Forward(q.X, q.Y, content, alpha))
+        ++onScreen;
+        Point2 const s0 = TriangleLocator::Blend(hit, scene.Screen);
+        bool any = false;
+        double sum = 0.0;
+        for (int p = 0; p < projectors; ++p)
         {
-          continue;
+          Point2 const q = scene.Lighting(p, s0);
+          Point2 content;
+          double alpha = 0.0;
+          if (!scene.InFrame(p, q) ||
+              !warps[static_cast<size_t>(p)].Forward(q.X, q.Y, content, alpha))
+          {
+            continue;
+          }
+          any = true;
+          sum += std::pow(std::clamp(alpha, 0.0, 1.0), TruthReport::Gamma);
         }
-        shown = true;
-        intended += std::pow(std::clamp(alpha, 0.0, 1.0), TruthReport::Gamma);
-      }
-      if (shown)
-      {
-        blend.push_back(intended);
+        if (any)
+        {
+          ++drawn;
+          light.push_back(sum);
+        }
+        // The blend itself: each projector's weight where it shows the
+        // content that belongs here, whatever its warp's error.
+        bool shown = false;
+        double intended = 0.0;
+        for (int p = 0; p < projectors && any; ++p)
+        {
+          Point2 const c =
+              warps[static_cast<size_t>(p)].GetKind() == WarpReading::PerspectiveMesh
+                  ? FrameAt(scene, warps[static_cast<size_t>(p)], s0)
+                  : TriangleLocator::Blend(hit, belonging.Contents[static_cast<size_t>(p)]);
+          Point2 q;
+          Point2 content;
+          double alpha = 0.0;
+          if (!c.Defined || !warps[static_cast<size_t>(p)].Inverse(c, q) || !scene.InFrame(p, q) ||
+              !warps[static_cast<size_t>(p)].Forward(q.X, q.Y, content, alpha))
+          {
+            continue;
+          }
+          shown = true;
+          intended += std::pow(std::clamp(alpha, 0.0, 1.0), TruthReport::Gamma);
+        }
+        if (shown)
+        {
+          blend.push_back(intended);
+        }
       }
     }
+  };
+  for (LightBand const &band : OverBands<LightBand>(LightNumy, measureLight))
+  {
+    onScreen += band.OnScreen;
+    drawn += band.Drawn;
+    light.insert(light.end(), band.Light.begin(), band.Light.end());
+    blend.insert(blend.end(), band.Blend.begin(), band.Blend.end());
   }
   Summary const in = Summarise(inner);
   if (!warps.empty() && warps.front().GetKind() != WarpReading::PerspectiveMesh)

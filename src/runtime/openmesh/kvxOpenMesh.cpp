@@ -477,6 +477,46 @@ int OpenMesh::ReadFromFile(char const *path)
   return Reader(*this, text, path).Read();
 }
 
+namespace
+{
+// True when the stream writes numbers as printf's %g with its precision
+// (default flags, no width; the locale is the classic one here): to_chars
+// then gives the same characters much faster.
+bool WritesPlainNumbers(std::ostream const &os)
+{
+  return os.flags() == (std::ios_base::skipws | std::ios_base::dec) && os.width() == 0 &&
+         os.precision() >= 0;
+}
+
+// Appends v as such a stream writes it; false (nothing appended) for a value
+// that is not finite, which the stream then writes itself.
+bool AppendNumber(std::string &text, double v, int precision)
+{
+  if (!std::isfinite(v))
+  {
+    return false;
+  }
+  char digits[64];
+  std::to_chars_result const r =
+      std::to_chars(digits, digits + sizeof(digits), v, std::chars_format::general, precision);
+  text.append(digits, r.ptr);
+  return true;
+}
+
+void AppendNumber(std::string &text, unsigned int v)
+{
+  char digits[16];
+  std::to_chars_result const r = std::to_chars(digits, digits + sizeof(digits), v);
+  text.append(digits, r.ptr);
+}
+
+void Flush(std::ostream &os, std::string &text)
+{
+  os.write(text.data(), static_cast<std::streamsize>(text.size()));
+  text.clear();
+}
+} // namespace
+
 void OpenMesh::Write(std::ostream &os) const
 {
   os.imbue(std::locale::classic());
@@ -519,12 +559,65 @@ void OpenMesh::Write(std::ostream &os) const
   os << "PERSPECTIVE_BOTTOM " << m_PerspectiveBottom << "\n";
   os << "NATIVEXRES " << m_NativeXResolution << "\n";
   os << "NATIVEYRES " << m_NativeYResolution << "\n";
-  for (unsigned int i = 0; m_Vertices != nullptr && i < m_NumberOfVertices; ++i)
+  unsigned int first = 0;
+  if (WritesPlainNumbers(os))
+  {
+    // The lines are formatted in blocks, one write each; a line with a value
+    // that is not finite and the rest go through the stream below.
+    int const precision = static_cast<int>(os.precision());
+    std::string text;
+    text.reserve(1 << 16);
+    for (; m_Vertices != nullptr && first < m_NumberOfVertices; ++first)
+    {
+      OpenVertex const &v = m_Vertices[first];
+      size_t const start = text.size();
+      auto put = [&text, precision](float value, char after)
+      {
+        bool const ok = AppendNumber(text, value, precision);
+        text += after;
+        return ok;
+      };
+      if (!(put(v.m_X, ' ') && put(v.m_Y, ' ') && put(v.m_Intensity, ' ') && put(v.m_U, ' ') &&
+            put(v.m_V, '\n')))
+      {
+        text.resize(start);
+        break;
+      }
+      if (text.size() >= (1 << 16) - 256)
+      {
+        Flush(os, text);
+      }
+    }
+    Flush(os, text);
+  }
+  for (unsigned int i = first; m_Vertices != nullptr && i < m_NumberOfVertices; ++i)
   {
     OpenVertex const &v = m_Vertices[i];
     os << v.m_X << " " << v.m_Y << " " << v.m_Intensity << " " << v.m_U << " " << v.m_V << "\n";
   }
-  for (unsigned int i = 0; m_Faces != nullptr && i < m_NumberOfFaces; ++i)
+  first = 0;
+  if (WritesPlainNumbers(os))
+  {
+    std::string text;
+    text.reserve(1 << 16);
+    for (; m_Faces != nullptr && first < m_NumberOfFaces; ++first)
+    {
+      OpenFace const &f = m_Faces[first];
+      text += "[ ";
+      AppendNumber(text, f.m_Index[0]);
+      text += ' ';
+      AppendNumber(text, f.m_Index[1]);
+      text += ' ';
+      AppendNumber(text, f.m_Index[2]);
+      text += " ]\n";
+      if (text.size() >= (1 << 16) - 64)
+      {
+        Flush(os, text);
+      }
+    }
+    Flush(os, text);
+  }
+  for (unsigned int i = first; m_Faces != nullptr && i < m_NumberOfFaces; ++i)
   {
     OpenFace const &f = m_Faces[i];
     os << "[ " << f.m_Index[0] << " " << f.m_Index[1] << " " << f.m_Index[2] << " ]\n";

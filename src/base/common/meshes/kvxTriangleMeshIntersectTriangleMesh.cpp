@@ -6,7 +6,9 @@
 #include "kvxVarArray.h"
 #include "kvxVector2.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kvx
 {
@@ -26,11 +28,54 @@ void TriangleMeshIntersectTriangleMesh::Intersect(TriangleMesh const &source,
   int hits = 0;
   if (count > 0 && points)
   {
+    // Only a point inside some triangle's box (widened by the tolerance) can
+    // be found, so the others stay out of the locator: far-away queries would
+    // otherwise stretch its cells until every point shares one.
+    Vector2 const margin(tolerance, tolerance);
+    Vector2 reachMin;
+    Vector2 reachMax;
+    bool anyTriangle = false;
+    for (int t = 0; t < source.GetNumTriangles(); ++t)
+    {
+      Triangle const &tri = source.GetTriangle(t);
+      if (!tri.IsInitialized() || !tri.IsCornersInitialized())
+      {
+        continue;
+      }
+      Vector2 lo;
+      Vector2 hi;
+      tri.GetBoundingBox(lo, hi);
+      Vector2 const a = lo - margin;
+      Vector2 const b = hi + margin;
+      if (!anyTriangle)
+      {
+        reachMin = a;
+        reachMax = b;
+        anyTriangle = true;
+        continue;
+      }
+      reachMin.Set2Vec(std::min(reachMin.Getx(), a.Getx()), std::min(reachMin.Gety(), a.Gety()));
+      reachMax.Set2Vec(std::max(reachMax.Getx(), b.Getx()), std::max(reachMax.Gety(), b.Gety()));
+    }
+    std::vector<Vector2> reachable;
+    std::vector<int> index;
+    for (int k = 0; anyTriangle && k < count; ++k)
+    {
+      Vector2 const &p = points[k];
+      if (p.IsInitialized() && reachMin.Getx() <= p.Getx() && p.Getx() <= reachMax.Getx() &&
+          reachMin.Gety() <= p.Gety() && p.Gety() <= reachMax.Gety())
+      {
+        reachable.push_back(p);
+        index.push_back(k);
+      }
+    }
+    int const kept = static_cast<int>(reachable.size());
     // About one query point a cell.
-    int const cells = static_cast<int>(std::floor(std::sqrt(static_cast<double>(count)) + 0.5));
+    int const cells =
+        std::max(1, static_cast<int>(std::floor(std::sqrt(static_cast<double>(kept)) + 0.5)));
     SmartPointer<PointLocator2D> locator =
         SmartPointer<PointLocator2D>::Take(PointLocator2D::New());
-    if (!locator || locator->Initialize(points, count, cells, cells) != 0)
+    if (!locator || locator->Initialize(reachable.data(), kept, cells, cells) != 0)
     {
       kvxErrorMacro(<< "Unable to locate " << count << " query points");
       return;
@@ -46,7 +91,6 @@ void TriangleMeshIntersectTriangleMesh::Intersect(TriangleMesh const &source,
       Vector2 lo;
       Vector2 hi;
       tri.GetBoundingBox(lo, hi);
-      Vector2 const margin(tolerance, tolerance);
       found.Clear();
       locator->FindPointsInRegion(lo - margin, hi + margin, found);
       int v[3] = {0, 0, 0};
@@ -54,7 +98,7 @@ void TriangleMeshIntersectTriangleMesh::Intersect(TriangleMesh const &source,
       for (int k = 0; k < found.GetNumElements(); ++k)
       {
         Vector2 const *p = found[k];
-        Vector2 &o = out[p - points];
+        Vector2 &o = out[index[size_t(p - reachable.data())]];
         // Written entries stay: the first triangle in mesh order wins.
         if (o.IsInitialized())
         {

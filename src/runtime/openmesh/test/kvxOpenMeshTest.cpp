@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -343,3 +344,47 @@ TEST(OpenMesh, CopyToCopiesUpToTheNativeResolution)
 }
 
 } // namespace
+
+TEST(OpenMesh, VertexAndFaceLinesEqualTheStreamsOwnFormatting)
+{
+  // Values of every size, signs, ties of the sixth digit and, last, values
+  // that are not finite; boolalpha changes no number but keeps the writer on
+  // the stream's own formatting, which is the reference.
+  float const values[] = {0.0f,    -0.0f,     1.0f,      -1.5f,      0.035667f, 1013.73f,
+                          1e-5f,   0.1f,      123456.7f, 1234567.0f, 1e20f,     -3e-30f,
+                          2.5e-4f, 999999.5f, 46.9f,     1e-45f,     3.4e38f,   7.0f / 3.0f};
+  unsigned int const n = sizeof(values) / sizeof(values[0]);
+  OpenMesh mesh;
+  ASSERT_EQ(mesh.AllocateVertices(n + 1), 0);
+  ASSERT_EQ(mesh.AllocateFaces(2), 0);
+  for (unsigned int i = 0; i < n; ++i)
+  {
+    mesh.m_Vertices[i].m_X = values[i];
+    mesh.m_Vertices[i].m_Y = values[(i + 5) % n];
+    mesh.m_Vertices[i].m_Intensity = values[(i + 3) % n];
+    mesh.m_Vertices[i].m_U = values[(i + 7) % n];
+    mesh.m_Vertices[i].m_V = values[(i + 11) % n];
+  }
+  mesh.m_Faces[1].m_Index[0] = 4294967295u;
+  mesh.m_Faces[1].m_Index[2] = 12345678u;
+  for (int precision : {6, 0, 3, 9})
+  {
+    std::ostringstream fast;
+    std::ostringstream reference;
+    fast.precision(precision);
+    reference.precision(precision);
+    reference.setf(std::ios_base::boolalpha);
+    mesh.Write(fast);
+    mesh.Write(reference);
+    EXPECT_EQ(fast.str(), reference.str()) << precision;
+  }
+  mesh.m_Vertices[n / 2].m_U = std::numeric_limits<float>::quiet_NaN();
+  mesh.m_Vertices[n / 2 + 1].m_X = -std::numeric_limits<float>::infinity();
+  std::ostringstream fast;
+  std::ostringstream reference;
+  reference.setf(std::ios_base::boolalpha);
+  mesh.Write(fast);
+  mesh.Write(reference);
+  EXPECT_EQ(fast.str(), reference.str());
+  EXPECT_NE(fast.str().find("nan"), std::string::npos);
+}

@@ -4,13 +4,16 @@
 #include "kvxRectilinearGridIntersectTriangleMesh.h"
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"
+#include "kvxTriangle.h"
 #include "kvxTriangleMesh.h"
 #include "kvxTriangleMeshIntersectTriangleMesh.h"
 #include "kvxVector2.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace
@@ -233,4 +236,98 @@ TEST(TriangleMeshIntersectTriangleMesh, QueryMeshPointsTakeTheInterpolation)
     }
   }
   EXPECT_TRUE(log.Contains("Found a total of 7 points out of10")) << log.Text();
+}
+
+TEST(TriangleMeshIntersectTriangleMesh, FarAwayQueriesChangeNothingAScanFinds)
+{
+  kvx::testing::LogCapture log;
+  // A bent 12 x 12 grid of points, two triangles a cell, one of them
+  // repeated at the end with other targets so the first one must win.
+  std::vector<kvx::Vector2> points;
+  int const n = 12;
+  for (int j = 0; j < n; ++j)
+  {
+    for (int i = 0; i < n; ++i)
+    {
+      points.emplace_back(100.0f + 7.0f * i + 0.3f * j * j, 50.0f + 5.0f * j + 0.2f * i * i);
+    }
+  }
+  std::vector<std::array<int, 3>> triangles;
+  for (int j = 0; j + 1 < n; ++j)
+  {
+    for (int i = 0; i + 1 < n; ++i)
+    {
+      int const a = j * n + i;
+      triangles.push_back({a, a + 1, a + n});
+      triangles.push_back({a + n + 1, a + n, a + 1});
+    }
+  }
+  triangles.push_back(triangles[40]);
+  MeshPointer source = MakeMesh(points, triangles);
+  std::vector<kvx::Vector2> targets;
+  for (int k = 0; k < source->GetNumPoints(); ++k)
+  {
+    targets.push_back(Affine(source->GetPoint(k)));
+  }
+  // Queries over and around the mesh, the mesh's own points, undefined
+  // points and points very far away (which stretched the locator's cells).
+  std::vector<kvx::Vector2> queries;
+  unsigned state = 12345u;
+  auto next = [&state]()
+  {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / 16777216.0f;
+  };
+  for (int k = 0; k < 3000; ++k)
+  {
+    queries.emplace_back(80.0f + 140.0f * next(), 30.0f + 120.0f * next());
+  }
+  queries.insert(queries.end(), points.begin(), points.end());
+  for (int k = 0; k < 50; ++k)
+  {
+    queries.emplace_back(-1e30f, -1e30f);
+    queries.emplace_back(1e30f, 3e29f);
+    queries.emplace_back();
+  }
+  float const tolerance = 0.0005f;
+  std::vector<kvx::Vector2> out(queries.size());
+  out[7] = kvx::Vector2(7.0f, 7.0f);
+  std::vector<kvx::Vector2> expected = out;
+  int hits = 0;
+  for (size_t q = 0; q < queries.size(); ++q)
+  {
+    for (int t = 0; t < source->GetNumTriangles() && !expected[q].IsInitialized(); ++t)
+    {
+      kvx::Triangle const &tri = source->GetTriangle(t);
+      kvx::Vector2 lo;
+      kvx::Vector2 hi;
+      tri.GetBoundingBox(lo, hi);
+      kvx::Vector2 const m(tolerance, tolerance);
+      kvx::Vector2 const a = lo - m;
+      kvx::Vector2 const b = hi + m;
+      kvx::Vector2 const &p = queries[q];
+      float w[3];
+      if (p.IsInitialized() && a.Getx() <= p.Getx() && p.Getx() <= b.Getx() &&
+          a.Gety() <= p.Gety() && p.Gety() <= b.Gety() && tri.TestInsidedness(p, tolerance, w))
+      {
+        int v[3];
+        source->GetTriangleVerticiesInArray(t, v);
+        expected[q].Set2Vec(w[0] * targets[v[0]].Getx() + w[1] * targets[v[1]].Getx() +
+                                w[2] * targets[v[2]].Getx(),
+                            w[0] * targets[v[0]].Gety() + w[1] * targets[v[1]].Gety() +
+                                w[2] * targets[v[2]].Gety());
+        ++hits;
+      }
+    }
+  }
+  ASSERT_GT(hits, 500);
+  MeshIntersect::Intersect(*source, targets.data(), queries.data(),
+                           static_cast<int>(queries.size()), out.data(), tolerance);
+  for (size_t q = 0; q < queries.size(); ++q)
+  {
+    ASSERT_EQ(std::memcmp(&out[q], &expected[q], sizeof(kvx::Vector2)), 0) << q;
+  }
+  EXPECT_TRUE(log.Contains("Found a total of " + std::to_string(hits) + " points out of" +
+                           std::to_string(queries.size())))
+      << log.Text();
 }
