@@ -255,10 +255,11 @@ function(kvx_tests target)
   set_property(GLOBAL APPEND PROPERTY KVX_PROGRAMS ${target})
   # The whole program once more as one process (label whole), so that state
   # one test leaves behind for the next cannot hide behind the process per
-  # test. The default runs leave it out; .ci/run runs it.
+  # test. The default runs leave it out; .ci/run runs it. It takes as long as
+  # all its tests together, so it gets more than one test's time limit.
   add_test(NAME ${target}.WholeProgram COMMAND ${target})
   set_tests_properties(${target}.WholeProgram PROPERTIES LABELS whole
-    ENVIRONMENT "KVX_UNDER_TEST=1")
+    TIMEOUT 1800 ENVIRONMENT "KVX_UNDER_TEST=1")
 endfunction()
 
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt,
