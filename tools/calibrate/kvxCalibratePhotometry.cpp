@@ -18,8 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <fstream>
 
 namespace kvx
@@ -33,17 +31,6 @@ int const OverlapNumx = 600;
 int const OverlapNumy = 160;
 // Texture points at which the intensity factors are compared.
 int const FactorNum = 41;
-
-std::string Format(char const *format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(char const *format, ...)
-{
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof(buffer), format, args);
-  va_end(args);
-  return buffer;
-}
 
 double Median(std::vector<double> values)
 {
@@ -162,14 +149,9 @@ bool Gather(Simulator3D const &simulator, std::vector<TruthReport::Frame> const 
 bool ReadMeshes(std::vector<std::string> const &files, std::vector<WarpReading> &warps,
                 std::string &problem)
 {
-  for (std::string const &file : files)
+  if (!WarpReading::ReadOpenMeshes(files, warps, problem))
   {
-    WarpReading w;
-    if (!WarpReading::ReadOpenMesh(file, w, problem))
-    {
-      return false;
-    }
-    warps.push_back(std::move(w));
+    return false;
   }
   if (warps.empty())
   {
@@ -372,12 +354,13 @@ std::vector<std::string> Photometry::Measure(Simulator3D const &simulator,
         }
         if (measured.empty())
         {
-          lines.push_back(Format("Photometry, intensity factors, projector %zu: no point", p));
+          lines.push_back(
+              TruthReport::Format("Photometry, intensity factors, projector %zu: no point", p));
           continue;
         }
         auto const m = std::minmax_element(measured.begin(), measured.end());
         auto const t = std::minmax_element(truth.begin(), truth.end());
-        lines.push_back(Format(
+        lines.push_back(TruthReport::Format(
             "Photometry, intensity factors, projector %zu: %.3f to %.3f "
             "(median %.3f); the fall-off gives %.3f to %.3f; difference "
             "median %.3f max %.3f (%zu points)",
@@ -392,10 +375,11 @@ std::vector<std::string> Photometry::Measure(Simulator3D const &simulator,
     Overlaps o;
     if (MeasureOverlaps(simulator, frames, inputs.TextureMeshes, o, problem))
     {
-      lines.push_back(Format("Photometry, overlaps: light over the cross-fade of the projectors' "
-                             "own full light there: median %.4f (%.3f to %.3f); within %.0f %% "
-                             "on %.2f %% of %zu points",
-                             o.Median, o.Low, o.High, 100.0 * Band, 100.0 * o.Within, o.Count));
+      lines.push_back(
+          TruthReport::Format("Photometry, overlaps: light over the cross-fade of the projectors' "
+                              "own full light there: median %.4f (%.3f to %.3f); within %.0f %% "
+                              "on %.2f %% of %zu points",
+                              o.Median, o.Low, o.High, 100.0 * Band, 100.0 * o.Within, o.Count));
     }
     else
     {
@@ -411,11 +395,12 @@ std::vector<std::string> Photometry::Measure(Simulator3D const &simulator,
   {
     float tolerance = 0.01f;
     ClassInitializer::Get("ColorBalanceTolerance", tolerance, 0.01f, 0.0f, 1.0f);
-    lines.push_back(Format("Photometry, white points: the projectors differ by %.2f %% of the "
-                           "brightest channel (their own light: %.2f %%; ColorBalanceTolerance "
-                           "%.2f %%)",
-                           100.0 * WhitePointSpread(simulator, false),
-                           100.0 * WhitePointSpread(simulator, true), 100.0 * tolerance));
+    lines.push_back(
+        TruthReport::Format("Photometry, white points: the projectors differ by %.2f %% of the "
+                            "brightest channel (their own light: %.2f %%; ColorBalanceTolerance "
+                            "%.2f %%)",
+                            100.0 * WhitePointSpread(simulator, false),
+                            100.0 * WhitePointSpread(simulator, true), 100.0 * tolerance));
   }
   return lines;
 }

@@ -33,17 +33,6 @@ int const PixelStep = 2;
 int const LightNumx = 480;
 int const LightNumy = 280;
 
-std::string Format(char const *format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(char const *format, ...)
-{
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof(buffer), format, args);
-  va_end(args);
-  return buffer;
-}
-
 struct Summary
 {
   double Median = 0.0;
@@ -82,7 +71,7 @@ std::string Figures(Summary const &s)
   {
     return "no points";
   }
-  return Format("median %.3f p95 %.3f max %.3f px", s.Median, s.P95, s.Max);
+  return TruthReport::Format("median %.3f p95 %.3f max %.3f px", s.Median, s.P95, s.Max);
 }
 
 // The sums' mean, range and the shares outside and inside the bands.
@@ -103,9 +92,10 @@ std::string LightFigures(std::vector<double> const &sums)
   }
   double const n = static_cast<double>(sums.size());
   auto const range = std::minmax_element(sums.begin(), sums.end());
-  return Format("mean %.4f (%.3f to %.3f); outside 0.95-1.05 on %.3f %%, within 0.97-1.03 on "
-                "%.3f %%",
-                mean / n, *range.first, *range.second, 100.0 * outside / n, 100.0 * within / n);
+  return TruthReport::Format(
+      "mean %.4f (%.3f to %.3f); outside 0.95-1.05 on %.3f %%, within 0.97-1.03 on "
+      "%.3f %%",
+      mean / n, *range.first, *range.second, 100.0 * outside / n, 100.0 * within / n);
 }
 
 double Distance(Point2 const &a, Point2 const &b)
@@ -573,21 +563,22 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
     Summary const in = Summarise(fidelityInner);
     inner.insert(inner.end(), fidelityInner.begin(), fidelityInner.end());
     folded += warp.FoldedFaces();
-    lines.push_back(Format("Truth, %s, projector %d: fidelity %s; inner 90 %%: %s (%zu pixels); "
-                           "folded faces %d of %d",
-                           kind.c_str(), a, Figures(all).c_str(), Figures(in).c_str(), all.Count,
-                           warp.FoldedFaces(), warp.Faces()));
+    lines.push_back(
+        TruthReport::Format("Truth, %s, projector %d: fidelity %s; inner 90 %%: %s (%zu pixels); "
+                            "folded faces %d of %d",
+                            kind.c_str(), a, Figures(all).c_str(), Figures(in).c_str(), all.Count,
+                            warp.FoldedFaces(), warp.Faces()));
   }
   for (auto const &o : overlaps)
   {
     Summary const s = Summarise(o.second);
-    lines.push_back(Format("Truth, %s, overlap %d-%d: misregistration %s (%zu points)",
-                           kind.c_str(), o.first.first, o.first.second, Figures(s).c_str(),
-                           s.Count));
+    lines.push_back(TruthReport::Format("Truth, %s, overlap %d-%d: misregistration %s (%zu points)",
+                                        kind.c_str(), o.first.first, o.first.second,
+                                        Figures(s).c_str(), s.Count));
   }
   Summary const s = Summarise(overlapAll);
-  lines.push_back(Format("Truth, %s, all overlaps: misregistration %s (%zu points)", kind.c_str(),
-                         Figures(s).c_str(), s.Count));
+  lines.push_back(TruthReport::Format("Truth, %s, all overlaps: misregistration %s (%zu points)",
+                                      kind.c_str(), Figures(s).c_str(), s.Count));
 
   // The screen sampled over its texture box: coverage, and the light sum
   // of the projectors that draw there, each at the pixel that lights it.
@@ -675,39 +666,36 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
     Aspect const aspect = ContentAspect(scene, warps);
     if (aspect.Surface > 0.0)
     {
-      lines.push_back(Format("Truth, %s: content aspect %.3f : 1 on the screen, %.3f : 1 as the "
-                             "eye sees it",
-                             kind.c_str(), aspect.Surface, aspect.Eye));
+      lines.push_back(
+          TruthReport::Format("Truth, %s: content aspect %.3f : 1 on the screen, %.3f : 1 as the "
+                              "eye sees it",
+                              kind.c_str(), aspect.Surface, aspect.Eye));
     }
   }
-  lines.push_back(Format("Truth, %s: fidelity inside the inner 90 %%: %s; folded faces %d; "
-                         "coverage %.2f %% of the screen",
-                         kind.c_str(), Figures(in).c_str(), folded,
-                         onScreen ? 100.0 * drawn / onScreen : 0.0));
+  lines.push_back(TruthReport::Format(
+      "Truth, %s: fidelity inside the inner 90 %%: %s; folded faces %d; "
+      "coverage %.2f %% of the screen",
+      kind.c_str(), Figures(in).c_str(), folded, onScreen ? 100.0 * drawn / onScreen : 0.0));
   if (!warps.empty() && warps.front().HasBlend())
   {
-    lines.push_back(Format("Truth, %s: light sum %s of the drawn area", kind.c_str(),
-                           LightFigures(light).c_str()));
-    lines.push_back(Format("Truth, %s: blend sum at the content's own place %s", kind.c_str(),
-                           LightFigures(blend).c_str()));
+    lines.push_back(TruthReport::Format("Truth, %s: light sum %s of the drawn area", kind.c_str(),
+                                        LightFigures(light).c_str()));
+    lines.push_back(TruthReport::Format("Truth, %s: blend sum at the content's own place %s",
+                                        kind.c_str(), LightFigures(blend).c_str()));
   }
 }
 
-bool ReadMeshes(std::vector<std::string> const &files, std::vector<WarpReading> &warps,
-                std::string &problem)
-{
-  for (std::string const &file : files)
-  {
-    WarpReading w;
-    if (!WarpReading::ReadOpenMesh(file, w, problem))
-    {
-      return false;
-    }
-    warps.push_back(std::move(w));
-  }
-  return true;
-}
 } // namespace
+
+std::string TruthReport::Format(char const *format, ...)
+{
+  char buffer[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof(buffer), format, args);
+  va_end(args);
+  return buffer;
+}
 
 std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
                                               std::vector<Frame> const &frames,
@@ -753,7 +741,7 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
                       " projectors (one file per projector is measured)");
       continue;
     }
-    if (!ReadMeshes(set, meshes, problem))
+    if (!WarpReading::ReadOpenMeshes(set, meshes, problem))
     {
       lines.push_back("Truth, meshes: not measured: " + problem);
       continue;

@@ -41,6 +41,9 @@ public:
   // The blend's light is the sum of the weights to this power.
   static constexpr double Gamma = 2.4;
 
+  // A report line, printf-style (at most 511 characters).
+  static std::string Format(char const *format, ...) __attribute__((format(printf, 1, 2)));
+
   // The report's lines; a line saying why where an output cannot be read.
   static std::vector<std::string> Measure(Simulator3D const &simulator,
                                           std::vector<Frame> const &frames, Outputs const &outputs);

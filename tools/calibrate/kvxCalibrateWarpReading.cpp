@@ -209,6 +209,21 @@ bool WarpReading::ReadResultFile(std::string const &path, std::vector<WarpReadin
   return true;
 }
 
+bool WarpReading::ReadOpenMeshes(std::vector<std::string> const &paths,
+                                 std::vector<WarpReading> &meshes, std::string &problem)
+{
+  for (std::string const &path : paths)
+  {
+    WarpReading mesh;
+    if (!ReadOpenMesh(path, mesh, problem))
+    {
+      return false;
+    }
+    meshes.push_back(std::move(mesh));
+  }
+  return true;
+}
+
 bool WarpReading::ReadOpenMesh(std::string const &path, WarpReading &mesh, std::string &problem)
 {
   OpenMesh file;

@@ -41,6 +41,9 @@ public:
                              std::string &problem);
   // One OPENMESH file; false with the reason.
   static bool ReadOpenMesh(std::string const &path, WarpReading &mesh, std::string &problem);
+  // Every OPENMESH file of a set, appended in order; false with the reason.
+  static bool ReadOpenMeshes(std::vector<std::string> const &paths,
+                             std::vector<WarpReading> &meshes, std::string &problem);
 
   Kind GetKind() const { return m_Kind; }
   bool HasBlend() const { return m_Kind != ResultFile; }
