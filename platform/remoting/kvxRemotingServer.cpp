@@ -201,7 +201,9 @@ size_t Server::JoinFinished()
 void Server::Accept()
 {
   bool waitLogged = false;
-  while (true)
+  // Checked again after every drain: the drained bytes may include the stop's
+  // own wake, written after the flag was set.
+  while (!m_Stopping)
   {
     // At the limit only the wake pipe is watched: further connections wait
     // in the listen queue until a served one ends.

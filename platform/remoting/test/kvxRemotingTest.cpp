@@ -297,6 +297,30 @@ TEST(RemotingServer, ConnectionsBeyondTheLimitWaitForOneToEnd)
   ::close(held[1]);
 }
 
+TEST(RemotingServer, StopEndsTheServerWhileAServedConnectionFinishes)
+{
+  // A connection that ends just as the server stops wakes the acceptor too;
+  // the acceptor must not swallow the stop's own wake with it.
+  std::string const call = CallFrame("Quick", 0);
+  size_t const size = AnswerSize("Quick");
+  for (int round = 0; round < 1000; ++round)
+  {
+    Server server(
+        [](Server::Call &served)
+        {
+          served.Results.AddText(served.Method).AddInt(0);
+          return true;
+        });
+    std::string error;
+    ASSERT_TRUE(server.Listen("127.0.0.1", 0, error)) << error;
+    int const fd = kvx::testing::ConnectLoopback(server.GetPort());
+    std::string answer;
+    ASSERT_TRUE(kvx::testing::SendAll(fd, call) && kvx::testing::ReceiveAll(fd, size, answer));
+    ::close(fd);
+    server.Stop();
+  }
+}
+
 TEST(RemotingStream, WaitsAreBoundedOnTheClock)
 {
   auto clock = std::make_shared<kvx::FakeClock>();
