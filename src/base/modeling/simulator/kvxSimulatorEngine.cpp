@@ -1,9 +1,8 @@
 #include "kvxSimulatorEngine.h"
 
 #include "kvxMatrix3x3.h"
+#include "kvxParallelFor.h"
 #include "kvxTriangle.h"
-
-#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,50 +24,6 @@ namespace
 bool IsUnseen(Vector2 const &p)
 {
   return p.Getx() == -5.0f && p.Gety() == -5.0f;
-}
-
-// The threads this process may run on.
-unsigned WorkerCount()
-{
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
-  {
-    return static_cast<unsigned>(CPU_COUNT(&set));
-  }
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// Calls work(k) for k in [0, count), shared out over the threads; without
-// threads it runs them all here.
-template <class Work> void ForEachInParallel(size_t const count, Work const &work)
-{
-  std::atomic<size_t> next{0};
-  auto const run = [&]()
-  {
-    for (size_t k = next++; k < count; k = next++)
-    {
-      work(k);
-    }
-  };
-  size_t const wanted = std::min<size_t>(std::min(WorkerCount(), 16u), count);
-  std::vector<std::thread> threads;
-  for (size_t t = 1; t < wanted; ++t)
-  {
-    try
-    {
-      threads.emplace_back(run);
-    }
-    catch (std::system_error const &)
-    {
-      break; // fewer threads, same pixels
-    }
-  }
-  run();
-  for (std::thread &t : threads)
-  {
-    t.join();
-  }
 }
 
 template <class T> void ReleaseAll(VarArray<T *> &list)
@@ -629,7 +584,7 @@ void SimulatorEngine::TakePicture()
       }
     }
   }
-  ForEachInParallel(bands.size(), [&](size_t k) { DrawBand(bands[k]); });
+  ParallelFor(bands.size(), [&](size_t k) { DrawBand(bands[k]); });
   ShowPointsOnTheScreen();
   if (m_ShowOpticalObjects)
   {
