@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -194,16 +195,6 @@ void SimulatorEngine::ProjectorModulation(int projector, Vector2 pixel, float *l
   {
     light[c] = static_cast<float>(light[c] * factor);
   }
-}
-
-SimulatorEngine::~SimulatorEngine()
-{
-  ReleaseCountedObject(m_Screen);
-  ReleaseAll(m_ProjectorPixelCaches);
-  ReleaseAll(m_CameraPixelCaches);
-  ReleaseAll(m_SimProjectors);
-  ReleaseAll(m_SimCameras);
-  ReleaseAll(m_ScreenPointSets);
 }
 
 void SimulatorEngine::AddAndCacheProjector(SimulatorOpticalObject *projector)
@@ -443,59 +434,423 @@ void SimulatorEngine::FindProjectorContributionsToCameraPixel(int const *vertice
   }
 }
 
-// One band of a camera's rows and the screen triangles that reach it, in
-// mesh order.
-struct SimulatorEngine::Band
+namespace
 {
-  // A mesh triangle the camera sees whole: its points and pixel box.
-  struct Seen
-  {
-    int Vertices[3];
-    Vector2 Corners[3];
-    int X0, Y0, X1, Y1;
-  };
-  int Camera = 0;
-  int Y0 = 0;
-  int Y1 = -1;
-  std::vector<Seen const *> Triangles;
+typedef float F4 __attribute__((vector_size(16)));
+typedef int I4 __attribute__((vector_size(16)));
+
+// A mesh triangle a camera sees whole: its points and pixel box.
+struct SeenTriangle
+{
+  int Vertices[3];
+  Vector2 Corners[3];
+  int X0, Y0, X1, Y1;
 };
 
-void SimulatorEngine::DrawBand(Band const &band)
+bool SameTriangles(std::vector<SeenTriangle> const &a, std::vector<SeenTriangle> const &b)
 {
-  Data2D<unsigned char, 3> &picture = *m_SimCameras[band.Camera]->m_Picture;
-  unsigned char *data = picture.GetDataPointer();
-  int const width = picture.GetWidth();
-  // The room first, by the thread that draws over it while the rows are
-  // still in its cache.
-  CollectPictureOfRoomBackground(band.Camera, band.Y0, band.Y1);
-  for (Band::Seen const *seen : band.Triangles)
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(SeenTriangle)) == 0);
+}
+
+// Pixels X0 to X1 of a row, drawn by seen triangle Seen.
+struct OwnedRun
+{
+  int X0;
+  int X1;
+  int Seen;
+};
+
+// The terms of Triangle::InsideTest, with its single-precision arithmetic
+// operation for operation, for four pixels of a row at once.
+struct Barycentric
+{
+  explicit Barycentric(Vector2 const *c)
   {
-    Vector2 corners[3] = {seen->Corners[0], seen->Corners[1], seen->Corners[2]};
+    Vector2 const u = c[1] - c[0];
+    Vector2 const w = c[2] - c[1];
+    Ox = c[0].Getx();
+    Oy = c[0].Gety();
+    Ux = u.Getx();
+    Uy = u.Gety();
+    Wx = w.Getx();
+    Wy = w.Gety();
+    UU = u.Dot(u);
+    UW = u.Dot(w);
+    Denominator = w.Dot(w) - UW * UW / UU;
+    UWOverUU = UW / UU;
+  }
+
+  void GetAB(F4 const &x, float const &y, F4 &A, F4 &B) const
+  {
+    F4 const rx = x - Ox;
+    float const ry = y - Oy;
+    F4 const ur = Ux * rx + Uy * ry;
+    F4 const wr = Wx * rx + Wy * ry;
+    F4 const numerator = wr - UW * ur / UU;
+    B = numerator / Denominator;
+    A = ur / UU - B * UWOverUU;
+  }
+
+  float Ox, Oy, Ux, Uy, Wx, Wy, UU, UW, Denominator, UWOverUU;
+};
+
+// A projector pixel's light in its three channels (and a zero).
+struct Texel
+{
+  F4 Light;
+};
+
+// The side of the square tiles over which a projector's picture is known to
+// be dark.
+int const TileSide = 8;
+} // namespace
+
+struct SimulatorEngine::CameraLayout
+{
+  // The camera has a picture of its size.
+  bool Drawn = false;
+  // Rows hold the owners of Seen, for this size and tolerance.
+  bool Known = false;
+  int Width = 0;
+  int Height = 0;
+  float Epsilon = 0.0f;
+  std::vector<SeenTriangle> Seen;
+  std::vector<Barycentric> Terms;
+  std::vector<std::vector<OwnedRun>> Rows;
+  // Per picture: whether projector k's light can reach seen triangle t at
+  // [t * projectors + k]; without the shortcut (a light factor that is not
+  // finite) every pixel takes the projectors' light one by one.
+  bool Shortcut = false;
+  std::vector<unsigned char> Lit;
+};
+
+struct SimulatorEngine::ProjectorLight
+{
+  // It has a picture and its pixels of the mesh.
+  bool Shown = false;
+  // Some byte of its picture is not 0.
+  bool Bright = false;
+  int Width = 0;
+  int Height = 0;
+  Vector2 const *Pixels = nullptr;
+  // The light of each pixel through the response, a copy of the last column
+  // and row beyond the picture: (Width + 1) x (Height + 1).
+  std::vector<Texel> Light;
+  // Counts of the tiles holding a byte other than 0, summed from the top
+  // left: (TilesX + 1) x (TilesY + 1).
+  int TilesX = 0;
+  int TilesY = 0;
+  std::vector<int> Tiles;
+  std::vector<unsigned char> TileBright;
+  F4 Gain = {1.0f, 1.0f, 1.0f, 0.0f};
+  F4 Own = {1.0f, 1.0f, 1.0f, 0.0f};
+  bool Finite = true;
+  bool FallOff = false;
+  double Cx = 0.0;
+  double Cy = 0.0;
+
+  // True when some pixel of [x0, x1] x [y0, y1] is not black.
+  bool HasLight(double x0, double y0, double x1, double y1) const
+  {
+    if (!(x0 <= Width - 1.0) || !(y0 <= Height - 1.0) || !(x1 >= 0.0) || !(y1 >= 0.0))
+    {
+      return false;
+    }
+    int const tx0 = static_cast<int>(std::max(x0, 0.0)) / TileSide;
+    int const ty0 = static_cast<int>(std::max(y0, 0.0)) / TileSide;
+    int const tx1 = static_cast<int>(std::min(x1, Width - 1.0)) / TileSide + 1;
+    int const ty1 = static_cast<int>(std::min(y1, Height - 1.0)) / TileSide + 1;
+    size_t const row = static_cast<size_t>(TilesX) + 1;
+    return Tiles[ty1 * row + tx1] - Tiles[ty0 * row + tx1] - Tiles[ty1 * row + tx0] +
+               Tiles[ty0 * row + tx0] >
+           0;
+  }
+};
+
+struct SimulatorEngine::Layout
+{
+  std::vector<CameraLayout> Cameras;
+  std::vector<ProjectorLight> Projectors;
+};
+
+SimulatorEngine::~SimulatorEngine()
+{
+  ReleaseCountedObject(m_Screen);
+  ReleaseAll(m_ProjectorPixelCaches);
+  ReleaseAll(m_CameraPixelCaches);
+  ReleaseAll(m_SimProjectors);
+  ReleaseAll(m_SimCameras);
+  ReleaseAll(m_ScreenPointSets);
+  delete m_Layout;
+}
+
+void SimulatorEngine::FindOwners(CameraLayout &camera, int const &y0, int const &y1,
+                                 std::vector<int> const &triangles) const
+{
+  int const width = camera.Width;
+  std::vector<int> owner(static_cast<size_t>(y1 - y0 + 1) * width, -1);
+  for (int const t : triangles)
+  {
+    SeenTriangle const &seen = camera.Seen[static_cast<size_t>(t)];
+    Vector2 corners[3] = {seen.Corners[0], seen.Corners[1], seen.Corners[2]};
     Triangle const triangle(&corners[0], &corners[1], &corners[2]);
     Triangle::InsideTest const inside(triangle);
-    RowSpan const span(corners, m_Epsilon, seen->X0, seen->Y0, seen->X1, seen->Y1);
-    int const y0 = std::max(seen->Y0, band.Y0);
-    int const y1 = std::min(seen->Y1, band.Y1);
-    for (int y = y0; y <= y1; ++y)
+    RowSpan const span(corners, m_Epsilon, seen.X0, seen.Y0, seen.X1, seen.Y1);
+    for (int y = std::max(seen.Y0, y0); y <= std::min(seen.Y1, y1); ++y)
     {
-      int first = seen->X0;
-      int last = seen->X1;
+      int first = seen.X0;
+      int last = seen.X1;
       span.Narrow(y, first, last);
+      int *row = owner.data() + static_cast<size_t>(y - y0) * width;
       for (int x = first; x <= last; ++x)
       {
-        Vector2 const pixel(static_cast<float>(x), static_cast<float>(y));
         float weights[3];
-        if (!inside.Test(pixel, m_Epsilon, weights))
+        if (inside.Test(Vector2(static_cast<float>(x), static_cast<float>(y)), m_Epsilon, weights))
+        {
+          row[x] = t;
+        }
+      }
+    }
+  }
+  for (int y = y0; y <= y1; ++y)
+  {
+    int const *row = owner.data() + static_cast<size_t>(y - y0) * width;
+    std::vector<OwnedRun> &runs = camera.Rows[static_cast<size_t>(y)];
+    runs.clear();
+    for (int x = 0; x < width;)
+    {
+      if (row[x] < 0)
+      {
+        ++x;
+        continue;
+      }
+      int const from = x;
+      while (x < width && row[x] == row[from])
+      {
+        ++x;
+      }
+      runs.push_back({from, x - 1, row[from]});
+    }
+    runs.shrink_to_fit();
+  }
+}
+
+void SimulatorEngine::FindLitTriangles(int const &camera)
+{
+  CameraLayout &c = m_Layout->Cameras[static_cast<size_t>(camera)];
+  std::vector<ProjectorLight> const &projectors = m_Layout->Projectors;
+  size_t const n = projectors.size();
+  float const sensitivity = std::max(m_SimCameras[camera]->m_Light[0], 0.0f);
+  // A light of 0 stays 0 through finite factors and leaves the pixel as it
+  // is; that lets a dark projector be left out.
+  c.Shortcut = std::isfinite(sensitivity) && std::isfinite(m_ProjectorFallOff);
+  for (ProjectorLight const &p : projectors)
+  {
+    c.Shortcut = c.Shortcut && (!p.Shown || p.Finite);
+  }
+  if (!c.Shortcut)
+  {
+    return;
+  }
+  c.Lit.assign(c.Seen.size() * n, 0);
+  double const e = std::fabs(static_cast<double>(m_Epsilon));
+  for (size_t t = 0; t < c.Seen.size(); ++t)
+  {
+    int const *v = c.Seen[t].Vertices;
+    for (size_t k = 0; k < n; ++k)
+    {
+      ProjectorLight const &p = projectors[k];
+      if (!p.Shown || !p.Bright)
+      {
+        continue;
+      }
+      Vector2 const q[3] = {p.Pixels[v[0]], p.Pixels[v[1]], p.Pixels[v[2]]};
+      if (IsUnseen(q[0]) || IsUnseen(q[1]) || IsUnseen(q[2]))
+      {
+        continue;
+      }
+      // The weights of an accepted pixel are each at least -e and add up to
+      // 1: its projector pixel lies in the box of the three widened by 3 e
+      // of the box's size, and by the rounding of the float sums.
+      double lo[2];
+      double hi[2];
+      for (int a = 0; a < 2; ++a)
+      {
+        double const q0 = a == 0 ? q[0].Getx() : q[0].Gety();
+        double const q1 = a == 0 ? q[1].Getx() : q[1].Gety();
+        double const q2 = a == 0 ? q[2].Getx() : q[2].Gety();
+        double const l = std::min({q0, q1, q2});
+        double const h = std::max({q0, q1, q2});
+        double const margin = (3.0 * e + 1e-6) * (h - l) +
+                              1e-5 * (1.0 + 6.0 * e) * std::max(std::fabs(l), std::fabs(h)) + 0.5;
+        lo[a] = std::floor(l - margin);
+        // The bilinear sample reads the next pixel too.
+        hi[a] = std::floor(h + margin) + 1.0;
+      }
+      bool const finite = std::isfinite(lo[0]) && std::isfinite(lo[1]) && std::isfinite(hi[0]) &&
+                          std::isfinite(hi[1]);
+      c.Lit[t * n + k] = !finite || p.HasLight(lo[0], lo[1], hi[0], hi[1]);
+    }
+  }
+}
+
+void SimulatorEngine::DrawRows(int const &camera, int const &y0, int const &y1)
+{
+  CameraLayout const &c = m_Layout->Cameras[static_cast<size_t>(camera)];
+  std::vector<ProjectorLight> const &projectors = m_Layout->Projectors;
+  size_t const n = projectors.size();
+  unsigned char *data = m_SimCameras[camera]->m_Picture->GetDataPointer();
+  size_t const width = static_cast<size_t>(c.Width);
+  float const sensitivity = std::max(m_SimCameras[camera]->m_Light[0], 0.0f);
+  double const fallOff = m_ProjectorFallOff;
+
+  // One lit projector of a run: its pixels of the triangle's corners, and
+  // for four pixels at a time where they sample it.
+  struct Source
+  {
+    ProjectorLight const *Projector;
+    float Ax, Ay, Bx, By, Cx, Cy;
+    float Fx[4], Fy[4], Px[4], Py[4];
+    int At[4];
+    int In[4];
+  };
+  std::vector<Source> sources(n);
+
+  for (int y = y0; y <= y1; ++y)
+  {
+    unsigned char *row = data + static_cast<size_t>(y) * width * 3;
+    int next = 0;
+    for (OwnedRun const &run : c.Rows[static_cast<size_t>(y)])
+    {
+      std::memset(row + static_cast<size_t>(next) * 3, 50, static_cast<size_t>(run.X0 - next) * 3);
+      next = run.X1 + 1;
+      SeenTriangle const &seen = c.Seen[static_cast<size_t>(run.Seen)];
+      unsigned char *out = row + static_cast<size_t>(run.X0) * 3;
+      if (!c.Shortcut)
+      {
+        // Light factors that are not finite: each pixel as the helpers add it.
+        Vector2 corners[3] = {seen.Corners[0], seen.Corners[1], seen.Corners[2]};
+        Triangle const triangle(&corners[0], &corners[1], &corners[2]);
+        Triangle::InsideTest const inside(triangle);
+        for (int x = run.X0; x <= run.X1; ++x, out += 3)
+        {
+          Vector2 const pixel(static_cast<float>(x), static_cast<float>(y));
+          float weights[3] = {0.0f, 0.0f, 0.0f};
+          inside.Test(pixel, m_Epsilon, weights);
+          unsigned char sum[3] = {0, 0, 0};
+          FindProjectorContributionsToCameraPixel(seen.Vertices, weights, camera, pixel, sum);
+          std::copy_n(sum, 3, out);
+        }
+        continue;
+      }
+      size_t lit = 0;
+      for (size_t k = 0; k < n; ++k)
+      {
+        if (!c.Lit[static_cast<size_t>(run.Seen) * n + k])
         {
           continue;
         }
-        // Summed in a local pixel: stores through the picture's bytes would
-        // make the compiler reload the engine's state for every projector.
-        unsigned char sum[3] = {0, 0, 0};
-        FindProjectorContributionsToCameraPixel(seen->Vertices, weights, band.Camera, pixel, sum);
-        std::copy_n(sum, 3, data + (static_cast<size_t>(y) * width + x) * 3);
+        ProjectorLight const &p = projectors[k];
+        Vector2 const &qa = p.Pixels[seen.Vertices[0]];
+        Vector2 const &qb = p.Pixels[seen.Vertices[1]];
+        Vector2 const &qc = p.Pixels[seen.Vertices[2]];
+        Source &s = sources[lit++];
+        s.Projector = &p;
+        s.Ax = qa.Getx();
+        s.Ay = qa.Gety();
+        s.Bx = qb.Getx();
+        s.By = qb.Gety();
+        s.Cx = qc.Getx();
+        s.Cy = qc.Gety();
+      }
+      if (lit == 0)
+      {
+        std::memset(out, 0, static_cast<size_t>(run.X1 - run.X0 + 1) * 3);
+        continue;
+      }
+      Barycentric const &terms = c.Terms[static_cast<size_t>(run.Seen)];
+      for (int x = run.X0; x <= run.X1; x += 4)
+      {
+        float const fx = static_cast<float>(x);
+        F4 const xs = {fx, fx + 1.0f, fx + 2.0f, fx + 3.0f};
+        F4 A;
+        F4 B;
+        terms.GetAB(xs, static_cast<float>(y), A, B);
+        F4 const w0 = 1.0f - A;
+        F4 const w1 = A - B;
+        F4 const w2 = B;
+        for (size_t j = 0; j < lit; ++j)
+        {
+          Source &s = sources[j];
+          ProjectorLight const &p = *s.Projector;
+          F4 const px = w0 * s.Ax + w1 * s.Bx + w2 * s.Cx;
+          F4 const py = w0 * s.Ay + w1 * s.By + w2 * s.Cy;
+          I4 const in = (px >= 0.0f) & (py >= 0.0f) & ~(px > static_cast<float>(p.Width - 1)) &
+                        ~(py > static_cast<float>(p.Height - 1));
+          F4 const sx = in ? px : F4{0.0f, 0.0f, 0.0f, 0.0f};
+          F4 const sy = in ? py : F4{0.0f, 0.0f, 0.0f, 0.0f};
+          I4 const i = __builtin_convertvector(sx, I4);
+          I4 const k = __builtin_convertvector(sy, I4);
+          F4 const ffx = sx - __builtin_convertvector(i, F4);
+          F4 const ffy = sy - __builtin_convertvector(k, F4);
+          I4 const at = k * (p.Width + 1) + i;
+          std::memcpy(s.Fx, &ffx, sizeof(s.Fx));
+          std::memcpy(s.Fy, &ffy, sizeof(s.Fy));
+          std::memcpy(s.Px, &px, sizeof(s.Px));
+          std::memcpy(s.Py, &py, sizeof(s.Py));
+          std::memcpy(s.At, &at, sizeof(s.At));
+          std::memcpy(s.In, &in, sizeof(s.In));
+        }
+        int const lanes = std::min(4, run.X1 - x + 1);
+        for (int l = 0; l < lanes; ++l, out += 3)
+        {
+          F4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
+          for (size_t j = 0; j < lit; ++j)
+          {
+            Source const &s = sources[j];
+            if (!s.In[l])
+            {
+              continue; // no light, no change
+            }
+            ProjectorLight const &p = *s.Projector;
+            // Sample, ProjectorModulation and ClampedInPlaceAdd, the three
+            // channels side by side.
+            Texel const *t = p.Light.data() + s.At[l];
+            size_t const down = static_cast<size_t>(p.Width) + 1;
+            F4 const p00 = t[0].Light;
+            F4 const p10 = t[1].Light;
+            F4 const p01 = t[down].Light;
+            F4 const p11 = t[down + 1].Light;
+            F4 const top = p00 + (p10 - p00) * s.Fx[l];
+            F4 const bottom = p01 + (p11 - p01) * s.Fx[l];
+            F4 light = top + (bottom - top) * s.Fy[l];
+            F4 const gained = light * p.Gain;
+            light = (255.0f < gained ? F4{255.0f, 255.0f, 255.0f, 255.0f} : gained) * p.Own;
+            if (p.FallOff)
+            {
+              double const dx = (s.Px[l] - p.Cx) / p.Cx;
+              double const dy = (s.Py[l] - p.Cy) / p.Cy;
+              double const factor = std::max(0.0, 1.0 - fallOff * (dx * dx + dy * dy) / 2.0);
+              for (int ch = 0; ch < 3; ++ch)
+              {
+                light[ch] = static_cast<float>(light[ch] * factor);
+              }
+            }
+            light *= sensitivity;
+            F4 const added = sum + light;
+            I4 const rounded = __builtin_convertvector(added + 0.5f, I4) & 255;
+            sum = 255.0f < added ? F4{255.0f, 255.0f, 255.0f, 255.0f}
+                                 : __builtin_convertvector(rounded, F4);
+          }
+          I4 const bytes = __builtin_convertvector(sum, I4);
+          out[0] = static_cast<unsigned char>(bytes[0]);
+          out[1] = static_cast<unsigned char>(bytes[1]);
+          out[2] = static_cast<unsigned char>(bytes[2]);
+        }
       }
     }
+    std::memset(row + static_cast<size_t>(next) * 3, 50, (width - static_cast<size_t>(next)) * 3);
   }
 }
 
@@ -511,6 +866,7 @@ void SimulatorEngine::TakePicture()
 
   unsigned int const numPoints = static_cast<unsigned int>(mesh->GetNumPoints());
   int const numCameras = m_SimCameras.GetNumElements();
+  int const numProjectors = m_SimProjectors.GetNumElements();
   for (int i = 0; i < numCameras; ++i)
   {
     if (!HasCameraPicture(i))
@@ -518,9 +874,22 @@ void SimulatorEngine::TakePicture()
       kvxErrorMacro(<< "Camera " << i << " has no picture of its size: not drawn");
     }
   }
+  if (!m_Layout)
+  {
+    m_Layout = new (std::nothrow) Layout;
+    if (!m_Layout)
+    {
+      kvxErrorMacro(<< "Unable to allocate the simulator's layout");
+      return;
+    }
+  }
+  Layout &layout = *m_Layout;
+  layout.Cameras.resize(static_cast<size_t>(numCameras));
+  layout.Projectors.resize(static_cast<size_t>(numProjectors));
+
   // Every camera's triangles first, in mesh order; a pixel on the edge of
   // two takes the later one, as in one pass over the mesh.
-  std::vector<std::vector<Band::Seen>> seen(static_cast<size_t>(numCameras));
+  std::vector<std::vector<SeenTriangle>> seen(static_cast<size_t>(numCameras));
   Vector2 const *base = mesh->GetPoints();
   for (int t = 0; t < mesh->GetNumTriangles(); ++t)
   {
@@ -533,7 +902,7 @@ void SimulatorEngine::TakePicture()
       {
         continue;
       }
-      Band::Seen s;
+      SeenTriangle s;
       for (int k = 0; k < 3; ++k)
       {
         s.Vertices[k] = vertices[k];
@@ -554,41 +923,230 @@ void SimulatorEngine::TakePicture()
       }
     }
   }
-  // The rows in bands, each band drawn by one thread: the pixels do not
-  // depend on how the bands are shared out.
+
+  // Which triangle draws each pixel, found again only when a camera's
+  // triangles, size or the tolerance changed; bands of rows, each found by
+  // one thread: the owners do not depend on how the bands are shared out.
   int const rowsPerBand = 32;
-  std::vector<Band> bands;
+  struct OwnerBand
+  {
+    int Camera;
+    int Y0;
+    int Y1;
+    std::vector<int> Triangles;
+  };
+  std::vector<OwnerBand> stale;
   for (int i = 0; i < numCameras; ++i)
   {
-    if (seen[static_cast<size_t>(i)].empty())
+    CameraLayout &c = layout.Cameras[static_cast<size_t>(i)];
+    c.Drawn = HasCameraPicture(i);
+    if (!c.Drawn)
     {
-      // Only the room: no band draws it.
-      CollectPictureOfRoomBackground(i, 0, -1);
       continue;
     }
-    size_t const first = bands.size();
-    int const height = m_SimCameras[i]->m_Picture->GetHeight();
-    for (int y = 0; y < height; y += rowsPerBand)
+    Data2D<unsigned char, 3> const &picture = *m_SimCameras[i]->m_Picture;
+    std::vector<SeenTriangle> &now = seen[static_cast<size_t>(i)];
+    if (c.Known && c.Width == picture.GetWidth() && c.Height == picture.GetHeight() &&
+        c.Epsilon == m_Epsilon && SameTriangles(c.Seen, now))
     {
-      Band band;
-      band.Camera = i;
-      band.Y0 = y;
-      band.Y1 = std::min(height, y + rowsPerBand) - 1;
-      bands.push_back(std::move(band));
+      continue;
     }
-    for (Band::Seen const &s : seen[static_cast<size_t>(i)])
+    c.Known = true;
+    c.Width = picture.GetWidth();
+    c.Height = picture.GetHeight();
+    c.Epsilon = m_Epsilon;
+    c.Seen = std::move(now);
+    c.Terms.clear();
+    for (SeenTriangle const &s : c.Seen)
     {
-      for (int b = s.Y0 / rowsPerBand; b <= s.Y1 / rowsPerBand; ++b)
+      c.Terms.emplace_back(s.Corners);
+    }
+    c.Rows.assign(static_cast<size_t>(c.Height), {});
+    size_t const first = stale.size();
+    for (int y = 0; y < c.Height; y += rowsPerBand)
+    {
+      stale.push_back({i, y, std::min(c.Height, y + rowsPerBand) - 1, {}});
+    }
+    for (size_t t = 0; t < c.Seen.size(); ++t)
+    {
+      for (int b = c.Seen[t].Y0 / rowsPerBand; b <= c.Seen[t].Y1 / rowsPerBand; ++b)
       {
-        bands[first + static_cast<size_t>(b)].Triangles.push_back(&s);
+        stale[first + static_cast<size_t>(b)].Triangles.push_back(static_cast<int>(t));
       }
     }
   }
-  ParallelFor(bands.size(), [&](size_t k) { DrawBand(bands[k]); });
+  ParallelFor(stale.size(),
+              [&](size_t k)
+              {
+                OwnerBand const &band = stale[k];
+                FindOwners(layout.Cameras[static_cast<size_t>(band.Camera)], band.Y0, band.Y1,
+                           band.Triangles);
+              });
+
+  // The projectors' light, then what of it reaches each triangle.
+  struct LightRows
+  {
+    int Projector;
+    int Tile;
+  };
+  std::vector<LightRows> tiles;
+  for (int k = 0; k < numProjectors; ++k)
+  {
+    MakeProjectorLight(k, numPoints);
+    ProjectorLight const &p = layout.Projectors[static_cast<size_t>(k)];
+    for (int t = 0; p.Shown && t < p.TilesY; ++t)
+    {
+      tiles.push_back({k, t});
+    }
+  }
+  ParallelFor(tiles.size(), [&](size_t k) { FindBrightTiles(tiles[k].Projector, tiles[k].Tile); });
+  std::vector<LightRows> lit;
+  for (int k = 0; k < numProjectors; ++k)
+  {
+    ProjectorLight &p = layout.Projectors[static_cast<size_t>(k)];
+    if (!p.Shown)
+    {
+      continue;
+    }
+    SumBrightTiles(p);
+    if (!p.Bright)
+    {
+      continue;
+    }
+    p.Light.resize((static_cast<size_t>(p.Width) + 1) * (static_cast<size_t>(p.Height) + 1));
+    for (int t = 0; t < p.TilesY; ++t)
+    {
+      lit.push_back({k, t});
+    }
+  }
+  ParallelFor(lit.size(), [&](size_t k) { MakeLightRows(lit[k].Projector, lit[k].Tile); });
+  for (int i = 0; i < numCameras; ++i)
+  {
+    if (layout.Cameras[static_cast<size_t>(i)].Drawn)
+    {
+      FindLitTriangles(i);
+    }
+  }
+
+  // The rows in bands, each band drawn by one thread.
+  struct DrawBand
+  {
+    int Camera;
+    int Y0;
+    int Y1;
+  };
+  std::vector<DrawBand> bands;
+  for (int i = 0; i < numCameras; ++i)
+  {
+    CameraLayout const &c = layout.Cameras[static_cast<size_t>(i)];
+    for (int y = 0; c.Drawn && y < c.Height; y += rowsPerBand)
+    {
+      bands.push_back({i, y, std::min(c.Height, y + rowsPerBand) - 1});
+    }
+  }
+  ParallelFor(bands.size(), [&](size_t k) { DrawRows(bands[k].Camera, bands[k].Y0, bands[k].Y1); });
   ShowPointsOnTheScreen();
   if (m_ShowOpticalObjects)
   {
     ShowOpticalObjects();
+  }
+}
+
+void SimulatorEngine::MakeProjectorLight(int const &projector, unsigned const &numPoints)
+{
+  ProjectorLight &p = m_Layout->Projectors[static_cast<size_t>(projector)];
+  SimulatorOpticalObject const *object = m_SimProjectors[projector];
+  Data2D<unsigned char, 3> const *picture = object ? object->m_Picture : nullptr;
+  DataArray<Vector2> const *cache = m_ProjectorPixelCaches[projector];
+  p.Shown = picture && picture->GetDataPointer() && picture->GetWidth() > 0 &&
+            picture->GetHeight() > 0 && cache && cache->GetNumElements() >= numPoints &&
+            cache->GetNumElements() > 0;
+  p.Bright = false;
+  if (!p.Shown)
+  {
+    return;
+  }
+  p.Width = picture->GetWidth();
+  p.Height = picture->GetHeight();
+  p.Pixels = cache->GetDataPointer();
+  p.TilesX = (p.Width + TileSide - 1) / TileSide;
+  p.TilesY = (p.Height + TileSide - 1) / TileSide;
+  p.TileBright.resize(static_cast<size_t>(p.TilesX) * p.TilesY);
+  p.Tiles.resize((static_cast<size_t>(p.TilesX) + 1) * (static_cast<size_t>(p.TilesY) + 1));
+  p.Finite = true;
+  for (int c = 0; c < 3; ++c)
+  {
+    float const gain = std::max(object->m_Gain[c], 0.0f);
+    float const own = std::max(object->m_Light[c], 0.0f);
+    p.Gain[c] = gain;
+    p.Own[c] = own;
+    p.Finite = p.Finite && std::isfinite(gain) && std::isfinite(own);
+  }
+  p.FallOff = m_ProjectorFallOff != 0.0 && p.Width >= 2 && p.Height >= 2;
+  p.Cx = 0.5 * (p.Width - 1);
+  p.Cy = 0.5 * (p.Height - 1);
+}
+
+void SimulatorEngine::FindBrightTiles(int const &projector, int const &tile)
+{
+  ProjectorLight &p = m_Layout->Projectors[static_cast<size_t>(projector)];
+  Data2D<unsigned char, 3> const &picture = *m_SimProjectors[projector]->m_Picture;
+  unsigned char *bright = p.TileBright.data() + static_cast<size_t>(tile) * p.TilesX;
+  std::fill_n(bright, p.TilesX, 0);
+  int const y1 = std::min(p.Height, (tile + 1) * TileSide);
+  for (int y = tile * TileSide; y < y1; ++y)
+  {
+    unsigned char const *row = picture.GetPixel(0, y);
+    for (int tx = 0; tx < p.TilesX; ++tx)
+    {
+      int const x0 = tx * TileSide;
+      int const x1 = std::min(p.Width, x0 + TileSide);
+      unsigned char any = 0;
+      for (int b = x0 * 3; b < x1 * 3; ++b)
+      {
+        any |= row[b];
+      }
+      bright[tx] |= any != 0;
+    }
+  }
+}
+
+void SimulatorEngine::SumBrightTiles(ProjectorLight &p)
+{
+  size_t const row = static_cast<size_t>(p.TilesX) + 1;
+  std::fill_n(p.Tiles.begin(), row, 0);
+  for (int ty = 0; ty < p.TilesY; ++ty)
+  {
+    int line = 0;
+    p.Tiles[(ty + 1) * row] = 0;
+    for (int tx = 0; tx < p.TilesX; ++tx)
+    {
+      line += p.TileBright[static_cast<size_t>(ty) * p.TilesX + tx];
+      p.Tiles[(ty + 1) * row + tx + 1] = p.Tiles[ty * row + tx + 1] + line;
+    }
+  }
+  p.Bright = p.Tiles.back() > 0;
+}
+
+void SimulatorEngine::MakeLightRows(int const &projector, int const &tile)
+{
+  ProjectorLight &p = m_Layout->Projectors[static_cast<size_t>(projector)];
+  Data2D<unsigned char, 3> const &picture = *m_SimProjectors[projector]->m_Picture;
+  size_t const stride = static_cast<size_t>(p.Width) + 1;
+  int const y1 = std::min(p.Height, (tile + 1) * TileSide);
+  for (int y = tile * TileSide; y < y1; ++y)
+  {
+    unsigned char const *in = picture.GetPixel(0, y);
+    Texel *out = p.Light.data() + static_cast<size_t>(y) * stride;
+    for (int x = 0; x < p.Width; ++x, in += 3)
+    {
+      out[x].Light = F4{m_Response[in[0]], m_Response[in[1]], m_Response[in[2]], 0.0f};
+    }
+    out[p.Width] = out[p.Width - 1];
+    if (y == p.Height - 1)
+    {
+      std::copy_n(out, stride, out + stride);
+    }
   }
 }
 

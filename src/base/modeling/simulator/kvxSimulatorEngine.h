@@ -24,6 +24,8 @@
 #include "kvxVector2.h"
 #include "kvxVector3.h"
 
+#include <vector>
+
 namespace kvx
 {
 class SimulatorEngine : public Object
@@ -130,10 +132,26 @@ protected:
 private:
   // True when the camera's picture has the camera's size.
   bool HasCameraPicture(int i) const;
-  // Draws the screen's triangles listed for one band of a camera's rows, in
-  // mesh order, into those rows only.
-  struct Band;
-  void DrawBand(Band const &band);
+
+  // What the pictures keep from one to the next: which mesh triangle draws
+  // each camera pixel, as long as the cameras' pixels of the mesh, their
+  // sizes and the tolerance stay; and the projectors' pictures turned into
+  // light, remade for every picture.
+  struct Layout;
+  struct CameraLayout;
+  struct ProjectorLight;
+  // The triangle that draws each pixel of a band of a camera's rows: the
+  // last in mesh order whose inside test holds.
+  void FindOwners(CameraLayout &camera, int const &y0, int const &y1,
+                  std::vector<int> const &triangles) const;
+  void MakeProjectorLight(int const &projector, unsigned const &numPoints);
+  void FindBrightTiles(int const &projector, int const &tile);
+  static void SumBrightTiles(ProjectorLight &projector);
+  void MakeLightRows(int const &projector, int const &tile);
+  void FindLitTriangles(int const &camera);
+  // Rows y0 to y1 of a camera's picture, each byte written once.
+  void DrawRows(int const &camera, int const &y0, int const &y1);
+  Layout *m_Layout = nullptr;
 
   kvxNoCopyMacro(SimulatorEngine);
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -305,4 +306,103 @@ TEST(SimulatorEngine, WithoutAScreenNothingIsDrawn)
   EXPECT_EQ(At(*camera, 80, 60), 7);
   EXPECT_EQ(sim->GetCamera(0), camera.Get());
   EXPECT_EQ(sim->GetCamera(1), nullptr);
+}
+
+namespace
+{
+// The engine with its cameras' pixels of the mesh open to change.
+class OpenEngine : public kvx::SimulatorEngine
+{
+public:
+  static OpenEngine *New() { return new (std::nothrow) OpenEngine; }
+  void MoveCameraPixels(int camera, float dx, float dy)
+  {
+    kvx::DataArray<kvx::Vector2> &cache = *m_CameraPixelCaches[camera];
+    for (unsigned i = 0; i < cache.GetNumElements(); ++i)
+    {
+      if (cache[i].Getx() != -5.0f || cache[i].Gety() != -5.0f)
+      {
+        cache[i] = kvx::Vector2(cache[i].Getx() + dx, cache[i].Gety() + dy);
+      }
+    }
+  }
+};
+
+struct Rig
+{
+  Rig()
+  {
+    sim->SetScreen(MakeCylinder());
+    sim->SetProjectorGamma(1.0);
+    for (int y = 0; y < Height; ++y)
+    {
+      for (int x = 0; x < Width; ++x)
+      {
+        unsigned char *p = projector->m_Picture->GetPixel(x, y);
+        p[0] = static_cast<unsigned char>(x);
+        p[1] = static_cast<unsigned char>(2 * y);
+        p[2] = static_cast<unsigned char>(x + y);
+      }
+    }
+    sim->AddAndCacheProjector(projector);
+    sim->AddAndCacheCamera(camera);
+  }
+  std::vector<unsigned char> Picture()
+  {
+    sim->TakePicture();
+    unsigned char const *data = camera->m_Picture->GetDataPointer();
+    return std::vector<unsigned char>(data, data + camera->m_Picture->GetNumTuple() * 3);
+  }
+  kvx::SmartPointer<OpenEngine> sim = kvx::MakeNew<OpenEngine>();
+  kvx::SmartPointer<kvx::SimulatorOpticalObject> projector =
+      MakeObject(Origin, Ahead, Width, Height, 0);
+  kvx::SmartPointer<kvx::SimulatorOpticalObject> camera = MakeCamera(Origin, Ahead);
+};
+} // namespace
+
+// What the engine keeps from one picture to the next follows the cameras'
+// pixels, their picture sizes and the tolerance: each picture equals the one
+// a new engine takes.
+TEST(SimulatorEngine, APictureFollowsWhatItIsTakenThrough)
+{
+  Rig kept;
+  std::vector<unsigned char> const first = kept.Picture();
+  kept.sim->MoveCameraPixels(0, 7.25f, -3.5f);
+  Rig moved;
+  moved.sim->MoveCameraPixels(0, 7.25f, -3.5f);
+  std::vector<unsigned char> const after = kept.Picture();
+  EXPECT_NE(after, first);
+  EXPECT_EQ(after, moved.Picture());
+
+  float const tolerance = kvx::SimulatorEngine::m_Epsilon;
+  kvx::SimulatorEngine::m_Epsilon = 0.4f;
+  Rig wide;
+  wide.sim->MoveCameraPixels(0, 7.25f, -3.5f);
+  std::vector<unsigned char> const widened = kept.Picture();
+  EXPECT_NE(widened, after);
+  EXPECT_EQ(widened, wide.Picture());
+  kvx::SimulatorEngine::m_Epsilon = tolerance;
+
+  auto small = kvx::MakeNew<kvx::Data2D<unsigned char, 3>>();
+  small->SetWidth(100);
+  small->SetHeight(80);
+  ASSERT_EQ(small->Allocate(), 0);
+  kept.camera->SetPicture(small);
+  Rig cut;
+  cut.sim->MoveCameraPixels(0, 7.25f, -3.5f);
+  auto other = kvx::MakeNew<kvx::Data2D<unsigned char, 3>>();
+  other->SetWidth(100);
+  other->SetHeight(80);
+  ASSERT_EQ(other->Allocate(), 0);
+  cut.camera->SetPicture(other);
+  EXPECT_EQ(kept.Picture(), cut.Picture());
+  kept.sim->MoveCameraPixels(0, -7.25f, 3.5f);
+  auto whole = kvx::MakeNew<kvx::Data2D<unsigned char, 3>>();
+  whole->SetWidth(Width);
+  whole->SetHeight(Height);
+  ASSERT_EQ(whole->Allocate(), 0);
+  kept.camera->SetPicture(whole);
+  Rig back;
+  EXPECT_EQ(kept.Picture(), back.Picture());
+  EXPECT_EQ(back.Picture(), first);
 }
