@@ -44,6 +44,16 @@ kvx::SmartPointer<Picture> Pattern(int w, int h, int seed)
   return p;
 }
 
+kvx::SmartPointer<Picture> Solid(int w, int h, unsigned char value)
+{
+  auto p = kvx::MakeNew<Picture>();
+  p->SetWidth(w);
+  p->SetHeight(h);
+  p->Allocate();
+  std::fill_n(p->GetDataPointer(), static_cast<size_t>(w) * h * 3, value);
+  return p;
+}
+
 // The engine with its cached pixels readable.
 class OpenEngine : public kvx::SimulatorEngine
 {
@@ -270,4 +280,72 @@ void TakePictureOverPlainLoop(benchmark::State &state)
   state.counters["ratio"] = Median(engine) / Median(plain);
 }
 BENCHMARK(TakePictureOverPlainLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// A black picture with white discs on a grid of 15 x 11, as the spot
+// captures of a calibration run show them.
+kvx::SmartPointer<Picture> SpotGrid(int w, int h, int radius)
+{
+  auto p = Solid(w, h, 0);
+  for (int j = 0; j < 11; ++j)
+  {
+    for (int i = 0; i < 15; ++i)
+    {
+      int const cx = (2 * i + 1) * w / 30;
+      int const cy = (2 * j + 1) * h / 22;
+      for (int y = cy - radius; y <= cy + radius; ++y)
+      {
+        for (int x = cx - radius; x <= cx + radius; ++x)
+        {
+          if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius)
+          {
+            std::fill_n(p->GetPixel(x, y), 3, 255);
+          }
+        }
+      }
+    }
+  }
+  return p;
+}
+
+// The nine captures of a calibration run with the shipped settings: each
+// projector white with the others black, then each twice with spots. The
+// counters are the median wall times of one capture of each kind and of
+// the first picture an engine takes (its triangles found for every pixel).
+void TakePictureOfTheRunsCaptures(benchmark::State &state)
+{
+  std::vector<double> first;
+  std::vector<double> solid;
+  std::vector<double> spots;
+  for (auto _ : state)
+  {
+    Rig rig;
+    for (int p = 0; p < 3; ++p)
+    {
+      rig.projectors[p]->SetPicture(Solid(1024, 768, 0));
+    }
+    first.push_back(WallMs([&] { rig.sim->TakePicture(); }));
+    for (int p = 0; p < 3; ++p)
+    {
+      rig.projectors[p]->SetPicture(Solid(1024, 768, 255));
+      solid.push_back(WallMs([&] { rig.sim->TakePicture(); }));
+      rig.projectors[p]->SetPicture(Solid(1024, 768, 0));
+    }
+    for (int p = 0; p < 3; ++p)
+    {
+      for (int radius : {5, 8})
+      {
+        rig.projectors[p]->SetPicture(SpotGrid(1024, 768, radius));
+        spots.push_back(WallMs([&] { rig.sim->TakePicture(); }));
+      }
+      rig.projectors[p]->SetPicture(Solid(1024, 768, 0));
+    }
+  }
+  state.counters["first_ms"] = Median(first);
+  state.counters["solid_ms"] = Median(solid);
+  state.counters["spots_ms"] = Median(spots);
+}
+BENCHMARK(TakePictureOfTheRunsCaptures)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 } // namespace

@@ -5,9 +5,12 @@
 #include "kvxTriangle.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -74,6 +77,7 @@ public:
     double const bound = 2.0 * (errA + errB + e * (aMax + 1.0));
     m_Usable = uu > 0.0f && den != 0.0f && std::isfinite(bound) && bound <= 0.01;
     m_Margin = double(tolerance) + bound;
+    m_Bound = bound;
     // B = (wr - uw ur / uu) / den, A = ur / uu - B q, with ur = u.r and
     // wr = w.r for r = p - c0.
     m_Ox = c[0].Getx();
@@ -84,6 +88,16 @@ public:
     m_Ay = double(u.Gety()) / uu - m_By * q;
     m_Usable = m_Usable && std::isfinite(m_Ax) && std::isfinite(m_Ay) && std::isfinite(m_Bx) &&
                std::isfinite(m_By) && std::isfinite(m_Ox) && std::isfinite(m_Oy);
+  }
+
+  // A usable span bounds the rounding of the test's A and B by Bound() / 2
+  // each, over the triangle's box, against the affine A and B of AB().
+  bool Usable() const { return m_Usable; }
+  double Bound() const { return m_Bound; }
+  void AB(double const &x, double const &y, double &A, double &B) const
+  {
+    A = m_Ax * (x - m_Ox) + m_Ay * (y - m_Oy);
+    B = m_Bx * (x - m_Ox) + m_By * (y - m_Oy);
   }
 
   // Shrinks [first, last] to the row's candidates; none gives last < first.
@@ -145,6 +159,7 @@ private:
 
   bool m_Usable = false;
   double m_Margin = 0.0;
+  double m_Bound = 0.0;
   double m_Ox = 0.0;
   double m_Oy = 0.0;
   double m_Ax = 0.0;
@@ -502,8 +517,48 @@ struct Texel
 };
 
 // The side of the square tiles over which a projector's picture is known to
-// be dark.
+// be dark or of one colour.
 int const TileSide = 8;
+
+F4 const Full = {255.0f, 255.0f, 255.0f, 255.0f};
+
+// ProjectorModulation's gain and own light of a sample, the three channels
+// side by side.
+inline F4 Gained(F4 const &light, F4 const &gain, F4 const &own)
+{
+  F4 const gained = light * gain;
+  return (255.0f < gained ? Full : gained) * own;
+}
+
+// The camera's sensitivity, then ClampedInPlaceAdd.
+inline F4 Added(F4 const &sum, F4 const &light, float const &sensitivity)
+{
+  F4 const added = sum + light * sensitivity;
+  I4 const rounded = __builtin_convertvector(added + 0.5f, I4) & 255;
+  return 255.0f < added ? Full : __builtin_convertvector(rounded, F4);
+}
+
+// The sum's three channels as bytes.
+inline void Store(F4 const &sum, unsigned char *out)
+{
+  I4 const bytes = __builtin_convertvector(sum, I4);
+  out[0] = static_cast<unsigned char>(bytes[0]);
+  out[1] = static_cast<unsigned char>(bytes[1]);
+  out[2] = static_cast<unsigned char>(bytes[2]);
+}
+
+// Whether bytes [0, n) of a row are one pixel over and over.
+inline bool OneColour(unsigned char const *p, size_t const n)
+{
+  for (size_t b = 3; b < n; ++b)
+  {
+    if (p[b] != p[b - 3])
+    {
+      return false;
+    }
+  }
+  return true;
+}
 } // namespace
 
 struct SimulatorEngine::CameraLayout
@@ -517,12 +572,17 @@ struct SimulatorEngine::CameraLayout
   float Epsilon = 0.0f;
   std::vector<SeenTriangle> Seen;
   std::vector<Barycentric> Terms;
+  std::vector<RowSpan> Spans;
   std::vector<std::vector<OwnedRun>> Rows;
   // Per picture: whether projector k's light can reach seen triangle t at
   // [t * projectors + k]; without the shortcut (a light factor that is not
   // finite) every pixel takes the projectors' light one by one.
   bool Shortcut = false;
   std::vector<unsigned char> Lit;
+  // Per picture and seen triangle: 0 no light reaches it, 1 every pixel
+  // has the colour in the next three bytes (the projectors' light of one
+  // colour over it), 2 the light varies.
+  std::vector<std::array<unsigned char, 4>> Fill;
 };
 
 struct SimulatorEngine::ProjectorLight
@@ -536,13 +596,20 @@ struct SimulatorEngine::ProjectorLight
   Vector2 const *Pixels = nullptr;
   // The light of each pixel through the response, a copy of the last column
   // and row beyond the picture: (Width + 1) x (Height + 1).
-  std::vector<Texel> Light;
+  std::unique_ptr<Texel[]> Light;
+  size_t Texels = 0;
   // Counts of the tiles holding a byte other than 0, summed from the top
   // left: (TilesX + 1) x (TilesY + 1).
   int TilesX = 0;
   int TilesY = 0;
   std::vector<int> Tiles;
   std::vector<unsigned char> TileBright;
+  // Counts of the tiles not of one colour with the next column and row, as
+  // Tiles.
+  std::vector<int> Mixed;
+  std::vector<unsigned char> TileMixed;
+  // Per row of tiles: its rows of Light are all 0.
+  std::vector<unsigned char> DarkRows;
   F4 Gain = {1.0f, 1.0f, 1.0f, 0.0f};
   F4 Own = {1.0f, 1.0f, 1.0f, 0.0f};
   bool Finite = true;
@@ -557,14 +624,47 @@ struct SimulatorEngine::ProjectorLight
     {
       return false;
     }
+    return Count(Tiles, x0, y0, x1, y1) > 0;
+  }
+  // What a bilinear sample reading only pixels of [x0, x1] x [y0, y1] can
+  // add: 0 nothing (black or outside the picture), 1 the one light
+  // `colour` (one colour, inside the picture, no fall-off), 2 light that
+  // varies.
+  int Reach(double x0, double y0, double x1, double y1, F4 &colour) const
+  {
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+    {
+      return 2;
+    }
+    if (!HasLight(x0, y0, x1, y1))
+    {
+      return 0;
+    }
+    if (FallOff || x0 < 1.0 || y0 < 1.0 || x1 > Width - 1.0 || y1 > Height - 1.0 ||
+        !IsOneColour(x0, y0, x1, y1))
+    {
+      return 2;
+    }
+    Texel const &texel =
+        Light[static_cast<size_t>(y0) * (static_cast<size_t>(Width) + 1) + static_cast<size_t>(x0)];
+    colour = Gained(texel.Light, Gain, Own);
+    return 1;
+  }
+  // True when every pixel of [x0, x1] x [y0, y1] (inside the picture) has
+  // one colour.
+  bool IsOneColour(double x0, double y0, double x1, double y1) const
+  {
+    return Count(Mixed, x0, y0, x1, y1) == 0;
+  }
+  int Count(std::vector<int> const &sums, double x0, double y0, double x1, double y1) const
+  {
     int const tx0 = static_cast<int>(std::max(x0, 0.0)) / TileSide;
     int const ty0 = static_cast<int>(std::max(y0, 0.0)) / TileSide;
     int const tx1 = static_cast<int>(std::min(x1, Width - 1.0)) / TileSide + 1;
     int const ty1 = static_cast<int>(std::min(y1, Height - 1.0)) / TileSide + 1;
     size_t const row = static_cast<size_t>(TilesX) + 1;
-    return Tiles[ty1 * row + tx1] - Tiles[ty0 * row + tx1] - Tiles[ty1 * row + tx0] +
-               Tiles[ty0 * row + tx0] >
-           0;
+    return sums[ty1 * row + tx1] - sums[ty0 * row + tx1] - sums[ty1 * row + tx0] +
+           sums[ty0 * row + tx0];
   }
 };
 
@@ -596,7 +696,7 @@ void SimulatorEngine::FindOwners(CameraLayout &camera, int const &y0, int const 
     Vector2 corners[3] = {seen.Corners[0], seen.Corners[1], seen.Corners[2]};
     Triangle const triangle(&corners[0], &corners[1], &corners[2]);
     Triangle::InsideTest const inside(triangle);
-    RowSpan const span(corners, m_Epsilon, seen.X0, seen.Y0, seen.X1, seen.Y1);
+    RowSpan const &span = camera.Spans[static_cast<size_t>(t)];
     for (int y = std::max(seen.Y0, y0); y <= std::min(seen.Y1, y1); ++y)
     {
       int first = seen.X0;
@@ -654,10 +754,13 @@ void SimulatorEngine::FindLitTriangles(int const &camera)
     return;
   }
   c.Lit.assign(c.Seen.size() * n, 0);
+  c.Fill.resize(c.Seen.size());
   double const e = std::fabs(static_cast<double>(m_Epsilon));
   for (size_t t = 0; t < c.Seen.size(); ++t)
   {
     int const *v = c.Seen[t].Vertices;
+    int kind = 0;
+    F4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
     for (size_t k = 0; k < n; ++k)
     {
       ProjectorLight const &p = projectors[k];
@@ -688,9 +791,20 @@ void SimulatorEngine::FindLitTriangles(int const &camera)
         // The bilinear sample reads the next pixel too.
         hi[a] = std::floor(h + margin) + 1.0;
       }
-      bool const finite = std::isfinite(lo[0]) && std::isfinite(lo[1]) && std::isfinite(hi[0]) &&
-                          std::isfinite(hi[1]);
-      c.Lit[t * n + k] = !finite || p.HasLight(lo[0], lo[1], hi[0], hi[1]);
+      F4 colour;
+      int const reach = p.Reach(lo[0], lo[1], hi[0], hi[1], colour);
+      c.Lit[t * n + k] = reach != 0;
+      if (reach == 1 && kind < 2)
+      {
+        // Every pixel samples this one colour, whatever its weights.
+        sum = Added(sum, colour, sensitivity);
+      }
+      kind = std::max(kind, reach);
+    }
+    c.Fill[t] = {static_cast<unsigned char>(kind), 0, 0, 0};
+    if (kind == 1)
+    {
+      Store(sum, c.Fill[t].data() + 1);
     }
   }
 }
@@ -705,11 +819,14 @@ void SimulatorEngine::DrawRows(int const &camera, int const &y0, int const &y1)
   float const sensitivity = std::max(m_SimCameras[camera]->m_Light[0], 0.0f);
   double const fallOff = m_ProjectorFallOff;
 
-  // One lit projector of a run: its pixels of the triangle's corners, and
-  // for four pixels at a time where they sample it.
+  // One projector whose light may reach a run: its pixels of the
+  // triangle's corners, the one light it adds to every pixel of the run
+  // when Flat, else for four pixels at a time where they sample it.
   struct Source
   {
     ProjectorLight const *Projector;
+    bool Flat;
+    F4 Constant;
     float Ax, Ay, Bx, By, Cx, Cy;
     float Fx[4], Fy[4], Px[4], Py[4];
     int At[4];
@@ -720,11 +837,37 @@ void SimulatorEngine::DrawRows(int const &camera, int const &y0, int const &y1)
   for (int y = y0; y <= y1; ++y)
   {
     unsigned char *row = data + static_cast<size_t>(y) * width * 3;
+    // Pixels [next, x) are still to be written with `pending`.
     int next = 0;
+    int pending = 50;
+    auto const flush = [&](int const &x, int const &value)
+    {
+      if (value != pending)
+      {
+        std::memset(row + static_cast<size_t>(next) * 3, pending,
+                    static_cast<size_t>(x - next) * 3);
+        next = x;
+        pending = value;
+      }
+    };
+    int end = 0; // past the last run
     for (OwnedRun const &run : c.Rows[static_cast<size_t>(y)])
     {
-      std::memset(row + static_cast<size_t>(next) * 3, 50, static_cast<size_t>(run.X0 - next) * 3);
-      next = run.X1 + 1;
+      if (run.X0 > end)
+      {
+        flush(end, 50); // the room between triangles
+      }
+      end = run.X1 + 1;
+      static std::array<unsigned char, 4> const varies = {2, 0, 0, 0};
+      std::array<unsigned char, 4> const &fill =
+          c.Shortcut ? c.Fill[static_cast<size_t>(run.Seen)] : varies;
+      if (fill[0] == 0)
+      {
+        flush(run.X0, 0);
+        continue;
+      }
+      flush(run.X0, -1);
+      next = end;
       SeenTriangle const &seen = c.Seen[static_cast<size_t>(run.Seen)];
       unsigned char *out = row + static_cast<size_t>(run.X0) * 3;
       if (!c.Shortcut)
@@ -744,7 +887,30 @@ void SimulatorEngine::DrawRows(int const &camera, int const &y0, int const &y1)
         }
         continue;
       }
+      if (fill[0] == 1)
+      {
+        for (int x = run.X0; x <= run.X1; ++x, out += 3)
+        {
+          out[0] = fill[1];
+          out[1] = fill[2];
+          out[2] = fill[3];
+        }
+        continue;
+      }
+      // What each projector can add to the run's pixels: their exact
+      // barycentric weights are affine along the row, so their projector
+      // pixels lie between those of the run's ends, widened by the
+      // rounding of the weights (the span's bound) and of the sums.
+      RowSpan const &span = c.Spans[static_cast<size_t>(run.Seen)];
+      double A[2] = {0.0, 0.0};
+      double B[2] = {0.0, 0.0};
+      span.AB(run.X0, y, A[0], B[0]);
+      span.AB(run.X1, y, A[1], B[1]);
+      double const spread =
+          std::max(std::fabs(A[0]) + std::fabs(B[0]), std::fabs(A[1]) + std::fabs(B[1])) + 1.0 +
+          span.Bound();
       size_t lit = 0;
+      bool flat = true;
       for (size_t k = 0; k < n; ++k)
       {
         if (!c.Lit[static_cast<size_t>(run.Seen) * n + k])
@@ -755,18 +921,58 @@ void SimulatorEngine::DrawRows(int const &camera, int const &y0, int const &y1)
         Vector2 const &qa = p.Pixels[seen.Vertices[0]];
         Vector2 const &qb = p.Pixels[seen.Vertices[1]];
         Vector2 const &qc = p.Pixels[seen.Vertices[2]];
-        Source &s = sources[lit++];
+        Source &s = sources[lit];
         s.Projector = &p;
+        s.Flat = false;
         s.Ax = qa.Getx();
         s.Ay = qa.Gety();
         s.Bx = qb.Getx();
         s.By = qb.Gety();
         s.Cx = qc.Getx();
         s.Cy = qc.Gety();
+        if (span.Usable())
+        {
+          double lo[2];
+          double hi[2];
+          for (int a = 0; a < 2; ++a)
+          {
+            double const q0 = a == 0 ? s.Ax : s.Ay;
+            double const q1 = a == 0 ? s.Bx : s.By;
+            double const q2 = a == 0 ? s.Cx : s.Cy;
+            double const at0 = (1.0 - A[0]) * q0 + (A[0] - B[0]) * q1 + B[0] * q2;
+            double const at1 = (1.0 - A[1]) * q0 + (A[1] - B[1]) * q1 + B[1] * q2;
+            double const margin =
+                (span.Bound() + 2e-6 * spread) * (std::fabs(q0) + std::fabs(q1) + std::fabs(q2)) +
+                0.5;
+            lo[a] = std::floor(std::min(at0, at1) - margin);
+            hi[a] = std::floor(std::max(at0, at1) + margin) + 1.0;
+          }
+          int const reach = p.Reach(lo[0], lo[1], hi[0], hi[1], s.Constant);
+          if (reach == 0)
+          {
+            continue;
+          }
+          s.Flat = reach == 1;
+        }
+        flat = flat && s.Flat;
+        ++lit;
       }
-      if (lit == 0)
+      if (lit == 0 || flat)
       {
-        std::memset(out, 0, static_cast<size_t>(run.X1 - run.X0 + 1) * 3);
+        // One value over the run.
+        F4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (size_t j = 0; j < lit; ++j)
+        {
+          sum = Added(sum, sources[j].Constant, sensitivity);
+        }
+        unsigned char value[3];
+        Store(sum, value);
+        for (int x = run.X0; x <= run.X1; ++x, out += 3)
+        {
+          out[0] = value[0];
+          out[1] = value[1];
+          out[2] = value[2];
+        }
         continue;
       }
       Barycentric const &terms = c.Terms[static_cast<size_t>(run.Seen)];
@@ -774,15 +980,19 @@ void SimulatorEngine::DrawRows(int const &camera, int const &y0, int const &y1)
       {
         float const fx = static_cast<float>(x);
         F4 const xs = {fx, fx + 1.0f, fx + 2.0f, fx + 3.0f};
-        F4 A;
-        F4 B;
-        terms.GetAB(xs, static_cast<float>(y), A, B);
-        F4 const w0 = 1.0f - A;
-        F4 const w1 = A - B;
-        F4 const w2 = B;
+        F4 a;
+        F4 b;
+        terms.GetAB(xs, static_cast<float>(y), a, b);
+        F4 const w0 = 1.0f - a;
+        F4 const w1 = a - b;
+        F4 const w2 = b;
         for (size_t j = 0; j < lit; ++j)
         {
           Source &s = sources[j];
+          if (s.Flat)
+          {
+            continue;
+          }
           ProjectorLight const &p = *s.Projector;
           F4 const px = w0 * s.Ax + w1 * s.Bx + w2 * s.Cx;
           F4 const py = w0 * s.Ay + w1 * s.By + w2 * s.Cy;
@@ -809,14 +1019,19 @@ void SimulatorEngine::DrawRows(int const &camera, int const &y0, int const &y1)
           for (size_t j = 0; j < lit; ++j)
           {
             Source const &s = sources[j];
+            if (s.Flat)
+            {
+              sum = Added(sum, s.Constant, sensitivity);
+              continue;
+            }
             if (!s.In[l])
             {
               continue; // no light, no change
             }
             ProjectorLight const &p = *s.Projector;
-            // Sample, ProjectorModulation and ClampedInPlaceAdd, the three
-            // channels side by side.
-            Texel const *t = p.Light.data() + s.At[l];
+            // Sample and ProjectorModulation, the three channels side by
+            // side.
+            Texel const *t = p.Light.get() + s.At[l];
             size_t const down = static_cast<size_t>(p.Width) + 1;
             F4 const p00 = t[0].Light;
             F4 const p10 = t[1].Light;
@@ -824,9 +1039,7 @@ void SimulatorEngine::DrawRows(int const &camera, int const &y0, int const &y1)
             F4 const p11 = t[down + 1].Light;
             F4 const top = p00 + (p10 - p00) * s.Fx[l];
             F4 const bottom = p01 + (p11 - p01) * s.Fx[l];
-            F4 light = top + (bottom - top) * s.Fy[l];
-            F4 const gained = light * p.Gain;
-            light = (255.0f < gained ? F4{255.0f, 255.0f, 255.0f, 255.0f} : gained) * p.Own;
+            F4 light = Gained(top + (bottom - top) * s.Fy[l], p.Gain, p.Own);
             if (p.FallOff)
             {
               double const dx = (s.Px[l] - p.Cx) / p.Cx;
@@ -837,20 +1050,14 @@ void SimulatorEngine::DrawRows(int const &camera, int const &y0, int const &y1)
                 light[ch] = static_cast<float>(light[ch] * factor);
               }
             }
-            light *= sensitivity;
-            F4 const added = sum + light;
-            I4 const rounded = __builtin_convertvector(added + 0.5f, I4) & 255;
-            sum = 255.0f < added ? F4{255.0f, 255.0f, 255.0f, 255.0f}
-                                 : __builtin_convertvector(rounded, F4);
+            sum = Added(sum, light, sensitivity);
           }
-          I4 const bytes = __builtin_convertvector(sum, I4);
-          out[0] = static_cast<unsigned char>(bytes[0]);
-          out[1] = static_cast<unsigned char>(bytes[1]);
-          out[2] = static_cast<unsigned char>(bytes[2]);
+          Store(sum, out);
         }
       }
     }
-    std::memset(row + static_cast<size_t>(next) * 3, 50, (width - static_cast<size_t>(next)) * 3);
+    flush(end, 50);
+    flush(c.Width, -1);
   }
 }
 
@@ -957,9 +1164,11 @@ void SimulatorEngine::TakePicture()
     c.Epsilon = m_Epsilon;
     c.Seen = std::move(now);
     c.Terms.clear();
+    c.Spans.clear();
     for (SeenTriangle const &s : c.Seen)
     {
       c.Terms.emplace_back(s.Corners);
+      c.Spans.emplace_back(s.Corners, m_Epsilon, s.X0, s.Y0, s.X1, s.Y1);
     }
     c.Rows.assign(static_cast<size_t>(c.Height), {});
     size_t const first = stale.size();
@@ -999,27 +1208,14 @@ void SimulatorEngine::TakePicture()
       tiles.push_back({k, t});
     }
   }
-  ParallelFor(tiles.size(), [&](size_t k) { FindBrightTiles(tiles[k].Projector, tiles[k].Tile); });
-  std::vector<LightRows> lit;
-  for (int k = 0; k < numProjectors; ++k)
+  ParallelFor(tiles.size(), [&](size_t k) { MakeLightRows(tiles[k].Projector, tiles[k].Tile); });
+  for (ProjectorLight &p : layout.Projectors)
   {
-    ProjectorLight &p = layout.Projectors[static_cast<size_t>(k)];
-    if (!p.Shown)
+    if (p.Shown)
     {
-      continue;
-    }
-    SumBrightTiles(p);
-    if (!p.Bright)
-    {
-      continue;
-    }
-    p.Light.resize((static_cast<size_t>(p.Width) + 1) * (static_cast<size_t>(p.Height) + 1));
-    for (int t = 0; t < p.TilesY; ++t)
-    {
-      lit.push_back({k, t});
+      SumBrightTiles(p);
     }
   }
-  ParallelFor(lit.size(), [&](size_t k) { MakeLightRows(lit[k].Projector, lit[k].Tile); });
   for (int i = 0; i < numCameras; ++i)
   {
     if (layout.Cameras[static_cast<size_t>(i)].Drawn)
@@ -1072,7 +1268,22 @@ void SimulatorEngine::MakeProjectorLight(int const &projector, unsigned const &n
   p.TilesX = (p.Width + TileSide - 1) / TileSide;
   p.TilesY = (p.Height + TileSide - 1) / TileSide;
   p.TileBright.resize(static_cast<size_t>(p.TilesX) * p.TilesY);
+  p.TileMixed.resize(p.TileBright.size());
+  size_t const texels = (static_cast<size_t>(p.Width) + 1) * (static_cast<size_t>(p.Height) + 1);
+  if (p.Texels != texels || p.DarkRows.size() != static_cast<size_t>(p.TilesY))
+  {
+    // Left unset: every row is written by the threads that make the light.
+    p.Light.reset(new (std::nothrow) Texel[texels]);
+    p.Texels = p.Light ? texels : 0;
+    p.DarkRows.assign(static_cast<size_t>(p.TilesY), 0);
+    p.Shown = p.Light != nullptr;
+    if (!p.Shown)
+    {
+      kvxErrorMacro(<< "Unable to allocate the light of projector " << projector);
+    }
+  }
   p.Tiles.resize((static_cast<size_t>(p.TilesX) + 1) * (static_cast<size_t>(p.TilesY) + 1));
+  p.Mixed.resize(p.Tiles.size());
   p.Finite = true;
   for (int c = 0; c < 3; ++c)
   {
@@ -1087,44 +1298,25 @@ void SimulatorEngine::MakeProjectorLight(int const &projector, unsigned const &n
   p.Cy = 0.5 * (p.Height - 1);
 }
 
-void SimulatorEngine::FindBrightTiles(int const &projector, int const &tile)
-{
-  ProjectorLight &p = m_Layout->Projectors[static_cast<size_t>(projector)];
-  Data2D<unsigned char, 3> const &picture = *m_SimProjectors[projector]->m_Picture;
-  unsigned char *bright = p.TileBright.data() + static_cast<size_t>(tile) * p.TilesX;
-  std::fill_n(bright, p.TilesX, 0);
-  int const y1 = std::min(p.Height, (tile + 1) * TileSide);
-  for (int y = tile * TileSide; y < y1; ++y)
-  {
-    unsigned char const *row = picture.GetPixel(0, y);
-    for (int tx = 0; tx < p.TilesX; ++tx)
-    {
-      int const x0 = tx * TileSide;
-      int const x1 = std::min(p.Width, x0 + TileSide);
-      unsigned char any = 0;
-      for (int b = x0 * 3; b < x1 * 3; ++b)
-      {
-        any |= row[b];
-      }
-      bright[tx] |= any != 0;
-    }
-  }
-}
-
 void SimulatorEngine::SumBrightTiles(ProjectorLight &p)
 {
   size_t const row = static_cast<size_t>(p.TilesX) + 1;
-  std::fill_n(p.Tiles.begin(), row, 0);
-  for (int ty = 0; ty < p.TilesY; ++ty)
+  auto const sum = [&](std::vector<unsigned char> const &flags, std::vector<int> &sums)
   {
-    int line = 0;
-    p.Tiles[(ty + 1) * row] = 0;
-    for (int tx = 0; tx < p.TilesX; ++tx)
+    std::fill_n(sums.begin(), row, 0);
+    for (int ty = 0; ty < p.TilesY; ++ty)
     {
-      line += p.TileBright[static_cast<size_t>(ty) * p.TilesX + tx];
-      p.Tiles[(ty + 1) * row + tx + 1] = p.Tiles[ty * row + tx + 1] + line;
+      int line = 0;
+      sums[(ty + 1) * row] = 0;
+      for (int tx = 0; tx < p.TilesX; ++tx)
+      {
+        line += flags[static_cast<size_t>(ty) * p.TilesX + tx];
+        sums[(ty + 1) * row + tx + 1] = sums[ty * row + tx + 1] + line;
+      }
     }
-  }
+  };
+  sum(p.TileBright, p.Tiles);
+  sum(p.TileMixed, p.Mixed);
   p.Bright = p.Tiles.back() > 0;
 }
 
@@ -1132,12 +1324,72 @@ void SimulatorEngine::MakeLightRows(int const &projector, int const &tile)
 {
   ProjectorLight &p = m_Layout->Projectors[static_cast<size_t>(projector)];
   Data2D<unsigned char, 3> const &picture = *m_SimProjectors[projector]->m_Picture;
+  unsigned char *bright = p.TileBright.data() + static_cast<size_t>(tile) * p.TilesX;
+  std::fill_n(bright, p.TilesX, 0);
+  int const y0 = tile * TileSide;
+  int const y1 = std::min(p.Height, y0 + TileSide);
+  size_t const bytes = static_cast<size_t>(p.Width) * 3;
+  size_t const tileBytes = TileSide * 3;
+  bool any = false;
+  // A tile is of one colour when its pixels and those of the next column
+  // and row (inside the picture) are.
+  unsigned char *mixed = p.TileMixed.data() + static_cast<size_t>(tile) * p.TilesX;
+  int const yEnd = std::min(p.Height - 1, y0 + TileSide);
+  for (int tx = 0; tx < p.TilesX; ++tx)
+  {
+    size_t const from = static_cast<size_t>(tx) * tileBytes;
+    size_t const n = std::min(bytes, from + tileBytes + 3) - from;
+    unsigned char const *first = picture.GetPixel(0, y0) + from;
+    bool one = OneColour(first, n);
+    for (int y = y0 + 1; one && y <= yEnd; ++y)
+    {
+      one = std::memcmp(picture.GetPixel(0, y) + from, first, n) == 0;
+    }
+    mixed[tx] = !one;
+  }
+  for (int y = y0; y < y1; ++y)
+  {
+    unsigned char const *row = picture.GetPixel(0, y);
+    for (int tx = 0; tx < p.TilesX; ++tx)
+    {
+      size_t const from = static_cast<size_t>(tx) * tileBytes;
+      uint64_t word = 0;
+      if (from + tileBytes <= bytes)
+      {
+        uint64_t w[3];
+        std::memcpy(w, row + from, sizeof(w));
+        word = w[0] | w[1] | w[2];
+      }
+      else
+      {
+        for (size_t b = from; b < bytes; ++b)
+        {
+          word |= row[b];
+        }
+      }
+      bright[tx] |= word != 0;
+      any = any || word != 0;
+    }
+  }
+  // The light of these rows (and of the copy of the last): rows known dark
+  // are left as they are.
   size_t const stride = static_cast<size_t>(p.Width) + 1;
-  int const y1 = std::min(p.Height, (tile + 1) * TileSide);
-  for (int y = tile * TileSide; y < y1; ++y)
+  size_t const rows = static_cast<size_t>(y1 - y0) + (y1 == p.Height ? 1 : 0);
+  Texel *light = p.Light.get() + static_cast<size_t>(y0) * stride;
+  if (!any)
+  {
+    if (!p.DarkRows[static_cast<size_t>(tile)])
+    {
+      std::fill_n(light, rows * stride, Texel{});
+      p.DarkRows[static_cast<size_t>(tile)] = 1;
+    }
+    return;
+  }
+  p.DarkRows[static_cast<size_t>(tile)] = 0;
+  for (int y = y0; y < y1; ++y)
   {
     unsigned char const *in = picture.GetPixel(0, y);
-    Texel *out = p.Light.data() + static_cast<size_t>(y) * stride;
+    Texel *out = p.Light.get() + static_cast<size_t>(y) * stride;
     for (int x = 0; x < p.Width; ++x, in += 3)
     {
       out[x].Light = F4{m_Response[in[0]], m_Response[in[1]], m_Response[in[2]], 0.0f};

@@ -145,7 +145,6 @@ private:
   void FindOwners(CameraLayout &camera, int const &y0, int const &y1,
                   std::vector<int> const &triangles) const;
   void MakeProjectorLight(int const &projector, unsigned const &numPoints);
-  void FindBrightTiles(int const &projector, int const &tile);
   static void SumBrightTiles(ProjectorLight &projector);
   void MakeLightRows(int const &projector, int const &tile);
   void FindLitTriangles(int const &camera);
