@@ -76,6 +76,9 @@ int Simulator::TakePicture()
     Initialize();
     first = true;
   }
+  // Only the monitors' pictures tell whether the cameras' are computed.
+  bool const compute = first || m_SimulatorDisplay->HaveProjectorInputsChanged();
+  bool const clear = !compute || !DrawsWholePictures();
   for (int i = 0; i < GetNumCameras(); ++i)
   {
     SimulatorOpticalObject *camera = GetCameraObject(i);
@@ -84,7 +87,7 @@ int Simulator::TakePicture()
       continue;
     }
     camera->m_PictureChanged = camera->m_Picture != nullptr;
-    auto black = BlackPicture(camera->m_Width, camera->m_Height);
+    auto black = BlackPicture(camera->m_Width, camera->m_Height, clear);
     if (!black)
     {
       camera->SetPicture(nullptr);
@@ -92,7 +95,7 @@ int Simulator::TakePicture()
     }
     camera->SetPicture(black.Get());
   }
-  if (!m_SimulatorDisplay->HaveProjectorInputsChanged() && !first)
+  if (!compute)
   {
     return KVX_SUCCESS;
   }
@@ -101,7 +104,8 @@ int Simulator::TakePicture()
   return result;
 }
 
-SmartPointer<Data2D<unsigned char, 3>> Simulator::BlackPicture(int const &width, int const &height)
+SmartPointer<Data2D<unsigned char, 3>> Simulator::BlackPicture(int const &width, int const &height,
+                                                               bool const &clear)
 {
   int const w = std::max(width, 0);
   int const h = std::max(height, 0);
@@ -111,7 +115,10 @@ SmartPointer<Data2D<unsigned char, 3>> Simulator::BlackPicture(int const &width,
     if (kept->GetReferenceCount() == 1 && kept->GetWidth() == w && kept->GetHeight() == h &&
         kept->GetDataPointer())
     {
-      std::fill_n(kept->GetDataPointer(), static_cast<size_t>(kept->GetNumTuple()) * 3, 0);
+      if (clear)
+      {
+        std::fill_n(kept->GetDataPointer(), static_cast<size_t>(kept->GetNumTuple()) * 3, 0);
+      }
       return kept;
     }
   }

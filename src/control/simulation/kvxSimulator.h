@@ -3,7 +3,8 @@
 // gives every camera a black picture (one it gave before when nobody else
 // holds that any more, cleared, else a new one) and, when the simulated display's
 // pictures changed (and always the first time), has its kind compute what
-// the cameras see of them. The first request initialises it. Kinds:
+// the cameras see of them; a kind that draws every byte gets kept pictures
+// uncleared. The first request initialises it. Kinds:
 // kvx::Emulator (replays a stored calibration) and kvx::Simulator3D (renders
 // a modelled scene).
 //
@@ -43,6 +44,9 @@ public:
   virtual void InitializeSimulator() = 0;
   // Puts a picture into every camera's optical object; 0 or a code.
   virtual int CreateCameraImages() = 0;
+  // True when CreateCameraImages writes every byte of the pictures the
+  // cycle gives the cameras: those need not be cleared before.
+  virtual bool DrawsWholePictures() const { return false; }
 
   int Update() { return TakePicture(); }
   // One picture cycle; 0, the kind's code, or 149 without a simulated
@@ -70,8 +74,10 @@ protected:
 
 private:
   // A black picture of the size: a kept one that nobody else holds any
-  // more, cleared, or else a new one; null without memory.
-  SmartPointer<Data2D<unsigned char, 3>> BlackPicture(int const &width, int const &height);
+  // more, cleared (left as it is unless `clear`), or else a new one; null
+  // without memory.
+  SmartPointer<Data2D<unsigned char, 3>> BlackPicture(int const &width, int const &height,
+                                                      bool const &clear = true);
 
   // The display taken from the screen-capture cameras is not counted.
   bool m_DisplayBorrowed = false;

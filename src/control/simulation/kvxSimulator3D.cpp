@@ -187,6 +187,23 @@ int Simulator3D::CreateCameraImages()
   return KVX_SUCCESS;
 }
 
+bool Simulator3D::DrawsWholePictures() const
+{
+  if (m_SetupError || !m_Engine || !m_Engine->DrawsWholePictures() ||
+      m_Engine->GetNumCameras() != GetNumCameras())
+  {
+    return false;
+  }
+  for (int i = 0; i < GetNumCameras(); ++i)
+  {
+    if (m_Engine->GetCamera(i) != GetCameraObject(i))
+    {
+      return false;
+    }
+  }
+  return true;
+}
+
 ModeledScene *Simulator3D::GetSimulatorScene()
 {
   if (IsFlatWall())

@@ -40,6 +40,9 @@ public:
   void InitializeSimulator() override;
   // The engine's pictures; 0, or 149 (with the limits) outside the tables.
   int CreateCameraImages() override;
+  // The engine draws every byte of its cameras' pictures, when they are
+  // the group's cameras.
+  bool DrawsWholePictures() const override;
 
   // Read-only views of the simulated run, for checking a calibration
   // against the truth.

@@ -1086,7 +1086,15 @@ void SimulatorEngine::TakePicture()
     m_Layout = new (std::nothrow) Layout;
     if (!m_Layout)
     {
-      kvxErrorMacro(<< "Unable to allocate the simulator's layout");
+      kvxErrorMacro(<< "Unable to allocate the simulator's layout: the pictures stay black");
+      for (int i = 0; i < numCameras; ++i)
+      {
+        if (HasCameraPicture(i))
+        {
+          Data2D<unsigned char, 3> &p = *m_SimCameras[i]->m_Picture;
+          std::fill_n(p.GetDataPointer(), static_cast<size_t>(p.GetNumTuple()) * 3, 0);
+        }
+      }
       return;
     }
   }

@@ -56,6 +56,9 @@ public:
 
   // Renders every camera's picture.
   void TakePicture();
+  // True when TakePicture writes every byte of every camera picture that
+  // has its own size (it has a screen mesh).
+  bool DrawsWholePictures() const { return m_Screen && m_Screen->m_Mesh; }
 
   SimulatorOpticalObject *GetCamera(int const &i) const;
   int GetNumCameras() const { return m_SimCameras.GetNumElements(); }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -43,10 +44,15 @@ public:
     for (int i = 0; i < GetNumCameras(); ++i)
     {
       Picture *p = GetCameraObject(i)->m_Picture;
+      GivenBlack = std::all_of(p->GetDataPointer(), p->GetDataPointer() + p->GetNumTuple() * 3,
+                               [](unsigned char v) { return v == 0; });
       std::fill_n(p->GetDataPointer(), size_t(p->GetNumTuple()) * 3, 128);
     }
     return Result;
   }
+  bool DrawsWholePictures() const override { return Whole; }
+  bool Whole = false;
+  bool GivenBlack = false;
   int Initialized = 0;
   int Created = 0;
   int Result = 0;
@@ -146,6 +152,36 @@ TEST(Simulator, PicturesComeBackBlackOnlyWhenNobodyElseHoldsThem)
   }
   EXPECT_EQ(simulator->Created, 9);
   EXPECT_TRUE(AllBytes(kept.Get(), 128));
+}
+
+// A kind that writes every byte is given the pictures it had before as they
+// are; when nothing is computed they come back black all the same.
+TEST(Simulator, AKindThatDrawsEveryByteGetsKeptPicturesUncleared)
+{
+  kvx::testing::ScopedSettings settings(SmallCameras);
+  kvx::testing::ScopedTempDirectory temp;
+  auto simulator = MakeNew<CountingSimulator>();
+  simulator->Whole = true;
+  Rig rig(1, simulator.Get());
+  ASSERT_EQ(rig.Group->Update(), 0);
+  EXPECT_TRUE(simulator->GivenBlack); // a new picture
+  ASSERT_EQ(rig.Group->Update(), 0);
+  ASSERT_EQ(rig.Group->Update(), 0);
+  EXPECT_FALSE(simulator->GivenBlack); // the first one again
+  EXPECT_TRUE(AllBytes(rig.Camera(0)->m_Picture, 128));
+
+  rig.Display->Clear();
+  ASSERT_EQ(rig.Group->Update(), 0);
+  EXPECT_EQ(simulator->Created, 3);
+  EXPECT_TRUE(AllBytes(rig.Camera(0)->m_Picture, 0));
+
+  simulator->Whole = false;
+  std::vector<unsigned char> white(8 * 8 * 3, 255);
+  rig.Display->PushBytes(0, 0, 8, 8, white.data());
+  ASSERT_EQ(rig.Group->Update(), 0);
+  ASSERT_EQ(rig.Group->Update(), 0);
+  EXPECT_EQ(simulator->Created, 5);
+  EXPECT_TRUE(simulator->GivenBlack);
 }
 
 TEST(Simulator, AnUnsetCameraSizeComesFromTheSettingsWithAnError)
