@@ -693,22 +693,33 @@ void SimulatorEngine::FindOwners(CameraLayout &camera, int const &y0, int const 
   for (int const t : triangles)
   {
     SeenTriangle const &seen = camera.Seen[static_cast<size_t>(t)];
-    Vector2 corners[3] = {seen.Corners[0], seen.Corners[1], seen.Corners[2]};
-    Triangle const triangle(&corners[0], &corners[1], &corners[2]);
-    Triangle::InsideTest const inside(triangle);
+    Barycentric const &terms = camera.Terms[static_cast<size_t>(t)];
     RowSpan const &span = camera.Spans[static_cast<size_t>(t)];
+    // Triangle::InsideTest::Test, four pixels at a time.
+    float const tolerance = m_Epsilon;
+    float const top = 1.0f + tolerance;
     for (int y = std::max(seen.Y0, y0); y <= std::min(seen.Y1, y1); ++y)
     {
       int first = seen.X0;
       int last = seen.X1;
       span.Narrow(y, first, last);
       int *row = owner.data() + static_cast<size_t>(y - y0) * width;
-      for (int x = first; x <= last; ++x)
+      for (int x = first; x <= last; x += 4)
       {
-        float weights[3];
-        if (inside.Test(Vector2(static_cast<float>(x), static_cast<float>(y)), m_Epsilon, weights))
+        float const fx = static_cast<float>(x);
+        F4 const xs = {fx, fx + 1.0f, fx + 2.0f, fx + 3.0f};
+        F4 A;
+        F4 B;
+        terms.GetAB(xs, static_cast<float>(y), A, B);
+        I4 const inside =
+            (A >= -tolerance) & (A <= top) & (B >= -tolerance) & (B <= top) & (B <= A + tolerance);
+        int const lanes = std::min(4, last - x + 1);
+        for (int l = 0; l < lanes; ++l)
         {
-          row[x] = t;
+          if (inside[l])
+          {
+            row[x + l] = t;
+          }
         }
       }
     }
