@@ -689,21 +689,25 @@ void SimulatorEngine::FindOwners(CameraLayout &camera, int const &y0, int const 
                                  std::vector<int> const &triangles) const
 {
   int const width = camera.Width;
-  std::vector<int> owner(static_cast<size_t>(y1 - y0 + 1) * width, -1);
-  for (int const t : triangles)
+  // Triangle::InsideTest::Test, four pixels at a time, row by row over the
+  // band's triangles in mesh order.
+  float const tolerance = m_Epsilon;
+  float const top = 1.0f + tolerance;
+  std::vector<int> row(static_cast<size_t>(width));
+  for (int y = y0; y <= y1; ++y)
   {
-    SeenTriangle const &seen = camera.Seen[static_cast<size_t>(t)];
-    Barycentric const &terms = camera.Terms[static_cast<size_t>(t)];
-    RowSpan const &span = camera.Spans[static_cast<size_t>(t)];
-    // Triangle::InsideTest::Test, four pixels at a time.
-    float const tolerance = m_Epsilon;
-    float const top = 1.0f + tolerance;
-    for (int y = std::max(seen.Y0, y0); y <= std::min(seen.Y1, y1); ++y)
+    std::fill(row.begin(), row.end(), -1);
+    for (int const t : triangles)
     {
+      SeenTriangle const &seen = camera.Seen[static_cast<size_t>(t)];
+      if (y < seen.Y0 || y > seen.Y1)
+      {
+        continue;
+      }
       int first = seen.X0;
       int last = seen.X1;
-      span.Narrow(y, first, last);
-      int *row = owner.data() + static_cast<size_t>(y - y0) * width;
+      camera.Spans[static_cast<size_t>(t)].Narrow(y, first, last);
+      Barycentric const &terms = camera.Terms[static_cast<size_t>(t)];
       for (int x = first; x <= last; x += 4)
       {
         float const fx = static_cast<float>(x);
@@ -718,30 +722,25 @@ void SimulatorEngine::FindOwners(CameraLayout &camera, int const &y0, int const 
         {
           if (inside[l])
           {
-            row[x + l] = t;
+            row[static_cast<size_t>(x + l)] = t;
           }
         }
       }
     }
-  }
-  for (int y = y0; y <= y1; ++y)
-  {
-    int const *row = owner.data() + static_cast<size_t>(y - y0) * width;
     std::vector<OwnedRun> &runs = camera.Rows[static_cast<size_t>(y)];
     runs.clear();
     for (int x = 0; x < width;)
     {
-      if (row[x] < 0)
-      {
-        ++x;
-        continue;
-      }
+      int const owner = row[static_cast<size_t>(x)];
       int const from = x;
-      while (x < width && row[x] == row[from])
+      while (x < width && row[static_cast<size_t>(x)] == owner)
       {
         ++x;
       }
-      runs.push_back({from, x - 1, row[from]});
+      if (owner >= 0)
+      {
+        runs.push_back({from, x - 1, owner});
+      }
     }
     runs.shrink_to_fit();
   }
