@@ -563,6 +563,14 @@ inline bool OneColour(unsigned char const *p, size_t const n)
 
 struct SimulatorEngine::CameraLayout
 {
+  // What its triangles were found from: whether it had a picture of its
+  // size, and which, and its pixels of the mesh's points (when it had them
+  // all and a picture).
+  bool WasDrawn = false;
+  bool Drawable = false;
+  std::vector<Vector2> Pixels;
+  int PictureWidth = 0;
+  int PictureHeight = 0;
   // The camera has a picture of its size.
   bool Drawn = false;
   // Rows hold the owners of Seen, for this size and tolerance.
@@ -670,6 +678,11 @@ struct SimulatorEngine::ProjectorLight
 
 struct SimulatorEngine::Layout
 {
+  // The mesh, its triangles' points and the tolerance the cameras'
+  // triangles were found with.
+  TriangleMesh const *Mesh = nullptr;
+  std::vector<int> Vertices;
+  float Epsilon = 0.0f;
   std::vector<CameraLayout> Cameras;
   std::vector<ProjectorLight> Projectors;
 };
@@ -1112,14 +1125,37 @@ void SimulatorEngine::TakePicture()
   layout.Cameras.resize(static_cast<size_t>(numCameras));
   layout.Projectors.resize(static_cast<size_t>(numProjectors));
 
+  // What the cameras' triangles follow from: the mesh's triangles, the
+  // cameras' pixels of its points, their pictures' sizes and the tolerance.
+  Vector2 const *base = mesh->GetPoints();
+  std::vector<int> corners(static_cast<size_t>(mesh->GetNumTriangles()) * 3);
+  for (int t = 0; t < mesh->GetNumTriangles(); ++t)
+  {
+    mesh->GetTriangle(t).GetVertexNumInArray(base, corners.data() + static_cast<size_t>(t) * 3);
+  }
+  bool same = layout.Mesh == mesh && layout.Epsilon == m_Epsilon && layout.Vertices == corners;
+  for (int i = 0; i < numCameras; ++i)
+  {
+    CameraLayout const &c = layout.Cameras[static_cast<size_t>(i)];
+    DataArray<Vector2> const *cache = m_CameraPixelCaches[i];
+    bool const drawn = HasCameraPicture(i);
+    bool const drawable = cache && cache->GetNumElements() == numPoints && drawn;
+    same = same && c.WasDrawn == drawn && c.Drawable == drawable &&
+           (!drawn || (c.PictureWidth == m_SimCameras[i]->m_Picture->GetWidth() &&
+                       c.PictureHeight == m_SimCameras[i]->m_Picture->GetHeight()));
+    if (same && drawable)
+    {
+      same = c.Pixels.size() == numPoints && std::memcmp(c.Pixels.data(), cache->GetDataPointer(),
+                                                         numPoints * sizeof(Vector2)) == 0;
+    }
+  }
+
   // Every camera's triangles first, in mesh order; a pixel on the edge of
   // two takes the later one, as in one pass over the mesh.
   std::vector<std::vector<SeenTriangle>> seen(static_cast<size_t>(numCameras));
-  Vector2 const *base = mesh->GetPoints();
-  for (int t = 0; t < mesh->GetNumTriangles(); ++t)
+  for (int t = 0; !same && t < mesh->GetNumTriangles(); ++t)
   {
-    int vertices[3];
-    mesh->GetTriangle(t).GetVertexNumInArray(base, vertices);
+    int const *vertices = corners.data() + static_cast<size_t>(t) * 3;
     for (int i = 0; i < numCameras; ++i)
     {
       DataArray<Vector2> const *cache = m_CameraPixelCaches[i];
@@ -1161,11 +1197,27 @@ void SimulatorEngine::TakePicture()
     std::vector<int> Triangles;
   };
   std::vector<OwnerBand> stale;
+  if (!same)
+  {
+    layout.Mesh = mesh;
+    layout.Epsilon = m_Epsilon;
+    layout.Vertices = std::move(corners);
+  }
   for (int i = 0; i < numCameras; ++i)
   {
     CameraLayout &c = layout.Cameras[static_cast<size_t>(i)];
     c.Drawn = HasCameraPicture(i);
-    if (!c.Drawn)
+    if (!same)
+    {
+      DataArray<Vector2> const *cache = m_CameraPixelCaches[i];
+      c.WasDrawn = c.Drawn;
+      c.Drawable = cache && cache->GetNumElements() == numPoints && c.Drawn;
+      c.Pixels.assign(c.Drawable ? cache->GetDataPointer() : nullptr,
+                      c.Drawable ? cache->GetDataPointer() + numPoints : nullptr);
+      c.PictureWidth = c.Drawn ? m_SimCameras[i]->m_Picture->GetWidth() : 0;
+      c.PictureHeight = c.Drawn ? m_SimCameras[i]->m_Picture->GetHeight() : 0;
+    }
+    if (!c.Drawn || same)
     {
       continue;
     }
