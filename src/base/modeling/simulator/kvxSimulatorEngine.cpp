@@ -518,7 +518,7 @@ struct Texel
 
 // The side of the square tiles over which a projector's picture is known to
 // be dark or of one colour.
-int const TileSide = 8;
+int const TileSide = 4;
 
 F4 const Full = {255.0f, 255.0f, 255.0f, 255.0f};
 
@@ -920,163 +920,172 @@ void SimulatorEngine::DrawRows(int const &camera, int const &y0, int const &y1)
         }
         continue;
       }
-      // What each projector can add to the run's pixels: their exact
-      // barycentric weights are affine along the row, so their projector
-      // pixels lie between those of the run's ends, widened by the
-      // rounding of the weights (the span's bound) and of the sums.
-      RowSpan const &span = c.Spans[static_cast<size_t>(run.Seen)];
-      double A[2] = {0.0, 0.0};
-      double B[2] = {0.0, 0.0};
-      span.AB(run.X0, y, A[0], B[0]);
-      span.AB(run.X1, y, A[1], B[1]);
-      double const spread =
-          std::max(std::fabs(A[0]) + std::fabs(B[0]), std::fabs(A[1]) + std::fabs(B[1])) + 1.0 +
-          span.Bound();
-      size_t lit = 0;
-      bool flat = true;
-      for (size_t k = 0; k < n; ++k)
+      // Parts of a row at most 16 pixels long, each reached by less light.
+      unsigned char *const start = out;
+      auto const part = [&](int const from, int const to, unsigned char *out)
       {
-        if (!c.Lit[static_cast<size_t>(run.Seen) * n + k])
+        // What each projector can add to the part's pixels: their exact
+        // barycentric weights are affine along the row, so their projector
+        // pixels lie between those of the part's ends, widened by the
+        // rounding of the weights (the span's bound) and of the sums.
+        RowSpan const &span = c.Spans[static_cast<size_t>(run.Seen)];
+        double A[2] = {0.0, 0.0};
+        double B[2] = {0.0, 0.0};
+        span.AB(from, y, A[0], B[0]);
+        span.AB(to, y, A[1], B[1]);
+        double const spread =
+            std::max(std::fabs(A[0]) + std::fabs(B[0]), std::fabs(A[1]) + std::fabs(B[1])) + 1.0 +
+            span.Bound();
+        size_t lit = 0;
+        bool flat = true;
+        for (size_t k = 0; k < n; ++k)
         {
-          continue;
-        }
-        ProjectorLight const &p = projectors[k];
-        Vector2 const &qa = p.Pixels[seen.Vertices[0]];
-        Vector2 const &qb = p.Pixels[seen.Vertices[1]];
-        Vector2 const &qc = p.Pixels[seen.Vertices[2]];
-        Source &s = sources[lit];
-        s.Projector = &p;
-        s.Flat = false;
-        s.Ax = qa.Getx();
-        s.Ay = qa.Gety();
-        s.Bx = qb.Getx();
-        s.By = qb.Gety();
-        s.Cx = qc.Getx();
-        s.Cy = qc.Gety();
-        if (span.Usable())
-        {
-          double lo[2];
-          double hi[2];
-          for (int a = 0; a < 2; ++a)
-          {
-            double const q0 = a == 0 ? s.Ax : s.Ay;
-            double const q1 = a == 0 ? s.Bx : s.By;
-            double const q2 = a == 0 ? s.Cx : s.Cy;
-            double const at0 = (1.0 - A[0]) * q0 + (A[0] - B[0]) * q1 + B[0] * q2;
-            double const at1 = (1.0 - A[1]) * q0 + (A[1] - B[1]) * q1 + B[1] * q2;
-            double const margin =
-                (span.Bound() + 2e-6 * spread) * (std::fabs(q0) + std::fabs(q1) + std::fabs(q2)) +
-                0.5;
-            lo[a] = std::floor(std::min(at0, at1) - margin);
-            hi[a] = std::floor(std::max(at0, at1) + margin) + 1.0;
-          }
-          int const reach = p.Reach(lo[0], lo[1], hi[0], hi[1], s.Constant);
-          if (reach == 0)
+          if (!c.Lit[static_cast<size_t>(run.Seen) * n + k])
           {
             continue;
           }
-          s.Flat = reach == 1;
-        }
-        flat = flat && s.Flat;
-        ++lit;
-      }
-      if (lit == 0 || flat)
-      {
-        // One value over the run.
-        F4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
-        for (size_t j = 0; j < lit; ++j)
-        {
-          sum = Added(sum, sources[j].Constant, sensitivity);
-        }
-        unsigned char value[3];
-        Store(sum, value);
-        for (int x = run.X0; x <= run.X1; ++x, out += 3)
-        {
-          out[0] = value[0];
-          out[1] = value[1];
-          out[2] = value[2];
-        }
-        continue;
-      }
-      Barycentric const &terms = c.Terms[static_cast<size_t>(run.Seen)];
-      for (int x = run.X0; x <= run.X1; x += 4)
-      {
-        float const fx = static_cast<float>(x);
-        F4 const xs = {fx, fx + 1.0f, fx + 2.0f, fx + 3.0f};
-        F4 a;
-        F4 b;
-        terms.GetAB(xs, static_cast<float>(y), a, b);
-        F4 const w0 = 1.0f - a;
-        F4 const w1 = a - b;
-        F4 const w2 = b;
-        for (size_t j = 0; j < lit; ++j)
-        {
-          Source &s = sources[j];
-          if (s.Flat)
+          ProjectorLight const &p = projectors[k];
+          Vector2 const &qa = p.Pixels[seen.Vertices[0]];
+          Vector2 const &qb = p.Pixels[seen.Vertices[1]];
+          Vector2 const &qc = p.Pixels[seen.Vertices[2]];
+          Source &s = sources[lit];
+          s.Projector = &p;
+          s.Flat = false;
+          s.Ax = qa.Getx();
+          s.Ay = qa.Gety();
+          s.Bx = qb.Getx();
+          s.By = qb.Gety();
+          s.Cx = qc.Getx();
+          s.Cy = qc.Gety();
+          if (span.Usable())
           {
-            continue;
+            double lo[2];
+            double hi[2];
+            for (int a = 0; a < 2; ++a)
+            {
+              double const q0 = a == 0 ? s.Ax : s.Ay;
+              double const q1 = a == 0 ? s.Bx : s.By;
+              double const q2 = a == 0 ? s.Cx : s.Cy;
+              double const at0 = (1.0 - A[0]) * q0 + (A[0] - B[0]) * q1 + B[0] * q2;
+              double const at1 = (1.0 - A[1]) * q0 + (A[1] - B[1]) * q1 + B[1] * q2;
+              double const margin =
+                  (span.Bound() + 2e-6 * spread) * (std::fabs(q0) + std::fabs(q1) + std::fabs(q2)) +
+                  0.5;
+              lo[a] = std::floor(std::min(at0, at1) - margin);
+              hi[a] = std::floor(std::max(at0, at1) + margin) + 1.0;
+            }
+            int const reach = p.Reach(lo[0], lo[1], hi[0], hi[1], s.Constant);
+            if (reach == 0)
+            {
+              continue;
+            }
+            s.Flat = reach == 1;
           }
-          ProjectorLight const &p = *s.Projector;
-          F4 const px = w0 * s.Ax + w1 * s.Bx + w2 * s.Cx;
-          F4 const py = w0 * s.Ay + w1 * s.By + w2 * s.Cy;
-          I4 const in = (px >= 0.0f) & (py >= 0.0f) & ~(px > static_cast<float>(p.Width - 1)) &
-                        ~(py > static_cast<float>(p.Height - 1));
-          F4 const sx = in ? px : F4{0.0f, 0.0f, 0.0f, 0.0f};
-          F4 const sy = in ? py : F4{0.0f, 0.0f, 0.0f, 0.0f};
-          I4 const i = __builtin_convertvector(sx, I4);
-          I4 const k = __builtin_convertvector(sy, I4);
-          F4 const ffx = sx - __builtin_convertvector(i, F4);
-          F4 const ffy = sy - __builtin_convertvector(k, F4);
-          I4 const at = k * (p.Width + 1) + i;
-          std::memcpy(s.Fx, &ffx, sizeof(s.Fx));
-          std::memcpy(s.Fy, &ffy, sizeof(s.Fy));
-          std::memcpy(s.Px, &px, sizeof(s.Px));
-          std::memcpy(s.Py, &py, sizeof(s.Py));
-          std::memcpy(s.At, &at, sizeof(s.At));
-          std::memcpy(s.In, &in, sizeof(s.In));
+          flat = flat && s.Flat;
+          ++lit;
         }
-        int const lanes = std::min(4, run.X1 - x + 1);
-        for (int l = 0; l < lanes; ++l, out += 3)
+        if (lit == 0 || flat)
         {
+          // One value over the part.
           F4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
           for (size_t j = 0; j < lit; ++j)
           {
-            Source const &s = sources[j];
+            sum = Added(sum, sources[j].Constant, sensitivity);
+          }
+          unsigned char value[3];
+          Store(sum, value);
+          for (int x = from; x <= to; ++x, out += 3)
+          {
+            out[0] = value[0];
+            out[1] = value[1];
+            out[2] = value[2];
+          }
+          return;
+        }
+        Barycentric const &terms = c.Terms[static_cast<size_t>(run.Seen)];
+        for (int x = from; x <= to; x += 4)
+        {
+          float const fx = static_cast<float>(x);
+          F4 const xs = {fx, fx + 1.0f, fx + 2.0f, fx + 3.0f};
+          F4 a;
+          F4 b;
+          terms.GetAB(xs, static_cast<float>(y), a, b);
+          F4 const w0 = 1.0f - a;
+          F4 const w1 = a - b;
+          F4 const w2 = b;
+          for (size_t j = 0; j < lit; ++j)
+          {
+            Source &s = sources[j];
             if (s.Flat)
             {
-              sum = Added(sum, s.Constant, sensitivity);
               continue;
             }
-            if (!s.In[l])
-            {
-              continue; // no light, no change
-            }
             ProjectorLight const &p = *s.Projector;
-            // Sample and ProjectorModulation, the three channels side by
-            // side.
-            Texel const *t = p.Light.get() + s.At[l];
-            size_t const down = static_cast<size_t>(p.Width) + 1;
-            F4 const p00 = t[0].Light;
-            F4 const p10 = t[1].Light;
-            F4 const p01 = t[down].Light;
-            F4 const p11 = t[down + 1].Light;
-            F4 const top = p00 + (p10 - p00) * s.Fx[l];
-            F4 const bottom = p01 + (p11 - p01) * s.Fx[l];
-            F4 light = Gained(top + (bottom - top) * s.Fy[l], p.Gain, p.Own);
-            if (p.FallOff)
-            {
-              double const dx = (s.Px[l] - p.Cx) / p.Cx;
-              double const dy = (s.Py[l] - p.Cy) / p.Cy;
-              double const factor = std::max(0.0, 1.0 - fallOff * (dx * dx + dy * dy) / 2.0);
-              for (int ch = 0; ch < 3; ++ch)
-              {
-                light[ch] = static_cast<float>(light[ch] * factor);
-              }
-            }
-            sum = Added(sum, light, sensitivity);
+            F4 const px = w0 * s.Ax + w1 * s.Bx + w2 * s.Cx;
+            F4 const py = w0 * s.Ay + w1 * s.By + w2 * s.Cy;
+            I4 const in = (px >= 0.0f) & (py >= 0.0f) & ~(px > static_cast<float>(p.Width - 1)) &
+                          ~(py > static_cast<float>(p.Height - 1));
+            F4 const sx = in ? px : F4{0.0f, 0.0f, 0.0f, 0.0f};
+            F4 const sy = in ? py : F4{0.0f, 0.0f, 0.0f, 0.0f};
+            I4 const i = __builtin_convertvector(sx, I4);
+            I4 const k = __builtin_convertvector(sy, I4);
+            F4 const ffx = sx - __builtin_convertvector(i, F4);
+            F4 const ffy = sy - __builtin_convertvector(k, F4);
+            I4 const at = k * (p.Width + 1) + i;
+            std::memcpy(s.Fx, &ffx, sizeof(s.Fx));
+            std::memcpy(s.Fy, &ffy, sizeof(s.Fy));
+            std::memcpy(s.Px, &px, sizeof(s.Px));
+            std::memcpy(s.Py, &py, sizeof(s.Py));
+            std::memcpy(s.At, &at, sizeof(s.At));
+            std::memcpy(s.In, &in, sizeof(s.In));
           }
-          Store(sum, out);
+          int const lanes = std::min(4, to - x + 1);
+          for (int l = 0; l < lanes; ++l, out += 3)
+          {
+            F4 sum = {0.0f, 0.0f, 0.0f, 0.0f};
+            for (size_t j = 0; j < lit; ++j)
+            {
+              Source const &s = sources[j];
+              if (s.Flat)
+              {
+                sum = Added(sum, s.Constant, sensitivity);
+                continue;
+              }
+              if (!s.In[l])
+              {
+                continue; // no light, no change
+              }
+              ProjectorLight const &p = *s.Projector;
+              // Sample and ProjectorModulation, the three channels side by
+              // side.
+              Texel const *t = p.Light.get() + s.At[l];
+              size_t const down = static_cast<size_t>(p.Width) + 1;
+              F4 const p00 = t[0].Light;
+              F4 const p10 = t[1].Light;
+              F4 const p01 = t[down].Light;
+              F4 const p11 = t[down + 1].Light;
+              F4 const top = p00 + (p10 - p00) * s.Fx[l];
+              F4 const bottom = p01 + (p11 - p01) * s.Fx[l];
+              F4 light = Gained(top + (bottom - top) * s.Fy[l], p.Gain, p.Own);
+              if (p.FallOff)
+              {
+                double const dx = (s.Px[l] - p.Cx) / p.Cx;
+                double const dy = (s.Py[l] - p.Cy) / p.Cy;
+                double const factor = std::max(0.0, 1.0 - fallOff * (dx * dx + dy * dy) / 2.0);
+                for (int ch = 0; ch < 3; ++ch)
+                {
+                  light[ch] = static_cast<float>(light[ch] * factor);
+                }
+              }
+              sum = Added(sum, light, sensitivity);
+            }
+            Store(sum, out);
+          }
         }
+      };
+      for (int from = run.X0; from <= run.X1; from += 16)
+      {
+        part(from, std::min(run.X1, from + 15), start + static_cast<size_t>(from - run.X0) * 3);
       }
     }
     flush(end, 50);
@@ -1423,19 +1432,18 @@ void SimulatorEngine::MakeLightRows(int const &projector, int const &tile)
     for (int tx = 0; tx < p.TilesX; ++tx)
     {
       size_t const from = static_cast<size_t>(tx) * tileBytes;
+      size_t const to = std::min(bytes, from + tileBytes);
       uint64_t word = 0;
-      if (from + tileBytes <= bytes)
+      size_t b = from;
+      for (; b + sizeof(word) <= to; b += sizeof(word))
       {
-        uint64_t w[3];
-        std::memcpy(w, row + from, sizeof(w));
-        word = w[0] | w[1] | w[2];
+        uint64_t w;
+        std::memcpy(&w, row + b, sizeof(w));
+        word |= w;
       }
-      else
+      for (; b < to; ++b)
       {
-        for (size_t b = from; b < bytes; ++b)
-        {
-          word |= row[b];
-        }
+        word |= row[b];
       }
       bright[tx] |= word != 0;
       any = any || word != 0;
