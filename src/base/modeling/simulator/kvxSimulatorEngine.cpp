@@ -606,6 +606,7 @@ struct SimulatorEngine::ProjectorLight
   // and row beyond the picture: (Width + 1) x (Height + 1).
   std::unique_ptr<Texel[]> Light;
   size_t Texels = 0;
+  int LightWidth = 0;
   // Counts of the tiles holding a byte other than 0, summed from the top
   // left: (TilesX + 1) x (TilesY + 1).
   int TilesX = 0;
@@ -1349,11 +1350,12 @@ void SimulatorEngine::MakeProjectorLight(int const &projector, unsigned const &n
   p.TileBright.resize(static_cast<size_t>(p.TilesX) * p.TilesY);
   p.TileMixed.resize(p.TileBright.size());
   size_t const texels = (static_cast<size_t>(p.Width) + 1) * (static_cast<size_t>(p.Height) + 1);
-  if (p.Texels != texels || p.DarkRows.size() != static_cast<size_t>(p.TilesY))
+  if (p.Texels != texels || p.LightWidth != p.Width)
   {
     // Left unset: every row is written by the threads that make the light.
     p.Light.reset(new (std::nothrow) Texel[texels]);
     p.Texels = p.Light ? texels : 0;
+    p.LightWidth = p.Width;
     p.DarkRows.assign(static_cast<size_t>(p.TilesY), 0);
     p.Shown = p.Light != nullptr;
     if (!p.Shown)

@@ -406,3 +406,32 @@ TEST(SimulatorEngine, APictureFollowsWhatItIsTakenThrough)
   EXPECT_EQ(kept.Picture(), back.Picture());
   EXPECT_EQ(back.Picture(), first);
 }
+
+// The light kept from a projector's last picture does not outlive it: a
+// picture of another shape, black where the last was bright, is sampled as
+// it is.
+TEST(SimulatorEngine, AProjectorsNewPictureIsSampledAsItIs)
+{
+  auto const halves = [](int width, int height, int firstBright, int lastBright)
+  {
+    auto p = kvx::MakeNew<kvx::Data2D<unsigned char, 3>>();
+    p->SetWidth(width);
+    p->SetHeight(height);
+    EXPECT_EQ(p->Allocate(), 0);
+    for (int y = 0; y < height; ++y)
+    {
+      std::fill_n(p->GetPixel(0, y), width * 3,
+                  y >= firstBright && y <= lastBright ? static_cast<unsigned char>(200) : 0);
+    }
+    return p;
+  };
+  // 97 x 47 and 95 x 48 pictures: as many light values and rows of tiles,
+  // rows of another length; the new one bright in one row of tiles over the last one's bright rows.
+  Rig kept;
+  kept.projector->SetPicture(halves(97, 47, 0, 31));
+  kept.Picture();
+  kept.projector->SetPicture(halves(95, 48, 28, 31));
+  Rig fresh;
+  fresh.projector->SetPicture(halves(95, 48, 28, 31));
+  EXPECT_EQ(kept.Picture(), fresh.Picture());
+}
