@@ -426,7 +426,8 @@ TEST(SimulatorEngine, AProjectorsNewPictureIsSampledAsItIs)
     return p;
   };
   // 97 x 47 and 95 x 48 pictures: as many light values and rows of tiles,
-  // rows of another length; the new one bright in one row of tiles over the last one's bright rows.
+  // rows of another length; the new one bright in one row of tiles, over
+  // the last one's bright rows.
   Rig kept;
   kept.projector->SetPicture(halves(97, 47, 0, 31));
   kept.Picture();
