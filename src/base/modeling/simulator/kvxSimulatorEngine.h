@@ -6,7 +6,9 @@
 // to the power gamma, 2.4 unless set) and loses light towards its frame's
 // corners by its radial fall-off (none unless set); the cameras record the
 // light. Given 3-D points and glyphs of the optical objects can be marked on
-// top.
+// top. Which triangle draws each camera pixel is kept from one picture to
+// the next while the geometry stays, with the projectors' light (about
+// 50 MB for the built-in installation's two 12-megapixel cameras).
 //
 //   auto *sim = kvx::SimulatorEngine::New();
 //   sim->SetScreen(scene->m_Screen);          // with its mesh
@@ -56,8 +58,8 @@ public:
 
   // Renders every camera's picture.
   void TakePicture();
-  // True when TakePicture writes every byte of every camera picture that
-  // has its own size (it has a screen mesh).
+  // True when TakePicture writes every byte of every camera picture whose
+  // data has the picture's size (it has a screen mesh).
   bool DrawsWholePictures() const { return m_Screen && m_Screen->m_Mesh; }
 
   SimulatorOpticalObject *GetCamera(int const &i) const;
@@ -137,9 +139,9 @@ private:
   bool HasCameraPicture(int i) const;
 
   // What the pictures keep from one to the next: which mesh triangle draws
-  // each camera pixel, as long as the cameras' pixels of the mesh, their
-  // sizes and the tolerance stay; and the projectors' pictures turned into
-  // light, remade for every picture.
+  // each camera pixel, as long as the mesh's triangles, the cameras' pixels
+  // of it, their pictures' sizes and the tolerance stay; and the
+  // projectors' pictures turned into light, remade for every picture.
   struct Layout;
   struct CameraLayout;
   struct ProjectorLight;
