@@ -4,7 +4,8 @@
 // camera pixel, the last mesh triangle holding it, each projector's picture
 // through its response, sampled bilinear and added with rounding and a
 // clamp. The counter "ratio" is the engine's median wall time over the
-// loop's (at most 1.5 wanted); both run in turn in one series.
+// loop's (at most 1.5 wanted); both run in turn in one series. "first_ms"
+// is the engine's first picture, which also finds the pixels' triangles.
 #include "kvxModeledQuaywardAWTScene.h"
 #include "kvxSimulatorEngine.h"
 #include "kvxSmartPointer.h"
@@ -255,7 +256,9 @@ void TakePictureOverPlainLoop(benchmark::State &state)
   unsigned const threads = sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0
                                ? static_cast<unsigned>(CPU_COUNT(&set))
                                : std::max(1u, std::thread::hardware_concurrency());
-  rig.sim->TakePicture();
+  // The first picture also finds which triangle draws each pixel; the
+  // engine keeps that for the next ones.
+  double const first = WallMs([&] { rig.sim->TakePicture(); });
   PlainLoop(rig, threads);
   for (int c = 0; c < 2; ++c)
   {
@@ -275,6 +278,7 @@ void TakePictureOverPlainLoop(benchmark::State &state)
     engine.push_back(WallMs([&] { rig.sim->TakePicture(); }));
     plain.push_back(WallMs([&] { PlainLoop(rig, threads); }));
   }
+  state.counters["first_ms"] = first;
   state.counters["engine_ms"] = Median(engine);
   state.counters["plain_ms"] = Median(plain);
   state.counters["ratio"] = Median(engine) / Median(plain);
