@@ -271,14 +271,15 @@ TEST(MeshInterpolateImage, DrawsWhatTheInsideTestAcceptsOnRandomMeshes)
 {
   // Every pixel of each triangle's clamped box tested one by one, as the
   // reference for the pixels the filter draws: thin, large, tiny, flipped
-  // and partly outside triangles alike.
+  // and partly outside triangles alike. The larger output is drawn in bands
+  // of rows, with triangles that overlap across bands.
   std::mt19937 random(135);
-  std::uniform_real_distribution<float> coordinate(-20.0f, 70.0f);
-  int const w = 48;
-  int const h = 40;
-  auto input = Picture<Gray>(1, 1, 1);
-  for (int round = 0; round < 30; ++round)
+  for (int round = 0; round < 36; ++round)
   {
+    int const scale = round < 30 ? 1 : 6;
+    int const w = 48 * scale;
+    int const h = 40 * scale;
+    std::uniform_real_distribution<float> coordinate(-20.0f * scale, 70.0f * scale);
     std::vector<kvx::Vector2> corners;
     for (int i = 0; i < 3 * 12; ++i)
     {
