@@ -29,7 +29,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <utility>
 
 namespace kvx
 {
@@ -143,6 +146,7 @@ ScreenToInputSpace::ScreenToInputSpace()
 
 ScreenToInputSpace::~ScreenToInputSpace()
 {
+  FinishPictures();
   ReleaseCameraSpaceCorrespondences();
   ReleaseCountedObject(m_ScreenToTextureSpace);
 }
@@ -212,6 +216,8 @@ int ScreenToInputSpace::TransformCameraSpaceToScreenSpace(Object **&warps)
   {
     result = CameraSpaceToInputSpace();
   }
+  // The pictures read the camera positions.
+  FinishPictures();
   ReleaseCameraSpaceCorrespondences();
   return result;
 }
@@ -364,9 +370,35 @@ int ScreenToInputSpace::CreateCameraSpaceCorrespondencesFromScreen(Object **warp
         out[j] = pixel;
       }
     }
-    DebugWriteScreenSpacePointsInCameraSpace(c);
+    StartScreenSpacePointsPicture(c);
   }
   return KVX_SUCCESS;
+}
+
+void ScreenToInputSpace::StartScreenSpacePointsPicture(int const &camera)
+{
+  std::function<void()> picture = ScreenSpacePointsPicture(camera);
+  if (!picture)
+  {
+    return;
+  }
+  try
+  {
+    m_Pictures.emplace_back(picture);
+  }
+  catch (std::system_error const &)
+  {
+    picture();
+  }
+}
+
+void ScreenToInputSpace::FinishPictures()
+{
+  for (std::thread &t : m_Pictures)
+  {
+    t.join();
+  }
+  m_Pictures.clear();
 }
 
 void ScreenToInputSpace::TransformCameraToInputSpace(int const &projector, int &numUsed,
@@ -474,60 +506,81 @@ int ScreenToInputSpace::CameraSpaceToInputSpace()
 
 void ScreenToInputSpace::DebugWriteScreenSpacePointsInCameraSpace(int const &camera) const
 {
+  if (std::function<void()> const picture = ScreenSpacePointsPicture(camera))
+  {
+    picture();
+  }
+}
+
+std::function<void()> ScreenToInputSpace::ScreenSpacePointsPicture(int const &camera) const
+{
   if (camera < 0 || size_t(camera) >= m_CameraSpaceCorrespondences.size())
   {
-    return;
+    return nullptr;
   }
   using Colour = Data2D<unsigned char, 3>;
-  SmartPointer<Colour> picture;
+  SmartPointer<Colour> background;
   std::string key = "ScreenSpaceOverlayCameraImage";
   if (camera > 0)
   {
     key += std::to_string(camera);
   }
-  std::string background;
-  ClassInitializer::Get(key.c_str(), background, std::string());
-  if (!background.empty())
+  std::string file;
+  ClassInitializer::Get(key.c_str(), file, std::string());
+  if (!file.empty())
   {
     auto reader = MakeNew<WindowsReadImageFile>();
-    reader->SetFileName(background.c_str());
+    reader->SetFileName(file.c_str());
     if (reader->Update() == KVX_SUCCESS && reader->GetOutput())
     {
-      picture = SmartPointer<Colour>(reader->GetOutput());
+      background = SmartPointer<Colour>(reader->GetOutput());
     }
   }
-  if (!picture)
+  int width = -1;
+  int height = -1;
+  if (!background)
   {
-    int width = -1;
-    int height = -1;
     GetCameraImageSize(width, height, camera);
     if (width <= 0 || height <= 0)
     {
-      return;
+      return nullptr;
     }
-    picture = MakeNew<Colour>();
-    picture->SetWidth(width);
-    picture->SetHeight(height);
-    if (picture->Allocate() != KVX_SUCCESS)
-    {
-      return;
-    }
-    picture->Zero();
   }
   DataArray<Vector2> const *points = m_CameraSpaceCorrespondences[size_t(camera)];
-  unsigned char const grey[3] = {200, 200, 200};
-  if (TriangleMesh const *mesh = m_ScreenToTextureSpace->GetScreenSpaceMesh())
-  {
-    DebugDraw::DrawMesh(picture, mesh, points->GetDataPointer(), grey);
-  }
-  else if (NonUniformRectilinearGrid const *grid = m_ScreenToTextureSpace->GetScreenSpaceGrid())
-  {
-    DebugDraw::Draw(picture.Get(), grey[0], *grid, *points, 0, 0);
-  }
+  TriangleMesh const *mesh = m_ScreenToTextureSpace->GetScreenSpaceMesh();
+  NonUniformRectilinearGrid const *grid =
+      mesh ? nullptr : m_ScreenToTextureSpace->GetScreenSpaceGrid();
   char name[64];
   std::snprintf(name, sizeof(name), "ScreenToCameraDebug_%d.jpg", camera);
-  ImageWriter::Write((std::string(DirectoryInitializer::GetTempDirectoryName()) + name).c_str(),
-                     picture.Get());
+  std::string const path = std::string(DirectoryInitializer::GetTempDirectoryName()) + name;
+  // The reader's picture is the work's alone (the reader is gone), and its
+  // one reference is dropped once, wherever the last copy of the work ends.
+  auto held = std::make_shared<SmartPointer<Colour>>(std::move(background));
+  return [held, width, height, points, mesh, grid, path]()
+  {
+    SmartPointer<Colour> &picture = *held;
+    if (!picture)
+    {
+      picture = MakeNew<Colour>();
+      picture->SetWidth(width);
+      picture->SetHeight(height);
+      if (picture->Allocate() != KVX_SUCCESS)
+      {
+        return;
+      }
+      picture->Zero();
+    }
+    unsigned char const grey[3] = {200, 200, 200};
+    if (mesh)
+    {
+      DebugDraw::DrawMesh(picture, mesh, points->GetDataPointer(), grey);
+    }
+    else if (grid)
+    {
+      DebugDraw::Draw(picture.Get(), grey[0], *grid, *points, 0, 0);
+    }
+    ImageWriter::Write(path.c_str(), picture.Get());
+  };
 }
 
 void ScreenToInputSpace::DebugDrawInputSpaceCorr(int const &projector, int const &camera,

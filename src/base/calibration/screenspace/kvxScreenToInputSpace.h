@@ -18,6 +18,8 @@
 
 #include "kvxFindMultiCameraToScreenTransform.h"
 
+#include <functional>
+#include <thread>
 #include <vector>
 
 namespace kvx
@@ -40,6 +42,10 @@ public:
   // The screen sampling over camera c's picture, written as a picture to
   // the temporary directory.
   void DebugWriteScreenSpacePointsInCameraSpace(int const &camera) const;
+  // The same picture as work that may run on another thread: it reads the
+  // screen sampling and camera c's positions, which must stay unchanged
+  // until it has run. Empty when there is nothing to draw.
+  std::function<void()> ScreenSpacePointsPicture(int const &camera) const;
   // The screen sampling at the given input positions over projector p's
   // monitor, written to the temporary directory.
   void DebugDrawInputSpaceCorr(int const &projector, int const &camera,
@@ -72,7 +78,13 @@ private:
   // The screen samples: the screen mesh's vertices, else the grid's points.
   std::vector<Vector2> GetScreenPoints() const;
   void ReleaseCameraSpaceCorrespondences();
+  // Camera c's picture of the screen sampling on a thread of its own (here
+  // when no thread can be had); FinishPictures waits for all of them.
+  void StartScreenSpacePointsPicture(int const &camera);
+  void FinishPictures();
 
+  // The diagnostic pictures being drawn and written while the run goes on.
+  std::vector<std::thread> m_Pictures;
   ScreenToTextureSpace *m_ScreenToTextureSpace = nullptr;
   // Per camera one camera position per screen sample.
   std::vector<DataArray<Vector2> *> m_CameraSpaceCorrespondences;
