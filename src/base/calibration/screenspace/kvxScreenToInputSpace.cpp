@@ -17,6 +17,7 @@
 #include "kvxFlatScreenParameters.h"
 #include "kvxImageWriter.h"
 #include "kvxNonUniformRectilinearGrid.h"
+#include "kvxParallelFor.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxQuaywardAWTParameters.h"
 #include "kvxRectilinearConnectivityTriangleMesh.h"
@@ -27,7 +28,9 @@
 #include "kvxTriangleMeshIntersectTriangleMesh.h"
 #include "kvxWindowsReadImageFile.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -568,7 +571,13 @@ std::function<void()> ScreenToInputSpace::ScreenSpacePointsPicture(int const &ca
       {
         return;
       }
-      picture->Zero();
+      // Black, cleared in pieces side by side: the fresh pages' first
+      // touch is most of the cost.
+      size_t const bytes = size_t(width) * size_t(height) * 3u;
+      size_t const piece = size_t(1) << 20;
+      unsigned char *pixels = picture->GetDataPointer();
+      ParallelFor((bytes + piece - 1) / piece, [&](size_t k)
+                  { std::memset(pixels + k * piece, 0, std::min(piece, bytes - k * piece)); });
     }
     unsigned char const grey[3] = {200, 200, 200};
     if (mesh)
