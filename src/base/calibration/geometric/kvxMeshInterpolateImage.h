@@ -265,8 +265,8 @@ protected:
     int Y1;
   };
 
-  // Rows of at least this many pixels in all are drawn in bands of
-  // BandRows on threads of their own.
+  // Outputs of at least BandPixels pixels are drawn in bands of BandRows
+  // rows side by side.
   static constexpr size_t BandPixels = 1u << 16;
   static constexpr int BandRows = 16;
 
