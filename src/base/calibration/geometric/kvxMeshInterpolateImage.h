@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace kvx
@@ -319,13 +320,28 @@ protected:
     ReleaseCountedObject(m_Correspondences);
   }
 
-  // floor(v + 0.5) in the output's range.
+  // floor(v + 0.5) in the output's range. For whole-number samples the
+  // floor of a value of at least 1 is its truncation, which spares the
+  // std::floor per channel (a call without SSE4.1).
   static OutputSampleType Round(float const &v)
   {
-    float const r = std::floor(v + 0.5f);
     float const largest = static_cast<float>(std::numeric_limits<OutputSampleType>::max());
-    return r > largest ? OutputSampleType(largest)
-                       : (r > 0.0f ? static_cast<OutputSampleType>(r) : OutputSampleType(0));
+    if constexpr (std::is_integral_v<OutputSampleType>)
+    {
+      float const r = v + 0.5f;
+      // Written so that NaN gives 0.
+      if (!(r >= 1.0f))
+      {
+        return OutputSampleType(0);
+      }
+      return r >= largest + 1.0f ? OutputSampleType(largest) : static_cast<OutputSampleType>(r);
+    }
+    else
+    {
+      float const r = std::floor(v + 0.5f);
+      return r > largest ? OutputSampleType(largest)
+                         : (r > 0.0f ? static_cast<OutputSampleType>(r) : OutputSampleType(0));
+    }
   }
 
   int m_ClearOutput = -1;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -114,6 +115,53 @@ TEST(MeshInterpolateImage, FactorsRoundAndClamp)
     EXPECT_EQ(Pixels(*f->GetOutput()), std::vector<int>(16, c.expected))
         << c.value << " " << c.alpha;
   }
+}
+
+// The rounding to whole-number samples, against floor(v + 0.5) clamped.
+template <class T> struct Rounding : Bilinear<T>
+{
+  using Bilinear<T>::Round;
+};
+
+template <class T> void ExpectRoundingIsTheClampedFloor()
+{
+  using Sample = typename kvx::ImageTraits<T>::SampleType;
+  float const largest = float(std::numeric_limits<Sample>::max());
+  auto expected = [&](float v)
+  {
+    float const r = std::floor(v + 0.5f);
+    return r > largest ? Sample(largest) : (r > 0.0f ? Sample(r) : Sample(0));
+  };
+  std::vector<float> values = {0.0f,
+                               -0.0f,
+                               0.49999997f,
+                               0.5f,
+                               std::nextafter(0.5f, 0.0f),
+                               -0.5f,
+                               -1e30f,
+                               largest - 0.5f,
+                               std::nextafter(largest + 0.5f, 0.0f),
+                               largest + 0.5f,
+                               1e30f,
+                               std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity()};
+  for (float v = -3.0f; v < largest + 3.0f; v += 0.125f)
+  {
+    values.push_back(v);
+    values.push_back(std::nextafter(v, -1e9f));
+    values.push_back(std::nextafter(v, 1e9f));
+  }
+  for (float const v : values)
+  {
+    ASSERT_EQ(Rounding<T>::Round(v), expected(v)) << v;
+  }
+  EXPECT_EQ(Rounding<T>::Round(std::numeric_limits<float>::quiet_NaN()), Sample(0));
+}
+
+TEST(MeshInterpolateImage, RoundingIsTheClampedFloorOfHalfMore)
+{
+  ExpectRoundingIsTheClampedFloor<Gray>();
+  ExpectRoundingIsTheClampedFloor<Gray16>();
 }
 
 TEST(MeshInterpolateImage, SamplingAtTheInputBorders)
