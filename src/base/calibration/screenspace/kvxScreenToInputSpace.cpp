@@ -219,8 +219,11 @@ int ScreenToInputSpace::TransformCameraSpaceToScreenSpace(Object **&warps)
   {
     result = CameraSpaceToInputSpace();
   }
-  // The pictures read the camera positions.
-  FinishPictures();
+  // Pictures that read the camera positions in place end first.
+  if (m_WaitForPictures || m_PicturesReadInPlace)
+  {
+    FinishPictures();
+  }
   ReleaseCameraSpaceCorrespondences();
   return result;
 }
@@ -380,11 +383,13 @@ int ScreenToInputSpace::CreateCameraSpaceCorrespondencesFromScreen(Object **warp
 
 void ScreenToInputSpace::StartScreenSpacePointsPicture(int const &camera)
 {
-  std::function<void()> picture = ScreenSpacePointsPicture(camera);
+  bool readsInPlace = false;
+  std::function<void()> picture = ScreenSpacePointsPicture(camera, readsInPlace);
   if (!picture)
   {
     return;
   }
+  m_PicturesReadInPlace = m_PicturesReadInPlace || readsInPlace;
   try
   {
     m_Pictures.emplace_back(picture);
@@ -402,6 +407,7 @@ void ScreenToInputSpace::FinishPictures()
     t.join();
   }
   m_Pictures.clear();
+  m_PicturesReadInPlace = false;
 }
 
 void ScreenToInputSpace::TransformCameraToInputSpace(int const &projector, int &numUsed,
@@ -509,14 +515,17 @@ int ScreenToInputSpace::CameraSpaceToInputSpace()
 
 void ScreenToInputSpace::DebugWriteScreenSpacePointsInCameraSpace(int const &camera) const
 {
-  if (std::function<void()> const picture = ScreenSpacePointsPicture(camera))
+  bool readsInPlace = false;
+  if (std::function<void()> const picture = ScreenSpacePointsPicture(camera, readsInPlace))
   {
     picture();
   }
 }
 
-std::function<void()> ScreenToInputSpace::ScreenSpacePointsPicture(int const &camera) const
+std::function<void()> ScreenToInputSpace::ScreenSpacePointsPicture(int const &camera,
+                                                                   bool &readsInPlace) const
 {
+  readsInPlace = false;
   if (camera < 0 || size_t(camera) >= m_CameraSpaceCorrespondences.size())
   {
     return nullptr;
@@ -550,16 +559,36 @@ std::function<void()> ScreenToInputSpace::ScreenSpacePointsPicture(int const &ca
     }
   }
   DataArray<Vector2> const *points = m_CameraSpaceCorrespondences[size_t(camera)];
-  TriangleMesh const *mesh = m_ScreenToTextureSpace->GetScreenSpaceMesh();
-  NonUniformRectilinearGrid const *grid =
-      mesh ? nullptr : m_ScreenToTextureSpace->GetScreenSpaceGrid();
+  // Over a mesh the work draws copies of its own; each counted copy is held
+  // once through a shared holder, so its reference count changes on one
+  // thread only, when the last copy of the work ends.
+  std::shared_ptr<SmartPointer<TriangleMesh>> mesh;
+  std::shared_ptr<std::vector<Vector2>> copied;
+  NonUniformRectilinearGrid const *grid = nullptr;
+  if (TriangleMesh const *screen = m_ScreenToTextureSpace->GetScreenSpaceMesh())
+  {
+    auto own = SmartPointer<TriangleMesh>::Take(TriangleMesh::New());
+    if (!own)
+    {
+      return nullptr;
+    }
+    own->Copy(screen);
+    mesh = std::make_shared<SmartPointer<TriangleMesh>>(std::move(own));
+    copied = std::make_shared<std::vector<Vector2>>(
+        points->GetDataPointer(), points->GetDataPointer() + points->GetNumElements());
+  }
+  else
+  {
+    grid = m_ScreenToTextureSpace->GetScreenSpaceGrid();
+    readsInPlace = grid != nullptr;
+  }
   char name[64];
   std::snprintf(name, sizeof(name), "ScreenToCameraDebug_%d.jpg", camera);
   std::string const path = std::string(DirectoryInitializer::GetTempDirectoryName()) + name;
   // The reader's picture is the work's alone (the reader is gone), and its
   // one reference is dropped once, wherever the last copy of the work ends.
   auto held = std::make_shared<SmartPointer<Colour>>(std::move(background));
-  return [held, width, height, points, mesh, grid, path]()
+  return [held, width, height, points, mesh, copied, grid, path]()
   {
     SmartPointer<Colour> &picture = *held;
     if (!picture)
@@ -582,7 +611,7 @@ std::function<void()> ScreenToInputSpace::ScreenSpacePointsPicture(int const &ca
     unsigned char const grey[3] = {200, 200, 200};
     if (mesh)
     {
-      DebugDraw::DrawMesh(picture, mesh, points->GetDataPointer(), grey);
+      DebugDraw::DrawMesh(picture, mesh->Get(), copied->data(), grey);
     }
     else if (grid)
     {
