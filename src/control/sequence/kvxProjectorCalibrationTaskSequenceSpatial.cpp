@@ -98,6 +98,25 @@ int ProjectorCalibrationTaskSequence::FormTheMapping(FormMapping *former)
 
 int ProjectorCalibrationTaskSequence::ProcessMonochromeSpatialCalibration()
 {
+  // The diagnostic pictures of the screen sampling are written while the
+  // mapping is formed and the warps are written, and are all done when the
+  // step ends, whichever way it ends.
+  struct PicturesDone
+  {
+    CameraToScreenTransform *Transform;
+    ~PicturesDone()
+    {
+      if (Transform)
+      {
+        Transform->FinishPictures();
+        Transform->SetPicturesAfterUpdate(0);
+      }
+    }
+  } const done{m_CameraToScreen};
+  if (m_CameraToScreen)
+  {
+    m_CameraToScreen->SetPicturesAfterUpdate(1);
+  }
   if (!m_MapFormer)
   {
     if (int const code = ScreenTransformData(-1))

@@ -231,6 +231,7 @@ CameraToScreenTransform::CameraToScreenTransform() : m_Warp(CameraToScreenWarp::
 
 CameraToScreenTransform::~CameraToScreenTransform()
 {
+  FinishPictures();
   Reset();
   ReleaseCountedObject(m_Warp);
   ReleaseCountedObject(m_ScreenRegion);
@@ -528,8 +529,18 @@ void CameraToScreenTransform::MakeFakeArticulatedFlatScreenGridIfNecessary()
   m_ArticulatedFlatScreenGrid->CreateYCoord(points->GetHeight(), 0.0f, 100.0f);
 }
 
+void CameraToScreenTransform::FinishPictures()
+{
+  if (m_PictureSolver)
+  {
+    m_PictureSolver->FinishPictures();
+    ReleaseCountedObject(m_PictureSolver);
+  }
+}
+
 int CameraToScreenTransform::DoMultiCameraSolve()
 {
+  FinishPictures();
   if (m_ScreenRegion->GetScreenType() == ScreenRegion::ArticulatedFlat)
   {
     MakeFakeArticulatedFlatScreenGridIfNecessary();
@@ -551,6 +562,11 @@ int CameraToScreenTransform::DoMultiCameraSolve()
       push->SetScreenToTextureSpace(sampling);
     }
     solver = SmartPointer<FindMultiCameraToScreenTransform>(push.Get());
+    if (m_PicturesAfterUpdate)
+    {
+      push->SetWaitForPictures(false);
+      SetCountedObject(m_PictureSolver, push.Get());
+    }
   }
   else
   {

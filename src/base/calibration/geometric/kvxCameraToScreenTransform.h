@@ -32,6 +32,7 @@ class NonUniformRectilinearGrid;
 class ProjectorCalibrationBase;
 class RadialLensWarp;
 class ScreenRegion;
+class ScreenToInputSpace;
 class ScreenToTextureSpace;
 class SpatialConnectivity;
 class TriangleMesh;
@@ -135,6 +136,13 @@ public:
   // Both of the above, and both corner sets undefined.
   void Reset();
 
+  // With 1, the diagnostic pictures of the screen sampling over the cameras
+  // may still be being written when Update returns, while the caller goes
+  // on; FinishPictures (or the next Update, or the destructor) waits for
+  // them. 0 (the default) has them written before Update returns.
+  void SetPicturesAfterUpdate(int const &after) { m_PicturesAfterUpdate = after; }
+  void FinishPictures();
+
   void PrintSelf(std::ostream &os, Indent indent) const override;
 
 protected:
@@ -198,6 +206,9 @@ private:
   OrderedQuadrilateral m_InputSpaceCorners;
   OrderedQuadrilateral m_CameraSpaceCorners;
   ScreenToTextureSpace *m_ScreenToTextureSpace = nullptr;
+  int m_PicturesAfterUpdate = 0;
+  // The solver whose pictures are still being written.
+  ScreenToInputSpace *m_PictureSolver = nullptr;
   SpatialConnectivity *m_SpatialConnectivity = nullptr;
   // A positive value replaces the focal length the keystone fit finds.
   // Nothing sets it: the fit finds its own.

@@ -17,19 +17,23 @@
 //
 // Output pixel (x, y) stands for mesh position (x + OutputOriginX,
 // y + OutputOriginY). With ClearOutput 0 the output keeps what it held where
-// no triangle lies. Update allocates nothing.
+// no triangle lies. Update allocates no picture. Large outputs are drawn in
+// bands of rows on several threads, with the same pixels as one pass.
 #ifndef kvxMeshInterpolateImage_h
 #define kvxMeshInterpolateImage_h
 
 #include "kvxDataArray.h"
 #include "kvxImageToImageFilter.h"
 #include "kvxImageTraits.h"
+#include "kvxParallelFor.h"
 #include "kvxTriangleMesh.h"
 #include "kvxVector2.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <vector>
 
 namespace kvx
 {
@@ -90,10 +94,13 @@ public:
                     << " mesh points");
       return;
     }
-    TInterpolator sampler(this->m_Input);
+    TInterpolator const sampler(this->m_Input);
     Vector2 const *base = m_TriMesh->GetPoints();
     Vector2 const *c = m_Correspondences->GetDataPointer();
     float const *alpha = m_Alpha ? m_Alpha->GetDataPointer() : nullptr;
+    // Each triangle's pixel box, in mesh order.
+    std::vector<Box> boxes;
+    boxes.reserve(static_cast<size_t>(m_TriMesh->GetNumTriangles()));
     for (int t = 0; t < m_TriMesh->GetNumTriangles(); ++t)
     {
       Triangle const &triangle = m_TriMesh->GetTriangle(t);
@@ -114,45 +121,36 @@ public:
       {
         continue;
       }
-      int const x0 = x0d < 0.0 ? 0 : (x0d >= width ? width - 1 : int(x0d));
-      int const x1 = x1d >= width ? width - 1 : int(x1d);
-      int const y0 = y0d < 0.0 ? 0 : (y0d >= height ? height - 1 : int(y0d));
-      int const y1 = y1d >= height ? height - 1 : int(y1d);
-      int corner[3];
-      triangle.GetVertexNumInArray(base, corner);
-      Triangle::InsideTest const inside(triangle);
-      RowSpan const span(triangle, m_Tolerance);
-      for (int y = y0; y <= y1; ++y)
-      {
-        OutputSampleType *row = out + static_cast<size_t>(y) * width * Channels;
-        float const py = static_cast<float>(y + m_OutputOriginY);
-        int first = x0;
-        int last = x1;
-        span.Narrow(py, m_OutputOriginX, first, last);
-        for (int x = first; x <= last; ++x)
-        {
-          float w[3];
-          if (!inside.Test(Vector2(static_cast<float>(x + m_OutputOriginX), py), m_Tolerance, w))
-          {
-            continue;
-          }
-          Vector2 const at = c[corner[0]] * w[0] + c[corner[1]] * w[1] + c[corner[2]] * w[2];
-          float sample[Channels];
-          sampler.Interpolate(at, 0.0f, sample);
-          float factor = 1.0f;
-          if (alpha)
-          {
-            factor = alpha[corner[0]] * w[0] + alpha[corner[1]] * w[1] + alpha[corner[2]] * w[2];
-            factor = factor < 0.0f ? 0.0f : (factor > 1.0f ? 1.0f : factor);
-          }
-          OutputSampleType *pixel = row + static_cast<size_t>(x) * Channels;
-          for (int k = 0; k < Channels; ++k)
-          {
-            pixel[k] = Round(sample[k] * factor);
-          }
-        }
-      }
+      Box box;
+      box.Index = t;
+      box.X0 = x0d < 0.0 ? 0 : (x0d >= width ? width - 1 : int(x0d));
+      box.X1 = x1d >= width ? width - 1 : int(x1d);
+      box.Y0 = y0d < 0.0 ? 0 : (y0d >= height ? height - 1 : int(y0d));
+      box.Y1 = y1d >= height ? height - 1 : int(y1d);
+      boxes.push_back(box);
     }
+    // Bands of rows side by side: every band runs through the triangles in
+    // mesh order, so each pixel sees the same writes in the same order as in
+    // one pass, whatever the number of threads.
+    int const rows = static_cast<size_t>(width) * height < BandPixels ? height : BandRows;
+    size_t const bands = static_cast<size_t>((height + rows - 1) / rows);
+    ParallelFor(bands,
+                [&](size_t band)
+                {
+                  int const top = static_cast<int>(band) * rows;
+                  int const bottom = std::min(top + rows, height) - 1;
+                  for (Box const &box : boxes)
+                  {
+                    int const y0 = std::max(box.Y0, top);
+                    int const y1 = std::min(box.Y1, bottom);
+                    if (y0 > y1)
+                    {
+                      continue;
+                    }
+                    DrawRows(m_TriMesh->GetTriangle(box.Index), base, c, alpha, sampler, box.X0,
+                             box.X1, y0, y1, width, out);
+                  }
+                });
   }
 
   void PrintSelf(std::ostream &os, Indent indent) const override
@@ -259,6 +257,61 @@ protected:
     bool m_Usable;
   };
 
+  struct Box
+  {
+    int Index;
+    int X0;
+    int X1;
+    int Y0;
+    int Y1;
+  };
+
+  // Outputs of at least BandPixels pixels are drawn in bands of BandRows
+  // rows side by side.
+  static constexpr size_t BandPixels = 1u << 16;
+  static constexpr int BandRows = 16;
+
+  // Rows y0..y1 of one triangle's box x0..x1 (output pixels).
+  void DrawRows(Triangle const &triangle, Vector2 const *base, Vector2 const *c, float const *alpha,
+                TInterpolator const &sampler, int const x0, int const x1, int const y0,
+                int const y1, int const width, OutputSampleType *out) const
+  {
+    int corner[3];
+    triangle.GetVertexNumInArray(base, corner);
+    Triangle::InsideTest const inside(triangle);
+    RowSpan const span(triangle, m_Tolerance);
+    for (int y = y0; y <= y1; ++y)
+    {
+      OutputSampleType *row = out + static_cast<size_t>(y) * width * Channels;
+      float const py = static_cast<float>(y + m_OutputOriginY);
+      int first = x0;
+      int last = x1;
+      span.Narrow(py, m_OutputOriginX, first, last);
+      for (int x = first; x <= last; ++x)
+      {
+        float w[3];
+        if (!inside.Test(Vector2(static_cast<float>(x + m_OutputOriginX), py), m_Tolerance, w))
+        {
+          continue;
+        }
+        Vector2 const at = c[corner[0]] * w[0] + c[corner[1]] * w[1] + c[corner[2]] * w[2];
+        float sample[Channels];
+        sampler.Interpolate(at, 0.0f, sample);
+        float factor = 1.0f;
+        if (alpha)
+        {
+          factor = alpha[corner[0]] * w[0] + alpha[corner[1]] * w[1] + alpha[corner[2]] * w[2];
+          factor = factor < 0.0f ? 0.0f : (factor > 1.0f ? 1.0f : factor);
+        }
+        OutputSampleType *pixel = row + static_cast<size_t>(x) * Channels;
+        for (int k = 0; k < Channels; ++k)
+        {
+          pixel[k] = Round(sample[k] * factor);
+        }
+      }
+    }
+  }
+
   MeshInterpolateImage() = default;
   ~MeshInterpolateImage() override
   {
@@ -267,13 +320,28 @@ protected:
     ReleaseCountedObject(m_Correspondences);
   }
 
-  // floor(v + 0.5) in the output's range.
+  // floor(v + 0.5) in the output's range. For whole-number samples the
+  // floor of a value of at least 1 is its truncation, which spares the
+  // std::floor per channel (a call without SSE4.1).
   static OutputSampleType Round(float const &v)
   {
-    float const r = std::floor(v + 0.5f);
     float const largest = static_cast<float>(std::numeric_limits<OutputSampleType>::max());
-    return r > largest ? OutputSampleType(largest)
-                       : (r > 0.0f ? static_cast<OutputSampleType>(r) : OutputSampleType(0));
+    if constexpr (std::is_integral_v<OutputSampleType>)
+    {
+      float const r = v + 0.5f;
+      // Written so that NaN gives 0.
+      if (!(r >= 1.0f))
+      {
+        return OutputSampleType(0);
+      }
+      return r >= largest + 1.0f ? OutputSampleType(largest) : static_cast<OutputSampleType>(r);
+    }
+    else
+    {
+      float const r = std::floor(v + 0.5f);
+      return r > largest ? OutputSampleType(largest)
+                         : (r > 0.0f ? static_cast<OutputSampleType>(r) : OutputSampleType(0));
+    }
   }
 
   int m_ClearOutput = -1;

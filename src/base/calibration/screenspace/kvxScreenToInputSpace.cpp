@@ -17,6 +17,7 @@
 #include "kvxFlatScreenParameters.h"
 #include "kvxImageWriter.h"
 #include "kvxNonUniformRectilinearGrid.h"
+#include "kvxParallelFor.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxQuaywardAWTParameters.h"
 #include "kvxRectilinearConnectivityTriangleMesh.h"
@@ -27,9 +28,14 @@
 #include "kvxTriangleMeshIntersectTriangleMesh.h"
 #include "kvxWindowsReadImageFile.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <utility>
 
 namespace kvx
 {
@@ -143,6 +149,7 @@ ScreenToInputSpace::ScreenToInputSpace()
 
 ScreenToInputSpace::~ScreenToInputSpace()
 {
+  FinishPictures();
   ReleaseCameraSpaceCorrespondences();
   ReleaseCountedObject(m_ScreenToTextureSpace);
 }
@@ -211,6 +218,11 @@ int ScreenToInputSpace::TransformCameraSpaceToScreenSpace(Object **&warps)
   if (result == KVX_SUCCESS)
   {
     result = CameraSpaceToInputSpace();
+  }
+  // Pictures that read the camera positions in place end first.
+  if (m_WaitForPictures || m_PicturesReadInPlace)
+  {
+    FinishPictures();
   }
   ReleaseCameraSpaceCorrespondences();
   return result;
@@ -364,9 +376,38 @@ int ScreenToInputSpace::CreateCameraSpaceCorrespondencesFromScreen(Object **warp
         out[j] = pixel;
       }
     }
-    DebugWriteScreenSpacePointsInCameraSpace(c);
+    StartScreenSpacePointsPicture(c);
   }
   return KVX_SUCCESS;
+}
+
+void ScreenToInputSpace::StartScreenSpacePointsPicture(int const &camera)
+{
+  bool readsInPlace = false;
+  std::function<void()> picture = ScreenSpacePointsPicture(camera, readsInPlace);
+  if (!picture)
+  {
+    return;
+  }
+  m_PicturesReadInPlace = m_PicturesReadInPlace || readsInPlace;
+  try
+  {
+    m_Pictures.emplace_back(picture);
+  }
+  catch (std::system_error const &)
+  {
+    picture();
+  }
+}
+
+void ScreenToInputSpace::FinishPictures()
+{
+  for (std::thread &t : m_Pictures)
+  {
+    t.join();
+  }
+  m_Pictures.clear();
+  m_PicturesReadInPlace = false;
 }
 
 void ScreenToInputSpace::TransformCameraToInputSpace(int const &projector, int &numUsed,
@@ -474,60 +515,110 @@ int ScreenToInputSpace::CameraSpaceToInputSpace()
 
 void ScreenToInputSpace::DebugWriteScreenSpacePointsInCameraSpace(int const &camera) const
 {
+  bool readsInPlace = false;
+  if (std::function<void()> const picture = ScreenSpacePointsPicture(camera, readsInPlace))
+  {
+    picture();
+  }
+}
+
+std::function<void()> ScreenToInputSpace::ScreenSpacePointsPicture(int const &camera,
+                                                                   bool &readsInPlace) const
+{
+  readsInPlace = false;
   if (camera < 0 || size_t(camera) >= m_CameraSpaceCorrespondences.size())
   {
-    return;
+    return nullptr;
   }
   using Colour = Data2D<unsigned char, 3>;
-  SmartPointer<Colour> picture;
+  SmartPointer<Colour> background;
   std::string key = "ScreenSpaceOverlayCameraImage";
   if (camera > 0)
   {
     key += std::to_string(camera);
   }
-  std::string background;
-  ClassInitializer::Get(key.c_str(), background, std::string());
-  if (!background.empty())
+  std::string file;
+  ClassInitializer::Get(key.c_str(), file, std::string());
+  if (!file.empty())
   {
     auto reader = MakeNew<WindowsReadImageFile>();
-    reader->SetFileName(background.c_str());
+    reader->SetFileName(file.c_str());
     if (reader->Update() == KVX_SUCCESS && reader->GetOutput())
     {
-      picture = SmartPointer<Colour>(reader->GetOutput());
+      background = SmartPointer<Colour>(reader->GetOutput());
     }
   }
-  if (!picture)
+  int width = -1;
+  int height = -1;
+  if (!background)
   {
-    int width = -1;
-    int height = -1;
     GetCameraImageSize(width, height, camera);
     if (width <= 0 || height <= 0)
     {
-      return;
+      return nullptr;
     }
-    picture = MakeNew<Colour>();
-    picture->SetWidth(width);
-    picture->SetHeight(height);
-    if (picture->Allocate() != KVX_SUCCESS)
-    {
-      return;
-    }
-    picture->Zero();
   }
   DataArray<Vector2> const *points = m_CameraSpaceCorrespondences[size_t(camera)];
-  unsigned char const grey[3] = {200, 200, 200};
-  if (TriangleMesh const *mesh = m_ScreenToTextureSpace->GetScreenSpaceMesh())
+  // Over a mesh the work draws copies of its own; each counted copy is held
+  // once through a shared holder, so its reference count changes on one
+  // thread only, when the last copy of the work ends.
+  std::shared_ptr<SmartPointer<TriangleMesh>> mesh;
+  std::shared_ptr<std::vector<Vector2>> copied;
+  NonUniformRectilinearGrid const *grid = nullptr;
+  if (TriangleMesh const *screen = m_ScreenToTextureSpace->GetScreenSpaceMesh())
   {
-    DebugDraw::DrawMesh(picture, mesh, points->GetDataPointer(), grey);
+    auto own = SmartPointer<TriangleMesh>::Take(TriangleMesh::New());
+    if (!own)
+    {
+      return nullptr;
+    }
+    own->Copy(screen);
+    mesh = std::make_shared<SmartPointer<TriangleMesh>>(std::move(own));
+    copied = std::make_shared<std::vector<Vector2>>(
+        points->GetDataPointer(), points->GetDataPointer() + points->GetNumElements());
   }
-  else if (NonUniformRectilinearGrid const *grid = m_ScreenToTextureSpace->GetScreenSpaceGrid())
+  else
   {
-    DebugDraw::Draw(picture.Get(), grey[0], *grid, *points, 0, 0);
+    grid = m_ScreenToTextureSpace->GetScreenSpaceGrid();
+    readsInPlace = grid != nullptr;
   }
   char name[64];
   std::snprintf(name, sizeof(name), "ScreenToCameraDebug_%d.jpg", camera);
-  ImageWriter::Write((std::string(DirectoryInitializer::GetTempDirectoryName()) + name).c_str(),
-                     picture.Get());
+  std::string const path = std::string(DirectoryInitializer::GetTempDirectoryName()) + name;
+  // The reader's picture is the work's alone (the reader is gone), and its
+  // one reference is dropped once, wherever the last copy of the work ends.
+  auto held = std::make_shared<SmartPointer<Colour>>(std::move(background));
+  return [held, width, height, points, mesh, copied, grid, path]()
+  {
+    SmartPointer<Colour> &picture = *held;
+    if (!picture)
+    {
+      picture = MakeNew<Colour>();
+      picture->SetWidth(width);
+      picture->SetHeight(height);
+      if (picture->Allocate() != KVX_SUCCESS)
+      {
+        return;
+      }
+      // Black, cleared in pieces side by side: the fresh pages' first
+      // touch is most of the cost.
+      size_t const bytes = size_t(width) * size_t(height) * 3u;
+      size_t const piece = size_t(1) << 20;
+      unsigned char *pixels = picture->GetDataPointer();
+      ParallelFor((bytes + piece - 1) / piece, [&](size_t k)
+                  { std::memset(pixels + k * piece, 0, std::min(piece, bytes - k * piece)); });
+    }
+    unsigned char const grey[3] = {200, 200, 200};
+    if (mesh)
+    {
+      DebugDraw::DrawMesh(picture, mesh->Get(), copied->data(), grey);
+    }
+    else if (grid)
+    {
+      DebugDraw::Draw(picture.Get(), grey[0], *grid, *points, 0, 0);
+    }
+    ImageWriter::Write(path.c_str(), picture.Get());
+  };
 }
 
 void ScreenToInputSpace::DebugDrawInputSpaceCorr(int const &projector, int const &camera,

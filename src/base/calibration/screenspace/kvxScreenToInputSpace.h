@@ -18,6 +18,8 @@
 
 #include "kvxFindMultiCameraToScreenTransform.h"
 
+#include <functional>
+#include <thread>
 #include <vector>
 
 namespace kvx
@@ -40,6 +42,18 @@ public:
   // The screen sampling over camera c's picture, written as a picture to
   // the temporary directory.
   void DebugWriteScreenSpacePointsInCameraSpace(int const &camera) const;
+  // The same picture as work that may run on another thread. Over a screen
+  // mesh it draws copies of the mesh and of camera c's positions; over a
+  // grid it reads them in place (they must stay unchanged until it has run,
+  // and `readsInPlace` says so). Empty when there is nothing to draw.
+  std::function<void()> ScreenSpacePointsPicture(int const &camera, bool &readsInPlace) const;
+
+  // With false, the pictures of the cameras drawn over a screen mesh may
+  // still be being written when Update returns; FinishPictures (or the
+  // destructor) waits for them. True (the default) waits before returning.
+  void SetWaitForPictures(bool const &wait) { m_WaitForPictures = wait; }
+  // Waits for every picture still being drawn or written.
+  void FinishPictures();
   // The screen sampling at the given input positions over projector p's
   // monitor, written to the temporary directory.
   void DebugDrawInputSpaceCorr(int const &projector, int const &camera,
@@ -72,7 +86,15 @@ private:
   // The screen samples: the screen mesh's vertices, else the grid's points.
   std::vector<Vector2> GetScreenPoints() const;
   void ReleaseCameraSpaceCorrespondences();
+  // Camera c's picture of the screen sampling on a thread of its own (here
+  // when no thread can be had).
+  void StartScreenSpacePointsPicture(int const &camera);
 
+  // The diagnostic pictures being drawn and written while the run goes on.
+  std::vector<std::thread> m_Pictures;
+  // Whether one of them reads the camera positions or the grid in place.
+  bool m_PicturesReadInPlace = false;
+  bool m_WaitForPictures = true;
   ScreenToTextureSpace *m_ScreenToTextureSpace = nullptr;
   // Per camera one camera position per screen sample.
   std::vector<DataArray<Vector2> *> m_CameraSpaceCorrespondences;

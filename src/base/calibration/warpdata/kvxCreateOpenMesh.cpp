@@ -19,6 +19,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace kvx
@@ -427,6 +429,62 @@ void CreateOpenMesh::ScaleAndOffsetTriangleMesh()
   }
 }
 
+namespace
+{
+// The mesh files being written, each on a thread of its own (here when no
+// thread can be had); every way out of the writer waits for them.
+class MeshWrites
+{
+public:
+  explicit MeshWrites(size_t const count) : m_Results(count, 0), m_Names(count) {}
+  ~MeshWrites() { Finish(); }
+
+  // Writes mesh to name as slot k and frees it.
+  void Start(size_t const k, OpenMesh *mesh, std::string const &name)
+  {
+    m_Names[k] = name;
+    auto write = [this, k, mesh]() mutable
+    {
+      m_Results[k] = mesh->WriteToFile(m_Names[k].c_str());
+      CreateOpenMesh::OpenMeshCleanup(mesh);
+    };
+    try
+    {
+      m_Threads.emplace_back(write);
+    }
+    catch (std::system_error const &)
+    {
+      write();
+    }
+  }
+
+  // 0, or the slot of the first file that could not be written, plus one.
+  size_t Finish()
+  {
+    for (std::thread &t : m_Threads)
+    {
+      t.join();
+    }
+    m_Threads.clear();
+    for (size_t k = 0; k < m_Results.size(); ++k)
+    {
+      if (m_Results[k] != 0)
+      {
+        return k + 1;
+      }
+    }
+    return 0;
+  }
+
+  std::string const &Name(size_t const k) const { return m_Names[k]; }
+
+private:
+  std::vector<int> m_Results;
+  std::vector<std::string> m_Names;
+  std::vector<std::thread> m_Threads;
+};
+} // namespace
+
 int CreateOpenMesh::Update()
 {
   if (!m_Display || !m_TextureMapTriMesh)
@@ -460,6 +518,7 @@ int CreateOpenMesh::Update()
     texture.Mesh();
     ScaleAndOffsetTriangleMesh();
   }
+  MeshWrites writes(static_cast<size_t>(std::max(clusters, 0)));
   int first = 0;
   for (int i = 0; i < clusters; ++i)
   {
@@ -547,15 +606,15 @@ int CreateOpenMesh::Update()
       {
         GetNumberedLocalOutputFileName(name, i, 0);
       }
-      int const written = mesh->WriteToFile(name);
-      OpenMeshCleanup(mesh);
-      if (written != 0)
-      {
-        kvxErrorMacro(<< "Unable to write the mesh file " << name);
-        return KVX_UNABLE_TO_WRITE_MESH_TO_DISK;
-      }
+      // Written while the next cluster's mesh is made.
+      writes.Start(static_cast<size_t>(i), mesh, name);
     }
     first = last;
+  }
+  if (size_t const failed = writes.Finish())
+  {
+    kvxErrorMacro(<< "Unable to write the mesh file " << writes.Name(failed - 1));
+    return KVX_UNABLE_TO_WRITE_MESH_TO_DISK;
   }
   return KVX_SUCCESS;
 }

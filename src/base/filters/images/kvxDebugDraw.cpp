@@ -1,8 +1,13 @@
 #include "kvxDebugDraw.h"
 
 #include "kvxLog.h"
+#include "kvxParallelFor.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kvx
 {
@@ -98,6 +103,70 @@ bool Present(Vector2 const *points, int const corners[3])
   return points[corners[0]].IsInitialized() && points[corners[1]].IsInitialized() &&
          points[corners[2]].IsInitialized();
 }
+
+// One line of Data2D::DrawLine with the rows it touches once clamped.
+struct Segment
+{
+  int X0;
+  int Y0;
+  int X1;
+  int Y1;
+  int64_t Top;
+  int64_t Bottom;
+};
+
+// The point of step i of n on the line, as Data2D::DrawLine places it.
+int64_t Step(int const &from, int64_t const &span, int64_t const &i, int64_t const &n)
+{
+  float const t = static_cast<float>(i) / static_cast<float>(n);
+  return from + static_cast<int64_t>(std::floor(static_cast<float>(span) * t + 0.5f));
+}
+
+Segment MakeLine(int x0, int y0, int x1, int y1, int height)
+{
+  int64_t const dx = static_cast<int64_t>(x1) - x0;
+  int64_t const dy = static_cast<int64_t>(y1) - y0;
+  int64_t const n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+  // The steps run monotonically from the first row to the last.
+  int64_t const last = n == 0 ? y0 : Step(y0, dy, n, n);
+  int64_t const bottomRow = std::max(height - 1, 0);
+  return {x0,
+          y0,
+          x1,
+          y1,
+          std::clamp<int64_t>(std::min<int64_t>(y0, last), 0, bottomRow),
+          std::clamp<int64_t>(std::max<int64_t>(y0, last), 0, bottomRow)};
+}
+
+// The pixels of Data2D::DrawLine that fall in rows [top, bottom].
+void DrawLineRows(Data2D<unsigned char, 3> *image, unsigned char const *value, Segment const &line,
+                  int64_t const &top, int64_t const &bottom)
+{
+  int const width = image->GetWidth();
+  int const height = image->GetHeight();
+  auto set = [&](int64_t x, int64_t y)
+  {
+    int64_t const row = std::clamp<int64_t>(y, 0, std::max(height - 1, 0));
+    if (row < top || row > bottom)
+    {
+      return;
+    }
+    int const column = static_cast<int>(std::clamp<int64_t>(x, 0, std::max(width - 1, 0)));
+    std::copy_n(value, 3, image->GetPixel(column, static_cast<int>(row)));
+  };
+  int64_t const dx = static_cast<int64_t>(line.X1) - line.X0;
+  int64_t const dy = static_cast<int64_t>(line.Y1) - line.Y0;
+  int64_t const n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+  if (n == 0)
+  {
+    set(line.X0, line.Y0);
+    return;
+  }
+  for (int64_t i = 0; i <= n; ++i)
+  {
+    set(Step(line.X0, dx, i, n), Step(line.Y0, dy, i, n));
+  }
+}
 } // namespace
 
 template <class TImage>
@@ -160,19 +229,61 @@ void DebugDraw::DrawTriangleScale(TImage *image, unsigned char const *value, Vec
 void DebugDraw::DrawMesh(Data2D<unsigned char, 3> *image, TriangleMesh const *mesh,
                          Vector2 const *points, unsigned char const *colour)
 {
-  if (!image || !mesh || !points)
+  int const width = image ? image->GetWidth() : 0;
+  int const height = image ? image->GetHeight() : 0;
+  if (!mesh || !points || width <= 0 || height <= 0 || !image->GetDataPointer() ||
+      static_cast<uint64_t>(width) * height * 3 > image->GetNumElements())
   {
     return;
   }
+  // The lines of DrawTriangle, in its order.
+  std::vector<Segment> lines;
+  lines.reserve(static_cast<size_t>(mesh->GetNumTriangles()) * 3);
   for (int t = 0; t < mesh->GetNumTriangles(); ++t)
   {
     int corners[3];
     Corners(mesh, t, corners);
-    if (Present(points, corners))
+    if (!Present(points, corners))
     {
-      DrawTriangle(image, colour, points, corners);
+      continue;
     }
+    int x[3];
+    int y[3];
+    for (int k = 0; k < 3; ++k)
+    {
+      x[k] = Trunc(points[corners[k]].Getx());
+      y[k] = Trunc(points[corners[k]].Gety());
+    }
+    lines.push_back(MakeLine(x[0], y[0], x[1], y[1], height));
+    lines.push_back(MakeLine(x[2], y[2], x[1], y[1], height));
+    lines.push_back(MakeLine(x[2], y[2], x[0], y[0], height));
   }
+  // One colour for all: the lines may be drawn in any order. Those across
+  // many rows are drawn whole, once.
+  int64_t const rows = 64;
+  auto const tall =
+      std::stable_partition(lines.begin(), lines.end(),
+                            [&](Segment const &line) { return line.Bottom - line.Top < 2 * rows; });
+  for (auto l = tall; l != lines.end(); ++l)
+  {
+    image->DrawLine(colour, l->X0, l->Y0, l->X1, l->Y1);
+  }
+  lines.erase(tall, lines.end());
+  // The rest in bands of rows side by side.
+  size_t const bands = static_cast<size_t>((height + rows - 1) / rows);
+  ParallelFor(bands,
+              [&](size_t band)
+              {
+                int64_t const top = static_cast<int64_t>(band) * rows;
+                int64_t const bottom = std::min<int64_t>(top + rows, height) - 1;
+                for (Segment const &line : lines)
+                {
+                  if (line.Bottom >= top && line.Top <= bottom)
+                  {
+                    DrawLineRows(image, colour, line, top, bottom);
+                  }
+                }
+              });
 }
 
 void DebugDraw::DrawMesh(Data2D<unsigned char, 1> *image, TriangleMesh const *mesh,

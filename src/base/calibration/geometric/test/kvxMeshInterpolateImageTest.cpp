@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -114,6 +115,53 @@ TEST(MeshInterpolateImage, FactorsRoundAndClamp)
     EXPECT_EQ(Pixels(*f->GetOutput()), std::vector<int>(16, c.expected))
         << c.value << " " << c.alpha;
   }
+}
+
+// The rounding to whole-number samples, against floor(v + 0.5) clamped.
+template <class T> struct Rounding : Bilinear<T>
+{
+  using Bilinear<T>::Round;
+};
+
+template <class T> void ExpectRoundingIsTheClampedFloor()
+{
+  using Sample = typename kvx::ImageTraits<T>::SampleType;
+  float const largest = float(std::numeric_limits<Sample>::max());
+  auto expected = [&](float v)
+  {
+    float const r = std::floor(v + 0.5f);
+    return r > largest ? Sample(largest) : (r > 0.0f ? Sample(r) : Sample(0));
+  };
+  std::vector<float> values = {0.0f,
+                               -0.0f,
+                               0.49999997f,
+                               0.5f,
+                               std::nextafter(0.5f, 0.0f),
+                               -0.5f,
+                               -1e30f,
+                               largest - 0.5f,
+                               std::nextafter(largest + 0.5f, 0.0f),
+                               largest + 0.5f,
+                               1e30f,
+                               std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity()};
+  for (float v = -3.0f; v < largest + 3.0f; v += 0.125f)
+  {
+    values.push_back(v);
+    values.push_back(std::nextafter(v, -1e9f));
+    values.push_back(std::nextafter(v, 1e9f));
+  }
+  for (float const v : values)
+  {
+    ASSERT_EQ(Rounding<T>::Round(v), expected(v)) << v;
+  }
+  EXPECT_EQ(Rounding<T>::Round(std::numeric_limits<float>::quiet_NaN()), Sample(0));
+}
+
+TEST(MeshInterpolateImage, RoundingIsTheClampedFloorOfHalfMore)
+{
+  ExpectRoundingIsTheClampedFloor<Gray>();
+  ExpectRoundingIsTheClampedFloor<Gray16>();
 }
 
 TEST(MeshInterpolateImage, SamplingAtTheInputBorders)
@@ -271,14 +319,15 @@ TEST(MeshInterpolateImage, DrawsWhatTheInsideTestAcceptsOnRandomMeshes)
 {
   // Every pixel of each triangle's clamped box tested one by one, as the
   // reference for the pixels the filter draws: thin, large, tiny, flipped
-  // and partly outside triangles alike.
+  // and partly outside triangles alike. The larger output is drawn in bands
+  // of rows, with triangles that overlap across bands.
   std::mt19937 random(135);
-  std::uniform_real_distribution<float> coordinate(-20.0f, 70.0f);
-  int const w = 48;
-  int const h = 40;
-  auto input = Picture<Gray>(1, 1, 1);
-  for (int round = 0; round < 30; ++round)
+  for (int round = 0; round < 36; ++round)
   {
+    int const scale = round < 30 ? 1 : 6;
+    int const w = 48 * scale;
+    int const h = 40 * scale;
+    std::uniform_real_distribution<float> coordinate(-20.0f * scale, 70.0f * scale);
     std::vector<kvx::Vector2> corners;
     for (int i = 0; i < 3 * 12; ++i)
     {

@@ -204,11 +204,18 @@ TEST(ConcaveCylinderEndToEnd, ScreenSamplesNameThePixelThatLightsThem)
   transform->ResetMemoryExceptWarp();
   transform->SetAllProjectorCalibration(NumProjectors, all);
   transform->SetSpatialConnectivity(neighbours->GetOutputConnectivity());
+  // As the calibration step runs it: the diagnostic pictures may outlast
+  // Update, and the caller waits for them.
+  transform->SetPicturesAfterUpdate(1);
   testing::internal::CaptureStdout();
   int const transformed = transform->Update();
   testing::internal::GetCapturedStdout();
   ASSERT_EQ(transformed, 0);
   transform->ResetMemoryExceptWarp();
+  transform->FinishPictures();
+  EXPECT_TRUE(
+      std::filesystem::exists(std::string(kvx::DirectoryInitializer::GetTempDirectoryName()) +
+                              "ScreenToCameraDebug_0.jpg"));
 
   // Every sample against the pixel that truly lights it.
   ASSERT_TRUE(sampling->IsUpdated());

@@ -14,10 +14,14 @@
 #include "kvxSpatialConnectivity.h"
 #include "kvxTestSupport.h"
 #include "kvxTriangleMesh.h"
+#include "kvxWindowsReadImageFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 using kvx::CameraToScreenTransform;
@@ -46,6 +50,16 @@ public:
     }
     kvx::Object **w = warps.data();
     return TransformCameraSpaceToScreenSpace(w);
+  }
+  // Only the camera positions of the sampling as it stands, with their
+  // pictures.
+  int PlaceInCameras(std::vector<kvx::Object *> warps)
+  {
+    if (int const e = SetupCameras())
+    {
+      return e;
+    }
+    return CreateCameraSpaceCorrespondencesFromScreen(warps.data());
   }
 };
 
@@ -303,4 +317,90 @@ TEST(ScreenToInputSpace, FailedCameraWeightsChangeNoProjector)
   {
     EXPECT_EQ(p->GetScreenToInputSpaceCorrespondences(), nullptr);
   }
+}
+
+namespace
+{
+std::string Bytes(std::string const &path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A 6 x 6 screen mesh over (-8 .. 8)^2 for the sampling, texture alike.
+void MeshSampling(ScreenToTextureSpace &sampling)
+{
+  auto screen = kvx::SmartPointer<kvx::RectilinearConnectivityTriangleMesh>::Take(
+      kvx::RectilinearConnectivityTriangleMesh::New());
+  screen->SetNumx(6);
+  screen->SetNumy(6);
+  screen->SetNumPoints(36);
+  screen->SetNumTriangles(50);
+  EXPECT_EQ(screen->Allocate(), 0);
+  for (int i = 0; i < 36; ++i)
+  {
+    screen->AddPoint(i, -8.0f + 3.2f * float(i % 6), -8.0f + 3.2f * float(i / 6));
+  }
+  screen->FillInTriangles();
+  sampling.SetScreenSpaceMesh(screen);
+  sampling.SetTextureSpaceMesh(screen);
+}
+} // namespace
+
+TEST(ScreenToInputSpace, PicturesLeftRunningDrawWhatTheyWereGiven)
+{
+  kvx::testing::ScopedTempDirectory temp;
+  kvx::testing::ScopedSettings settings("");
+  auto warp = Camera(400);
+  std::string const file = temp.File("ScreenToCameraDebug_0.jpg");
+  // Waited for: the reference picture.
+  std::string waited;
+  {
+    Rig s(ScreenRegion::Flat, {Projector(0, {{true, 0, 0, 640, 480}})});
+    MeshSampling(*s.sampling);
+    ASSERT_EQ(s.t->PlaceInCameras({warp.Get()}), 0);
+    s.t->FinishPictures();
+    waited = Bytes(file);
+    // The mesh's lines are on it.
+    auto reader = kvx::MakeNew<kvx::WindowsReadImageFile>();
+    reader->SetFileName(file.c_str());
+    ASSERT_EQ(reader->Update(), 0);
+    kvx::Data2D<unsigned char, 3> const *picture = reader->GetOutput();
+    int lit = 0;
+    for (int y = 0; y < picture->GetHeight(); ++y)
+    {
+      for (int x = 0; x < picture->GetWidth(); ++x)
+      {
+        lit += picture->GetPixel(x, y)[0] > 100 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(lit, 500);
+    std::filesystem::remove(file);
+  }
+  // Left running: the sampling's mesh changes at once, and the picture
+  // still shows the one it was started with.
+  Rig s(ScreenRegion::Flat, {Projector(0, {{true, 0, 0, 640, 480}})});
+  MeshSampling(*s.sampling);
+  s.t->SetWaitForPictures(false);
+  ASSERT_EQ(s.t->PlaceInCameras({warp.Get()}), 0);
+  kvx::TriangleMesh *mesh = s.sampling->GetScreenSpaceMesh();
+  for (int i = 0; i < mesh->GetNumPoints(); ++i)
+  {
+    mesh->SetPoint(i) = Vector2(0, 0);
+  }
+  s.t->FinishPictures();
+  EXPECT_EQ(Bytes(file), waited);
+}
+
+TEST(ScreenToInputSpace, PicturesOverAGridAreWrittenBeforeTheTransformReturns)
+{
+  kvx::testing::ScopedTempDirectory temp;
+  kvx::testing::ScopedSettings settings("");
+  auto warp = Camera(4000);
+  Rig s(ScreenRegion::Flat, {Projector(0, {{true, -3000, -3000, 3000, 3000}})});
+  s.t->SetWaitForPictures(false);
+  ASSERT_EQ(s.t->Run({warp.Get()}), 0);
+  ASSERT_FALSE(s.sampling->UseTriangleMesh());
+  // The grid's picture read the camera positions in place: done already.
+  EXPECT_GT(Bytes(temp.File("ScreenToCameraDebug_0.jpg")).size(), 100u);
 }

@@ -311,4 +311,25 @@ TEST(CreateOpenMesh, FailuresGiveTheirCodes)
   auto empty = kvx::MakeNew<CreateOpenMesh>();
   EXPECT_EQ(kvx::ErrorHelper::GetErrorWithoutCustomMessageFlag(empty->Update()), 149);
 }
+
+TEST(CreateOpenMesh, OneClusterThatCannotBeWrittenFailsTheWriterAndSpoilsNoOtherFile)
+{
+  kvx::testing::ScratchInstallation install("UseSDKFrustumView = 0\n");
+  kvx::testing::LogCapture log;
+  // A folder where the second cluster's file belongs: it cannot be replaced.
+  std::filesystem::create_directories(MeshFile(".ol1"));
+  EXPECT_EQ(Writer<CreateOpenMesh>(3, 1)->Update(), 8);
+  EXPECT_TRUE(log.Contains("Unable to write the mesh file " + MeshFile(".ol1")));
+  EXPECT_TRUE(std::filesystem::is_directory(MeshFile(".ol1")));
+  for (char const *tail : {".ol0", ".ol2"})
+  {
+    auto mesh = Read(MeshFile(tail));
+    EXPECT_EQ(mesh->m_NumberOfVertices, 9u) << tail;
+  }
+  std::filesystem::path const folder = std::filesystem::path(MeshFile(".ol")).parent_path();
+  for (auto const &entry : std::filesystem::directory_iterator(folder))
+  {
+    EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+  }
+}
 } // namespace

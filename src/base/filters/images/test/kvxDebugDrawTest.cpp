@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <vector>
 
 namespace
@@ -228,5 +230,69 @@ TEST(DebugDraw, MeshFormsAgree)
   kvx::DebugDraw::DrawMesh(colour.Get(), mesh.Get(), pts->GetDataPointer(), green);
   EXPECT_EQ(colour->GetPixel(3, 3)[1], 255);
   EXPECT_EQ(colour->GetPixel(0, 0)[1], 0);
+}
+
+TEST(DebugDraw, ColourMeshOnALargePictureEqualsItsTrianglesDrawnOneByOne)
+{
+  // Small, tall and far-reaching triangles over many bands of rows, corners
+  // off the picture or far beyond it and missing corners, on a background
+  // that is not black.
+  std::mt19937 random(29);
+  int const w = 700;
+  int const h = 900;
+  std::uniform_real_distribution<float> x(-300.0f, 1000.0f);
+  std::uniform_real_distribution<float> y(-300.0f, 1200.0f);
+  std::uniform_real_distribution<float> step(-40.0f, 40.0f);
+  int const triangles = 3000;
+  auto mesh = kvx::MakeNew<kvx::TriangleMesh>();
+  mesh->SetNumPoints(3 * triangles);
+  mesh->SetNumTriangles(triangles);
+  mesh->Allocate();
+  std::vector<kvx::Vector2> corners;
+  for (int t = 0; t < triangles; ++t)
+  {
+    kvx::Vector2 const a(x(random), y(random));
+    bool const large = t % 50 == 0;
+    for (int k = 0; k < 3; ++k)
+    {
+      kvx::Vector2 c = k == 0  ? a
+                       : large ? kvx::Vector2(x(random), y(random))
+                               : kvx::Vector2(a.Getx() + step(random), a.Gety() + step(random));
+      if (t % 97 == 1 && k == 1)
+      {
+        c = kvx::Vector2(-2e4f, 1.5e4f);
+      }
+      if (t % 89 == 2 && k == 2)
+      {
+        c = kvx::Vector2();
+      }
+      mesh->AddPoint(3 * t + k, 0, 0);
+      corners.push_back(c);
+    }
+    mesh->AddTriangle(t, 3 * t, 3 * t + 1, 3 * t + 2);
+  }
+  auto points = Points(corners);
+  auto drawn = Image<Colour>(w, h);
+  auto expected = Image<Colour>(w, h);
+  std::memset(drawn->GetDataPointer(), 9, size_t(w) * h * 3);
+  std::memset(expected->GetDataPointer(), 9, size_t(w) * h * 3);
+  unsigned char const grey[3] = {200, 190, 180};
+  kvx::DebugDraw::DrawMesh(drawn.Get(), mesh.Get(), points->GetDataPointer(), grey);
+  for (int t = 0; t < triangles; ++t)
+  {
+    int c[3] = {3 * t, 3 * t + 1, 3 * t + 2};
+    if (corners[c[0]].IsInitialized() && corners[c[1]].IsInitialized() &&
+        corners[c[2]].IsInitialized())
+    {
+      kvx::DebugDraw::DrawTriangle(expected.Get(), grey, points->GetDataPointer(), c);
+    }
+  }
+  ASSERT_EQ(std::memcmp(drawn->GetDataPointer(), expected->GetDataPointer(), size_t(w) * h * 3), 0);
+  int lit = 0;
+  for (size_t i = 0; i < size_t(w) * h; ++i)
+  {
+    lit += drawn->GetDataPointer()[3 * i] == grey[0] ? 1 : 0;
+  }
+  EXPECT_GT(lit, 50000);
 }
 } // namespace
