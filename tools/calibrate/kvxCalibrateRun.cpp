@@ -240,13 +240,12 @@ void Run::JoinTruth()
   }
 }
 
-std::vector<std::string> Run::TruthLines()
+std::vector<std::string> Run::TruthLines(Simulator3D const &simulator,
+                                         std::vector<TruthReport::Frame> const &frames)
 {
   if (!m_TruthStarted)
   {
-    auto const *simulator = dynamic_cast<Simulator3D const *>(SimulatorCameraGroup::GetSimulator());
-    return TruthReport::Measure(*simulator, Frames(*m_Sequence->GetDisplayManager()->GetDisplay()),
-                                WrittenOutputs(m_Workspace));
+    return TruthReport::Measure(simulator, frames, WrittenOutputs(m_Workspace));
   }
   JoinTruth();
   if (m_TruthFailure)
@@ -484,7 +483,7 @@ void Run::ReportTruth()
     return;
   }
   std::vector<TruthReport::Frame> const frames = Frames(*display);
-  for (std::string const &line : TruthLines())
+  for (std::string const &line : TruthLines(*simulator, frames))
   {
     Line("%s", line.c_str());
   }

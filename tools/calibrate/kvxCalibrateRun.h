@@ -11,6 +11,7 @@
 #ifndef kvxCalibrateRun_h
 #define kvxCalibrateRun_h
 
+#include "kvxCalibrateTruthReport.h"
 #include "kvxCalibrateWorkspace.h"
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 namespace kvx
 {
 class CalibrationSequence;
+class Simulator3D;
 
 namespace calibrate
 {
@@ -46,7 +48,8 @@ private:
   // passed and none after it can change them or the scene.
   void MeasureEarlyWhenDue();
   // The measured lines, from the early measurement if one was started.
-  std::vector<std::string> TruthLines();
+  std::vector<std::string> TruthLines(Simulator3D const &simulator,
+                                      std::vector<TruthReport::Frame> const &frames);
   void JoinTruth();
   // The result files of the working folder, moved into the folder.
   bool PlaceResults(std::vector<std::string> &placed, std::string &problem) const;
