@@ -1,9 +1,10 @@
 // The whole calibration run (kvx-calibrate, shipped settings) with 2, 3 and 4
-// simulated projectors, each run in a fresh folder. The counter "exponent" is
-// the slope of log(wall time) over log(projectors) from 2 to 4: the pictures
-// taken grow with the projectors (three captures each), so at most 1 is
-// wanted. The program runs as a user runs it, so the bench needs no library
-// of its own.
+// simulated projectors, each run in a fresh folder, the best of three runs
+// (one run's wall time moves by a second on a shared machine). The counter
+// "exponent" is the slope of log(wall time) over log(projectors) from 2 to 4:
+// the pictures taken grow with the projectors (three captures each), so at
+// most 1 is wanted. The program runs as a user runs it, so the bench needs no
+// library of its own.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -83,5 +84,5 @@ void WholeRun(benchmark::State &state)
     state.counters["exponent"] = std::log(all.at(4) / all.at(2)) / std::log(2.0);
   }
 }
-BENCHMARK(WholeRun)->DenseRange(2, 4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(WholeRun)->DenseRange(2, 4)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 } // namespace

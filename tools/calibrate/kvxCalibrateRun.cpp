@@ -1,5 +1,6 @@
 #include "kvxCalibrateRun.h"
 
+#include "kvxCalibrateOutputWriter.h"
 #include "kvxCalibratePhotometry.h"
 #include "kvxCalibrateTruth.h"
 #include "kvxCalibrateTruthReport.h"
@@ -13,6 +14,7 @@
 #include "kvxDisplayManager.h"
 #include "kvxErrorHelper.h"
 #include "kvxGeometryCalibrationManager.h"
+#include "kvxParallelFor.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxRectilinearGrid.h"
 #include "kvxScreenRegion.h"
@@ -103,7 +105,39 @@ std::vector<std::string> Names(std::vector<fs::path> const &files)
   }
   return names;
 }
+
+std::vector<TruthReport::Frame> Frames(Display const &display)
+{
+  std::vector<TruthReport::Frame> frames;
+  for (int p = 0; p < display.GetNumMonitorUsed(); ++p)
+  {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    display.GetGlobalMonitorCoordinates(p, left, top, right, bottom);
+    frames.push_back(TruthReport::Frame{right - left, bottom - top});
+  }
+  return frames;
+}
+
+// The outputs written: the result file if there is one, then the texture-space
+// and the perspective meshes.
+TruthReport::Outputs WrittenOutputs(Workspace const &workspace)
+{
+  TruthReport::Outputs outputs;
+  std::error_code error;
+  if (fs::is_regular_file(workspace.ResultFile(), error))
+  {
+    outputs.ResultFile = workspace.ResultFile();
+  }
+  outputs.MeshSets.push_back(Names(OpenMeshFiles("Orthographic")));
+  outputs.MeshSets.push_back(Names(OpenMeshFiles()));
+  return outputs;
+}
 } // namespace
+
+Run::~Run()
+{
+  JoinTruth();
+}
 
 void Run::Announce(int const &k, int64_t const &startMs)
 {
@@ -133,7 +167,92 @@ void Run::TaskFinished(void *data, int const &code)
     // A task the engine ran straight after the previous one, in one poll.
     run->Announce(k, run->m_LastEnd);
   }
+  if (code == KVX_SUCCESS)
+  {
+    // Also between tasks the engine chains in one poll.
+    run->MeasureEarlyWhenDue();
+  }
   run->m_LastEnd = Clock::Now();
+}
+
+void Run::MeasureEarlyWhenDue()
+{
+  if (m_TruthStarted || m_OutputsStand == -1)
+  {
+    return;
+  }
+  int const n = m_Sequence->GetNumberOfTasks();
+  if (m_OutputsStand == -2)
+  {
+    if (n == 0)
+    {
+      return; // not set up yet
+    }
+    std::vector<std::string> names;
+    for (int k = 0; k < n; ++k)
+    {
+      names.push_back(m_Sequence->GetTaskName(k));
+    }
+    m_OutputsStand = OutputWriter::LastBeforeOnlyTidyTasks(names);
+  }
+  // The current task is the one running or next to run: the writer has
+  // returned once it is past.
+  if (m_OutputsStand < 0 || m_Sequence->GetCurrentTaskNum() <= m_OutputsStand)
+  {
+    return;
+  }
+  auto const *simulator = dynamic_cast<Simulator3D const *>(SimulatorCameraGroup::GetSimulator());
+  Display const *display = m_Sequence->GetDisplayManager()->GetDisplay();
+  if (!simulator || !display)
+  {
+    m_OutputsStand = -1; // said at the end
+    return;
+  }
+  std::vector<TruthReport::Frame> frames = Frames(*display);
+  TruthReport::Outputs outputs = WrittenOutputs(m_Workspace);
+  try
+  {
+    m_Truth = std::thread(
+        [this, simulator, frames = std::move(frames), outputs = std::move(outputs)]()
+        {
+          try
+          {
+            m_TruthLines = TruthReport::Measure(*simulator, frames, outputs);
+          }
+          catch (...)
+          {
+            m_TruthFailure = std::current_exception();
+          }
+        });
+    m_TruthStarted = true;
+  }
+  catch (std::system_error const &)
+  {
+    m_OutputsStand = -1; // no thread: measured at the end
+  }
+}
+
+void Run::JoinTruth()
+{
+  if (m_Truth.joinable())
+  {
+    m_Truth.join();
+  }
+}
+
+std::vector<std::string> Run::TruthLines(Simulator3D const &simulator,
+                                         std::vector<TruthReport::Frame> const &frames)
+{
+  if (!m_TruthStarted)
+  {
+    return TruthReport::Measure(simulator, frames, WrittenOutputs(m_Workspace));
+  }
+  JoinTruth();
+  if (m_TruthFailure)
+  {
+    std::rethrow_exception(m_TruthFailure);
+  }
+  return m_TruthLines;
 }
 
 int Run::Execute()
@@ -216,6 +335,7 @@ int Run::Execute()
     {
       break;
     }
+    MeasureEarlyWhenDue();
     // Asleep only until the next task's wait runs out: a due task runs at once.
     Clock::SleepFor(m_Sequence->GetMillisecondsToNextTask());
   }
@@ -234,6 +354,7 @@ int Run::Execute()
       Error("task " + std::to_string(k + 1) + " of " + std::to_string(n) + " (" +
             m_Sequence->GetTaskName(k) + ") failed: " + CodeText(code));
     }
+    JoinTruth(); // its lines are not printed
     m_Sequence->RecoverFromError(code);
     result = 1;
   }
@@ -252,12 +373,14 @@ int Run::Execute()
       Line("Written: %s", p.c_str());
     }
   }
+  // It reads the simulator, which goes with the sequence.
+  JoinTruth();
   m_Sequence->UnRegister();
   m_Sequence = nullptr;
   return result;
 }
 
-void Run::Report() const
+void Run::Report()
 {
   GeometryCalibrationManager const *geometry = m_Sequence->GetGeometryCalibrationManager();
   Display const *display = m_Sequence->GetDisplayManager()->GetDisplay();
@@ -283,10 +406,16 @@ void Run::Report() const
     for (unsigned c = 0; c < info->GetNumElements(); ++c)
     {
       DataArray<Vector2> const *m = info->GetDataPointer()[c].GetGridMeasurements();
-      int spots = 0;
-      int compared = 0;
-      double sum = 0.0;
-      double largest = 0.0;
+      // The spots seen, in grid order; where the simulator maps them is
+      // found over the threads, the sums are taken in that order.
+      struct Spot
+      {
+        Vector2 Seen;
+        Vector2 At;
+        Vector2 Where;
+        bool Mapped = false;
+      };
+      std::vector<Spot> spots;
       for (int j = 0; m && j < grid->GetNumy(); ++j)
       {
         for (int i = 0; i < grid->GetNumx(); ++i)
@@ -301,38 +430,50 @@ void Run::Report() const
           {
             continue;
           }
-          ++spots;
-          Vector2 where;
-          if (!truth.CameraPixel(p, static_cast<int>(c),
-                                 Vector2(grid->GetPointx(i) - static_cast<float>(left),
-                                         grid->GetPointy(j) - static_cast<float>(top)),
-                                 where))
-          {
-            continue;
-          }
-          double const dx = seen.Getx() - where.Getx();
-          double const dy = seen.Gety() - where.Gety();
-          double const d2 = dx * dx + dy * dy;
-          sum += d2;
-          largest = std::max(largest, std::sqrt(d2));
-          ++compared;
+          Spot spot;
+          spot.Seen = seen;
+          spot.At = Vector2(grid->GetPointx(i) - static_cast<float>(left),
+                            grid->GetPointy(j) - static_cast<float>(top));
+          spots.push_back(spot);
         }
+      }
+      ParallelFor(spots.size(),
+                  [&](size_t const k) {
+                    spots[k].Mapped =
+                        truth.CameraPixel(p, static_cast<int>(c), spots[k].At, spots[k].Where);
+                  });
+      int const count = static_cast<int>(spots.size());
+      int compared = 0;
+      double sum = 0.0;
+      double largest = 0.0;
+      for (Spot const &spot : spots)
+      {
+        if (!spot.Mapped)
+        {
+          continue;
+        }
+        double const dx = spot.Seen.Getx() - spot.Where.Getx();
+        double const dy = spot.Seen.Gety() - spot.Where.Gety();
+        double const d2 = dx * dx + dy * dy;
+        sum += d2;
+        largest = std::max(largest, std::sqrt(d2));
+        ++compared;
       }
       if (compared > 0)
       {
         Line("Projector %d, camera %u: %d spots, RMS %.3f px, largest %.3f px (%d compared)", p, c,
-             spots, std::sqrt(sum / compared), largest, compared);
+             count, std::sqrt(sum / compared), largest, compared);
       }
       else
       {
-        Line("Projector %d, camera %u: %d spots", p, c, spots);
+        Line("Projector %d, camera %u: %d spots", p, c, count);
       }
     }
   }
   ReportTruth();
 }
 
-void Run::ReportTruth() const
+void Run::ReportTruth()
 {
   auto const *simulator = dynamic_cast<Simulator3D const *>(SimulatorCameraGroup::GetSimulator());
   Display const *display = m_Sequence->GetDisplayManager()->GetDisplay();
@@ -341,76 +482,10 @@ void Run::ReportTruth() const
     Line("Truth: not measured: no simulator");
     return;
   }
-  std::vector<TruthReport::Frame> frames;
-  for (int p = 0; p < display->GetNumMonitorUsed(); ++p)
+  std::vector<TruthReport::Frame> const frames = Frames(*display);
+  for (std::string const &line : TruthLines(*simulator, frames))
   {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    display->GetGlobalMonitorCoordinates(p, left, top, right, bottom);
-    frames.push_back(TruthReport::Frame{right - left, bottom - top});
-  }
-  TruthReport::Outputs outputs;
-  std::error_code error;
-  if (fs::is_regular_file(m_Workspace.ResultFile(), error))
-  {
-    outputs.ResultFile = m_Workspace.ResultFile();
-  }
-  outputs.MeshSets.push_back(Names(OpenMeshFiles("Orthographic")));
-  outputs.MeshSets.push_back(Names(OpenMeshFiles()));
-  // Each output is measured on a thread of its own, against its own copy of
-  // the scene; the lines come out in the order of one report over them all.
-  std::vector<TruthReport::Outputs> parts(1);
-  parts[0].ResultFile = outputs.ResultFile;
-  for (std::vector<std::string> const &set : outputs.MeshSets)
-  {
-    parts.emplace_back();
-    parts.back().MeshSets.push_back(set);
-  }
-  std::vector<std::vector<std::string>> lines(parts.size());
-  std::vector<std::exception_ptr> failures(parts.size());
-  auto const measure = [&](size_t const k)
-  {
-    try
-    {
-      lines[k] = TruthReport::Measure(*simulator, frames, parts[k]);
-    }
-    catch (...)
-    {
-      failures[k] = std::current_exception();
-    }
-  };
-  std::vector<std::thread> threads;
-  for (size_t k = 1; k < parts.size(); ++k)
-  {
-    try
-    {
-      threads.emplace_back(measure, k);
-    }
-    catch (std::system_error const &)
-    {
-      measure(k); // no thread: here, in turn
-    }
-  }
-  measure(0);
-  for (std::thread &t : threads)
-  {
-    t.join();
-  }
-  for (std::exception_ptr const &failure : failures)
-  {
-    if (failure)
-    {
-      std::rethrow_exception(failure);
-    }
-  }
-  // A scene that cannot be built fails every part alike: said once.
-  bool const unmeasured =
-      lines[0].size() == 1 && lines[0][0].rfind("Truth: not measured: ", 0) == 0;
-  for (size_t k = 0; k < (unmeasured ? 1 : lines.size()); ++k)
-  {
-    for (std::string const &line : lines[k])
-    {
-      Line("%s", line.c_str());
-    }
+    Line("%s", line.c_str());
   }
   ScreenRegion const *region = m_Sequence->GetScreenRegion();
   int measured = 0, corrected = 0;

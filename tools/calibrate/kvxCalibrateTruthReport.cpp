@@ -5,6 +5,7 @@
 #include "kvxModeledQuaywardAWTScreen.h"
 #include "kvxModeledScene.h"
 #include "kvxModeledScreen.h"
+#include "kvxParallelFor.h"
 #include "kvxSimulator3D.h"
 #include "kvxSimulatorEngine.h"
 #include "kvxVYRKXConfiguration.h"
@@ -15,9 +16,8 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <map>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -216,8 +216,6 @@ bool BuildScene(Simulator3D const &simulator, std::vector<TruthReport::Frame> co
     mesh->GetTriangleVerticiesInArray(t, v);
     scene.Triangles.insert(scene.Triangles.end(), v, v + 3);
   }
-  scene.ScreenLocator = TriangleLocator(scene.Screen, scene.Triangles);
-  scene.TextureLocator = TriangleLocator(scene.Texture, scene.Triangles);
   scene.Frames = frames;
   for (size_t p = 0; p < frames.size(); ++p)
   {
@@ -233,10 +231,25 @@ bool BuildScene(Simulator3D const &simulator, std::vector<TruthReport::Frame> co
       Vector2 const q = (*cache)[static_cast<unsigned>(k)];
       pixels.push_back(Point2{q.Getx(), q.Gety(), q.IsInitialized() != 0});
     }
-    scene.PixelLocators.emplace_back(pixels, scene.Triangles);
     scene.Pixels.push_back(std::move(pixels));
   }
   return true;
+}
+
+// The scene's locators, as jobs that may run side by side.
+void LocateScene(Scene &scene, std::vector<std::function<void()>> &jobs)
+{
+  scene.PixelLocators.resize(scene.Pixels.size());
+  jobs.emplace_back([&scene]()
+                    { scene.ScreenLocator = TriangleLocator(scene.Screen, scene.Triangles); });
+  jobs.emplace_back([&scene]()
+                    { scene.TextureLocator = TriangleLocator(scene.Texture, scene.Triangles); });
+  for (size_t p = 0; p < scene.Pixels.size(); ++p)
+  {
+    jobs.emplace_back(
+        [&scene, p]()
+        { scene.PixelLocators[p] = TriangleLocator(scene.Pixels[p], scene.Triangles); });
+  }
 }
 
 // Where each projector's content belongs: per screen-mesh point the content
@@ -251,24 +264,28 @@ struct Belonging
 Belonging Belong(Scene const &scene, std::vector<WarpReading> const &warps)
 {
   Belonging b;
-  for (WarpReading const &w : warps)
-  {
-    if (w.GetKind() != WarpReading::PerspectiveMesh)
-    {
-      b.Contents.push_back(scene.Texture);
-    }
-    else
-    {
-      std::vector<Point2> frame(scene.World.size());
-      for (size_t k = 0; k < scene.World.size(); ++k)
-      {
-        std::array<double, 3> const &x = scene.World[k];
-        w.FrustumPoint(x[0], x[1], x[2], frame[k]);
-      }
-      b.Contents.push_back(std::move(frame));
-    }
-    b.Locators.emplace_back(b.Contents.back(), scene.Triangles);
-  }
+  b.Contents.resize(warps.size());
+  b.Locators.resize(warps.size());
+  ParallelFor(warps.size(),
+              [&](size_t const p)
+              {
+                WarpReading const &w = warps[p];
+                if (w.GetKind() != WarpReading::PerspectiveMesh)
+                {
+                  b.Contents[p] = scene.Texture;
+                }
+                else
+                {
+                  std::vector<Point2> frame(scene.World.size());
+                  for (size_t k = 0; k < scene.World.size(); ++k)
+                  {
+                    std::array<double, 3> const &x = scene.World[k];
+                    w.FrustumPoint(x[0], x[1], x[2], frame[k]);
+                  }
+                  b.Contents[p] = std::move(frame);
+                }
+                b.Locators[p] = TriangleLocator(b.Contents[p], scene.Triangles);
+              });
   return b;
 }
 
@@ -417,35 +434,14 @@ Aspect ContentAspect(Scene const &scene, std::vector<WarpReading> const &warps)
   return a;
 }
 
-// Runs body(first, last, part) over [0, count) cut into consecutive bands,
-// each on a thread of its own, and gives the parts in band order, so that
-// joining them gives what one pass in order gives.
-int const Bands = 8;
+// Rows are measured in bands of this many, spread over the process's
+// threads; the bands are joined in row order, so every list comes out as one
+// pass in order gives it, whatever the number of threads.
+int const BandRows = 8;
 
-template <class Part, class Body> std::vector<Part> OverBands(int const &count, Body const &body)
+int BandsOf(int const &rows)
 {
-  int const bands = std::max(1, std::min(count, Bands));
-  std::vector<Part> parts(static_cast<size_t>(bands));
-  std::vector<std::thread> threads;
-  for (int k = 0; k < bands; ++k)
-  {
-    int const first = static_cast<int>(static_cast<long long>(count) * k / bands);
-    int const last = static_cast<int>(static_cast<long long>(count) * (k + 1) / bands);
-    Part &part = parts[static_cast<size_t>(k)];
-    try
-    {
-      threads.emplace_back([&body, first, last, &part]() { body(first, last, part); });
-    }
-    catch (std::system_error const &)
-    {
-      body(first, last, part); // no thread: here, in turn
-    }
-  }
-  for (std::thread &t : threads)
-  {
-    t.join();
-  }
-  return parts;
+  return rows > 0 ? (rows + BandRows - 1) / BandRows : 0;
 }
 
 // What a band of one projector's pixels gives.
@@ -475,80 +471,104 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
   std::map<std::pair<int, int>, std::vector<double>> overlaps;
   std::vector<double> overlapAll;
   int folded = 0;
-  for (int a = 0; a < projectors; ++a)
+  // Projector a's pixel rows [first, last) (of every PixelStep-th row).
+  auto measureRows = [&](int const a, int const first, int const last, PixelBand &band)
   {
     WarpReading const &warp = warps[static_cast<size_t>(a)];
     TruthReport::Frame const &frame = scene.Frames[static_cast<size_t>(a)];
-    std::vector<double> fidelity;
-    std::vector<double> fidelityInner;
-    int const rows = frame.Height > 0 ? (frame.Height + PixelStep - 1) / PixelStep : 0;
-    auto measureRows = [&](int first, int last, PixelBand &band)
+    std::vector<double> &fidelity = band.Fidelity;
+    std::vector<double> &fidelityInner = band.FidelityInner;
+    std::map<std::pair<int, int>, std::vector<double>> &overlaps = band.Overlaps;
+    std::vector<double> &overlapAll = band.OverlapAll;
+    for (int y = first * PixelStep; y < last * PixelStep; y += PixelStep)
     {
-      std::vector<double> &fidelity = band.Fidelity;
-      std::vector<double> &fidelityInner = band.FidelityInner;
-      std::map<std::pair<int, int>, std::vector<double>> &overlaps = band.Overlaps;
-      std::vector<double> &overlapAll = band.OverlapAll;
-      for (int y = first * PixelStep; y < last * PixelStep; y += PixelStep)
+      for (int x = 0; x < frame.Width; x += PixelStep)
       {
-        for (int x = 0; x < frame.Width; x += PixelStep)
+        Point2 const q{double(x), double(y), true};
+        Point2 content;
+        double alpha = 0.0;
+        if (!warp.Forward(q.X, q.Y, content, alpha) || !scene.Lit(a, q).Defined)
         {
-          Point2 const q{double(x), double(y), true};
-          Point2 content;
-          double alpha = 0.0;
-          if (!warp.Forward(q.X, q.Y, content, alpha) || !scene.Lit(a, q).Defined)
+          continue;
+        }
+        // Where the content belongs: the pixel that would light its place.
+        Point2 const place = BelongsAt(scene, belonging, warps, a, content);
+        if (!place.Defined)
+        {
+          continue;
+        }
+        Point2 const truePixel = scene.Lighting(a, place);
+        if (truePixel.Defined)
+        {
+          double const d = Distance(q, truePixel);
+          fidelity.push_back(d);
+          if (x >= 0.05 * frame.Width && x <= 0.95 * frame.Width && y >= 0.05 * frame.Height &&
+              y <= 0.95 * frame.Height)
+          {
+            fidelityInner.push_back(d);
+          }
+        }
+        // Every other projector that shows the same content: the place its
+        // light lands, in this projector's pixels.
+        for (int b = 0; b < projectors; ++b)
+        {
+          if (b == a)
           {
             continue;
           }
-          // Where the content belongs: the pixel that would light its place.
-          Point2 const place = BelongsAt(scene, belonging, warps, a, content);
-          if (!place.Defined)
+          Point2 other = content;
+          if (warps[static_cast<size_t>(b)].GetKind() == WarpReading::PerspectiveMesh)
+          {
+            other = FrameAt(scene, warps[static_cast<size_t>(b)], place);
+          }
+          Point2 qb;
+          if (!other.Defined || !warps[static_cast<size_t>(b)].Inverse(other, qb) ||
+              !scene.InFrame(b, qb))
           {
             continue;
           }
-          Point2 const truePixel = scene.Lighting(a, place);
-          if (truePixel.Defined)
+          Point2 const lands = scene.Lit(b, qb);
+          Point2 const seen = lands.Defined ? scene.Lighting(a, lands) : Point2();
+          if (seen.Defined)
           {
-            double const d = Distance(q, truePixel);
-            fidelity.push_back(d);
-            if (x >= 0.05 * frame.Width && x <= 0.95 * frame.Width && y >= 0.05 * frame.Height &&
-                y <= 0.95 * frame.Height)
-            {
-              fidelityInner.push_back(d);
-            }
-          }
-          // Every other projector that shows the same content: the place its
-          // light lands, in this projector's pixels.
-          for (int b = 0; b < projectors; ++b)
-          {
-            if (b == a)
-            {
-              continue;
-            }
-            Point2 other = content;
-            if (warps[static_cast<size_t>(b)].GetKind() == WarpReading::PerspectiveMesh)
-            {
-              other = FrameAt(scene, warps[static_cast<size_t>(b)], place);
-            }
-            Point2 qb;
-            if (!other.Defined || !warps[static_cast<size_t>(b)].Inverse(other, qb) ||
-                !scene.InFrame(b, qb))
-            {
-              continue;
-            }
-            Point2 const lands = scene.Lit(b, qb);
-            Point2 const seen = lands.Defined ? scene.Lighting(a, lands) : Point2();
-            if (seen.Defined)
-            {
-              double const d = Distance(q, seen);
-              overlaps[{std::min(a, b), std::max(a, b)}].push_back(d);
-              overlapAll.push_back(d);
-            }
+            double const d = Distance(q, seen);
+            overlaps[{std::min(a, b), std::max(a, b)}].push_back(d);
+            overlapAll.push_back(d);
           }
         }
       }
-    };
-    for (PixelBand const &band : OverBands<PixelBand>(rows, measureRows))
+    }
+  };
+  // Every projector's bands over the threads at once.
+  std::vector<int> firstBand(static_cast<size_t>(projectors) + 1, 0);
+  for (int a = 0; a < projectors; ++a)
+  {
+    int const height = scene.Frames[static_cast<size_t>(a)].Height;
+    int const rows = height > 0 ? (height + PixelStep - 1) / PixelStep : 0;
+    firstBand[static_cast<size_t>(a) + 1] = firstBand[static_cast<size_t>(a)] + BandsOf(rows);
+  }
+  std::vector<PixelBand> pixelBands(static_cast<size_t>(firstBand.back()));
+  ParallelFor(pixelBands.size(),
+              [&](size_t const k)
+              {
+                int const a = static_cast<int>(
+                    std::upper_bound(firstBand.begin(), firstBand.end(), static_cast<int>(k)) -
+                    firstBand.begin() - 1);
+                int const height = scene.Frames[static_cast<size_t>(a)].Height;
+                int const rows = (height + PixelStep - 1) / PixelStep;
+                int const first =
+                    (static_cast<int>(k) - firstBand[static_cast<size_t>(a)]) * BandRows;
+                measureRows(a, first, std::min(rows, first + BandRows), pixelBands[k]);
+              });
+  for (int a = 0; a < projectors; ++a)
+  {
+    WarpReading const &warp = warps[static_cast<size_t>(a)];
+    std::vector<double> fidelity;
+    std::vector<double> fidelityInner;
+    for (size_t k = static_cast<size_t>(firstBand[static_cast<size_t>(a)]);
+         k < static_cast<size_t>(firstBand[static_cast<size_t>(a) + 1]); ++k)
     {
+      PixelBand const &band = pixelBands[k];
       fidelity.insert(fidelity.end(), band.Fidelity.begin(), band.Fidelity.end());
       fidelityInner.insert(fidelityInner.end(), band.FidelityInner.begin(),
                            band.FidelityInner.end());
@@ -586,7 +606,7 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
   int drawn = 0;
   std::vector<double> light;
   std::vector<double> blend;
-  auto measureLight = [&](int first, int last, LightBand &band)
+  auto measureLight = [&](int const first, int const last, LightBand &band)
   {
     int &onScreen = band.OnScreen;
     int &drawn = band.Drawn;
@@ -653,7 +673,14 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
       }
     }
   };
-  for (LightBand const &band : OverBands<LightBand>(LightNumy, measureLight))
+  std::vector<LightBand> lightBands(static_cast<size_t>(BandsOf(LightNumy)));
+  ParallelFor(lightBands.size(),
+              [&](size_t const k)
+              {
+                int const first = static_cast<int>(k) * BandRows;
+                measureLight(first, std::min(LightNumy, first + BandRows), lightBands[k]);
+              });
+  for (LightBand const &band : lightBands)
   {
     onScreen += band.OnScreen;
     drawn += band.Drawn;
@@ -709,12 +736,49 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
     lines.push_back("Truth: not measured: " + problem);
     return lines;
   }
+  // The scene's locators and every file measured are made side by side,
+  // the large meshes first; each file keeps its own answer and reason.
+  std::vector<std::function<void()>> jobs;
+  std::vector<WarpReading> sections;
+  bool sectionsRead = false;
+  std::string sectionsProblem;
   if (!outputs.ResultFile.empty())
   {
-    std::vector<WarpReading> sections;
-    if (!WarpReading::ReadResultFile(outputs.ResultFile, sections, problem))
+    jobs.emplace_back(
+        [&]() {
+          sectionsRead = WarpReading::ReadResultFile(outputs.ResultFile, sections, sectionsProblem);
+        });
+  }
+  struct MeshFile
+  {
+    WarpReading Mesh;
+    bool Read = false;
+    std::string Problem;
+  };
+  std::vector<std::vector<MeshFile>> sets(outputs.MeshSets.size());
+  for (size_t k = 0; k < outputs.MeshSets.size(); ++k)
+  {
+    std::vector<std::string> const &set = outputs.MeshSets[k];
+    if (set.size() != frames.size())
     {
-      lines.push_back("Truth, result file: not measured: " + problem);
+      continue; // not measured, below
+    }
+    sets[k].resize(set.size());
+    for (size_t f = 0; f < set.size(); ++f)
+    {
+      jobs.emplace_back(
+          [&set, f, &file = sets[k][f]]()
+          { file.Read = WarpReading::ReadOpenMesh(set[f], file.Mesh, file.Problem); });
+    }
+  }
+  LocateScene(scene, jobs);
+  ParallelFor(jobs.size(), [&jobs](size_t const k) { jobs[k](); });
+
+  if (!outputs.ResultFile.empty())
+  {
+    if (!sectionsRead)
+    {
+      lines.push_back("Truth, result file: not measured: " + sectionsProblem);
     }
     else if (sections.size() != frames.size())
     {
@@ -726,9 +790,9 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
       MeasureKind("result file", scene, sections, lines);
     }
   }
-  for (std::vector<std::string> const &set : outputs.MeshSets)
+  for (size_t k = 0; k < outputs.MeshSets.size(); ++k)
   {
-    std::vector<WarpReading> meshes;
+    std::vector<std::string> const &set = outputs.MeshSets[k];
     if (set.empty())
     {
       continue;
@@ -741,7 +805,18 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
                       " projectors (one file per projector is measured)");
       continue;
     }
-    if (!WarpReading::ReadOpenMeshes(set, meshes, problem))
+    // As one reading of the set in order: the first file that fails says why.
+    std::vector<WarpReading> meshes;
+    for (MeshFile &file : sets[k])
+    {
+      if (!file.Read)
+      {
+        problem = file.Problem;
+        break;
+      }
+      meshes.push_back(std::move(file.Mesh));
+    }
+    if (meshes.size() != set.size())
     {
       lines.push_back("Truth, meshes: not measured: " + problem);
       continue;

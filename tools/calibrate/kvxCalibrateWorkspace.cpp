@@ -2,6 +2,7 @@
 
 #include "kvxGridOfLinesSource.h"
 #include "kvxImageWriter.h"
+#include "kvxParallelFor.h"
 #include "kvxRegistry.h"
 #include "kvxSmartPointer.h"
 #include "kvxVYRKXConfiguration.h"
@@ -32,20 +33,41 @@ typedef Data2D<unsigned char, 3> Picture;
 // test picture the edge-blend correction shows through the blend, and the
 // check picture shown at the end, here the line grid the displays draw when
 // they read no file. Read only with "ReadTheFile = 1".
-bool WritePictures(std::string const &information, std::string &problem)
+int const PictureWidth = 1920;
+int const PictureHeight = 1080;
+
+bool WriteWhitePicture(std::string const &information, std::string &problem)
 {
-  int const width = 1920;
-  int const height = 1080;
   auto white = MakeNew<Picture>();
-  white->SetWidth(width);
-  white->SetHeight(height);
-  auto grid = MakeNew<GridOfLinesSource<Picture>>();
-  if (!white || white->Allocate() || !grid || grid->SetOutputImageSize(width, height))
+  if (!white)
   {
     problem = "out of memory for the installation's pictures";
     return false;
   }
-  std::fill_n(white->GetDataPointer(), size_t(width) * size_t(height) * 3, 255);
+  white->SetWidth(PictureWidth);
+  white->SetHeight(PictureHeight);
+  if (white->Allocate())
+  {
+    problem = "out of memory for the installation's pictures";
+    return false;
+  }
+  std::fill_n(white->GetDataPointer(), size_t(PictureWidth) * size_t(PictureHeight) * 3, 255);
+  if (ImageWriter::Write((information + "TestImages/White.jpg").c_str(), white.Get()) != 0)
+  {
+    problem = "cannot write the pictures of " + information;
+    return false;
+  }
+  return true;
+}
+
+bool WriteCheckPicture(std::string const &information, std::string &problem)
+{
+  auto grid = MakeNew<GridOfLinesSource<Picture>>();
+  if (!grid || grid->SetOutputImageSize(PictureWidth, PictureHeight))
+  {
+    problem = "out of memory for the installation's pictures";
+    return false;
+  }
   unsigned char const background[3] = {0, 0, 0};
   unsigned char const line[3] = {200, 200, 0};
   grid->SetBackground(background);
@@ -54,18 +76,41 @@ bool WritePictures(std::string const &information, std::string &problem)
   grid->SetLineSpacing(20);
   grid->SetMinX(0);
   grid->SetMinY(0);
-  grid->SetMaxX(width);
-  grid->SetMaxY(height);
+  grid->SetMaxX(PictureWidth);
+  grid->SetMaxY(PictureHeight);
   grid->Update();
-  std::string const whiteFile = information + "TestImages/White.jpg";
-  std::string const checkFile = information + "chaco-sunset-74.4.jpg";
-  if (ImageWriter::Write(whiteFile.c_str(), white.Get()) != 0 ||
-      ImageWriter::Write(checkFile.c_str(), grid->GetOutput()) != 0)
+  if (ImageWriter::Write((information + "chaco-sunset-74.4.jpg").c_str(), grid->GetOutput()) != 0)
   {
     problem = "cannot write the pictures of " + information;
     return false;
   }
   return true;
+}
+
+// The front end's hand-over, in both keys: the projectors, the result
+// file, the camera, the image boundary, the master projector and ratio.
+bool WriteHandOver(int const &projectors, Workspace::HandOver const &handOver,
+                   std::string const &resultFile)
+{
+  char const *lan = VYRKXConfiguration::LanSettingsKey;
+  char const *tandemtrim = VYRKXConfiguration::TandemtrimKey;
+  bool ok = Registry::WriteDword(Hive::CurrentUser, lan, "NumberOfProjector",
+                                 static_cast<uint32_t>(projectors));
+  for (int k = 1; k <= projectors; ++k)
+  {
+    ok = ok && Registry::WriteString(Hive::CurrentUser, lan, "LanName" + std::to_string(k),
+                                     "127.0.0." + std::to_string(k));
+  }
+  ok = ok && Registry::WriteString(Hive::CurrentUser, tandemtrim, "OutputDirectory", resultFile);
+  ok = ok && Registry::WriteString(Hive::CurrentUser, tandemtrim, "Camera", "Simulator");
+  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "ImageBoundary",
+                                  static_cast<uint32_t>(handOver.ImageBoundary));
+  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "MasterProjector", 1);
+  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "RatioWidth",
+                                  static_cast<uint32_t>(handOver.RatioWidth));
+  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "RatioHeight",
+                                  static_cast<uint32_t>(handOver.RatioHeight));
+  return ok;
 }
 } // namespace
 
@@ -131,11 +176,6 @@ bool Workspace::Create(std::string const &settings, int const &projectors, HandO
     }
   }
 
-  if (!WritePictures(m_Work + "HKT/", problem))
-  {
-    return false;
-  }
-
   // The registry and the temporary root are chosen before the libraries
   // read them; the caller re-executes the program afterwards.
   setenv("KVX_REGISTRY_DIR", Registry().c_str(), 1);
@@ -144,27 +184,27 @@ bool Workspace::Create(std::string const &settings, int const &projectors, HandO
     setenv("KVX_TEMP_DIR", Temporary().c_str(), 1);
   }
 
-  // The front end's hand-over, in both keys: the projectors, the result
-  // file, the camera, the image boundary, the master projector and ratio.
-  char const *lan = VYRKXConfiguration::LanSettingsKey;
-  char const *tandemtrim = VYRKXConfiguration::TandemtrimKey;
-  bool ok = Registry::WriteDword(Hive::CurrentUser, lan, "NumberOfProjector",
-                                 static_cast<uint32_t>(projectors));
-  for (int k = 1; k <= projectors; ++k)
+  // The two pictures and the hand-over (a synced write per value) are
+  // written side by side: different files.
+  std::string const information = m_Work + "HKT/";
+  std::string pictureProblems[2];
+  bool written[3] = {false, false, false};
+  ParallelFor(3,
+              [&](size_t const k)
+              {
+                written[k] = k == 0   ? WriteHandOver(projectors, handOver, ResultFile())
+                             : k == 1 ? WriteWhitePicture(information, pictureProblems[0])
+                                      : WriteCheckPicture(information, pictureProblems[1]);
+              });
+  for (int k = 0; k < 2; ++k)
   {
-    ok = ok && Registry::WriteString(Hive::CurrentUser, lan, "LanName" + std::to_string(k),
-                                     "127.0.0." + std::to_string(k));
+    if (!written[k + 1])
+    {
+      problem = pictureProblems[k];
+      return false;
+    }
   }
-  ok = ok && Registry::WriteString(Hive::CurrentUser, tandemtrim, "OutputDirectory", ResultFile());
-  ok = ok && Registry::WriteString(Hive::CurrentUser, tandemtrim, "Camera", "Simulator");
-  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "ImageBoundary",
-                                  static_cast<uint32_t>(handOver.ImageBoundary));
-  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "MasterProjector", 1);
-  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "RatioWidth",
-                                  static_cast<uint32_t>(handOver.RatioWidth));
-  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "RatioHeight",
-                                  static_cast<uint32_t>(handOver.RatioHeight));
-  if (!ok)
+  if (!written[0])
   {
     problem = "cannot write the registry in " + Registry();
     return false;
