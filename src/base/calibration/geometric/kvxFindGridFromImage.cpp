@@ -9,16 +9,23 @@
 #include "kvxGridContainer.h"
 #include "kvxImageWriter.h"
 #include "kvxLargePages.h"
+#include "kvxParallelFor.h"
 #include "kvxRegionSelector.h"
 #include "kvxSmartPointer.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace kvx
 {
@@ -70,7 +77,17 @@ int CopyToDrawOn(Data2D<unsigned char, 3> const &image, Data2D<unsigned char, 3>
     return err;
   }
   detail::AdviseLargePages(copy.GetDataPointer(), bytes);
-  std::memcpy(copy.GetDataPointer(), image.GetDataPointer(), bytes);
+  // In pieces on several threads, which also share the mapping of pages.
+  size_t const pieces = std::clamp<size_t>(bytes >> 21, 1, 16);
+  unsigned char *to = copy.GetDataPointer();
+  unsigned char const *from = image.GetDataPointer();
+  ParallelFor(pieces,
+              [&](size_t k)
+              {
+                size_t const first = bytes * k / pieces;
+                size_t const last = bytes * (k + 1) / pieces;
+                std::memcpy(to + first, from + first, last - first);
+              });
   return 0;
 }
 
@@ -79,6 +96,100 @@ std::string TempFile(char const *name)
   char const *dir = DirectoryInitializer::GetTempDirectoryName();
   return std::string(dir ? dir : "") + name;
 }
+
+std::string GridPictureName(int projectorNum, int cameraNum)
+{
+  char name[64];
+  std::snprintf(name, sizeof(name), "imagechecker6_p%02d_c%02d.tif", projectorNum, cameraNum);
+  return TempFile(name);
+}
+
+// The diagnostic pictures written in the background: one thread writes them
+// in the order given, so that a name given twice ends with the later
+// picture, and stops when none is left. A few pictures wait at most; more
+// make the giver wait. The queue is drained before the process ends.
+class PictureQueue
+{
+public:
+  static PictureQueue &Get()
+  {
+    static PictureQueue queue;
+    return queue;
+  }
+
+  void Add(std::string path, SmartPointer<Data2D<unsigned char, 3>> picture)
+  {
+    std::unique_lock<std::mutex> hold(m_Lock);
+    m_Changed.wait(hold, [this] { return m_Jobs.size() < MaxWaiting; });
+    m_Jobs.push_back(Job{std::move(path), std::move(picture)});
+    if (m_Busy)
+    {
+      return;
+    }
+    if (m_Thread.joinable())
+    {
+      m_Thread.join(); // done with its last picture
+    }
+    try
+    {
+      m_Thread = std::thread([this] { Work(); });
+      m_Busy = true;
+    }
+    catch (std::system_error const &)
+    {
+      // No thread to be had: written here, as without the queue.
+      Job job = std::move(m_Jobs.back());
+      m_Jobs.pop_back();
+      hold.unlock();
+      ImageWriter::Write(job.Path.c_str(), job.Picture.Get());
+    }
+  }
+
+  void Wait()
+  {
+    std::unique_lock<std::mutex> hold(m_Lock);
+    m_Changed.wait(hold, [this] { return m_Jobs.empty() && !m_Busy; });
+    if (m_Thread.joinable())
+    {
+      m_Thread.join();
+    }
+  }
+
+  ~PictureQueue() { Wait(); }
+
+private:
+  PictureQueue() = default;
+
+  struct Job
+  {
+    std::string Path;
+    SmartPointer<Data2D<unsigned char, 3>> Picture;
+  };
+
+  void Work()
+  {
+    std::unique_lock<std::mutex> hold(m_Lock);
+    while (!m_Jobs.empty())
+    {
+      Job job = std::move(m_Jobs.front());
+      m_Jobs.pop_front();
+      m_Changed.notify_all();
+      hold.unlock();
+      ImageWriter::Write(job.Path.c_str(), job.Picture.Get());
+      job.Picture.Reset();
+      hold.lock();
+    }
+    m_Busy = false;
+    m_Changed.notify_all();
+  }
+
+  static constexpr size_t MaxWaiting = 4;
+  std::mutex m_Lock;
+  std::condition_variable m_Changed;
+  std::deque<Job> m_Jobs;
+  bool m_Busy = false;
+  std::thread m_Thread;
+};
 
 void DrawLine(Data2D<unsigned char, 3> *image, Vector2 const &a, Vector2 const &b,
               unsigned char const colour[3])
@@ -112,6 +223,10 @@ Vector2 CentreOf(Stack<ConnectedRegion> const &s, int i)
 
 FindGridFromImage::~FindGridFromImage()
 {
+  if (m_QueuedDiagnosticPictures)
+  {
+    WaitForDiagnosticPictures();
+  }
   ReleaseCountedObject(m_GridDetector);
   ReleaseCountedObject(m_BrightImage);
 }
@@ -265,7 +380,21 @@ int FindGridFromImage::FindGrid(Data2D<unsigned char, 3> *image, unsigned const 
   }
   WorkExtraHardOnEdgeSpots(d, *selected);
   WorkExtraHardOnEdgeSpotsB(d, *selected);
-  WriteDebugImages2(image, d, projectorNum, cameraNum);
+  if (m_DiagnosticPicturesInBackground)
+  {
+    // Drawn now, while the detector holds the regions; written later.
+    auto copy = MakeNew<Data2D<unsigned char, 3>>();
+    if (CopyToDrawOn(*image, *copy) == 0)
+    {
+      d->DepictOutput(copy.Get());
+      PictureQueue::Get().Add(GridPictureName(projectorNum, cameraNum), std::move(copy));
+      m_QueuedDiagnosticPictures = true;
+    }
+  }
+  else
+  {
+    WriteDebugImages2(image, d, projectorNum, cameraNum);
+  }
   DisplayOrientation::SetRectGridData(m_DisplayOrientationToUse, d, *selected, out);
   // The regions go with this call; the detector must not point at them.
   d->SetRegions(nullptr);
@@ -624,9 +753,14 @@ void FindGridFromImage::WriteDebugImages2(Data2D<unsigned char, 3> const *image,
     return;
   }
   detector->DepictOutput(copy.Get());
-  char name[64];
-  std::snprintf(name, sizeof(name), "imagechecker6_p%02d_c%02d.tif", projectorNum, cameraNum);
-  ImageWriter::Write(TempFile(name).c_str(), copy.Get());
+  // After the pictures of the same names given to the background.
+  WaitForDiagnosticPictures();
+  ImageWriter::Write(GridPictureName(projectorNum, cameraNum).c_str(), copy.Get());
+}
+
+void FindGridFromImage::WaitForDiagnosticPictures()
+{
+  PictureQueue::Get().Wait();
 }
 
 void FindGridFromImage::WriteDebugImages3(Data2D<unsigned char, 3> const *image,

@@ -72,6 +72,11 @@ int Truncated(double v)
 ProjectorCalibrationBase::ProjectorCalibrationBase()
     : m_GridFinder(FindGridFromImage::New()), m_ProjectorInputSpaceGrid(RectilinearGrid::New())
 {
+  // A capture's grid pictures are written while the next pattern is shown.
+  if (m_GridFinder)
+  {
+    m_GridFinder->SetDiagnosticPicturesInBackground(true);
+  }
 }
 
 ProjectorCalibrationBase::~ProjectorCalibrationBase()

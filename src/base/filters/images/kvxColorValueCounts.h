@@ -58,9 +58,11 @@ public:
 
   // Counts the pixels [from, to) of each range, as Add on each range
   // would, with their sums at sums + from; large pictures in bands on
-  // several threads. Clear must have been called.
+  // several threads (`wanted` bands; 0: as many as the pixels and the
+  // threads call for). Clear must have been called.
   void AddRanges(unsigned char const *pixels,
-                 std::vector<std::pair<int64_t, int64_t>> const &ranges, unsigned short *sums)
+                 std::vector<std::pair<int64_t, int64_t>> const &ranges, unsigned short *sums,
+                 size_t wanted = 0)
   {
     // Where each range starts among all the ranges' pixels.
     std::vector<int64_t> &starts = m_Starts;
@@ -70,7 +72,12 @@ public:
       starts.push_back(starts.back() + std::max<int64_t>(r.second - r.first, 0));
     }
     int64_t const total = starts.back();
-    size_t const bands = size_t(std::clamp<int64_t>(total / BandPixels, 1, MaxBands));
+    // Each band beyond the first costs a set of tables: no more bands than
+    // threads.
+    size_t const bands =
+        wanted > 0 ? std::min<size_t>(wanted, size_t(std::max<int64_t>(total, 1)))
+                   : std::min<size_t>(size_t(std::clamp<int64_t>(total / BandPixels, 1, MaxBands)),
+                                      ParallelWorkers());
     if (bands == 1)
     {
       for (auto const &r : ranges)

@@ -480,7 +480,8 @@ private:
 
   static uint32_t RunsOf(Band const &band) { return band.RowStarts.back(); }
 
-  // Rows per band: bands of at least 2^17 pixels, at most 16 bands.
+  // Rows per band: bands of at least 2^17 pixels, at most 16 bands and two
+  // a thread, one band on one thread.
   int BandRows(int width, int height) const
   {
     if (m_BandRows > 0)
@@ -488,7 +489,9 @@ private:
       return m_BandRows;
     }
     int64_t const n = int64_t(width) * height;
-    int64_t const bands = std::clamp<int64_t>(n >> 17, 1, 16);
+    unsigned const workers = ParallelWorkers();
+    int64_t const bands =
+        std::min<int64_t>(std::clamp<int64_t>(n >> 17, 1, 16), workers > 1 ? 2 * workers : 1);
     return int((height + bands - 1) / bands);
   }
 

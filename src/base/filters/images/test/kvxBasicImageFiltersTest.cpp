@@ -171,8 +171,8 @@ TEST(ColorValueCounts, EqualCountingEveryPixel)
   }
 }
 
-// Ranges of a large picture are counted in bands on several threads: the
-// counts and sums of counting each range on its own, whatever the cuts.
+// Ranges of a picture are counted in bands on several threads: the counts
+// and sums of counting each range on its own, whatever the cuts.
 TEST(ColorValueCounts, RangesInBandsEqualCountingEachRange)
 {
   std::mt19937 random(9);
@@ -205,7 +205,7 @@ TEST(ColorValueCounts, RangesInBandsEqualCountingEachRange)
     {
       one.Add(pixels.data() + 3 * r.first, r.second - r.first, sumsOne.data() + r.first);
     }
-    banded.AddRanges(pixels.data(), ranges, sumsBanded.data());
+    banded.AddRanges(pixels.data(), ranges, sumsBanded.data(), ranges.size() % 5 + 2);
     std::vector<uint32_t> a(766), b(766), ca(768), cb(768);
     one.Totals(a.data(), ca.data());
     banded.Totals(b.data(), cb.data());
