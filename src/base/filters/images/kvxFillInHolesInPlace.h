@@ -13,7 +13,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kvx
 {
@@ -78,24 +83,65 @@ protected:
   ~FillInHolesInPlace() override { ReleaseCountedObject(m_Image); }
 
 private:
+  // Sixteen 8-bit pixels at a time where they change nothing one by one
+  // would: all zero, or all set right after a set pixel.
+  template <class TPixel> static constexpr bool Blocks()
+  {
+#if defined(__SSE2__)
+    return std::is_same_v<TPixel, unsigned char>;
+#else
+    return false;
+#endif
+  }
+
+  // Bit k set when pixel k of the 16 at p is zero.
+  template <class TPixel> static unsigned ZeroBits(TPixel const *p)
+  {
+#if defined(__SSE2__)
+    __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const *>(p));
+    return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+#else
+    (void)p;
+    return 0;
+#endif
+  }
+
   template <class TPixel> static void FillRow(TPixel *row, int width, int longest)
   {
     int lastSet = -1;
-    for (int x = 0; x < width; ++x)
+    for (int x = 0; x < width;)
     {
-      if (row[x] == 0)
+      if constexpr (Blocks<TPixel>())
       {
-        continue;
-      }
-      int const gap = x - lastSet - 1;
-      if (lastSet >= 0 && gap > 0 && gap <= longest)
-      {
-        for (int k = lastSet + 1; k < x; ++k)
+        if (x + 16 <= width)
         {
-          row[k] = row[x];
+          unsigned const zero = ZeroBits(row + x);
+          if (zero == 0xFFFFu)
+          {
+            x += 16;
+            continue;
+          }
+          if (zero == 0 && lastSet == x - 1)
+          {
+            lastSet = x + 15;
+            x += 16;
+            continue;
+          }
         }
       }
-      lastSet = x;
+      if (row[x] != 0)
+      {
+        int const gap = x - lastSet - 1;
+        if (lastSet >= 0 && gap > 0 && gap <= longest)
+        {
+          for (int k = lastSet + 1; k < x; ++k)
+          {
+            row[k] = row[x];
+          }
+        }
+        lastSet = x;
+      }
+      ++x;
     }
   }
 
@@ -107,22 +153,60 @@ private:
     for (int y = 0; y < height; ++y)
     {
       auto *row = pixels + int64_t(y) * width;
-      for (int x = x0; x < x1; ++x)
+      for (int x = x0; x < x1;)
       {
-        if (row[x] == 0)
+        if constexpr (Blocks<TPixel>())
         {
-          continue;
-        }
-        int &last = lastSet[size_t(x - x0)];
-        int const gap = y - last - 1;
-        if (last >= 0 && gap > 0 && gap <= longest)
-        {
-          for (int k = last + 1; k < y; ++k)
+          if (x + 16 <= x1)
           {
-            pixels[int64_t(k) * width + x] = row[x];
+            unsigned const zero = ZeroBits(row + x);
+            if (zero == 0xFFFFu)
+            {
+              x += 16;
+              continue;
+            }
+#if defined(__SSE2__)
+            if (zero == 0)
+            {
+              // Set below set pixels: the sixteen columns only move on.
+              int *last = lastSet.data() + (x - x0);
+              __m128i const above = _mm_set1_epi32(y - 1);
+              __m128i same =
+                  _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<__m128i const *>(last)), above);
+              for (int k = 4; k < 16; k += 4)
+              {
+                same = _mm_and_si128(
+                    same, _mm_cmpeq_epi32(
+                              _mm_loadu_si128(reinterpret_cast<__m128i const *>(last + k)), above));
+              }
+              if (_mm_movemask_epi8(same) == 0xFFFF)
+              {
+                __m128i const here = _mm_set1_epi32(y);
+                for (int k = 0; k < 16; k += 4)
+                {
+                  _mm_storeu_si128(reinterpret_cast<__m128i *>(last + k), here);
+                }
+                x += 16;
+                continue;
+              }
+            }
+#endif
           }
         }
-        last = y;
+        if (row[x] != 0)
+        {
+          int &last = lastSet[size_t(x - x0)];
+          int const gap = y - last - 1;
+          if (last >= 0 && gap > 0 && gap <= longest)
+          {
+            for (int k = last + 1; k < y; ++k)
+            {
+              pixels[int64_t(k) * width + x] = row[x];
+            }
+          }
+          last = y;
+        }
+        ++x;
       }
     }
   }

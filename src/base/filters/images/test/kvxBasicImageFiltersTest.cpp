@@ -237,49 +237,63 @@ TEST(FillInHolesInPlace, LargeMasksInPiecesEqualOnePass)
 {
   std::mt19937 random(3);
   int const w = 1501, h = 1203;
-  std::vector<int> v(size_t(w) * h);
-  for (int &x : v)
+  for (int kind = 0; kind < 2; ++kind)
   {
-    x = random() % 4 == 0 ? int(1 + random() % 200) : 0;
-  }
-  std::vector<int> want = v;
-  int const longest = 3;
-  for (int y = 0; y < h; ++y)
-  {
-    for (int x = 0, last = -1; x < w; ++x)
+    std::vector<int> v(size_t(w) * h);
+    for (size_t i = 0; i < v.size(); ++i)
     {
-      int &p = want[size_t(y * w + x)];
-      if (p == 0)
+      int const x = int(i % size_t(w)), y = int(i / size_t(w));
+      if (kind == 0)
       {
+        v[i] = random() % 4 == 0 ? int(1 + random() % 200) : 0;
         continue;
       }
-      if (last >= 0 && x - last - 1 > 0 && x - last - 1 <= longest)
-      {
-        std::fill(&want[size_t(y * w + last + 1)], &p, p);
-      }
-      last = x;
+      // A lit region (long set runs a row) with holes of one to five pixels,
+      // some rows and columns cut through, on a dark field.
+      bool const inside = x > 100 + y / 7 && x < 1400 - y / 11 && y > 50 && y < 1150;
+      bool const hole = random() % 997 == 0 || (y % 211 == 0 && x % 300 < 2 + y % 5) ||
+                        (x % 233 == 0 && y % 150 < 1 + x % 6);
+      v[i] = inside && !hole ? 200 : (!inside && random() % 5000 == 0 ? 90 : 0);
     }
-  }
-  for (int x = 0; x < w; ++x)
-  {
-    for (int y = 0, last = -1; y < h; ++y)
+    std::vector<int> want = v;
+    int const longest = 3;
+    for (int y = 0; y < h; ++y)
     {
-      int const p = want[size_t(y * w + x)];
-      if (p == 0)
+      for (int x = 0, last = -1; x < w; ++x)
       {
-        continue;
-      }
-      if (last >= 0 && y - last - 1 > 0 && y - last - 1 <= longest)
-      {
-        for (int k = last + 1; k < y; ++k)
+        int &p = want[size_t(y * w + x)];
+        if (p == 0)
         {
-          want[size_t(k * w + x)] = p;
+          continue;
         }
+        if (last >= 0 && x - last - 1 > 0 && x - last - 1 <= longest)
+        {
+          std::fill(&want[size_t(y * w + last + 1)], &p, p);
+        }
+        last = x;
       }
-      last = y;
     }
+    for (int x = 0; x < w; ++x)
+    {
+      for (int y = 0, last = -1; y < h; ++y)
+      {
+        int const p = want[size_t(y * w + x)];
+        if (p == 0)
+        {
+          continue;
+        }
+        if (last >= 0 && y - last - 1 > 0 && y - last - 1 <= longest)
+        {
+          for (int k = last + 1; k < y; ++k)
+          {
+            want[size_t(k * w + x)] = p;
+          }
+        }
+        last = y;
+      }
+    }
+    EXPECT_EQ(Fill(v, w, h, longest), want) << kind;
   }
-  EXPECT_EQ(Fill(v, w, h, longest), want);
 }
 
 TEST(Histogram, ValuesCountInTheirBinsAndPrintTheBinSize)
