@@ -107,7 +107,9 @@ std::string GridPictureName(int projectorNum, int cameraNum)
 // The diagnostic pictures written in the background: one thread writes them
 // in the order given, so that a name given twice ends with the later
 // picture, and stops when none is left. A few pictures wait at most; more
-// make the giver wait. The queue is drained before the process ends.
+// make the giver wait. The same thread gives up big images the caller is
+// done with (their unmapping costs milliseconds). The queue is drained
+// before the process ends.
 class PictureQueue
 {
 public:
@@ -117,33 +119,14 @@ public:
     return queue;
   }
 
+  // The picture goes to `path`.
   void Add(std::string path, SmartPointer<Data2D<unsigned char, 3>> picture)
   {
-    std::unique_lock<std::mutex> hold(m_Lock);
-    m_Changed.wait(hold, [this] { return m_Jobs.size() < MaxWaiting; });
-    m_Jobs.push_back(Job{std::move(path), std::move(picture)});
-    if (m_Busy)
-    {
-      return;
-    }
-    if (m_Thread.joinable())
-    {
-      m_Thread.join(); // done with its last picture
-    }
-    try
-    {
-      m_Thread = std::thread([this] { Work(); });
-      m_Busy = true;
-    }
-    catch (std::system_error const &)
-    {
-      // No thread to be had: written here, as without the queue.
-      Job job = std::move(m_Jobs.back());
-      m_Jobs.pop_back();
-      hold.unlock();
-      ImageWriter::Write(job.Path.c_str(), job.Picture.Get());
-    }
+    Push(Job{std::move(path), std::move(picture), {}});
   }
+
+  // `last` holds the object's only reference, given up there.
+  void Release(SmartPointer<Object> last) { Push(Job{{}, {}, std::move(last)}); }
 
   void Wait()
   {
@@ -164,7 +147,46 @@ private:
   {
     std::string Path;
     SmartPointer<Data2D<unsigned char, 3>> Picture;
+    SmartPointer<Object> Last;
+
+    void Run()
+    {
+      if (!Path.empty())
+      {
+        ImageWriter::Write(Path.c_str(), Picture.Get());
+      }
+      Picture.Reset();
+      Last.Reset();
+    }
   };
+
+  void Push(Job job)
+  {
+    std::unique_lock<std::mutex> hold(m_Lock);
+    m_Changed.wait(hold, [this] { return m_Jobs.size() < MaxWaiting; });
+    m_Jobs.push_back(std::move(job));
+    if (m_Busy)
+    {
+      return;
+    }
+    if (m_Thread.joinable())
+    {
+      m_Thread.join(); // done with its last job
+    }
+    try
+    {
+      m_Thread = std::thread([this] { Work(); });
+      m_Busy = true;
+    }
+    catch (std::system_error const &)
+    {
+      // No thread to be had: done here, as without the queue.
+      Job here = std::move(m_Jobs.back());
+      m_Jobs.pop_back();
+      hold.unlock();
+      here.Run();
+    }
+  }
 
   void Work()
   {
@@ -175,8 +197,7 @@ private:
       m_Jobs.pop_front();
       m_Changed.notify_all();
       hold.unlock();
-      ImageWriter::Write(job.Path.c_str(), job.Picture.Get());
-      job.Picture.Reset();
+      job.Run();
       hold.lock();
     }
     m_Busy = false;
@@ -319,6 +340,8 @@ int FindGridFromImage::FindGrid(Data2D<unsigned char, 3> *image, unsigned const 
     return KVX_INVALID_PARAMETERS;
   }
   std::unique_ptr<Stack<ConnectedRegion>> selected;
+  // The candidates' label image, given up in the background after them.
+  SmartPointer<Object> labels;
   {
     auto candidates = MakeCandidates(image, m_BrightImage, m_LowIntensityThresholdMultiplier,
                                      m_OverrideLowIntensityThresholdMultiplier, m_IgnoreEdgeSpots,
@@ -349,6 +372,11 @@ int FindGridFromImage::FindGrid(Data2D<unsigned char, 3> *image, unsigned const 
     kvxMessageAtLineMacro(176, << "Expected Size x,y " << m_ExpectedPixelX << " "
                                << m_ExpectedPixelY);
     selected.reset(selector->Select(candidates->GetRegions()));
+    labels = SmartPointer<Object>(candidates->GetOutput());
+  }
+  if (labels)
+  {
+    PictureQueue::Get().Release(std::move(labels));
   }
   if (!selected)
   {
@@ -756,6 +784,10 @@ void FindGridFromImage::WriteDebugImages2(Data2D<unsigned char, 3> const *image,
   // After the pictures of the same names given to the background.
   WaitForDiagnosticPictures();
   ImageWriter::Write(GridPictureName(projectorNum, cameraNum).c_str(), copy.Get());
+  // Unmapped there; no reference stays here.
+  SmartPointer<Object> last(copy.Get());
+  copy.Reset();
+  PictureQueue::Get().Release(std::move(last));
 }
 
 void FindGridFromImage::WaitForDiagnosticPictures()
