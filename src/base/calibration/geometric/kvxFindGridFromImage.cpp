@@ -128,10 +128,25 @@ public:
   // `last` holds the object's only reference, given up there.
   void Release(SmartPointer<Object> last) { Push(Job{{}, {}, std::move(last)}); }
 
+  // While held, what is given waits (unless the queue is full), so that
+  // the writing does not compete with the caller's next steps.
+  void Hold(bool held)
+  {
+    std::unique_lock<std::mutex> hold(m_Lock);
+    m_Held = held;
+    if (!held)
+    {
+      Start(hold);
+    }
+  }
+
   void Wait()
   {
     std::unique_lock<std::mutex> hold(m_Lock);
+    ++m_Draining;
+    Start(hold);
     m_Changed.wait(hold, [this] { return m_Jobs.empty() && !m_Busy; });
+    --m_Draining;
     if (m_Thread.joinable())
     {
       m_Thread.join();
@@ -163,9 +178,25 @@ private:
   void Push(Job job)
   {
     std::unique_lock<std::mutex> hold(m_Lock);
-    m_Changed.wait(hold, [this] { return m_Jobs.size() < MaxWaiting; });
+    if (m_Jobs.size() >= MaxWaiting)
+    {
+      Start(hold);
+      m_Changed.wait(hold, [this] { return m_Jobs.size() < MaxWaiting; });
+    }
     m_Jobs.push_back(std::move(job));
-    if (m_Busy)
+    Start(hold);
+  }
+
+  // Whether a job is to be done now; the lock is held.
+  bool Runnable() const
+  {
+    return !m_Jobs.empty() && (!m_Held || m_Draining > 0 || m_Jobs.size() >= MaxWaiting);
+  }
+
+  // The thread for the jobs waiting, unless it runs; `hold` is locked.
+  void Start(std::unique_lock<std::mutex> &hold)
+  {
+    if (m_Busy || !Runnable())
     {
       return;
     }
@@ -181,17 +212,22 @@ private:
     catch (std::system_error const &)
     {
       // No thread to be had: done here, as without the queue.
-      Job here = std::move(m_Jobs.back());
-      m_Jobs.pop_back();
+      std::deque<Job> jobs;
+      jobs.swap(m_Jobs);
       hold.unlock();
-      here.Run();
+      for (Job &job : jobs)
+      {
+        job.Run();
+      }
+      hold.lock();
+      m_Changed.notify_all();
     }
   }
 
   void Work()
   {
     std::unique_lock<std::mutex> hold(m_Lock);
-    while (!m_Jobs.empty())
+    while (Runnable())
     {
       Job job = std::move(m_Jobs.front());
       m_Jobs.pop_front();
@@ -209,6 +245,8 @@ private:
   std::condition_variable m_Changed;
   std::deque<Job> m_Jobs;
   bool m_Busy = false;
+  bool m_Held = false;
+  int m_Draining = 0;
   std::thread m_Thread;
 };
 
@@ -793,6 +831,11 @@ void FindGridFromImage::WriteDebugImages2(Data2D<unsigned char, 3> const *image,
 void FindGridFromImage::WaitForDiagnosticPictures()
 {
   PictureQueue::Get().Wait();
+}
+
+void FindGridFromImage::HoldDiagnosticPictures(bool const &held)
+{
+  PictureQueue::Get().Hold(held);
 }
 
 void FindGridFromImage::WriteDebugImages3(Data2D<unsigned char, 3> const *image,

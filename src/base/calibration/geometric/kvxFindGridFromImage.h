@@ -65,6 +65,9 @@ public:
   // Returns when every diagnostic picture given to the background so far,
   // by any finder, is written.
   static void WaitForDiagnosticPictures();
+  // While held, the pictures given to the background wait to be written
+  // (but for a few), so that writing them does not slow what comes next.
+  static void HoldDiagnosticPictures(bool const &held);
   void SetSpuriousSpotsUnlikely(bool const &v) { m_SpuriousSpotsUnlikely = v; }
   void SetLowSizeFractionalThreshold(float const &v) { m_LowSizeFractionalThreshold = v; }
   void SetHighSizeFractionalThreshold(float const &v) { m_HighSizeFractionalThreshold = v; }

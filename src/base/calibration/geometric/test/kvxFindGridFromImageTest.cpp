@@ -189,6 +189,20 @@ TEST(FindGridFromImage, PicturesInTheBackgroundAreThoseWrittenAtOnce)
   f->SetDiagnosticPicturesInBackground(false);
   find(f.Get(), marked.Get(), 4);
   EXPECT_TRUE(read(4) == other);
+
+  // Held pictures wait until let go or waited for.
+  f->SetDiagnosticPicturesInBackground(true);
+  FindGridFromImage::HoldDiagnosticPictures(true);
+  find(f.Get(), picture.Get(), 5);
+  EXPECT_TRUE(read(5).empty());
+  FindGridFromImage::HoldDiagnosticPictures(false);
+  FindGridFromImage::WaitForDiagnosticPictures();
+  EXPECT_TRUE(read(5) == plain);
+  FindGridFromImage::HoldDiagnosticPictures(true);
+  find(f.Get(), marked.Get(), 6);
+  FindGridFromImage::WaitForDiagnosticPictures();
+  FindGridFromImage::HoldDiagnosticPictures(false);
+  EXPECT_TRUE(read(6) == other);
 }
 
 TEST(FindGridFromImage, OddOrientationsSwapTheGridSize)
