@@ -7,6 +7,7 @@
 #include "kvxImageConnectivity.h"
 #include "kvxLargePages.h"
 #include "kvxLog.h"
+#include "kvxParallelFor.h"
 #include "kvxPixelCompare.h"
 #include "kvxPixelIntensityCompare.h"
 #include "kvxSmartPointer.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 namespace kvx
 {
@@ -56,6 +58,42 @@ void ForEachRun(RunLengthEncodedImage<unsigned char> const *bright, int64_t n, F
   {
     fn(at, n, false);
   }
+}
+
+// ForEachRun in pieces of the picture on several threads: fn(from, to,
+// inside) for every part of a run within a piece. fn may only write the
+// pixels [from, to).
+template <class Fn>
+void ForEachRunInPieces(RunLengthEncodedImage<unsigned char> const *bright, int64_t n, Fn fn)
+{
+  struct Piece
+  {
+    int64_t From, To;
+    bool Inside;
+  };
+  std::vector<Piece> runs;
+  ForEachRun(bright, n,
+             [&](int64_t from, int64_t to, bool inside) {
+               runs.push_back(Piece{from, to, inside});
+             });
+  int64_t const pieces = std::clamp<int64_t>(n >> 18, 1, 16);
+  ParallelFor(size_t(pieces),
+              [&](size_t k)
+              {
+                int64_t const lo = n * int64_t(k) / pieces;
+                int64_t const hi = n * int64_t(k + 1) / pieces;
+                auto r = std::upper_bound(runs.begin(), runs.end(), lo,
+                                          [](int64_t at, Piece const &p) { return at < p.To; });
+                for (; r != runs.end() && r->From < hi; ++r)
+                {
+                  int64_t const from = std::max(lo, r->From);
+                  int64_t const to = std::min(hi, r->To);
+                  if (to > from)
+                  {
+                    fn(from, to, r->Inside);
+                  }
+                }
+              });
 }
 
 inline int Intensity(unsigned char const *p)
@@ -131,30 +169,30 @@ template <class TInput> int DetermineCandidateSpots<TInput>::Update()
   // every channel's threshold is excluded; the rest starts unlabelled.
   auto fill = [&](unsigned short *l)
   {
-    ForEachRun(m_BrightImage, n,
-               [&](int64_t from, int64_t to, bool inside)
-               {
-                 if (!inside)
-                 {
-                   std::fill(l + from, l + to, ExcludedLabel);
-                   return;
-                 }
-                 unsigned char const *p = pixels + 3 * from;
-                 if (byIntensity)
-                 {
-                   for (int64_t i = from; i < to; ++i, p += 3)
-                   {
-                     l[i] = Intensity(p) < low ? ExcludedLabel : 0;
-                   }
-                   return;
-                 }
-                 for (int64_t i = from; i < to; ++i, p += 3)
-                 {
-                   bool const out =
-                       Intensity(p) < low || (p[0] < ct[0] && p[1] < ct[1] && p[2] < ct[2]);
-                   l[i] = out ? ExcludedLabel : 0;
-                 }
-               });
+    ForEachRunInPieces(m_BrightImage, n,
+                       [&](int64_t from, int64_t to, bool inside)
+                       {
+                         if (!inside)
+                         {
+                           std::fill(l + from, l + to, ExcludedLabel);
+                           return;
+                         }
+                         unsigned char const *p = pixels + 3 * from;
+                         if (byIntensity)
+                         {
+                           for (int64_t i = from; i < to; ++i, p += 3)
+                           {
+                             l[i] = Intensity(p) < low ? ExcludedLabel : 0;
+                           }
+                           return;
+                         }
+                         for (int64_t i = from; i < to; ++i, p += 3)
+                         {
+                           bool const out =
+                               Intensity(p) < low || (p[0] < ct[0] && p[1] < ct[1] && p[2] < ct[2]);
+                           l[i] = out ? ExcludedLabel : 0;
+                         }
+                       });
   };
   if (byIntensity)
   {

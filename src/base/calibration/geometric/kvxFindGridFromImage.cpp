@@ -9,16 +9,23 @@
 #include "kvxGridContainer.h"
 #include "kvxImageWriter.h"
 #include "kvxLargePages.h"
+#include "kvxParallelFor.h"
 #include "kvxRegionSelector.h"
 #include "kvxSmartPointer.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace kvx
 {
@@ -70,7 +77,17 @@ int CopyToDrawOn(Data2D<unsigned char, 3> const &image, Data2D<unsigned char, 3>
     return err;
   }
   detail::AdviseLargePages(copy.GetDataPointer(), bytes);
-  std::memcpy(copy.GetDataPointer(), image.GetDataPointer(), bytes);
+  // In pieces on several threads, which also share the mapping of pages.
+  size_t const pieces = std::clamp<size_t>(bytes >> 21, 1, 16);
+  unsigned char *to = copy.GetDataPointer();
+  unsigned char const *from = image.GetDataPointer();
+  ParallelFor(pieces,
+              [&](size_t k)
+              {
+                size_t const first = bytes * k / pieces;
+                size_t const last = bytes * (k + 1) / pieces;
+                std::memcpy(to + first, from + first, last - first);
+              });
   return 0;
 }
 
@@ -79,6 +96,159 @@ std::string TempFile(char const *name)
   char const *dir = DirectoryInitializer::GetTempDirectoryName();
   return std::string(dir ? dir : "") + name;
 }
+
+std::string GridPictureName(int projectorNum, int cameraNum)
+{
+  char name[64];
+  std::snprintf(name, sizeof(name), "imagechecker6_p%02d_c%02d.tif", projectorNum, cameraNum);
+  return TempFile(name);
+}
+
+// The diagnostic pictures written in the background: one thread writes them
+// in the order given, so that a name given twice ends with the later
+// picture, and stops when none is left. A few pictures wait at most; more
+// make the giver wait. The same thread gives up big images the caller is
+// done with (their unmapping costs milliseconds). The queue is drained
+// before the process ends.
+class PictureQueue
+{
+public:
+  static PictureQueue &Get()
+  {
+    static PictureQueue queue;
+    return queue;
+  }
+
+  // The picture goes to `path`.
+  void Add(std::string path, SmartPointer<Data2D<unsigned char, 3>> picture)
+  {
+    Push(Job{std::move(path), std::move(picture), {}});
+  }
+
+  // `last` holds the object's only reference, given up there.
+  void Release(SmartPointer<Object> last) { Push(Job{{}, {}, std::move(last)}); }
+
+  // While held, what is given waits (unless the queue is full), so that
+  // the writing does not compete with the caller's next steps.
+  void Hold(bool held)
+  {
+    std::unique_lock<std::mutex> hold(m_Lock);
+    m_Held = held;
+    if (!held)
+    {
+      Start(hold);
+    }
+  }
+
+  void Wait()
+  {
+    std::unique_lock<std::mutex> hold(m_Lock);
+    ++m_Draining;
+    Start(hold);
+    m_Changed.wait(hold, [this] { return m_Jobs.empty() && !m_Busy; });
+    --m_Draining;
+    if (m_Thread.joinable())
+    {
+      m_Thread.join();
+    }
+  }
+
+  ~PictureQueue() { Wait(); }
+
+private:
+  PictureQueue() = default;
+
+  struct Job
+  {
+    std::string Path;
+    SmartPointer<Data2D<unsigned char, 3>> Picture;
+    SmartPointer<Object> Last;
+
+    void Run()
+    {
+      if (!Path.empty())
+      {
+        ImageWriter::Write(Path.c_str(), Picture.Get());
+      }
+      Picture.Reset();
+      Last.Reset();
+    }
+  };
+
+  void Push(Job job)
+  {
+    std::unique_lock<std::mutex> hold(m_Lock);
+    if (m_Jobs.size() >= MaxWaiting)
+    {
+      Start(hold);
+      m_Changed.wait(hold, [this] { return m_Jobs.size() < MaxWaiting; });
+    }
+    m_Jobs.push_back(std::move(job));
+    Start(hold);
+  }
+
+  // Whether a job is to be done now; the lock is held.
+  bool Runnable() const
+  {
+    return !m_Jobs.empty() && (!m_Held || m_Draining > 0 || m_Jobs.size() >= MaxWaiting);
+  }
+
+  // The thread for the jobs waiting, unless it runs; `hold` is locked.
+  void Start(std::unique_lock<std::mutex> &hold)
+  {
+    if (m_Busy || !Runnable())
+    {
+      return;
+    }
+    if (m_Thread.joinable())
+    {
+      m_Thread.join(); // done with its last job
+    }
+    try
+    {
+      m_Thread = std::thread([this] { Work(); });
+      m_Busy = true;
+    }
+    catch (std::system_error const &)
+    {
+      // No thread to be had: done here, as without the queue.
+      std::deque<Job> jobs;
+      jobs.swap(m_Jobs);
+      hold.unlock();
+      for (Job &job : jobs)
+      {
+        job.Run();
+      }
+      hold.lock();
+      m_Changed.notify_all();
+    }
+  }
+
+  void Work()
+  {
+    std::unique_lock<std::mutex> hold(m_Lock);
+    while (Runnable())
+    {
+      Job job = std::move(m_Jobs.front());
+      m_Jobs.pop_front();
+      m_Changed.notify_all();
+      hold.unlock();
+      job.Run();
+      hold.lock();
+    }
+    m_Busy = false;
+    m_Changed.notify_all();
+  }
+
+  static constexpr size_t MaxWaiting = 4;
+  std::mutex m_Lock;
+  std::condition_variable m_Changed;
+  std::deque<Job> m_Jobs;
+  bool m_Busy = false;
+  bool m_Held = false;
+  int m_Draining = 0;
+  std::thread m_Thread;
+};
 
 void DrawLine(Data2D<unsigned char, 3> *image, Vector2 const &a, Vector2 const &b,
               unsigned char const colour[3])
@@ -112,6 +282,10 @@ Vector2 CentreOf(Stack<ConnectedRegion> const &s, int i)
 
 FindGridFromImage::~FindGridFromImage()
 {
+  if (m_QueuedDiagnosticPictures)
+  {
+    WaitForDiagnosticPictures();
+  }
   ReleaseCountedObject(m_GridDetector);
   ReleaseCountedObject(m_BrightImage);
 }
@@ -204,6 +378,8 @@ int FindGridFromImage::FindGrid(Data2D<unsigned char, 3> *image, unsigned const 
     return KVX_INVALID_PARAMETERS;
   }
   std::unique_ptr<Stack<ConnectedRegion>> selected;
+  // The candidates' label image, given up in the background after them.
+  SmartPointer<Object> labels;
   {
     auto candidates = MakeCandidates(image, m_BrightImage, m_LowIntensityThresholdMultiplier,
                                      m_OverrideLowIntensityThresholdMultiplier, m_IgnoreEdgeSpots,
@@ -234,6 +410,11 @@ int FindGridFromImage::FindGrid(Data2D<unsigned char, 3> *image, unsigned const 
     kvxMessageAtLineMacro(176, << "Expected Size x,y " << m_ExpectedPixelX << " "
                                << m_ExpectedPixelY);
     selected.reset(selector->Select(candidates->GetRegions()));
+    labels = SmartPointer<Object>(candidates->GetOutput());
+  }
+  if (labels)
+  {
+    PictureQueue::Get().Release(std::move(labels));
   }
   if (!selected)
   {
@@ -265,7 +446,21 @@ int FindGridFromImage::FindGrid(Data2D<unsigned char, 3> *image, unsigned const 
   }
   WorkExtraHardOnEdgeSpots(d, *selected);
   WorkExtraHardOnEdgeSpotsB(d, *selected);
-  WriteDebugImages2(image, d, projectorNum, cameraNum);
+  if (m_DiagnosticPicturesInBackground)
+  {
+    // Drawn now, while the detector holds the regions; written later.
+    auto copy = MakeNew<Data2D<unsigned char, 3>>();
+    if (CopyToDrawOn(*image, *copy) == 0)
+    {
+      d->DepictOutput(copy.Get());
+      PictureQueue::Get().Add(GridPictureName(projectorNum, cameraNum), std::move(copy));
+      m_QueuedDiagnosticPictures = true;
+    }
+  }
+  else
+  {
+    WriteDebugImages2(image, d, projectorNum, cameraNum);
+  }
   DisplayOrientation::SetRectGridData(m_DisplayOrientationToUse, d, *selected, out);
   // The regions go with this call; the detector must not point at them.
   d->SetRegions(nullptr);
@@ -624,9 +819,23 @@ void FindGridFromImage::WriteDebugImages2(Data2D<unsigned char, 3> const *image,
     return;
   }
   detector->DepictOutput(copy.Get());
-  char name[64];
-  std::snprintf(name, sizeof(name), "imagechecker6_p%02d_c%02d.tif", projectorNum, cameraNum);
-  ImageWriter::Write(TempFile(name).c_str(), copy.Get());
+  // After the pictures of the same names given to the background.
+  WaitForDiagnosticPictures();
+  ImageWriter::Write(GridPictureName(projectorNum, cameraNum).c_str(), copy.Get());
+  // Unmapped there; no reference stays here.
+  SmartPointer<Object> last(copy.Get());
+  copy.Reset();
+  PictureQueue::Get().Release(std::move(last));
+}
+
+void FindGridFromImage::WaitForDiagnosticPictures()
+{
+  PictureQueue::Get().Wait();
+}
+
+void FindGridFromImage::HoldDiagnosticPictures(bool const &held)
+{
+  PictureQueue::Get().Hold(held);
 }
 
 void FindGridFromImage::WriteDebugImages3(Data2D<unsigned char, 3> const *image,

@@ -10,6 +10,12 @@
 //   finder->SetBrightImage(bright); finder->SetBrightAverageIntensity(avg); ...
 //   int err = finder->FindGrid(picture, n, n, n, out, projector, camera);
 //   finder->CleanUp();
+//
+// With DiagnosticPicturesInBackground the grid's diagnostic picture is drawn
+// on a copy and written by a thread of its own, one picture after another in
+// the order FindGrid made them, while the caller goes on;
+// WaitForDiagnosticPictures (and the finder's end) waits until they are on
+// disk.
 #ifndef kvxFindGridFromImage_h
 #define kvxFindGridFromImage_h
 
@@ -54,6 +60,14 @@ public:
   void SetStepY(int const &v) { m_StepY = v; }
   void SetTryReallyHardToGetAllSpots(bool const &v) { m_TryReallyHardToGetAllSpots = v; }
   bool GetTryReallyHardToGetAllSpots() const { return m_TryReallyHardToGetAllSpots; }
+  void SetDiagnosticPicturesInBackground(bool const &v) { m_DiagnosticPicturesInBackground = v; }
+  bool GetDiagnosticPicturesInBackground() const { return m_DiagnosticPicturesInBackground; }
+  // Returns when every diagnostic picture given to the background so far,
+  // by any finder, is written.
+  static void WaitForDiagnosticPictures();
+  // While held, the pictures given to the background wait to be written
+  // (but for a few), so that writing them does not slow what comes next.
+  static void HoldDiagnosticPictures(bool const &held);
   void SetSpuriousSpotsUnlikely(bool const &v) { m_SpuriousSpotsUnlikely = v; }
   void SetLowSizeFractionalThreshold(float const &v) { m_LowSizeFractionalThreshold = v; }
   void SetHighSizeFractionalThreshold(float const &v) { m_HighSizeFractionalThreshold = v; }
@@ -137,6 +151,8 @@ private:
   int m_BrightAverageIntensity = -1;
   bool m_SpuriousSpotsUnlikely = false;
   bool m_TryReallyHardToGetAllSpots = false;
+  bool m_DiagnosticPicturesInBackground = false;
+  bool m_QueuedDiagnosticPictures = false;
   float m_LowSizeFractionalThreshold = -1.0f;
   float m_HighSizeFractionalThreshold = -1.0f;
   float m_GridDetectorMaxAngleThreshold = -1.0f;

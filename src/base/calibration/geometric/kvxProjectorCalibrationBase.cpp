@@ -67,11 +67,26 @@ int Truncated(double v)
 {
   return !(v == v) ? 0 : int(std::clamp(v, -2147483647.0, 2147483647.0));
 }
+
+// A capture's grid pictures are written once all its cameras are searched:
+// writing one would slow the search of the next.
+struct PicturesAfterTheCameras
+{
+  PicturesAfterTheCameras() { FindGridFromImage::HoldDiagnosticPictures(true); }
+  ~PicturesAfterTheCameras() { FindGridFromImage::HoldDiagnosticPictures(false); }
+  PicturesAfterTheCameras(PicturesAfterTheCameras const &) = delete;
+  PicturesAfterTheCameras &operator=(PicturesAfterTheCameras const &) = delete;
+};
 } // namespace
 
 ProjectorCalibrationBase::ProjectorCalibrationBase()
     : m_GridFinder(FindGridFromImage::New()), m_ProjectorInputSpaceGrid(RectilinearGrid::New())
 {
+  // A capture's grid pictures are written while the next pattern is shown.
+  if (m_GridFinder)
+  {
+    m_GridFinder->SetDiagnosticPicturesInBackground(true);
+  }
 }
 
 ProjectorCalibrationBase::~ProjectorCalibrationBase()
@@ -981,6 +996,7 @@ int ProjectorCalibrationBase::GridOfSpotsCaptureProjection()
       break;
     }
     failure = 0;
+    PicturesAfterTheCameras const held;
     for (int j = 0; j < cameras; ++j)
     {
       CameraCollectedInfo &info = m_CameraDeterminedInfo->GetDataPointer()[j];
@@ -1037,6 +1053,7 @@ int ProjectorCalibrationBase::CaptureCentralGridRegion(int const &nx, int const 
       return err;
     }
     failure = 0;
+    PicturesAfterTheCameras const held;
     for (int j = 0; j < cameras; ++j)
     {
       CameraCollectedInfo &info = m_CameraDeterminedInfo->GetDataPointer()[j];
@@ -1091,6 +1108,7 @@ int ProjectorCalibrationBase::CaptureCentralGridExtension(int const &x0, int con
       return err;
     }
     failure = 0;
+    PicturesAfterTheCameras const held;
     for (int j = 0; j < cameras; ++j)
     {
       CameraCollectedInfo &info = m_CameraDeterminedInfo->GetDataPointer()[j];

@@ -6,17 +6,23 @@
 // whose margins and diagonals give the four counts afterwards. Even and odd
 // pixels count into two sets of tables, so that the pixels of a flat region,
 // which hit the same counters, form two chains of dependent increments
-// instead of one.
+// instead of one. AddRanges counts a picture's pixels, or pieces of it, in
+// bands on several threads, each band into tables of its own; the counts
+// are integers, so they never depend on the bands.
 //
 //   detail::ColorValueCounts c; c.Clear(); c.Add(pixels, n, sums);
 //   c.Totals(sumCounts, channelCounts);   // 766 and 3 x 256 counts
 #ifndef kvxColorValueCounts_h
 #define kvxColorValueCounts_h
 
+#include "kvxParallelFor.h"
+
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace kvx
@@ -28,9 +34,13 @@ class ColorValueCounts
 public:
   static constexpr size_t SumValues = 766;
 
+  // Pixels a band of AddRanges counts at least.
+  static constexpr int64_t BandPixels = int64_t(1) << 18;
+
   // All counts 0; the tables are made on the first call.
   void Clear()
   {
+    m_OtherBands.fill(0u);
     if (m_Tables.empty())
     {
       m_Tables.assign(2 * SetSize, 0);
@@ -43,28 +53,108 @@ public:
   // written there. Clear must have been called.
   void Add(unsigned char const *pixels, int64_t count, unsigned short *sums)
   {
-    if (sums)
+    Count(m_Tables.data(), pixels, count, sums);
+  }
+
+  // Counts the pixels [from, to) of each range, as Add on each range
+  // would, with their sums at sums + from; large pictures in bands on
+  // several threads (`wanted` bands; 0: as many as the pixels and the
+  // threads call for). Clear must have been called.
+  void AddRanges(unsigned char const *pixels,
+                 std::vector<std::pair<int64_t, int64_t>> const &ranges, unsigned short *sums,
+                 size_t wanted = 0)
+  {
+    // Where each range starts among all the ranges' pixels.
+    std::vector<int64_t> &starts = m_Starts;
+    starts.assign(1, 0);
+    for (auto const &r : ranges)
     {
-      Count<true>(pixels, count, sums);
+      starts.push_back(starts.back() + std::max<int64_t>(r.second - r.first, 0));
     }
-    else
+    int64_t const total = starts.back();
+    // Each band beyond the first costs a set of tables: no more bands than
+    // threads.
+    size_t const bands =
+        wanted > 0 ? std::min<size_t>(wanted, size_t(std::max<int64_t>(total, 1)))
+                   : std::min<size_t>(size_t(std::clamp<int64_t>(total / BandPixels, 1, MaxBands)),
+                                      ParallelWorkers());
+    if (bands == 1)
     {
-      Count<false>(pixels, count, nullptr);
+      for (auto const &r : ranges)
+      {
+        if (r.second > r.first)
+        {
+          Add(pixels + 3 * r.first, r.second - r.first, sums ? sums + r.first : nullptr);
+        }
+      }
+      return;
     }
+    // Band 0 counts into the tables, the others into their own; what
+    // those count is summed up into the totals kept beside the tables.
+    m_Extra.resize(bands - 1);
+    std::vector<std::array<uint32_t, Totalled>> partial(bands - 1);
+    ParallelFor(
+        bands,
+        [&](size_t b)
+        {
+          uint32_t *tables = m_Tables.data();
+          if (b > 0)
+          {
+            m_Extra[b - 1].assign(2 * SetSize, 0u);
+            tables = m_Extra[b - 1].data();
+          }
+          int64_t const lo = total * int64_t(b) / int64_t(bands);
+          int64_t const hi = total * int64_t(b + 1) / int64_t(bands);
+          size_t r =
+              size_t(std::upper_bound(starts.begin(), starts.end(), lo) - starts.begin()) - 1;
+          for (; r < ranges.size() && starts[r] < hi; ++r)
+          {
+            int64_t const from = ranges[r].first + std::max<int64_t>(lo - starts[r], 0);
+            int64_t const to = ranges[r].first + std::min<int64_t>(hi, starts[r + 1]) - starts[r];
+            if (to > from)
+            {
+              Count(tables, pixels + 3 * from, to - from, sums ? sums + from : nullptr);
+            }
+          }
+          if (b > 0)
+          {
+            partial[b - 1].fill(0u);
+            AddTotals(tables, partial[b - 1].data(), partial[b - 1].data() + SumValues);
+          }
+        });
+    for (auto const &p : partial)
+    {
+      for (size_t i = 0; i < Totalled; ++i)
+      {
+        m_OtherBands[i] += p[i];
+      }
+    }
+    m_Extra.clear();
+    m_Extra.shrink_to_fit();
   }
 
   // The counts of every sum (766) and of every value of channel 0, 1 and 2
   // (3 x 256, channel after channel).
   void Totals(uint32_t *sumCounts, uint32_t *channelCounts) const
   {
-    std::fill(sumCounts, sumCounts + SumValues, 0u);
-    std::fill(channelCounts, channelCounts + 3 * 256, 0u);
+    std::copy(m_OtherBands.begin(), m_OtherBands.begin() + SumValues, sumCounts);
+    std::copy(m_OtherBands.begin() + SumValues, m_OtherBands.end(), channelCounts);
+    AddTotals(m_Tables.data(), sumCounts, channelCounts);
+  }
+
+private:
+  static constexpr size_t MaxBands = 8;
+  static constexpr size_t Totalled = SumValues + 3 * 256;
+
+  // Adds the counts of one set of tables to the sum and channel counts.
+  static void AddTotals(uint32_t const *tables, uint32_t *sumCounts, uint32_t *channelCounts)
+  {
     uint32_t *const c0 = channelCounts;
     uint32_t *const c1 = channelCounts + 256;
     uint32_t *const c2 = channelCounts + 512;
     for (size_t set = 0; set < 2; ++set)
     {
-      uint32_t const *pairs = m_Tables.data() + set * SetSize;
+      uint32_t const *pairs = tables + set * SetSize;
       uint32_t const *rest = pairs + PairSize;
       for (unsigned v0 = 0; v0 < 256; ++v0)
       {
@@ -89,11 +179,24 @@ public:
     }
   }
 
-private:
-  template <bool WithSums>
-  void Count(unsigned char const *pixels, int64_t count, unsigned short *sums)
+  static void Count(uint32_t *tables, unsigned char const *pixels, int64_t count,
+                    unsigned short *sums)
   {
-    uint32_t *const pairsA = m_Tables.data();
+    if (sums)
+    {
+      Count<true>(tables, pixels, count, sums);
+    }
+    else
+    {
+      Count<false>(tables, pixels, count, nullptr);
+    }
+  }
+
+  template <bool WithSums>
+  static void Count(uint32_t *tables, unsigned char const *pixels, int64_t count,
+                    unsigned short *sums)
+  {
+    uint32_t *const pairsA = tables;
     uint32_t *const restA = pairsA + PairSize;
     uint32_t *const pairsB = pairsA + SetSize;
     uint32_t *const restB = pairsB + PairSize;
@@ -130,6 +233,11 @@ private:
   static constexpr size_t PairSize = 256 * 256;
   static constexpr size_t SetSize = PairSize + 511 * 256;
   std::vector<uint32_t> m_Tables;
+  // The sum and channel counts of the other bands of AddRanges.
+  std::array<uint32_t, Totalled> m_OtherBands{};
+  // Working memory of AddRanges.
+  std::vector<std::vector<uint32_t>> m_Extra;
+  std::vector<int64_t> m_Starts;
 };
 } // namespace detail
 } // namespace kvx

@@ -16,6 +16,7 @@
 #include "kvxConnectedRegion.h"
 #include "kvxImageToImageFilter.h"
 #include "kvxImageTraits.h"
+#include "kvxParallelFor.h"
 #include "kvxPixelCompare.h"
 #include "kvxStack.h"
 
@@ -47,6 +48,11 @@ public:
   int GetThreshold() const { return m_Threshold; }
   void SetInitialize(bool b) { m_Initialize = b; }
   bool GetInitialize() const { return m_Initialize; }
+  // Rows per band of the raster passes, which go over bands on several
+  // threads; 0 (the default) chooses them by the image's size. Labels and
+  // regions are the same for every value.
+  void SetBandRows(int rows) { m_BandRows = std::max(rows, 0); }
+  int GetBandRows() const { return m_BandRows; }
   // Owned by the filter; replaced by every Update.
   Stack<ConnectedRegion> *GetRegions() const { return m_Regions; }
 
@@ -270,60 +276,58 @@ private:
   // would grow it from, and writes labels and sums. The memory kept is one
   // entry per run, never one per pixel: the runs themselves are kept while
   // there are few (at most one per 32 pixels), else found again.
+  //
+  // Both passes go over bands of rows on several threads. A band's runs are
+  // numbered after those of the bands above, so the runs have the numbers a
+  // single raster pass gives them; the bands' first rows are then united
+  // with the rows above them. Each class's root is its first run whatever
+  // the order of the unions, and the sums are integers, so labels and
+  // regions never depend on the bands or the threads.
   int LabelByScan(int width, int height)
   {
-    SampleType const *in = this->m_Input->GetDataPointer();
-    unsigned short *l = this->m_Output->GetDataPointer();
-    bool const all = m_Initialize; // every pixel is free
-    int const threshold = m_Threshold;
-    int64_t const stride = int64_t(width) * Components;
-    // The run starting at or after x in one row: [x, end), its intensity
-    // and its x-weighted intensity; false when the row has no free pixel
-    // left.
-    auto nextRun = [all, threshold, width](SampleType const *pixels, unsigned short const *free,
-                                           int &x, int &end, uint64_t &intensity,
-                                           uint64_t &weightedX)
+    int const rows = BandRows(width, height);
+    size_t const bands = size_t((height + rows - 1) / rows);
+    if (m_Bands.size() < bands)
     {
-      int at = all ? x : FirstFree(free, x, width);
-      x = at;
-      if (at >= width)
-      {
-        return false;
-      }
-      // Everything the loop changes lives in locals, written back once:
-      // stores through the references would be repeated for every pixel.
-      // The pixel before is kept in a local copy too.
-      SampleType const *p = pixels + int64_t(at) * Components;
-      SampleType before[Components];
-      std::copy(p, p + Components, before);
-      uint64_t sum = IntensityOf(before);
-      uint64_t weighted = uint64_t(at) * sum;
-      // The run cannot pass the next pixel that is not free.
-      int const stop = all ? width : FirstTaken(free, at + 1, width);
-      int e = at + 1;
-      while (e < stop)
-      {
-        p += Components;
-        SampleType here[Components];
-        std::copy(p, p + Components, here);
-        if (TCompare::Compare(before, here) >= threshold)
-        {
-          break;
-        }
-        uint64_t const i = IntensityOf(here);
-        sum += i;
-        weighted += uint64_t(e) * i;
-        ++e;
-        std::copy(here, here + Components, before);
-      }
-      end = e;
-      intensity = sum;
-      weightedX = weighted;
-      return true;
-    };
+      m_Bands.resize(bands);
+    }
+    int64_t const stride = int64_t(width) * Components;
+    ParallelFor(bands,
+                [&](size_t b)
+                {
+                  Band &band = m_Bands[b];
+                  band.First = int(b) * rows;
+                  band.End = std::min(height, band.First + rows);
+                  ScanBand(band, width);
+                });
 
+    // The runs of all bands in raster order; parents keep pointing back.
     std::vector<uint32_t> &parent = m_Parent;
-    parent.clear();
+    size_t total = 0;
+    for (size_t b = 0; b < bands; ++b)
+    {
+      m_Bands[b].Offset = uint32_t(total);
+      total += m_Bands[b].Parent.size();
+    }
+    if (bands == 1)
+    {
+      parent.swap(m_Bands[0].Parent);
+    }
+    else
+    {
+      parent.resize(total);
+      ParallelFor(bands,
+                  [&](size_t b)
+                  {
+                    Band const &band = m_Bands[b];
+                    uint32_t const offset = band.Offset;
+                    uint32_t *to = parent.data() + offset;
+                    for (size_t i = 0; i < band.Parent.size(); ++i)
+                    {
+                      to[i] = band.Parent[i] + offset;
+                    }
+                  });
+    }
     auto root = [&parent](uint32_t a)
     {
       while (parent[a] != a)
@@ -333,80 +337,44 @@ private:
       }
       return a;
     };
-    std::vector<Run> &runs = m_Runs;
-    runs.clear();
-    size_t const keptRuns = size_t(int64_t(width) * height / 32);
-    bool keep = true;
-    std::vector<uint32_t> &rowStarts = m_RowStarts; // first run of each row
-    rowStarts.assign(size_t(height) + 1, 0);
-    // The runs of the row above and of this row, as start and end.
-    std::vector<int> &above = m_RunsAbove;
-    std::vector<int> &current = m_RunsHere;
-    above.clear();
-    uint32_t firstAbove = 0;
-    for (int y = 0; y < height; ++y)
+    SampleType const *in = this->m_Input->GetDataPointer();
+    int const threshold = m_Threshold;
+    for (size_t b = 1; b < bands; ++b)
     {
-      int64_t const row = int64_t(y) * width;
-      SampleType const *pixels = in + row * Components;
-      unsigned short const *free = l + row;
-      current.clear();
-      uint32_t const firstHere = uint32_t(parent.size());
-      rowStarts[size_t(y)] = firstHere;
-      size_t j = 0; // the first run above that may touch this one
-      uint64_t intensity = 0;
-      uint64_t weightedX = 0;
-      for (int x = 0, end = 0; nextRun(pixels, free, x, end, intensity, weightedX); x = end)
+      // The band's first row against the last row of the band above.
+      Band const &up = m_Bands[b - 1];
+      Band const &band = m_Bands[b];
+      std::vector<int> const &above = up.LastRow;
+      std::vector<int> const &here = band.FirstRow;
+      uint32_t const firstAbove = up.Offset + RunsOf(up) - uint32_t(above.size() / 2);
+      SampleType const *pixels = in + int64_t(band.First) * stride;
+      size_t j = 0;
+      for (size_t r = 0; r < here.size(); r += 2)
       {
-        uint32_t const id = uint32_t(parent.size());
-        parent.push_back(id);
-        current.push_back(x);
-        current.push_back(end);
-        if (keep && runs.size() < keptRuns)
-        {
-          runs.push_back(Run{x, end, intensity, weightedX});
-        }
-        else if (keep)
-        {
-          keep = false;
-          runs.clear();
-          runs.shrink_to_fit();
-        }
+        int const x = here[r];
+        int const end = here[r + 1];
+        uint32_t const id = band.Offset + uint32_t(r / 2);
         while (j < above.size() && above[j + 1] <= x)
         {
           j += 2;
         }
-        // One joined pixel pair unites two runs; the rest of their overlap
-        // need not be looked at.
         for (size_t k = j; k < above.size() && above[k] < end; k += 2)
         {
-          int const from = std::max(x, above[k]);
-          int const to = std::min(end, above[k + 1]);
-          SampleType const *p = pixels + int64_t(from) * Components;
-          for (int t = from; t < to; ++t, p += Components)
+          if (Joined(pixels, stride, std::max(x, above[k]), std::min(end, above[k + 1]), threshold))
           {
-            if (TCompare::Compare(p - stride, p) < threshold)
+            uint32_t const a = root(id);
+            uint32_t const c = root(firstAbove + uint32_t(k / 2));
+            if (a != c)
             {
-              uint32_t const a = root(id);
-              uint32_t const b = root(firstAbove + uint32_t(k / 2));
-              if (a != b)
-              {
-                // The older class stays the root, so parents never point
-                // forward.
-                parent[std::max(a, b)] = std::min(a, b);
-              }
-              break;
+              parent[std::max(a, c)] = std::min(a, c);
             }
           }
         }
       }
-      std::swap(above, current);
-      firstAbove = firstHere;
     }
-    rowStarts[size_t(height)] = uint32_t(parent.size());
 
     // Parents point backwards: one forward pass turns each run's entry into
     // its class's label, numbered at the class's first run.
-    constexpr uint32_t Dropped = 0xFFFFFFFFu;
     uint32_t next = 1;
     bool tooMany = false;
     for (size_t i = 0; i < parent.size(); ++i)
@@ -422,46 +390,58 @@ private:
         parent[i] = parent[p];
       }
     }
+
+    // Labels written band by band; the sums of kept runs are added up
+    // afterwards, those of runs found again in each band's own table.
     std::vector<Sums> sums(next);
-    auto add = [&](int y, int x, int end, uint32_t f, uint64_t intensity, uint64_t weightedX)
+    ParallelFor(bands,
+                [&](size_t b)
+                {
+                  Band &band = m_Bands[b];
+                  if (!band.Keep)
+                  {
+                    band.FoundSums.assign(next, Sums());
+                  }
+                  LabelBand(band, width, parent.data() + band.Offset,
+                            band.Keep ? nullptr : band.FoundSums.data());
+                });
+    for (size_t b = 0; b < bands; ++b)
     {
-      unsigned short *labels = l + int64_t(y) * width;
-      if (f == Dropped)
+      Band &band = m_Bands[b];
+      if (band.Keep)
       {
-        FillLabels(labels + x, end - x, 0);
-        return;
-      }
-      FillLabels(labels + x, end - x, (unsigned short)f);
-      Sums &s = sums[f];
-      s.Count += uint64_t(end - x);
-      s.Intensity += intensity;
-      s.X += weightedX;
-      s.Y += uint64_t(y) * intensity;
-    };
-    if (keep)
-    {
-      for (int y = 0; y < height; ++y)
-      {
-        for (uint32_t id = rowStarts[size_t(y)]; id < rowStarts[size_t(y) + 1]; ++id)
+        uint32_t const *labelOf = parent.data() + band.Offset;
+        for (int y = band.First; y < band.End; ++y)
         {
-          Run const &r = runs[id];
-          add(y, r.Start, r.End, parent[id], r.Intensity, r.WeightedX);
+          for (uint32_t id = band.RowStarts[size_t(y - band.First)];
+               id < band.RowStarts[size_t(y - band.First) + 1]; ++id)
+          {
+            uint32_t const f = labelOf[id];
+            if (f != Dropped)
+            {
+              Run const &r = band.Runs[id];
+              Sums &s = sums[f];
+              s.Count += uint64_t(r.End - r.Start);
+              s.Intensity += r.Intensity;
+              s.X += r.WeightedX;
+              s.Y += uint64_t(y) * r.Intensity;
+            }
+          }
         }
       }
-    }
-    else
-    {
-      uint32_t id = 0;
-      for (int y = 0; y < height; ++y)
+      else
       {
-        int64_t const row = int64_t(y) * width;
-        SampleType const *pixels = in + row * Components;
-        uint64_t intensity = 0;
-        uint64_t weightedX = 0;
-        for (int x = 0, end = 0; nextRun(pixels, l + row, x, end, intensity, weightedX); x = end)
+        for (size_t f = 1; f < next; ++f)
         {
-          add(y, x, end, parent[id++], intensity, weightedX);
+          Sums const &t = band.FoundSums[f];
+          Sums &s = sums[f];
+          s.Count += t.Count;
+          s.Intensity += t.Intensity;
+          s.X += t.X;
+          s.Y += t.Y;
         }
+        band.FoundSums.clear();
+        band.FoundSums.shrink_to_fit();
       }
     }
     for (size_t f = 1; f < sums.size(); ++f)
@@ -469,6 +449,246 @@ private:
       AppendRegion((unsigned short)f, sums[f]);
     }
     return tooMany ? KVX_TOO_MANY_REGIONS : 0;
+  }
+
+  static constexpr uint32_t Dropped = 0xFFFFFFFFu;
+
+  // One run of free pixels of a row, summed.
+  struct Run
+  {
+    int Start;
+    int End;
+    uint64_t Intensity;
+    uint64_t WeightedX;
+  };
+
+  // One band of rows of the raster passes, with its working memory.
+  struct Band
+  {
+    int First = 0; // rows [First, End)
+    int End = 0;
+    uint32_t Offset = 0; // number of the band's first run
+    bool Keep = true;
+    std::vector<uint32_t> Parent; // per run, within the band
+    std::vector<Run> Runs;        // when kept
+    std::vector<uint32_t> RowStarts;
+    std::vector<int> FirstRow; // start and end of the first row's runs
+    std::vector<int> LastRow;  // and of the last row's
+    std::vector<int> Here;
+    std::vector<Sums> FoundSums; // of the runs found again, by label
+  };
+
+  static uint32_t RunsOf(Band const &band) { return band.RowStarts.back(); }
+
+  // Rows per band: bands of at least 2^17 pixels, at most 16 bands and two
+  // a thread, one band on one thread.
+  int BandRows(int width, int height) const
+  {
+    if (m_BandRows > 0)
+    {
+      return m_BandRows;
+    }
+    int64_t const n = int64_t(width) * height;
+    unsigned const workers = ParallelWorkers();
+    int64_t const bands =
+        std::min<int64_t>(std::clamp<int64_t>(n >> 17, 1, 16), workers > 1 ? 2 * workers : 1);
+    return int((height + bands - 1) / bands);
+  }
+
+  // Whether one pixel of [from, to) of a row joins the pixel above it.
+  static bool Joined(SampleType const *row, int64_t stride, int from, int to, int threshold)
+  {
+    SampleType const *p = row + int64_t(from) * Components;
+    for (int t = from; t < to; ++t, p += Components)
+    {
+      if (TCompare::Compare(p - stride, p) < threshold)
+      {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The run starting at or after x in one row: [x, end), its intensity
+  // and its x-weighted intensity; false when the row has no free pixel
+  // left.
+  bool NextRun(SampleType const *pixels, unsigned short const *free, int width, int &x, int &end,
+               uint64_t &intensity, uint64_t &weightedX) const
+  {
+    bool const all = m_Initialize; // every pixel is free
+    int const threshold = m_Threshold;
+    int at = all ? x : FirstFree(free, x, width);
+    x = at;
+    if (at >= width)
+    {
+      return false;
+    }
+    // Everything the loop changes lives in locals, written back once:
+    // stores through the references would be repeated for every pixel.
+    // The pixel before is kept in a local copy too.
+    SampleType const *p = pixels + int64_t(at) * Components;
+    SampleType before[Components];
+    std::copy(p, p + Components, before);
+    uint64_t sum = IntensityOf(before);
+    uint64_t weighted = uint64_t(at) * sum;
+    // The run cannot pass the next pixel that is not free.
+    int const stop = all ? width : FirstTaken(free, at + 1, width);
+    int e = at + 1;
+    while (e < stop)
+    {
+      p += Components;
+      SampleType here[Components];
+      std::copy(p, p + Components, here);
+      if (TCompare::Compare(before, here) >= threshold)
+      {
+        break;
+      }
+      uint64_t const i = IntensityOf(here);
+      sum += i;
+      weighted += uint64_t(e) * i;
+      ++e;
+      std::copy(here, here + Components, before);
+    }
+    end = e;
+    intensity = sum;
+    weightedX = weighted;
+    return true;
+  }
+
+  // Pass 1 over one band: its runs, united within the band.
+  void ScanBand(Band &band, int width) const
+  {
+    SampleType const *in = this->m_Input->GetDataPointer();
+    unsigned short const *l = this->m_Output->GetDataPointer();
+    int const threshold = m_Threshold;
+    int64_t const stride = int64_t(width) * Components;
+    std::vector<uint32_t> &parent = band.Parent;
+    parent.clear();
+    auto root = [&parent](uint32_t a)
+    {
+      while (parent[a] != a)
+      {
+        parent[a] = parent[parent[a]];
+        a = parent[a];
+      }
+      return a;
+    };
+    std::vector<Run> &runs = band.Runs;
+    runs.clear();
+    size_t const keptRuns = size_t(int64_t(width) * (band.End - band.First) / 32);
+    band.Keep = true;
+    std::vector<uint32_t> &rowStarts = band.RowStarts; // first run of each row
+    rowStarts.assign(size_t(band.End - band.First) + 1, 0);
+    // The runs of the row above and of this row, as start and end.
+    std::vector<int> &above = band.LastRow;
+    std::vector<int> &current = band.Here;
+    above.clear();
+    uint32_t firstAbove = 0;
+    for (int y = band.First; y < band.End; ++y)
+    {
+      int64_t const row = int64_t(y) * width;
+      SampleType const *pixels = in + row * Components;
+      unsigned short const *free = l + row;
+      current.clear();
+      uint32_t const firstHere = uint32_t(parent.size());
+      rowStarts[size_t(y - band.First)] = firstHere;
+      size_t j = 0; // the first run above that may touch this one
+      uint64_t intensity = 0;
+      uint64_t weightedX = 0;
+      for (int x = 0, end = 0; NextRun(pixels, free, width, x, end, intensity, weightedX); x = end)
+      {
+        uint32_t const id = uint32_t(parent.size());
+        parent.push_back(id);
+        current.push_back(x);
+        current.push_back(end);
+        if (band.Keep && runs.size() < keptRuns)
+        {
+          runs.push_back(Run{x, end, intensity, weightedX});
+        }
+        else if (band.Keep)
+        {
+          band.Keep = false;
+          runs.clear();
+          runs.shrink_to_fit();
+        }
+        while (j < above.size() && above[j + 1] <= x)
+        {
+          j += 2;
+        }
+        // One joined pixel pair unites two runs; the rest of their overlap
+        // need not be looked at.
+        for (size_t k = j; k < above.size() && above[k] < end; k += 2)
+        {
+          if (Joined(pixels, stride, std::max(x, above[k]), std::min(end, above[k + 1]), threshold))
+          {
+            uint32_t const a = root(id);
+            uint32_t const b = root(firstAbove + uint32_t(k / 2));
+            if (a != b)
+            {
+              // The older class stays the root, so parents never point
+              // forward.
+              parent[std::max(a, b)] = std::min(a, b);
+            }
+          }
+        }
+      }
+      if (y == band.First)
+      {
+        band.FirstRow = current;
+      }
+      std::swap(above, current);
+      firstAbove = firstHere;
+    }
+    rowStarts[size_t(band.End - band.First)] = uint32_t(parent.size());
+  }
+
+  // Pass 2 over one band: the labels of its runs (labelOf, by the band's
+  // run number) written out, and with `sums` the runs found again summed.
+  void LabelBand(Band const &band, int width, uint32_t const *labelOf, Sums *sums) const
+  {
+    SampleType const *in = this->m_Input->GetDataPointer();
+    unsigned short *l = this->m_Output->GetDataPointer();
+    if (band.Keep)
+    {
+      for (int y = band.First; y < band.End; ++y)
+      {
+        unsigned short *labels = l + int64_t(y) * width;
+        for (uint32_t id = band.RowStarts[size_t(y - band.First)];
+             id < band.RowStarts[size_t(y - band.First) + 1]; ++id)
+        {
+          Run const &r = band.Runs[id];
+          uint32_t const f = labelOf[id];
+          FillLabels(labels + r.Start, r.End - r.Start,
+                     f == Dropped ? (unsigned short)0 : (unsigned short)f);
+        }
+      }
+      return;
+    }
+    uint32_t id = 0;
+    for (int y = band.First; y < band.End; ++y)
+    {
+      int64_t const row = int64_t(y) * width;
+      SampleType const *pixels = in + row * Components;
+      unsigned short *labels = l + row;
+      uint64_t intensity = 0;
+      uint64_t weightedX = 0;
+      for (int x = 0, end = 0; NextRun(pixels, labels, width, x, end, intensity, weightedX);
+           x = end)
+      {
+        uint32_t const f = labelOf[id++];
+        if (f == Dropped)
+        {
+          FillLabels(labels + x, end - x, 0);
+          continue;
+        }
+        FillLabels(labels + x, end - x, (unsigned short)f);
+        Sums &s = sums[f];
+        s.Count += uint64_t(end - x);
+        s.Intensity += intensity;
+        s.X += weightedX;
+        s.Y += uint64_t(y) * intensity;
+      }
+    }
   }
 
   // The first free (0) label at or after x, or width.
@@ -596,22 +816,11 @@ private:
   bool m_Initialize = true;
   int m_Threshold = -1;
   Stack<ConnectedRegion> *m_Regions = nullptr;
-  // One run of free pixels of a row, summed.
-  struct Run
-  {
-    int Start;
-    int End;
-    uint64_t Intensity;
-    uint64_t WeightedX;
-  };
-
   // Working memory of the raster passes, kept between updates: one entry
-  // per run of free pixels, the kept runs, and the runs of two rows.
+  // per run of free pixels, and each band's own.
   std::vector<uint32_t> m_Parent;
-  std::vector<Run> m_Runs;
-  std::vector<uint32_t> m_RowStarts;
-  std::vector<int> m_RunsAbove;
-  std::vector<int> m_RunsHere;
+  std::vector<Band> m_Bands;
+  int m_BandRows = 0;
 
   kvxNoCopyMacro(ImageConnectivity);
 };

@@ -6,12 +6,14 @@
 #include "kvxErrorHelper.h"
 #include "kvxHistogramPeakDetector.h"
 #include "kvxLargePages.h"
+#include "kvxParallelFor.h"
 #include "kvxSmartPointer.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -36,6 +38,24 @@ int HighestValue(uint32_t const *counts, int size)
     }
   }
   return 0;
+}
+
+// work(from, to) over consecutive pieces of [0, n) on several threads; the
+// pieces start at multiples of 16 pixels and write nothing in common.
+template <class Work> void OverPieces(int64_t n, Work const &work)
+{
+  int64_t const pieces = std::clamp<int64_t>(n >> 18, 1, 16);
+  ParallelFor(size_t(pieces),
+              [&](size_t k)
+              {
+                int64_t const from = std::min(n, (n * int64_t(k) / pieces) & ~int64_t(15));
+                int64_t const to =
+                    k + 1 == size_t(pieces) ? n : (n * int64_t(k + 1) / pieces) & ~int64_t(15);
+                if (to > from)
+                {
+                  work(from, to);
+                }
+              });
 }
 
 // trunc(value) as an unsigned 32-bit threshold, with the out-of-range ends
@@ -105,7 +125,7 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
   // Pass 1: counts of every sum and channel value; the maxima and the four
   // binned histograms all come from them. The sums go into the label image.
   m_Counts.Clear();
-  m_Counts.Add(pixels, n, l);
+  m_Counts.AddRanges(pixels, {{0, n}}, l);
   m_Counts.Totals(m_SumCounts.data(), m_ChannelCounts.data());
   int maxima[3];
   for (int c = 0; c < 3; ++c)
@@ -182,35 +202,36 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
   // dark pixels excluded.
   bool const byColor =
       m_DoLowThresholdByColor && (colorThresh[0] > 0 || colorThresh[1] > 0 || colorThresh[2] > 0);
-  {
-    unsigned char const *__restrict p = pixels;
-    if (byColor)
-    {
-      for (int64_t i = 0; i < n; ++i, p += 3)
-      {
-        bool const dark = int(p[0]) + int(p[1]) + int(p[2]) < lowThresh;
-        bool const darker = p[0] < colorThresh[0] && p[1] < colorThresh[1] && p[2] < colorThresh[2];
-        l[i] = (dark || darker) ? Excluded : 0;
-      }
-    }
-    else
-    {
-      // The sums are in the label image already.
-      int64_t i = 0;
+  OverPieces(n,
+             [&](int64_t from, int64_t to)
+             {
+               unsigned char const *__restrict p = pixels + 3 * from;
+               if (byColor)
+               {
+                 for (int64_t i = from; i < to; ++i, p += 3)
+                 {
+                   bool const dark = int(p[0]) + int(p[1]) + int(p[2]) < lowThresh;
+                   bool const darker =
+                       p[0] < colorThresh[0] && p[1] < colorThresh[1] && p[2] < colorThresh[2];
+                   l[i] = (dark || darker) ? Excluded : 0;
+                 }
+                 return;
+               }
+               // The sums are in the label image already.
+               int64_t i = from;
 #if defined(__SSE2__)
-      __m128i const limit = _mm_set1_epi16(short(std::clamp(lowThresh, 0, 32767)));
-      for (; i + 8 <= n; i += 8)
-      {
-        __m128i const sums = _mm_loadu_si128(reinterpret_cast<__m128i const *>(l + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(l + i), _mm_cmplt_epi16(sums, limit));
-      }
+               __m128i const limit = _mm_set1_epi16(short(std::clamp(lowThresh, 0, 32767)));
+               for (; i + 8 <= to; i += 8)
+               {
+                 __m128i const sums = _mm_loadu_si128(reinterpret_cast<__m128i const *>(l + i));
+                 _mm_storeu_si128(reinterpret_cast<__m128i *>(l + i), _mm_cmplt_epi16(sums, limit));
+               }
 #endif
-      for (; i < n; ++i)
-      {
-        l[i] = int(l[i]) < lowThresh ? Excluded : 0;
-      }
-    }
-  }
+               for (; i < to; ++i)
+               {
+                 l[i] = int(l[i]) < lowThresh ? Excluded : 0;
+               }
+             });
   float const limitRoot = m_ConnectivityFactor * float(halfWidth);
   float const colourLimit = limitRoot * limitRoot;
   m_Labelling->SetThreshold(colourLimit >= float(INT_MAX) ? INT_MAX : int(colourLimit));
@@ -269,24 +290,28 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
   ConnectedRegion const &region = (*regions)[chosen];
   unsigned char *__restrict out = mask->GetDataPointer();
   unsigned short const label = region.Label;
-  int64_t i = 0;
+  OverPieces(n,
+             [&](int64_t from, int64_t to)
+             {
+               int64_t i = from;
 #if defined(__SSE2__)
-  __m128i const wanted = _mm_set1_epi16(short(label));
-  __m128i const value = _mm_set1_epi8(char(RegionValue));
-  for (; i + 16 <= n; i += 16)
-  {
-    __m128i const a =
-        _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<__m128i const *>(l + i)), wanted);
-    __m128i const b =
-        _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<__m128i const *>(l + i + 8)), wanted);
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i),
-                     _mm_and_si128(_mm_packs_epi16(a, b), value));
-  }
+               __m128i const wanted = _mm_set1_epi16(short(label));
+               __m128i const value = _mm_set1_epi8(char(RegionValue));
+               for (; i + 16 <= to; i += 16)
+               {
+                 __m128i const a = _mm_cmpeq_epi16(
+                     _mm_loadu_si128(reinterpret_cast<__m128i const *>(l + i)), wanted);
+                 __m128i const b = _mm_cmpeq_epi16(
+                     _mm_loadu_si128(reinterpret_cast<__m128i const *>(l + i + 8)), wanted);
+                 _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i),
+                                  _mm_and_si128(_mm_packs_epi16(a, b), value));
+               }
 #endif
-  for (; i < n; ++i)
-  {
-    out[i] = l[i] == label ? RegionValue : 0;
-  }
+               for (; i < to; ++i)
+               {
+                 out[i] = l[i] == label ? RegionValue : 0;
+               }
+             });
   m_AverageIntensity = region.AverageIntensity;
   return 0;
 }
@@ -322,10 +347,14 @@ int DetermineBrightRegion<TInput>::KeepEveryRegion(Stack<ConnectedRegion> *regio
     m_NotFound = 1;
     return KVX_COULD_NOT_FIND_BRIGHT_REGION;
   }
-  for (int64_t i = 0; i < n; ++i)
-  {
-    out[i] = keep[labels[i]];
-  }
+  OverPieces(n,
+             [&](int64_t from, int64_t to)
+             {
+               for (int64_t i = from; i < to; ++i)
+               {
+                 out[i] = keep[labels[i]];
+               }
+             });
   m_AverageIntensity = unsigned(weighted / double(kept));
   return 0;
 }
@@ -371,9 +400,10 @@ int DetermineBrightRegion<TInput>::FindHistogramThresholds(
   detail::ColorValueCounts counter;
   counter.Clear();
   unsigned char const *pixels = picture->GetDataPointer();
+  std::vector<std::pair<int64_t, int64_t>> inside;
   if (!mask)
   {
-    counter.Add(pixels, int64_t(n), nullptr);
+    inside.push_back({0, int64_t(n)});
   }
   else
   {
@@ -385,11 +415,12 @@ int DetermineBrightRegion<TInput>::FindHistogramThresholds(
       uint64_t const end = std::min<uint64_t>(at + lengths[r], n);
       if (values[r])
       {
-        counter.Add(pixels + 3 * at, int64_t(end - at), nullptr);
+        inside.push_back({int64_t(at), int64_t(end)});
       }
       at = end;
     }
   }
+  counter.AddRanges(pixels, inside, nullptr);
   std::array<uint32_t, detail::ColorValueCounts::SumValues> sums;
   std::array<uint32_t, 3 * 256> channels;
   counter.Totals(sums.data(), channels.data());

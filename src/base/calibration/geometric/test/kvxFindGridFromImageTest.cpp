@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 using kvx::FindGridFromImage;
@@ -117,6 +119,90 @@ TEST(FindGridFromImage, FillsTheOutputAsTheOrientationTableSays)
     EXPECT_EQ(f->GetBrightImage(), nullptr);
   }
   EXPECT_FALSE(kvx::testing::ReadFile(temp.File("imagechecker6_p01_c00.tif")).empty());
+}
+
+// Pictures written in the background are the bytes the finder writes at
+// once; given under one name one after another, the last one stays, and
+// the finder's end waits for them.
+TEST(FindGridFromImage, PicturesInTheBackgroundAreThoseWrittenAtOnce)
+{
+  SpotScene scene;
+  auto picture = scene.Draw();
+  // The same spots with one dim pixel more in a corner: another picture.
+  auto marked = scene.Draw();
+  marked->GetDataPointer()[0] = 7;
+  auto bright = scene.Bright();
+  kvx::testing::ScopedTempDirectory temp;
+  int const n = 4;
+  auto find = [&](FindGridFromImage *f, kvx::Data2D<unsigned char, 3> *p, int projector)
+  {
+    f->SetBrightImage(bright.Get());
+    f->SetDetectAllSpots(n, n, 0, false);
+    auto out = Unset(n * n);
+    EXPECT_EQ(f->FindGrid(p, 16, 16, 16, out.data(), projector, 0), 0);
+    f->CleanUp();
+    return out;
+  };
+  auto read = [&](int projector)
+  {
+    char name[64];
+    std::snprintf(name, sizeof(name), "imagechecker6_p%02d_c00.tif", projector);
+    return kvx::testing::ReadFile(temp.File(name));
+  };
+  std::vector<Vector2> atOnce;
+  {
+    auto f = MakeFinder(scene, bright.Get());
+    EXPECT_FALSE(f->GetDiagnosticPicturesInBackground());
+    atOnce = find(f.Get(), picture.Get(), 1);
+    find(f.Get(), marked.Get(), 2);
+  }
+  std::string const plain = read(1);
+  std::string const other = read(2);
+  ASSERT_FALSE(plain.empty());
+  ASSERT_FALSE(other.empty());
+  ASSERT_TRUE(plain != other);
+  {
+    auto f = MakeFinder(scene, bright.Get());
+    f->SetDiagnosticPicturesInBackground(true);
+    EXPECT_TRUE(f->GetDiagnosticPicturesInBackground());
+    auto const later = find(f.Get(), picture.Get(), 3);
+    for (size_t i = 0; i < atOnce.size(); ++i)
+    {
+      EXPECT_EQ(later[i].Getx(), atOnce[i].Getx()) << i;
+      EXPECT_EQ(later[i].Gety(), atOnce[i].Gety()) << i;
+    }
+  }
+  // The finder is gone: its picture is on disk.
+  EXPECT_TRUE(read(3) == plain);
+
+  auto f = MakeFinder(scene, bright.Get());
+  f->SetDiagnosticPicturesInBackground(true);
+  for (int round = 0; round < 7; ++round)
+  {
+    find(f.Get(), round % 2 == 0 ? marked.Get() : picture.Get(), 4);
+  }
+  find(f.Get(), marked.Get(), 4);
+  FindGridFromImage::WaitForDiagnosticPictures();
+  EXPECT_TRUE(read(4) == other);
+  // A picture written at once comes after those of the background.
+  find(f.Get(), picture.Get(), 4);
+  f->SetDiagnosticPicturesInBackground(false);
+  find(f.Get(), marked.Get(), 4);
+  EXPECT_TRUE(read(4) == other);
+
+  // Held pictures wait until let go or waited for.
+  f->SetDiagnosticPicturesInBackground(true);
+  FindGridFromImage::HoldDiagnosticPictures(true);
+  find(f.Get(), picture.Get(), 5);
+  EXPECT_TRUE(read(5).empty());
+  FindGridFromImage::HoldDiagnosticPictures(false);
+  FindGridFromImage::WaitForDiagnosticPictures();
+  EXPECT_TRUE(read(5) == plain);
+  FindGridFromImage::HoldDiagnosticPictures(true);
+  find(f.Get(), marked.Get(), 6);
+  FindGridFromImage::WaitForDiagnosticPictures();
+  FindGridFromImage::HoldDiagnosticPictures(false);
+  EXPECT_TRUE(read(6) == other);
 }
 
 TEST(FindGridFromImage, OddOrientationsSwapTheGridSize)

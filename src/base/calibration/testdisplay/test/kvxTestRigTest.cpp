@@ -4,6 +4,7 @@
 #include "kvxTestRig.h"
 #include "kvxCameraGroup.h"
 #include "kvxDataArrayOfObjects.h"
+#include "kvxFindGridFromImage.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxRectilinearGrid.h"
 #include "kvxScreenCaptureCamera.h"
@@ -45,6 +46,8 @@ TEST(TestRig, OneProjectorIsMeasuredAsTheRigDistortsIt)
   ASSERT_EQ(ProjectorCalibrationBase::SolidColorCaptureProjection(p.Get()), 0) << log.Text();
   ASSERT_EQ(ProjectorCalibrationBase::GridOfSpotsProjection(p.Get()), 0);
   ASSERT_EQ(ProjectorCalibrationBase::GridOfSpotsCaptureProjection(p.Get()), 0) << log.Text();
+  // The capture's grid picture is written in the background.
+  kvx::FindGridFromImage::WaitForDiagnosticPictures();
   EXPECT_FALSE(kvx::testing::ReadFile(temp.File("imagechecker6_p01_c00.tif")).empty());
 
   kvx::CameraCollectedInfo const &info = p->GetCameraDeterminedInfo()->GetDataPointer()[0];
@@ -89,5 +92,7 @@ TEST(TestRig, ACameraFailingEveryAttemptGivesItsCodeAndTheOthersKeepTheirSpots)
     EXPECT_NE(seen.GetGridMeasurements()->GetDataPointer()[k].Getx(), -5.0f) << k;
     EXPECT_FLOAT_EQ(seen.GetMeasurementConfidences()->GetDataPointer()[k], 400.0f);
   }
+  // The capture's grid picture is written in the background.
+  kvx::FindGridFromImage::WaitForDiagnosticPictures();
   EXPECT_FALSE(kvx::testing::ReadFile(temp.File("imagechecker6_p02_c00.tif")).empty());
 }

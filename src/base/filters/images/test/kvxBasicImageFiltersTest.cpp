@@ -10,6 +10,7 @@
 
 #include <random>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace
@@ -170,6 +171,53 @@ TEST(ColorValueCounts, EqualCountingEveryPixel)
   }
 }
 
+// Ranges of a picture are counted in bands on several threads: the counts
+// and sums of counting each range on its own, whatever the cuts.
+TEST(ColorValueCounts, RangesInBandsEqualCountingEachRange)
+{
+  std::mt19937 random(9);
+  int64_t const n = 9 * kvx::detail::ColorValueCounts::BandPixels + 5;
+  std::vector<unsigned char> pixels(size_t(3 * n));
+  for (size_t i = 0; i < pixels.size(); ++i)
+  {
+    pixels[i] = (i / 3000) % 3 == 0 ? (unsigned char)(random() % 256) : (unsigned char)(i / 3000);
+  }
+  using Ranges = std::vector<std::pair<int64_t, int64_t>>;
+  Ranges scattered;
+  for (int64_t at = 0; at < n;)
+  {
+    int64_t const length = int64_t(random() % 300000);
+    scattered.push_back({at, std::min(n, at + length)});
+    at += length + int64_t(random() % 3) * 1000;
+  }
+  scattered.push_back({n, n});
+  for (Ranges const &ranges :
+       {Ranges{{0, n}}, Ranges{{0, 0}, {3, 3}, {7, n - 1}}, scattered, Ranges{{10, 20}}})
+  {
+    kvx::detail::ColorValueCounts one, banded;
+    one.Clear();
+    banded.Clear();
+    std::vector<unsigned short> sumsOne(size_t(n), 0), sumsBanded(size_t(n), 0);
+    // Counts already in the tables stay.
+    one.Add(pixels.data(), 11, nullptr);
+    banded.Add(pixels.data(), 11, nullptr);
+    for (auto const &r : ranges)
+    {
+      one.Add(pixels.data() + 3 * r.first, r.second - r.first, sumsOne.data() + r.first);
+    }
+    banded.AddRanges(pixels.data(), ranges, sumsBanded.data(), ranges.size() % 5 + 2);
+    std::vector<uint32_t> a(766), b(766), ca(768), cb(768);
+    one.Totals(a.data(), ca.data());
+    banded.Totals(b.data(), cb.data());
+    EXPECT_EQ(a, b) << ranges.size();
+    EXPECT_EQ(ca, cb) << ranges.size();
+    EXPECT_EQ(sumsOne, sumsBanded) << ranges.size();
+    banded.Clear();
+    banded.Totals(b.data(), cb.data());
+    EXPECT_EQ(std::count(b.begin(), b.end(), 0u) + std::count(cb.begin(), cb.end(), 0u), 766 + 768);
+  }
+}
+
 TEST(FillInHolesInPlace, RowsThenColumns)
 {
   EXPECT_EQ(Fill({5, 0, 0, 7, 0, 0, 0}, 7, 1, 2), (std::vector<int>{5, 7, 7, 7, 0, 0, 0}));
@@ -181,6 +229,71 @@ TEST(FillInHolesInPlace, RowsThenColumns)
                   4, 0},
                  2, 3, 1),
             (std::vector<int>{3, 0, 4, 0, 4, 0}));
+}
+
+// A mask large enough for many bands and strips (whose borders cut gaps)
+// closes exactly as one pass over rows and then columns closes it.
+TEST(FillInHolesInPlace, LargeMasksInPiecesEqualOnePass)
+{
+  std::mt19937 random(3);
+  int const w = 1501, h = 1203;
+  for (int kind = 0; kind < 2; ++kind)
+  {
+    std::vector<int> v(size_t(w) * h);
+    for (size_t i = 0; i < v.size(); ++i)
+    {
+      int const x = int(i % size_t(w)), y = int(i / size_t(w));
+      if (kind == 0)
+      {
+        v[i] = random() % 4 == 0 ? int(1 + random() % 200) : 0;
+        continue;
+      }
+      // A lit region (long set runs a row) with holes of one to five pixels,
+      // some rows and columns cut through, on a dark field.
+      bool const inside = x > 100 + y / 7 && x < 1400 - y / 11 && y > 50 && y < 1150;
+      bool const hole = random() % 997 == 0 || (y % 211 == 0 && x % 300 < 2 + y % 5) ||
+                        (x % 233 == 0 && y % 150 < 1 + x % 6);
+      v[i] = inside && !hole ? 200 : (!inside && random() % 5000 == 0 ? 90 : 0);
+    }
+    std::vector<int> want = v;
+    int const longest = 3;
+    for (int y = 0; y < h; ++y)
+    {
+      for (int x = 0, last = -1; x < w; ++x)
+      {
+        int &p = want[size_t(y * w + x)];
+        if (p == 0)
+        {
+          continue;
+        }
+        if (last >= 0 && x - last - 1 > 0 && x - last - 1 <= longest)
+        {
+          std::fill(&want[size_t(y * w + last + 1)], &p, p);
+        }
+        last = x;
+      }
+    }
+    for (int x = 0; x < w; ++x)
+    {
+      for (int y = 0, last = -1; y < h; ++y)
+      {
+        int const p = want[size_t(y * w + x)];
+        if (p == 0)
+        {
+          continue;
+        }
+        if (last >= 0 && y - last - 1 > 0 && y - last - 1 <= longest)
+        {
+          for (int k = last + 1; k < y; ++k)
+          {
+            want[size_t(k * w + x)] = p;
+          }
+        }
+        last = y;
+      }
+    }
+    EXPECT_EQ(Fill(v, w, h, longest), want) << kind;
+  }
 }
 
 TEST(Histogram, ValuesCountInTheirBinsAndPrintTheBinSize)

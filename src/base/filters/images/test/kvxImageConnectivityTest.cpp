@@ -319,6 +319,91 @@ TEST(ImageConnectivity, PreMarkedPicturesOfLongAndShortRunsEqualTheDepthFirstSca
   }
 }
 
+// The raster passes go over bands of rows: whatever the bands, the labels
+// and regions are those of the depth-first scan, for runs kept and found
+// again, regions crossing many bands, empty rows and running out of labels.
+TEST(ImageConnectivity, BandsOfAnyHeightGiveTheLabelsOfTheDepthFirstScan)
+{
+  std::mt19937 random(11);
+  int const w = 90, h = 61;
+  for (int trial = 0; trial < 4; ++trial)
+  {
+    std::vector<int> v(size_t(w) * h * 3);
+    std::vector<int> marks(size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+    {
+      for (int x = 0; x < w; ++x)
+      {
+        size_t const i = size_t(y * w + x);
+        bool const noisy = trial % 2 == 1;
+        int const level = noisy ? int(random() % 3) * 50 : ((x / 45 + y / 9) % 2) * 90;
+        for (int c = 0; c < 3; ++c)
+        {
+          v[3 * i + size_t(c)] = level + (c == trial % 3 ? int(random() % 3) : 0);
+        }
+        // An empty row; then a tall excluded column and scattered
+        // exclusions. Trial 0 has runs few enough to be kept.
+        bool const column = trial >= 1 && trial <= 2 && x >= 40 && x < 44 && y > 3;
+        bool const scattered = trial % 2 == 1 && random() % 9 == 0;
+        marks[i] = (y == 17 || column || scattered) ? 65535 : 0;
+      }
+    }
+    int const threshold = trial < 2 ? 30 : 8000;
+    auto image = MakeImage<Color>(w, h, v);
+    std::vector<kvx::ConnectedRegion> expected;
+    auto want = ReferenceLabels<3, kvx::PixelCompare<unsigned char, 3>>(
+        image->GetDataPointer(), w, h, threshold, expected, marks);
+    auto c = kvx::MakeNew<ColorConnectivity>();
+    c->SetInput(image.Get());
+    ASSERT_EQ(c->SetOutputImageSizeToInputImageSize(), 0);
+    for (int rows : {1, 2, 3, 7, 16, 60, 61, 500, 0})
+    {
+      std::copy(marks.begin(), marks.end(), c->GetOutput()->GetDataPointer());
+      c->SetThreshold(threshold);
+      c->SetInitialize(false);
+      c->SetBandRows(rows);
+      ASSERT_EQ(c->Update(), 0);
+      ASSERT_EQ(LabelsOf(c->GetOutput()), want) << trial << " rows " << rows;
+      ASSERT_EQ(c->GetRegions()->GetNumElements(), int(expected.size())) << trial;
+      for (size_t i = 0; i < expected.size(); ++i)
+      {
+        auto const &got = (*c->GetRegions())[int(i)];
+        ASSERT_EQ(got.Label, expected[i].Label) << trial << " rows " << rows;
+        ASSERT_EQ(got.NumPixels, expected[i].NumPixels) << trial << " rows " << rows;
+        ASSERT_EQ(got.AverageIntensity, expected[i].AverageIntensity) << trial;
+        ASSERT_EQ(got.Center[0], expected[i].Center[0]) << trial << " rows " << rows;
+        ASSERT_EQ(got.Center[1], expected[i].Center[1]) << trial << " rows " << rows;
+      }
+    }
+  }
+  // Every pixel its own region: more regions than labels, in any bands.
+  int const big = 300;
+  std::vector<int> v(size_t(big) * big);
+  for (size_t i = 0; i < v.size(); ++i)
+  {
+    v[i] = int(i % 2) * 100 + int((i / big) % 2) * 50;
+  }
+  auto image = MakeImage<Mono>(big, big, v);
+  std::vector<int> single;
+  for (int rows : {0, 1, 13, 300})
+  {
+    auto c = kvx::MakeNew<MonoConnectivity>();
+    c->SetInput(image.Get());
+    ASSERT_EQ(c->SetOutputImageSizeToInputImageSize(), 0);
+    c->SetThreshold(1);
+    c->SetBandRows(rows);
+    EXPECT_EQ(c->Update(), kvx::KVX_TOO_MANY_REGIONS);
+    EXPECT_EQ(c->GetRegions()->GetNumElements(), 65534);
+    if (single.empty())
+    {
+      single = LabelsOf(c->GetOutput());
+      EXPECT_EQ(single[65533], 65534);
+      EXPECT_EQ(single[65534], 0);
+    }
+    EXPECT_EQ(LabelsOf(c->GetOutput()), single) << rows;
+  }
+}
+
 TEST(ImageConnectivity, CentresOfASyntheticSpotPicture)
 {
   // Spots of known centres on a dark field; the filter finds each centre.
