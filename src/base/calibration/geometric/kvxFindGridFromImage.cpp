@@ -192,7 +192,8 @@ void DrawMarksInRows(Data2D<unsigned char, 3> &picture, std::vector<Mark> const 
 
 // The grid's diagnostic picture: a copy of the camera picture with the
 // grid's marks, both over bands of rows on several threads (each band's
-// marks drawn while its rows are in the cache). 0, or the allocation's code.
+// marks drawn while its rows are in the cache). A `copy` that has the
+// picture's size already keeps its block. 0, or the allocation's code.
 int CopyWithGrid(Data2D<unsigned char, 3> const &image, DetectGridRPTV const &d,
                  Stack<ConnectedRegion> const &regions, Data2D<unsigned char, 3> &copy)
 {
@@ -208,13 +209,17 @@ int CopyWithGrid(Data2D<unsigned char, 3> const &image, DetectGridRPTV const &d,
     }
     return err;
   }
-  copy.SetWidth(w);
-  copy.SetHeight(h);
-  if (int const err = copy.Allocate())
+  if (!copy.GetDataPointer() || copy.GetWidth() != w || copy.GetHeight() != h ||
+      copy.GetNumElements() != bytes)
   {
-    return err;
+    copy.SetWidth(w);
+    copy.SetHeight(h);
+    if (int const err = copy.Allocate())
+    {
+      return err;
+    }
+    detail::AdviseLargePages(copy.GetDataPointer(), bytes);
   }
-  detail::AdviseLargePages(copy.GetDataPointer(), bytes);
   std::vector<Mark> const marks = GridMarks(d, regions);
   size_t const bands = std::clamp<size_t>(bytes >> 21, 1, size_t(h));
   unsigned char *to = copy.GetDataPointer();
@@ -249,8 +254,10 @@ std::string GridPictureName(int projectorNum, int cameraNum)
 // in the order given, so that a name given twice ends with the later
 // picture, and stops when none is left. A few pictures wait at most; more
 // make the giver wait. The same thread gives up big images the caller is
-// done with (their unmapping costs milliseconds). The queue is drained
-// before the process ends.
+// done with (their unmapping costs milliseconds). The last picture written
+// is kept for the next one of its size: a fresh block costs the mapping
+// and clearing of tens of megabytes. The queue is drained before the
+// process ends.
 class PictureQueue
 {
 public:
@@ -268,6 +275,26 @@ public:
 
   // `last` holds the object's only reference, given up there.
   void Release(SmartPointer<Object> last) { Push(Job{{}, {}, std::move(last)}); }
+
+  // The kept picture if it is width x height, else a new empty one.
+  SmartPointer<Data2D<unsigned char, 3>> TakeSpare(int width, int height)
+  {
+    std::lock_guard<std::mutex> hold(m_Lock);
+    if (m_Spare && m_Spare->GetWidth() == width && m_Spare->GetHeight() == height)
+    {
+      return std::move(m_Spare);
+    }
+    return MakeNew<Data2D<unsigned char, 3>>();
+  }
+
+  // Keeps `last` (its only reference) for the next picture; returns the
+  // one kept before, to be given up.
+  SmartPointer<Data2D<unsigned char, 3>> KeepSpare(SmartPointer<Data2D<unsigned char, 3>> last)
+  {
+    std::lock_guard<std::mutex> hold(m_Lock);
+    std::swap(m_Spare, last);
+    return last;
+  }
 
   // While held, what is given waits (unless the queue is full), so that
   // the writing does not compete with the caller's next steps.
@@ -305,13 +332,16 @@ private:
     SmartPointer<Data2D<unsigned char, 3>> Picture;
     SmartPointer<Object> Last;
 
-    void Run()
+    void Run(PictureQueue &queue)
     {
       if (!Path.empty())
       {
         ImageWriter::Write(Path.c_str(), Picture.Get());
       }
-      Picture.Reset();
+      if (Picture)
+      {
+        queue.KeepSpare(std::move(Picture)).Reset();
+      }
       Last.Reset();
     }
   };
@@ -358,7 +388,7 @@ private:
       hold.unlock();
       for (Job &job : jobs)
       {
-        job.Run();
+        job.Run(*this);
       }
       hold.lock();
       m_Changed.notify_all();
@@ -374,7 +404,7 @@ private:
       m_Jobs.pop_front();
       m_Changed.notify_all();
       hold.unlock();
-      job.Run();
+      job.Run(*this);
       hold.lock();
     }
     m_Busy = false;
@@ -389,18 +419,24 @@ private:
   bool m_Held = false;
   int m_Draining = 0;
   std::thread m_Thread;
+  SmartPointer<Data2D<unsigned char, 3>> m_Spare;
 };
 
 // The grid's picture written here, after the pictures of the same names
 // given to the background; its pages are given up there.
 void WriteGridPicture(SmartPointer<Data2D<unsigned char, 3>> copy, int projectorNum, int cameraNum)
 {
-  PictureQueue::Get().Wait();
+  PictureQueue &queue = PictureQueue::Get();
+  queue.Wait();
   ImageWriter::Write(GridPictureName(projectorNum, cameraNum).c_str(), copy.Get());
-  // No reference stays here.
-  SmartPointer<Object> last(copy.Get());
-  copy.Reset();
-  PictureQueue::Get().Release(std::move(last));
+  auto earlier = queue.KeepSpare(std::move(copy));
+  if (earlier)
+  {
+    // Unmapped there; no reference stays here.
+    SmartPointer<Object> last(earlier.Get());
+    earlier.Reset();
+    queue.Release(std::move(last));
+  }
 }
 
 void DrawLine(Data2D<unsigned char, 3> *image, Vector2 const &a, Vector2 const &b,
@@ -602,8 +638,8 @@ int FindGridFromImage::FindGrid(Data2D<unsigned char, 3> *image, unsigned const 
   if (m_DiagnosticPicturesInBackground)
   {
     // Drawn now, while the detector holds the regions; written later.
-    auto copy = MakeNew<Data2D<unsigned char, 3>>();
-    if (CopyWithGrid(*image, *d, *selected, *copy) == 0)
+    auto copy = PictureQueue::Get().TakeSpare(image->GetWidth(), image->GetHeight());
+    if (copy && CopyWithGrid(*image, *d, *selected, *copy) == 0)
     {
       PictureQueue::Get().Add(GridPictureName(projectorNum, cameraNum), std::move(copy));
       m_QueuedDiagnosticPictures = true;
@@ -611,8 +647,8 @@ int FindGridFromImage::FindGrid(Data2D<unsigned char, 3> *image, unsigned const 
   }
   else
   {
-    auto copy = MakeNew<Data2D<unsigned char, 3>>();
-    if (CopyWithGrid(*image, *d, *selected, *copy) == 0)
+    auto copy = PictureQueue::Get().TakeSpare(image->GetWidth(), image->GetHeight());
+    if (copy && CopyWithGrid(*image, *d, *selected, *copy) == 0)
     {
       WriteGridPicture(std::move(copy), projectorNum, cameraNum);
     }
