@@ -394,9 +394,9 @@ int main(int argc, char **argv)
   double const cpu = Median(g_FindGrid.Cpu) / Median(g_WholePass.Cpu);
   if (wall > 0.0 && cpu > 0.0)
   {
-    std::printf("bench_grid_finding: %-46s %5.2f  (target <= 1.5: %s)\n",
+    std::printf("bench_grid_finding: %-46s %5.2f  (target <= 1.0: %s)\n",
                 "FindGrid over the whole spot pass, wall time", wall,
-                wall <= 1.5 ? "met" : "NOT met");
+                wall <= 1.0 ? "met" : "NOT met");
     std::printf("bench_grid_finding: %-46s %5.2f  (all threads' work)\n",
                 "FindGrid over the whole spot pass, CPU time", cpu);
   }

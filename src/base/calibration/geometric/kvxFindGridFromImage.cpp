@@ -26,6 +26,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace kvx
 {
@@ -91,6 +92,151 @@ int CopyToDrawOn(Data2D<unsigned char, 3> const &image, Data2D<unsigned char, 3>
   return 0;
 }
 
+// The grid's marks: the lines DetectGridRPTV::DepictOutput draws, from
+// each spot of the grid to its right and lower neighbours, at the rounded
+// centres. Empty when it would draw nothing.
+struct Mark
+{
+  int X0, Y0, X1, Y1;
+};
+
+std::vector<Mark> GridMarks(DetectGridRPTV const &d, Stack<ConnectedRegion> const &regions)
+{
+  std::vector<Mark> marks;
+  GridContainer const *c = d.GetGridContainer();
+  if (!c || c->GetGridSpotForId0() < 0)
+  {
+    return marks;
+  }
+  int const n = regions.GetNumElements();
+  int const numx = d.GetNumx();
+  int const numy = d.GetNumy();
+  auto id = [&](int x, int y) { return c->GetGridSpotId(c->GetGridSpot(x, y)); };
+  auto valid = [n](int i) { return i >= 0 && i < n; };
+  auto centre = [&](int i, int &x, int &y)
+  {
+    x = int(std::floor(regions[i].Center[0] + 0.5f));
+    y = int(std::floor(regions[i].Center[1] + 0.5f));
+  };
+  for (int y = 0; y < numy; ++y)
+  {
+    for (int x = 0; x < numx; ++x)
+    {
+      int const i = id(x, y);
+      if (!valid(i))
+      {
+        continue;
+      }
+      Mark m{};
+      centre(i, m.X0, m.Y0);
+      if (x + 1 < numx && valid(id(x + 1, y)))
+      {
+        centre(id(x + 1, y), m.X1, m.Y1);
+        marks.push_back(m);
+      }
+      if (y + 1 < numy && valid(id(x, y + 1)))
+      {
+        centre(id(x, y + 1), m.X1, m.Y1);
+        marks.push_back(m);
+      }
+    }
+  }
+  return marks;
+}
+
+// The pixels of the marks in rows [first, last), stepped and clamped to the
+// picture as Data2D::DrawLine does. All marks have one colour, so drawing
+// them band by band gives the bytes of drawing them one after another.
+void DrawMarksInRows(Data2D<unsigned char, 3> &picture, std::vector<Mark> const &marks, int first,
+                     int last)
+{
+  int const w = picture.GetWidth();
+  int const h = picture.GetHeight();
+  unsigned char *const p = picture.GetDataPointer();
+  auto set = [&](int64_t x, int64_t y)
+  {
+    int64_t const cy = std::clamp<int64_t>(y, 0, std::max(h - 1, 0));
+    if (cy >= first && cy < last)
+    {
+      int64_t const cx = std::clamp<int64_t>(x, 0, std::max(w - 1, 0));
+      unsigned char *q = p + 3 * (cy * w + cx);
+      q[0] = 255;
+      q[1] = 255;
+      q[2] = 0;
+    }
+  };
+  for (Mark const &m : marks)
+  {
+    int64_t const lo = std::clamp<int64_t>(std::min(m.Y0, m.Y1), 0, std::max(h - 1, 0));
+    int64_t const hi = std::clamp<int64_t>(std::max(m.Y0, m.Y1), 0, std::max(h - 1, 0));
+    if (hi < first || lo >= last)
+    {
+      continue;
+    }
+    int64_t const dx = int64_t(m.X1) - m.X0;
+    int64_t const dy = int64_t(m.Y1) - m.Y0;
+    int64_t const n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+    if (n == 0)
+    {
+      set(m.X0, m.Y0);
+      continue;
+    }
+    for (int64_t i = 0; i <= n; ++i)
+    {
+      float const t = float(i) / float(n);
+      set(m.X0 + int64_t(std::floor(float(dx) * t + 0.5f)),
+          m.Y0 + int64_t(std::floor(float(dy) * t + 0.5f)));
+    }
+  }
+}
+
+// The grid's diagnostic picture: a copy of the camera picture with the
+// grid's marks, both over bands of rows on several threads (each band's
+// marks drawn while its rows are in the cache). A `copy` that has the
+// picture's size already keeps its block. 0, or the allocation's code.
+int CopyWithGrid(Data2D<unsigned char, 3> const &image, DetectGridRPTV const &d,
+                 Stack<ConnectedRegion> const &regions, Data2D<unsigned char, 3> &copy)
+{
+  int const w = image.GetWidth();
+  int const h = image.GetHeight();
+  size_t const bytes = size_t(std::max(w, 0)) * size_t(std::max(h, 0)) * 3;
+  if (!image.GetDataPointer() || w <= 0 || h <= 0 || bytes != image.GetNumElements())
+  {
+    int const err = CopyToDrawOn(image, copy);
+    if (err == 0)
+    {
+      d.DepictOutput(&copy);
+    }
+    return err;
+  }
+  if (!copy.GetDataPointer() || copy.GetWidth() != w || copy.GetHeight() != h ||
+      copy.GetNumElements() != bytes)
+  {
+    copy.SetWidth(w);
+    copy.SetHeight(h);
+    if (int const err = copy.Allocate())
+    {
+      return err;
+    }
+    detail::AdviseLargePages(copy.GetDataPointer(), bytes);
+  }
+  std::vector<Mark> const marks = GridMarks(d, regions);
+  size_t const bands = std::clamp<size_t>(bytes >> 21, 1, size_t(h));
+  unsigned char *to = copy.GetDataPointer();
+  unsigned char const *from = image.GetDataPointer();
+  size_t const rowBytes = size_t(w) * 3;
+  ParallelFor(bands,
+              [&](size_t k)
+              {
+                int const first = int(int64_t(h) * int64_t(k) / int64_t(bands));
+                int const last = int(int64_t(h) * int64_t(k + 1) / int64_t(bands));
+                std::memcpy(to + size_t(first) * rowBytes, from + size_t(first) * rowBytes,
+                            size_t(last - first) * rowBytes);
+                DrawMarksInRows(copy, marks, first, last);
+              });
+  return 0;
+}
+
 std::string TempFile(char const *name)
 {
   char const *dir = DirectoryInitializer::GetTempDirectoryName();
@@ -108,8 +254,10 @@ std::string GridPictureName(int projectorNum, int cameraNum)
 // in the order given, so that a name given twice ends with the later
 // picture, and stops when none is left. A few pictures wait at most; more
 // make the giver wait. The same thread gives up big images the caller is
-// done with (their unmapping costs milliseconds). The queue is drained
-// before the process ends.
+// done with (their unmapping costs milliseconds). The last picture written
+// is kept for the next one of its size: a fresh block costs the mapping
+// and clearing of tens of megabytes. The queue is drained before the
+// process ends.
 class PictureQueue
 {
 public:
@@ -127,6 +275,26 @@ public:
 
   // `last` holds the object's only reference, given up there.
   void Release(SmartPointer<Object> last) { Push(Job{{}, {}, std::move(last)}); }
+
+  // The kept picture if it is width x height, else a new empty one.
+  SmartPointer<Data2D<unsigned char, 3>> TakeSpare(int width, int height)
+  {
+    std::lock_guard<std::mutex> hold(m_Lock);
+    if (m_Spare && m_Spare->GetWidth() == width && m_Spare->GetHeight() == height)
+    {
+      return std::move(m_Spare);
+    }
+    return MakeNew<Data2D<unsigned char, 3>>();
+  }
+
+  // Keeps `last` (its only reference) for the next picture; returns the
+  // one kept before, to be given up.
+  SmartPointer<Data2D<unsigned char, 3>> KeepSpare(SmartPointer<Data2D<unsigned char, 3>> last)
+  {
+    std::lock_guard<std::mutex> hold(m_Lock);
+    std::swap(m_Spare, last);
+    return last;
+  }
 
   // While held, what is given waits (unless the queue is full), so that
   // the writing does not compete with the caller's next steps.
@@ -164,13 +332,16 @@ private:
     SmartPointer<Data2D<unsigned char, 3>> Picture;
     SmartPointer<Object> Last;
 
-    void Run()
+    void Run(PictureQueue &queue)
     {
       if (!Path.empty())
       {
         ImageWriter::Write(Path.c_str(), Picture.Get());
       }
-      Picture.Reset();
+      if (Picture)
+      {
+        queue.KeepSpare(std::move(Picture)).Reset();
+      }
       Last.Reset();
     }
   };
@@ -217,7 +388,7 @@ private:
       hold.unlock();
       for (Job &job : jobs)
       {
-        job.Run();
+        job.Run(*this);
       }
       hold.lock();
       m_Changed.notify_all();
@@ -233,7 +404,7 @@ private:
       m_Jobs.pop_front();
       m_Changed.notify_all();
       hold.unlock();
-      job.Run();
+      job.Run(*this);
       hold.lock();
     }
     m_Busy = false;
@@ -248,7 +419,25 @@ private:
   bool m_Held = false;
   int m_Draining = 0;
   std::thread m_Thread;
+  SmartPointer<Data2D<unsigned char, 3>> m_Spare;
 };
+
+// The grid's picture written here, after the pictures of the same names
+// given to the background; its pages are given up there.
+void WriteGridPicture(SmartPointer<Data2D<unsigned char, 3>> copy, int projectorNum, int cameraNum)
+{
+  PictureQueue &queue = PictureQueue::Get();
+  queue.Wait();
+  ImageWriter::Write(GridPictureName(projectorNum, cameraNum).c_str(), copy.Get());
+  auto earlier = queue.KeepSpare(std::move(copy));
+  if (earlier)
+  {
+    // Unmapped there; no reference stays here.
+    SmartPointer<Object> last(earlier.Get());
+    earlier.Reset();
+    queue.Release(std::move(last));
+  }
+}
 
 void DrawLine(Data2D<unsigned char, 3> *image, Vector2 const &a, Vector2 const &b,
               unsigned char const colour[3])
@@ -449,17 +638,20 @@ int FindGridFromImage::FindGrid(Data2D<unsigned char, 3> *image, unsigned const 
   if (m_DiagnosticPicturesInBackground)
   {
     // Drawn now, while the detector holds the regions; written later.
-    auto copy = MakeNew<Data2D<unsigned char, 3>>();
-    if (CopyToDrawOn(*image, *copy) == 0)
+    auto copy = PictureQueue::Get().TakeSpare(image->GetWidth(), image->GetHeight());
+    if (copy && CopyWithGrid(*image, *d, *selected, *copy) == 0)
     {
-      d->DepictOutput(copy.Get());
       PictureQueue::Get().Add(GridPictureName(projectorNum, cameraNum), std::move(copy));
       m_QueuedDiagnosticPictures = true;
     }
   }
   else
   {
-    WriteDebugImages2(image, d, projectorNum, cameraNum);
+    auto copy = PictureQueue::Get().TakeSpare(image->GetWidth(), image->GetHeight());
+    if (copy && CopyWithGrid(*image, *d, *selected, *copy) == 0)
+    {
+      WriteGridPicture(std::move(copy), projectorNum, cameraNum);
+    }
   }
   DisplayOrientation::SetRectGridData(m_DisplayOrientationToUse, d, *selected, out);
   // The regions go with this call; the detector must not point at them.
@@ -819,13 +1011,7 @@ void FindGridFromImage::WriteDebugImages2(Data2D<unsigned char, 3> const *image,
     return;
   }
   detector->DepictOutput(copy.Get());
-  // After the pictures of the same names given to the background.
-  WaitForDiagnosticPictures();
-  ImageWriter::Write(GridPictureName(projectorNum, cameraNum).c_str(), copy.Get());
-  // Unmapped there; no reference stays here.
-  SmartPointer<Object> last(copy.Get());
-  copy.Reset();
-  PictureQueue::Get().Release(std::move(last));
+  WriteGridPicture(std::move(copy), projectorNum, cameraNum);
 }
 
 void FindGridFromImage::WaitForDiagnosticPictures()

@@ -4,6 +4,7 @@
 
 #include "kvxImageFileSupport.h"
 #include "kvxLzwStripEncoder.h"
+#include "kvxParallelFor.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,7 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -398,6 +401,30 @@ TIFF *OpenTiff(char const *path, char const *mode, std::string &message)
   return tif;
 }
 
+// The empty temporary file opened for writing as it is: opening it by name
+// truncates it, and ext4 then writes a truncated file out when it is
+// closed (tens of milliseconds for a large picture, and the replaced
+// picture's removal waits for that writing).
+TIFF *OpenTiffToWrite(char const *path, std::string &message)
+{
+  int const fd = ::open(path, O_RDWR | O_CLOEXEC);
+  if (fd < 0)
+  {
+    message = std::string("cannot open ") + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
+  TIFFOpenOptionsSetErrorHandlerExtR(options, TiffErrorHandler, &message);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, TiffWarningHandler, nullptr);
+  TIFF *tif = TIFFFdOpenExt(fd, path, "w", options);
+  TIFFOpenOptionsFree(options);
+  if (!tif)
+  {
+    ::close(fd);
+  }
+  return tif;
+}
+
 void ReadExifFromTiff(TIFF *tif, CameraInfo &info)
 {
   char *text = nullptr;
@@ -653,8 +680,27 @@ void RedGreenBlueRow(unsigned char const *src, unsigned char *dst, int width)
   SwapRedBlue(src, dst, width, 0);
 }
 
-int Finish(imageio::ReplacingFile &file)
+// Into place. Over an existing file the two are exchanged and the old one,
+// now under the temporary name, goes with `file`: ext4 writes a file out
+// at once when a rename replaces another, tens of milliseconds for a large
+// picture, and leaves an exchange to the usual writeback. Readers see the
+// old picture or the new one either way.
+int Finish(imageio::ReplacingFile &file, char const *path)
 {
+#ifdef RENAME_EXCHANGE
+  if (int const closed = file.CloseStream())
+  {
+    return file.Commit(); // reports the failed close and drops the file
+  }
+  struct stat old
+  {
+  };
+  if (::lstat(path, &old) == 0 && S_ISREG(old.st_mode) &&
+      ::renameat2(AT_FDCWD, file.TempPath().c_str(), AT_FDCWD, path, RENAME_EXCHANGE) == 0)
+  {
+    return 0;
+  }
+#endif
   return file.Commit();
 }
 
@@ -705,7 +751,7 @@ int EncodeBmp(char const *path, Picture const &p)
     }
     file.Write(row.data(), row.size());
   }
-  return Finish(file);
+  return Finish(file, path);
 }
 
 int EncodePng(char const *path, Picture const &p, std::string &why)
@@ -760,7 +806,7 @@ int EncodePng(char const *path, Picture const &p, std::string &why)
   {
     return result;
   }
-  return Finish(file);
+  return Finish(file, path);
 }
 
 int EncodeJpeg(char const *path, Picture const &p, unsigned long quality, std::string &why)
@@ -823,22 +869,21 @@ int EncodeJpeg(char const *path, Picture const &p, unsigned long quality, std::s
   {
     return result;
   }
-  return Finish(file);
+  return Finish(file, path);
 }
 
-// Strips are independent, so a large picture's are encoded by several
-// threads while this one writes them out in order: the same bytes as one
-// thread gives, in a fraction of the time. Each thread takes a group of
-// strips at a time, and a bounded window of encoded strips keeps the memory
-// small. False when a write fails.
+// Strips are independent, so a large picture's are encoded by a thread on
+// each core the process may run on while this one writes them out in order
+// (it mostly waits): the same bytes as one thread gives, in a fraction of
+// the time. Each thread takes a group of strips at a time, and a bounded
+// window of encoded strips keeps the memory small. False when a write fails.
 template <typename Encode, typename Write>
 bool EncodeStrips(uint32_t strips, size_t bytes, Encode const &encode, Write const &write)
 {
   constexpr size_t ParallelBytes = size_t(2) << 20;
   constexpr uint32_t Group = 16;
-  unsigned const cores = std::thread::hardware_concurrency();
-  unsigned const workers =
-      bytes < ParallelBytes || strips < 2 * Group ? 0u : std::min(std::max(cores, 1u) - 1u, 7u);
+  unsigned const cores = std::min(ParallelWorkers(), 16u);
+  unsigned const workers = bytes < ParallelBytes || strips < 2 * Group || cores < 2 ? 0u : cores;
   auto oneThread = [&]
   {
     std::vector<unsigned char> strip, encoded;
@@ -1006,7 +1051,7 @@ int EncodeTiff(char const *path, Picture const &p, unsigned long compressionValu
     return closed;
   }
   std::string message;
-  TIFF *tif = OpenTiff(file.TempPath().c_str(), "w", message);
+  TIFF *tif = OpenTiffToWrite(file.TempPath().c_str(), message);
   if (!tif)
   {
     why = message;
@@ -1074,7 +1119,7 @@ int EncodeTiff(char const *path, Picture const &p, unsigned long compressionValu
     why = message.empty() ? "could not write the TIFF data" : message;
     return -1;
   }
-  return Finish(file);
+  return Finish(file, path);
 }
 } // namespace
 

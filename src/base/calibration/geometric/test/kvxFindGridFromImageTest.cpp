@@ -3,6 +3,7 @@
 #include "kvxDetectGridRPTV.h"
 #include "kvxDisplayOrientation.h"
 #include "kvxGridContainer.h"
+#include "kvxImageWriter.h"
 #include "kvxSpotPatternPictures.h"
 #include "kvxTestSupport.h"
 
@@ -203,6 +204,76 @@ TEST(FindGridFromImage, PicturesInTheBackgroundAreThoseWrittenAtOnce)
   FindGridFromImage::WaitForDiagnosticPictures();
   FindGridFromImage::HoldDiagnosticPictures(false);
   EXPECT_TRUE(read(6) == other);
+}
+
+// The grid's picture is the camera picture with the detector's own marks,
+// though copied and marked in bands of rows on several threads: lines
+// running from band to band included, at once or in the background.
+TEST(FindGridFromImage, GridPictureIsThePictureWithTheDetectorsMarks)
+{
+  SpotScene scene;
+  scene.Width = 1400;
+  scene.Height = 1100;
+  scene.X0 = 40;
+  scene.Y0 = 40;
+  scene.X1 = 1360;
+  scene.Y1 = 1060;
+  scene.Numx = 6;
+  scene.Numy = 5;
+  scene.Pitch = 200;
+  scene.FirstX = 150;
+  scene.FirstY = 120;
+  auto picture = scene.Draw();
+  auto bright = scene.Bright();
+  kvx::testing::ScopedTempDirectory temp;
+  int const n = scene.Numx * scene.Numy;
+  for (int background = 0; background < 2; ++background)
+  {
+    auto f = MakeFinder(scene, bright.Get());
+    f->SetDiagnosticPicturesInBackground(background == 1);
+    f->SetDetectAllSpots(scene.Numx, scene.Numy, 0, false);
+    auto out = Unset(n);
+    ASSERT_EQ(f->FindGrid(picture.Get(), n, n, n, out.data(), 7, background), 0);
+    FindGridFromImage::WaitForDiagnosticPictures();
+    // The regions the cells name, at the centres found.
+    kvx::DetectGridRPTV *d = f->GetGridDetector();
+    int cells = 0;
+    kvx::Stack<kvx::ConnectedRegion> regions(n);
+    for (int i = 0; i < n; ++i)
+    {
+      regions.Push(kvx::ConnectedRegion());
+    }
+    for (int y = 0; y < scene.Numy; ++y)
+    {
+      for (int x = 0; x < scene.Numx; ++x)
+      {
+        int const id = Cell(d, x, y);
+        if (id >= 0 && id < n)
+        {
+          Vector2 const &v = out[size_t(y * scene.Numx + x)];
+          regions[id].Center[0] = v.Getx();
+          regions[id].Center[1] = v.Gety();
+          ++cells;
+        }
+      }
+    }
+    EXPECT_EQ(cells, n);
+    auto expected = kvx::MakeNew<kvx::Data2D<unsigned char, 3>>();
+    ASSERT_EQ(expected->DeepCopy(*picture), 0);
+    d->SetRegions(&regions);
+    d->DepictOutput(expected.Get());
+    d->SetRegions(nullptr);
+    std::string const file = temp.File("expected.tif");
+    ASSERT_EQ(kvx::ImageWriter::Write(file.c_str(), expected.Get()), 0);
+    char name[64];
+    std::snprintf(name, sizeof(name), "imagechecker6_p07_c%02d.tif", background);
+    std::string const written = kvx::testing::ReadFile(temp.File(name));
+    ASSERT_FALSE(written.empty());
+    EXPECT_TRUE(written == kvx::testing::ReadFile(file)) << background;
+    ASSERT_EQ(kvx::ImageWriter::Write(file.c_str(), picture.Get()), 0);
+    EXPECT_FALSE(written == kvx::testing::ReadFile(file)); // marks were drawn
+    f->CleanUp();
+  }
 }
 
 TEST(FindGridFromImage, OddOrientationsSwapTheGridSize)

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 using kvx::testing::MakePicture;
 using kvx::testing::ReadFile;
 using kvx::testing::SamplesOf;
@@ -46,6 +51,38 @@ TEST(ImageWriter, LosslessFormatsKeepTheBlueGreenRedBytes)
     EXPECT_EQ(kvx::ImageWriter::Write(file.c_str(), image.Get()), 0) << name;
     EXPECT_EQ(ReadBack(file), std::vector<int>(samples.begin(), samples.end())) << name;
   }
+}
+
+// A picture written over an older one of the same name replaces it whole,
+// leaving no temporary file; a folder of that name is left alone.
+TEST(ImageWriter, WritingOverAPictureReplacesItAndNothingElse)
+{
+  kvx::testing::ScratchDir dir;
+  std::vector<double> const first = Ramp(7 * 4 * 3);
+  std::vector<double> second = first;
+  std::reverse(second.begin(), second.end());
+  auto a = MakePicture<Colour>(7, 4, first);
+  auto b = MakePicture<Colour>(7, 4, second);
+  for (char const *name : {"r.tif", "r.png", "r.bmp"})
+  {
+    std::string const file = dir.File(name);
+    ASSERT_EQ(kvx::ImageWriter::Write(file.c_str(), a.Get()), 0) << name;
+    ASSERT_EQ(kvx::ImageWriter::Write(file.c_str(), b.Get()), 0) << name;
+    EXPECT_EQ(ReadBack(file), std::vector<int>(second.begin(), second.end())) << name;
+    ASSERT_EQ(kvx::ImageWriter::Write(file.c_str(), a.Get()), 0) << name;
+    EXPECT_EQ(ReadBack(file), std::vector<int>(first.begin(), first.end())) << name;
+  }
+  std::string const folder = dir.File("f.tif");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  EXPECT_NE(kvx::ImageWriter::Write(folder.c_str(), a.Get()), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  std::vector<std::string> names;
+  for (auto const &entry : std::filesystem::directory_iterator(dir.Path()))
+  {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"f.tif", "r.bmp", "r.png", "r.tif"}));
 }
 
 TEST(ImageWriter, JpegKeepsThePictureApproximately)
