@@ -3,17 +3,22 @@
 // test asserts that Display() is not empty: a window test never skips.
 // HoldOpenGLDrivers keeps the OpenGL libraries loaded when GLFW lets go of
 // them, so that what their drivers keep to the end stays named.
+// WaitForChild waits for a test's child program on the server (killing it
+// when its time is up) and NotBlank tells a captured window from an empty one.
 //
 //   kvx::testing::XvfbServer server;
 //   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
 #ifndef kvxXvfbServer_h
 #define kvxXvfbServer_h
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <set>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kvx
@@ -96,6 +101,39 @@ inline void HoldOpenGLDrivers()
     dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
   }
 }
+// The child's wait status, or -1 when it did not end within the seconds
+// given (it is killed then).
+inline int WaitForChild(pid_t pid, int seconds)
+{
+  int status = -1;
+  for (int i = 0; i < seconds * 10; ++i)
+  {
+    if (::waitpid(pid, &status, WNOHANG) == pid)
+    {
+      return status;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  return -1;
+}
+
+// More than three colours in every second pixel of every second line (any
+// image with width(), height() and pixel(x, y), as QImage).
+template <class Image> bool NotBlank(Image const &image)
+{
+  std::set<decltype(image.pixel(0, 0))> colours;
+  for (int y = 0; y < image.height(); y += 2)
+  {
+    for (int x = 0; x < image.width(); x += 2)
+    {
+      colours.insert(image.pixel(x, y));
+    }
+  }
+  return colours.size() > 3;
+}
+
 } // namespace testing
 } // namespace kvx
 

@@ -79,23 +79,6 @@ bool Listening(char const *address, int port)
   return ok;
 }
 
-// Waits for the process up to the time given; kills it after that.
-int WaitFor(pid_t pid, int seconds)
-{
-  int status = -1;
-  for (int i = 0; i < seconds * 10; ++i)
-  {
-    if (::waitpid(pid, &status, WNOHANG) == pid)
-    {
-      return status;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, &status, 0);
-  return -1;
-}
-
 TEST(MainWindowScreenshot, TheProgramsWindowWithTwoSimulatedProjectors)
 {
   testing::XvfbServer server("1280x1024x24");
@@ -158,7 +141,7 @@ TEST(MainWindowScreenshot, TheProgramsWindowWithTwoSimulatedProjectors)
   {
     unsetenv("LSAN_OPTIONS");
   }
-  int const status = spawned == 0 ? WaitFor(pid, 120) : -1;
+  int const status = spawned == 0 ? kvx::testing::WaitForChild(pid, 120) : -1;
   ::kill(projsim, SIGTERM);
   ::waitpid(projsim, nullptr, 0);
   ASSERT_EQ(spawned, 0);
@@ -168,20 +151,6 @@ TEST(MainWindowScreenshot, TheProgramsWindowWithTwoSimulatedProjectors)
   EXPECT_GT(std::filesystem::file_size(png), 1000u);
   ASSERT_TRUE(std::filesystem::exists(selectionPng));
   EXPECT_GT(std::filesystem::file_size(selectionPng), 1000u);
-}
-
-// More than three colours in every second pixel of every second line.
-bool NotBlank(QImage const &image)
-{
-  std::set<QRgb> colours;
-  for (int y = 0; y < image.height(); y += 2)
-  {
-    for (int x = 0; x < image.width(); x += 2)
-    {
-      colours.insert(image.pixel(x, y));
-    }
-  }
-  return colours.size() > 3;
 }
 
 // The child: runs only when the test above starts it.
@@ -252,7 +221,8 @@ TEST(MainWindowScreenshotChild, StartSearchAndCapture)
                          return;
                        }
                        QImage const shot = dialog->screen()->grabWindow(dialog->winId()).toImage();
-                       EXPECT_TRUE(NotBlank(shot)) << "the captured selection dialog is blank";
+                       EXPECT_TRUE(kvx::testing::NotBlank(shot))
+                           << "the captured selection dialog is blank";
                        EXPECT_TRUE(shot.save(QString::fromStdString(selectionPng), "PNG"));
                        connected = test::TickAndConnect(dialog, {"127.0.0.61", "127.0.0.62"});
                      });
@@ -291,7 +261,7 @@ TEST(MainWindowScreenshotChild, StartSearchAndCapture)
     ASSERT_TRUE(shot.save(png, "PNG"));
     QImage const image = shot.toImage();
     EXPECT_GE(image.width(), 300);
-    EXPECT_TRUE(NotBlank(image)) << "the captured window is blank";
+    EXPECT_TRUE(kvx::testing::NotBlank(image)) << "the captured window is blank";
     for (std::string const &message :
          [&services]
          {

@@ -614,37 +614,6 @@ TEST_F(StackingRoad, AProjectorRefusingEveryConnectionMidRunEndsTheRunWithTheEng
 }
 constexpr char const *DesktopVariable = "KVX_ROAD_DESKTOP_PNG";
 
-// Waits for the process up to the time given; kills it after that.
-int WaitFor(pid_t pid, int seconds)
-{
-  int status = -1;
-  for (int i = 0; i < seconds * 10; ++i)
-  {
-    if (::waitpid(pid, &status, WNOHANG) == pid)
-    {
-      return status;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, &status, 0);
-  return -1;
-}
-
-// More than three colours in every second pixel of every second line.
-bool NotBlank(QImage const &image)
-{
-  std::set<QRgb> colours;
-  for (int y = 0; y < image.height(); y += 2)
-  {
-    for (int x = 0; x < image.width(); x += 2)
-    {
-      colours.insert(image.pixel(x, y));
-    }
-  }
-  return colours.size() > 3;
-}
-
 // An X server of its own and this program again as a child on it: the
 // child's Qt application runs on the server (the other tests' application
 // is offscreen), and so does the launcher's Java frame.
@@ -683,7 +652,7 @@ TEST(StackingRoadOnADesktop, TheLauncherShowsTheJavaFrameAndTheWindowTheThreeRow
   ASSERT_EQ(spawned, 0);
   // A road run and the launcher's take about 40 s, several times that
   // under the sanitizers.
-  int const status = WaitFor(pid, 540);
+  int const status = kvx::testing::WaitForChild(pid, 540);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's checks failed (see the output above)";
   ASSERT_TRUE(std::filesystem::exists(png));
@@ -742,7 +711,7 @@ TEST_F(StackingRoadOnADesktopChild, TheRoadFromTheWindowThenTheLauncherInAFrame)
   ASSERT_TRUE(shot.save(std::getenv(DesktopVariable), "PNG"));
   QImage const image = shot.toImage();
   EXPECT_GE(image.width(), 300);
-  EXPECT_TRUE(NotBlank(image)) << "the captured window is blank";
+  EXPECT_TRUE(kvx::testing::NotBlank(image)) << "the captured window is blank";
   window.close();
 }
 } // namespace

@@ -32,21 +32,32 @@ void TriangleMeshIntersectTriangleMesh::Intersect(TriangleMesh const &source,
     // be found, so the others stay out of the locator: far-away queries would
     // otherwise stretch its cells until every point shares one.
     Vector2 const margin(tolerance, tolerance);
+    // The box a usable triangle's query covers: its own, widened by the tolerance.
+    auto const queryBox = [&](int t, Vector2 &a, Vector2 &b)
+    {
+      Triangle const &tri = source.GetTriangle(t);
+      if (!tri.IsInitialized() || !tri.IsCornersInitialized())
+      {
+        return false;
+      }
+      Vector2 lo;
+      Vector2 hi;
+      tri.GetBoundingBox(lo, hi);
+      a = lo - margin;
+      b = hi + margin;
+      return true;
+    };
     Vector2 reachMin;
     Vector2 reachMax;
     bool anyTriangle = false;
     for (int t = 0; t < source.GetNumTriangles(); ++t)
     {
-      Triangle const &tri = source.GetTriangle(t);
-      if (!tri.IsInitialized() || !tri.IsCornersInitialized())
+      Vector2 a;
+      Vector2 b;
+      if (!queryBox(t, a, b))
       {
         continue;
       }
-      Vector2 lo;
-      Vector2 hi;
-      tri.GetBoundingBox(lo, hi);
-      Vector2 const a = lo - margin;
-      Vector2 const b = hi + margin;
       if (!anyTriangle)
       {
         reachMin = a;
@@ -83,16 +94,15 @@ void TriangleMeshIntersectTriangleMesh::Intersect(TriangleMesh const &source,
     VarArray<Vector2 const *> found(64);
     for (int t = 0; t < source.GetNumTriangles(); ++t)
     {
-      Triangle const &tri = source.GetTriangle(t);
-      if (!tri.IsInitialized() || !tri.IsCornersInitialized())
+      Vector2 lo;
+      Vector2 hi;
+      if (!queryBox(t, lo, hi))
       {
         continue;
       }
-      Vector2 lo;
-      Vector2 hi;
-      tri.GetBoundingBox(lo, hi);
+      Triangle const &tri = source.GetTriangle(t);
       found.Clear();
-      locator->FindPointsInRegion(lo - margin, hi + margin, found);
+      locator->FindPointsInRegion(lo, hi, found);
       int v[3] = {0, 0, 0};
       bool cornersKnown = false;
       for (int k = 0; k < found.GetNumElements(); ++k)
