@@ -1,6 +1,6 @@
 // kvx::netlib::OperationBase is the operation record of kvxNetLib's projector
-// controls, the stand-in for the managed module the projectiondesign F3 and
-// Digital Projection iVision 20 drivers talk through: a preparing call picks
+// controls, which the projectiondesign F3 and Digital Projection iVision 20
+// drivers talk through: a preparing call picks
 // one operation (and, for a set, its value); the control sends it and
 // answers a get in its result record's m_value.
 //

@@ -1,9 +1,8 @@
 // kvx::netlib::ProjectionDesignProjectorControlBase is the projector control
 // of kvxNetLib, as far as the drivers use it: connect, send the prepared
-// operation, and open or close the shutter. kvxNetLib itself (how a control
-// reaches its projector) is not part of this system: the model controls here
-// have no transport and never connect, and kvx::netlib::FakeProjectorControl
-// plays a projector for the tests.
+// operation, and open or close the shutter. The model controls reach their
+// projector over TCP (kvx::netlib::SocketProjectorControl);
+// kvx::netlib::FakeProjectorControl plays a projector in-process for the tests.
 //
 //   std::unique_ptr<kvx::netlib::ProjectionDesignProjectorControlBase> control =
 //       std::make_unique<kvx::netlib::ProjectionDesignF3ProjectorControl>();

@@ -1,3 +1,4 @@
+#include "kvxDigitalProjectioniVision20ProjectorControl.h"
 #include "kvxFakeProjectorControl.h"
 #include "kvxProjectionDesignF3ProjectorControl.h"
 
@@ -16,12 +17,24 @@ TEST(NetLibOperation, PreparingCallsNameTheOperation)
   EXPECT_EQ(operation.m_value, 0);
 }
 
-TEST(NetLibOperation, ModelControlsHaveNoTransport)
+TEST(NetLibOperation, ModelControlsRefuseWhatCannotBeSent)
 {
+  using kvx::netlib::SocketProjectorControl;
   kvx::netlib::ProjectionDesignF3ProjectorControl f3;
-  EXPECT_FALSE(f3.Initialize("127.0.0.1"));
+  kvx::netlib::DigitalProjectioniVision20ProjectorControl iVision;
+  EXPECT_EQ(f3.GetModel(), "F3");
+  EXPECT_EQ(iVision.GetModel(), "iVision20");
+  // Never initialised: nothing to send to.
   f3.m_Operation.SetGetPowerOn();
-  EXPECT_NE(f3.OperationSend(), 0);
+  EXPECT_EQ(f3.OperationSend(), SocketProjectorControl::NotPrepared);
+  f3.m_Operation.Reset();
+  EXPECT_EQ(f3.OperationSend(), SocketProjectorControl::NotPrepared);
+  for (char const *address : {"", ":7350", "127.0.0.1:0", "127.0.0.1:70000", "127.0.0.1:x"})
+  {
+    EXPECT_FALSE(f3.Initialize(address)) << address;
+  }
+  f3.ShutterOpen();
+  EXPECT_EQ(f3.GetShutterResult(), SocketProjectorControl::NotPrepared);
 
   kvx::netlib::FakeProjectorControl fake;
   fake.m_Operation.SetSetRedColorTemp(120);

@@ -1,6 +1,7 @@
 // kvx-projsim: simulated projectors of the projector maker on loopback
 // addresses, or, with --client, one frame sent to a projector and its reply
-// printed in hex.
+// printed in hex, or, with --netlib, a projector of the kvxNetLib controls.
+#include "kvxNetLibCommandLine.h"
 #include "kvxSearchCommandLine.h"
 #include "kvxSimulatorServer.h"
 
@@ -79,6 +80,10 @@ int Client(std::string target, char const *hex)
 
 int main(int argc, char **argv)
 {
+  if (kvx::projsim::IsNetLibCommandLine(argc, argv))
+  {
+    return kvx::projsim::RunNetLibSimulator(argc, argv);
+  }
   if (argc == 4 && std::strcmp(argv[1], "--client") == 0)
   {
     return Client(argv[2], argv[3]);

@@ -4,7 +4,11 @@
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using kvx::DigitalProjectioniVision20Projector;
 using kvx::F3Projector;
@@ -24,6 +28,20 @@ template <class T> kvx::SmartPointer<T> WithFake(FakeProjectorControl *&fake)
   fake = new FakeProjectorControl;
   driver->SetControl(std::unique_ptr<kvx::netlib::ProjectionDesignProjectorControlBase>(fake));
   return driver;
+}
+
+// A loopback port nothing listens on: a connect there is refused at once.
+int ClosedPort()
+{
+  int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof where;
+  ::bind(s, reinterpret_cast<sockaddr *>(&where), sizeof where);
+  ::getsockname(s, reinterpret_cast<sockaddr *>(&where), &length);
+  ::close(s);
+  return ntohs(where.sin_port);
 }
 
 void SetTemperatures(FakeProjectorControl &fake, int red, int green, int blue)
@@ -142,13 +160,15 @@ TEST(ProjectionDesignProjector, AFailedSendIsReported)
   EXPECT_TRUE(fake->m_Operation.m_Name.empty());
 }
 
-TEST(ProjectionDesignProjector, TheModelControlsNeverConnect)
+TEST(ProjectionDesignProjector, TheModelControlsNeedAProjector)
 {
   auto f3 = kvx::MakeNew<F3Projector>();
   auto iVision = kvx::MakeNew<DigitalProjectioniVision20Projector>();
-  char address[] = "127.0.0.1";
-  EXPECT_EQ(f3->InitializeProjector(address, NoPorts), 1);
-  EXPECT_EQ(iVision->InitializeProjector(address, NoPorts), 1);
+  std::string const closed = "127.0.0.1:" + std::to_string(ClosedPort());
+  std::vector<char> address(closed.begin(), closed.end());
+  address.push_back('\0');
+  EXPECT_EQ(f3->InitializeProjector(address.data(), NoPorts), 1);
+  EXPECT_EQ(iVision->InitializeProjector(address.data(), NoPorts), 1);
   EXPECT_EQ(f3->LightBulbOn(), 202);
 }
 
@@ -156,8 +176,8 @@ TEST(ProjectionDesignProjector, TheShutterNeedsAConnection)
 {
   kvx::testing::LogCapture log;
   auto unconnected = kvx::MakeNew<F3Projector>();
-  char address[] = "10.0.0.7";
-  EXPECT_EQ(unconnected->InitializeProjector(address, NoPorts), 1);
+  std::string closed = "127.0.0.1:" + std::to_string(ClosedPort());
+  EXPECT_EQ(unconnected->InitializeProjector(closed.data(), NoPorts), 1);
   EXPECT_EQ(unconnected->ShutterProjector(), 202);
   EXPECT_EQ(unconnected->UnShutterProjector(), 202);
   EXPECT_TRUE(log.Contains("Projector control is not connected: ShutterClose not sent."));
@@ -166,6 +186,7 @@ TEST(ProjectionDesignProjector, TheShutterNeedsAConnection)
   auto f3 = WithFake<F3Projector>(fake);
   EXPECT_EQ(f3->ShutterProjector(), 202);
   EXPECT_TRUE(fake->Sent.empty());
+  char address[] = "10.0.0.7";
   ASSERT_EQ(f3->InitializeProjector(address, NoPorts), 0);
   EXPECT_EQ(f3->ShutterProjector(), 0);
   EXPECT_EQ(f3->UnShutterProjector(), 0);
