@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <chrono>
 #include <poll.h>
@@ -117,11 +118,117 @@ int MapRaw(int raw)
   }
 }
 
+// How long the user has to click the window of a selected-object capture.
+constexpr int SelectMs = 30000;
+
+// The client window in or under `window`: the one with the window manager's
+// WM_STATE (a manager puts its frame around it), else `window` itself.
+Window ClientWindow(Display *display, Window window, Atom state, int depth = 0)
+{
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char *data = nullptr;
+  if (XGetWindowProperty(display, window, state, 0, 0, False, AnyPropertyType, &type, &format,
+                         &count, &after, &data) == Success &&
+      data)
+  {
+    XFree(data);
+  }
+  if (type != 0 || depth > 4)
+  {
+    return type != 0 ? window : 0;
+  }
+  Window root = 0;
+  Window parent = 0;
+  Window *children = nullptr;
+  unsigned n = 0;
+  Window found = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &n))
+  {
+    for (unsigned k = n; k-- > 0 && !found;)
+    {
+      found = ClientWindow(display, children[k], state, depth + 1);
+    }
+    if (children)
+    {
+      XFree(children);
+    }
+  }
+  return found;
+}
+
+// The window the user clicks, as window-picking tools take it: the pointer
+// is grabbed on the root window with a cross-hair, the top-level window
+// under the first button press is chosen (the root where there is none),
+// and the release is swallowed too. 0 when the pointer cannot be grabbed or
+// nobody clicks within SelectMs.
+Window SelectedWindow(Display *display)
+{
+  Window root = DefaultRootWindow(display);
+  Cursor cross = XCreateFontCursor(display, XC_crosshair);
+  unsigned const mask = ButtonPressMask | ButtonReleaseMask;
+  auto const deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(SelectMs);
+  int grabbed = GrabNotViewable;
+  // Another client may hold the pointer a moment (a button still down).
+  for (int tries = 0; tries < 100; ++tries)
+  {
+    grabbed = XGrabPointer(display, root, False, mask, GrabModeAsync, GrabModeAsync, root, cross,
+                           CurrentTime);
+    if (grabbed != AlreadyGrabbed && grabbed != GrabFrozen)
+    {
+      break;
+    }
+    ::usleep(10000);
+  }
+  Window chosen = 0;
+  if (grabbed == GrabSuccess)
+  {
+    bool pressed = false;
+    auto releaseBy = deadline;
+    while (std::chrono::steady_clock::now() < (pressed ? releaseBy : deadline))
+    {
+      XEvent event;
+      if (XCheckMaskEvent(display, mask, &event))
+      {
+        if (event.type == ButtonPress && !pressed)
+        {
+          pressed = true;
+          chosen = event.xbutton.subwindow ? event.xbutton.subwindow : root;
+          releaseBy = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+        }
+        else if (event.type == ButtonRelease && pressed)
+        {
+          break;
+        }
+        continue;
+      }
+      pollfd fd{ConnectionNumber(display), POLLIN, 0};
+      ::poll(&fd, 1, 50);
+    }
+    XUngrabPointer(display, CurrentTime);
+  }
+  XFreeCursor(display, cross);
+  XSync(display, False);
+  if (chosen && chosen != root)
+  {
+    Window client = ClientWindow(display, chosen, XInternAtom(display, "WM_STATE", False));
+    chosen = client ? client : chosen;
+  }
+  return chosen;
+}
+
 // The window a capture kind reads: the screen, the window with the input
-// focus, the one given (0 when it no longer exists).
+// focus, the window the user clicks, the one given (0 when it no longer
+// exists or none was clicked).
 Window Target(Display *display, int kind, unsigned long given)
 {
   Window root = DefaultRootWindow(display);
+  if (kind == 2)
+  {
+    return SelectedWindow(display);
+  }
   if (kind == 1)
   {
     Window focus = 0;

@@ -1,9 +1,8 @@
-// kvx::picmill::HotKeyCapture captures the screen, the active window or a
-// given window of the X display into JPEG files, at once or when a hot key
-// is pressed. Its message thread owns the display connection on which the
-// hot keys are grabbed; callers hand arm and cancel requests to it and wait
-// for its answer. Without a display there is no capture object and every
-// capture gives -4.
+// kvx::picmill::HotKeyCapture captures the screen, the active window, a
+// window the user clicks or a given window of the X display into JPEG files, at once or when a hot
+// key is pressed. Its message thread owns the display connection on which the hot keys are grabbed;
+// callers hand arm and cancel requests to it and wait for its answer. Without a display there is no
+// capture object and every capture gives -4.
 //
 //   int result = kvx::picmill::HotKeyCapture::Get().Capture(0, "/tmp/s.jpg", 0, 0, 0, 90);
 #ifndef kvxHotKeyCapture_h

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 // After the test framework: X11 defines macros (None, Bool) it uses as names.
 #include <X11/Xlib.h>
@@ -26,6 +27,8 @@ std::string Scratch(std::string const &name)
 {
   return ::testing::TempDir() + "picmill-capture-" + std::to_string(::getpid()) + "-" + name;
 }
+
+void CapturesTheWindowTheUserClicks(Capture capture);
 
 TEST(PicmillCaptureOnXvfb, CapturesAtOnceAndOnHotKeys)
 {
@@ -87,6 +90,69 @@ TEST(PicmillCaptureOnXvfb, CapturesAtOnceAndOnHotKeys)
   }
   EXPECT_EQ(check(1), -99);
   EXPECT_EQ(capture(999, nullptr, 0, 0, 0), -2);
+  XCloseDisplay(display);
+
+  CapturesTheWindowTheUserClicks(capture);
+}
+
+// The selected-object capture (kind 2): the pointer is grabbed until the
+// user clicks, and the window under the click is captured. The library's
+// capture object keeps the display it first opened, so this runs on the
+// server of the test above, which calls it.
+void CapturesTheWindowTheUserClicks(Capture capture)
+{
+  Display *display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  int const screen = DefaultScreen(display);
+  // A red window of its own, away from the corner, on a black screen.
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = 0xFF0000;
+  attributes.override_redirect = True;
+  attributes.event_mask = ExposureMask | StructureNotifyMask;
+  Window window = XCreateWindow(display, RootWindow(display, screen), 120, 90, 200, 150, 0,
+                                CopyFromParent, InputOutput, CopyFromParent,
+                                CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
+  XMapRaised(display, window);
+  for (XEvent event; XNextEvent(display, &event), event.type != Expose;)
+  {
+  }
+  XClearWindow(display, window);
+  XSync(display, False);
+
+  std::string const chosen = Scratch("chosen.jpg");
+  int result = 1;
+  std::thread user([&] { result = capture(2, chosen.c_str(), 0, 0, 0); });
+  // Once the capture holds the pointer, another grab is refused: then click.
+  bool held = false;
+  for (int i = 0; i < 1000 && !held; ++i)
+  {
+    int grab = XGrabPointer(display, window, False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                            0, 0, CurrentTime);
+    held = grab == AlreadyGrabbed;
+    if (grab == GrabSuccess)
+    {
+      XUngrabPointer(display, CurrentTime);
+      XSync(display, False);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  EXPECT_TRUE(held);
+  XTestFakeMotionEvent(display, screen, 200, 160, 0);
+  XTestFakeButtonEvent(display, 1, True, 0);
+  XTestFakeButtonEvent(display, 1, False, 0);
+  XFlush(display);
+  user.join();
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(kvx::testing::JpegSize(chosen), std::make_pair(200, 150));
+  std::vector<unsigned char> rgb = kvx::testing::JpegPixels(chosen);
+  ASSERT_EQ(rgb.size(), 200u * 150u * 3u);
+  for (std::size_t p = 0; p < rgb.size(); p += 3 * 997)
+  {
+    EXPECT_GT(rgb[p], 230) << p;
+    EXPECT_LT(rgb[p + 1], 25) << p;
+    EXPECT_LT(rgb[p + 2], 25) << p;
+  }
+  XDestroyWindow(display, window);
   XCloseDisplay(display);
 }
 } // namespace
