@@ -145,6 +145,20 @@ extern "C"
   int PJGetFileVersion(char const *path, char *text);
   int PJExitProcDll(void);
 
+  /* Forwards to the maker's communication library (libHelmwire.so beside
+   * this library, its functions found by name): each argument, an integer or
+   * a pointer, is passed on unchanged and the library's answer returned; -2
+   * when the library or the function is missing. The library decides what
+   * the arguments mean. Demo_USBPjCountSet ignores its arguments and gives
+   * -1. */
+  int DdcCiGetList(intptr_t a);
+  int DdcCiGetName(intptr_t a, intptr_t b);
+  int DdcCiSetFullPacket(intptr_t a);
+  int DdcCiSetWriteReadForPj(intptr_t a);
+  int DdcCiSetWaitTime(intptr_t a, intptr_t b);
+  int DdcCiEdidSet(intptr_t a, intptr_t b, intptr_t c, intptr_t d);
+  int Demo_USBPjCountSet(intptr_t a, intptr_t b);
+
   /* Error messages through the maker's dialog library. */
   int PJCommDevSetErrorMessageDisplay(int on, intptr_t owner, char const *caption);
   int PJCommDevSetNoErrorMessage(int code, int flag);
