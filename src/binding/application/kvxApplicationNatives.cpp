@@ -462,19 +462,7 @@ KVX_JNI(jobjectArray, ProjectorChooser_1GetNamesOfProjectorMakes)(JNIEnv *env, j
   return kvx::jni::FromWStringList(env, kvx::ProjectorChooser::GetNamesOfProjectorMakes());
 }
 
-// Vectors returned by value, and the camera picture.
-KVX_JNI(jfloat, Vector2_1x_1get)(JNIEnv *, jclass, jlong self)
-{
-  KVX_SELF(kvx::Vector2, 0);
-  return object->Getx();
-}
-
-KVX_JNI(jfloat, Vector2_1y_1get)(JNIEnv *, jclass, jlong self)
-{
-  KVX_SELF(kvx::Vector2, 0);
-  return object->Gety();
-}
-
+// The camera picture.
 KVX_JNI(jobject, Camera_1GetOutputImageContainer)(JNIEnv *env, jclass, jlong self)
 {
   KVX_SELF(kvx::Camera, nullptr);

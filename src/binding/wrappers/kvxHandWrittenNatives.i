@@ -65,9 +65,7 @@
   public final static native int WarpEngineManager_AreWarpingBoxesEnabled(long jarg1, int[] jarg2);
   public final static native String[] ProjectorChooser_GetNamesOfProjectorMakes();
 
-  // Vectors and the camera picture.
-  public final static native float Vector2_x_get(long jarg1);
-  public final static native float Vector2_y_get(long jarg1);
+  // The camera picture.
   public final static native java.awt.Image Camera_GetOutputImageContainer(long jarg1);
 
   // Error codes.

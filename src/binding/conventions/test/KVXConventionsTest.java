@@ -100,7 +100,8 @@ public final class KVXConventionsTest {
     long again = KVXSwigWrapperJNI.KVXApplication_GetClosestKeyStonePoint(app, 0, 0);
     Check.that(corner != again, "a new vector each call");
     KVXSwigWrapperJNI.delete_Vector2(corner);
-    Check.equal(-5.0f, KVXSwigWrapperJNI.Vector2_x_get(again), "an undefined corner is (-5, -5)");
+    Check.equal(-5.0f, KVXSwigWrapperJNI.Vector2_Getx(again), "an undefined corner is (-5, -5)");
+    Check.equal(-5.0f, KVXSwigWrapperJNI.Vector2_Gety(again), "an undefined corner is (-5, -5): y");
     KVXSwigWrapperJNI.delete_Vector2(again);
 
     KVXSwigWrapperJNI.KVXApplication_Release(app);

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Compares what libKVXWrapper.so exports with the list of every row's export
-# name: an export in no row fails, as does JNI_OnLoad or any other symbol,
-# C++ ones included; rows still to be built are named, not failed. Also fails
+# name: an export in no row fails, as does a row the library does not export
+# and JNI_OnLoad or any other symbol, C++ ones included. Also fails
 # when the library keeps a copy of data that a library it links exports (an
 # inline static member of an engine header, say): hidden in the binding, that
 # copy would no longer be the engine's one object.
@@ -55,7 +55,8 @@ fi
 missing=$(comm -13 "$work/natives" "$work/rows")
 echo "Rows exported: $(comm -12 "$work/natives" "$work/rows" | wc -l) of $(wc -l < "$work/rows")"
 if [ -n "$missing" ]; then
-  echo "Rows not yet exported ($(echo "$missing" | wc -l)):"
+  echo "Rows the library does not export ($(echo "$missing" | wc -l)):"
   echo "$missing"
+  status=1
 fi
 exit $status
