@@ -65,6 +65,10 @@ public final class KVXAdvancedOptionsTest {
     long text = KVXProbe.newString("7");
     KVXSwigWrapperJNI.AdvancedVariable_m_DefaultValueString_set(v, text);
     KVXSwigWrapperJNI.AdvancedVariable_m_Description_set(v, text);
+    KVXSwigWrapperJNI.AdvancedVariable_m_FriendlyName_set(v, text);
+    Check.equal("7", KVXSwigWrapperJNI.AdvancedVariable_GetFriendlyName(v), "friendly name field set");
+    KVXSwigWrapperJNI.AdvancedVariable_m_Visibility_set(v, 4);
+    Check.equal(4, KVXSwigWrapperJNI.AdvancedVariable_GetVisibility(v), "visibility field set");
     Check.equal("7", KVXSwigWrapperJNI.AdvancedVariable_GetDefaultValueString(v), "default by address");
     Check.equal("7", KVXProbe.stringText(KVXSwigWrapperJNI.AdvancedVariable_m_Description_get(v)), "description");
     KVXProbe.deleteString(text);
