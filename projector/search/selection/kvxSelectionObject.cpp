@@ -16,8 +16,10 @@
 #include <QThread>
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace kvx
 {
@@ -161,6 +163,10 @@ void SelectionObject::SetOwner(QWidget *owner)
 
 int SelectionObject::Start(ConnectSelectCallback callback)
 {
+  // A second start waits a moment for the first to be over, as callers
+  // expect; a selection is started once in its life, so it then gives 0.
+  for (int wait = 0; started_ && wait < 5; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   if (started_)
     return 0;
   started_ = true;

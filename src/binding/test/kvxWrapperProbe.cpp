@@ -3,6 +3,7 @@
 // string list that starts empty, a picture of a chosen type, a report from
 // an engine thread, the registry as the front end sees it).
 #include "kvxCalibrationSequence.h"
+#include "kvxDirectoryInitializer.h"
 #include "kvxImageContainer.h"
 #include "kvxJniConventions.h"
 #include "kvxMemoryWindow.h"
@@ -175,6 +176,12 @@ extern "C"
       return nullptr;
     }
     return env->NewStringUTF(text.c_str());
+  }
+
+  // The calibration display picture's file name as the engine gives it.
+  JNIEXPORT jstring JNICALL Java_KVXProbe_calibrationDisplayImageFileName(JNIEnv *env, jclass)
+  {
+    return env->NewStringUTF(kvx::DirectoryInitializer::GetCalibrationDisplayImageFileName());
   }
 
   // Native cells for the tables' cell and pointer arguments: zeroed memory

@@ -108,7 +108,10 @@ TEST_F(SelectionObjectTest, ConnectCarriesTheChosenProjectors)
   ConnectSelectSetLastPJ(handle, last.data());
   auto *selection = static_cast<SelectionObject *>(handle);
   ASSERT_EQ(ConnectSelectStart(handle, Callback), 1);
+  // The second start gives 0 only after its five waits of 100 ms.
+  auto const before = std::chrono::steady_clock::now();
   EXPECT_EQ(ConnectSelectStart(handle, Callback), 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
   ASSERT_TRUE(Pump([&] { return selection->Entries().Entries().size() == 3; }));
   // Only the one in the list of projectors in use starts checked.
   int checked = 0;

@@ -15,6 +15,7 @@ public final class KVXProbe {
   public static native boolean frontEndKeyExists();
   public static native byte[] readFrontEndValue(String name);
   public static native String readFrontEndString(String name);
+  public static native String calibrationDisplayImageFileName();
 
   // Loads the libraries.
   // Native cells: zeroed memory read and written element by element.

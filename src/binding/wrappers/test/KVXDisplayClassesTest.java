@@ -236,7 +236,10 @@ public final class KVXDisplayClassesTest {
     Check.equal(0L, KVXSwigWrapperJNI.DisplayManager_GetDisplay(manager), "a new manager has no display");
     Check.equal(0, KVXSwigWrapperJNI.DisplayManager_GetTotalNumMonitorThatCouldBeUsed(manager),
         "no display: no monitors, nothing read");
-    Check.that(KVXSwigWrapperJNI.DisplayManager_GetImageFileName(manager) != null, "the display image name");
+    String pictureName = KVXProbe.calibrationDisplayImageFileName();
+    Check.that(!pictureName.isEmpty(), "the engine names its display picture");
+    Check.equal(pictureName, KVXSwigWrapperJNI.DisplayManager_GetImageFileName(manager),
+        "a new manager's image name is the calibration display picture's");
     KVXSwigWrapperJNI.DisplayManager_SetImageFileName(manager, "");
     Check.equal("", KVXSwigWrapperJNI.DisplayManager_GetImageFileName(manager), "an empty image name");
     KVXSwigWrapperJNI.DisplayManager_SetDisplay(manager, gdi);
