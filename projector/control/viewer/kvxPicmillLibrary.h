@@ -9,24 +9,13 @@
 #ifndef kvxPicmillLibrary_h
 #define kvxPicmillLibrary_h
 
+// The picture information record comes from the conversion library's own C
+// interface (the library is loaded by name, not linked), so a call through
+// the bound function pointer has the function's own type.
+#include "kvxPicmill.h"
+
 #include <cstdint>
 #include <string>
-
-// The picture information record of the conversion library's C interface
-// (the library is loaded by name, not linked). Its name and members are
-// those of the library's own header, so a call through the bound function
-// pointer has the function's own type.
-struct PjConvInformation
-{
-  std::uint16_t Width;
-  std::uint16_t Height;
-  std::int32_t Converted;
-  std::int32_t ConvertedSize;
-  char const *ConvertedPath;
-  std::int32_t Format;
-  std::int32_t SourceSize;
-  std::int32_t Time[9];
-};
 
 namespace kvx
 {
