@@ -137,62 +137,96 @@ TEST(NetLibSimulatorServer, BoundsItsPeersAndTheirLines)
   EXPECT_TRUE(control.Initialize("127.0.0.1:" + std::to_string(server.Port())));
 }
 
-TEST(NetLibSimulatorProgram, ServesTheModelAskedFor)
+// kvx-projsim --netlib with these options, stopped by its id when done.
+class NetLibProgram
 {
-  std::vector<std::string> args{KVX_PROJSIM_PROGRAM_PATH,
-                                "--netlib",
-                                "--address",
-                                "127.0.0.1",
-                                "--port",
-                                "0",
-                                "--model",
-                                "iVision20"};
-  std::vector<char *> argv;
-  for (std::string &arg : args)
+public:
+  explicit NetLibProgram(std::vector<std::string> options)
   {
-    argv.push_back(arg.data());
-  }
-  argv.push_back(nullptr);
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  pid_t pid = 0;
-  int const spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  ASSERT_EQ(spawned, 0);
-  FILE *output = ::fdopen(out[0], "r");
-  char line[128] = {};
-  bool const printed = std::fgets(line, sizeof line, output) != nullptr;
-  std::string const text = line;
-  int port = 0;
-  if (printed && text.compare(0, 28, "serving iVision20 127.0.0.1:") == 0)
-  {
-    port = std::atoi(text.c_str() + 28);
-  }
-  kvx::netlib::DigitalProjectioniVision20ProjectorControl control;
-  bool const connected = port > 0 && control.Initialize("127.0.0.1:" + std::to_string(port));
-  int on = -1;
-  if (connected)
-  {
-    control.m_Operation.SetSetPowerOn(true);
-    control.OperationSend();
-    control.m_Operation.SetGetPowerOn();
-    if (control.OperationSend() == 0)
+    std::vector<std::string> args{
+        KVX_PROJSIM_PROGRAM_PATH, "--netlib", "--address", "127.0.0.1", "--port", "0"};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char *> argv;
+    for (std::string &arg : args)
     {
-      on = control.m_Result.m_value;
+      argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0)
+    {
+      return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    int const spawned = posix_spawn(&m_Pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    m_Output = ::fdopen(out[0], "r");
+    char line[128] = {};
+    if (spawned == 0 && std::fgets(line, sizeof line, m_Output))
+    {
+      Line = line;
     }
   }
-  ::kill(pid, SIGTERM);
-  int status = -1;
-  ::waitpid(pid, &status, 0);
-  std::fclose(output);
-  EXPECT_EQ(text.compare(0, 28, "serving iVision20 127.0.0.1:"), 0) << text;
-  EXPECT_TRUE(connected);
-  EXPECT_EQ(on, 1);
+  ~NetLibProgram() { Stop(); }
+
+  // The exit status after SIGTERM.
+  int Stop()
+  {
+    if (m_Pid > 0)
+    {
+      ::kill(m_Pid, SIGTERM);
+      ::waitpid(m_Pid, &m_Status, 0);
+      m_Pid = 0;
+    }
+    if (m_Output)
+    {
+      std::fclose(m_Output);
+      m_Output = nullptr;
+    }
+    return m_Status;
+  }
+  // The port of the printed "serving <model> 127.0.0.1:<port>", or 0.
+  int Port(std::string const &model) const
+  {
+    std::string const head = "serving " + model + " 127.0.0.1:";
+    return Line.compare(0, head.size(), head) == 0 ? std::atoi(Line.c_str() + head.size()) : 0;
+  }
+
+  std::string Line;
+
+private:
+  pid_t m_Pid = 0;
+  FILE *m_Output = nullptr;
+  int m_Status = -1;
+};
+
+TEST(NetLibSimulatorProgram, ServesTheModelAskedFor)
+{
+  NetLibProgram program({"--model", "iVision20"});
+  int const port = program.Port("iVision20");
+  ASSERT_GT(port, 0) << program.Line;
+  kvx::netlib::DigitalProjectioniVision20ProjectorControl control;
+  ASSERT_TRUE(control.Initialize("127.0.0.1:" + std::to_string(port)));
+  control.m_Operation.SetSetPowerOn(true);
+  EXPECT_EQ(control.OperationSend(), 0);
+  control.m_Operation.SetGetPowerOn();
+  ASSERT_EQ(control.OperationSend(), 0);
+  EXPECT_EQ(control.m_Result.m_value, 1);
+  int const status = program.Stop();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(NetLibSimulatorProgram, SilentItAnswersNothing)
+{
+  NetLibProgram program({"--silent"});
+  int const port = program.Port("F3");
+  ASSERT_GT(port, 0) << program.Line;
+  kvx::netlib::ProjectionDesignF3ProjectorControl control;
+  control.SetTimeouts(500, 200);
+  EXPECT_FALSE(control.Initialize("127.0.0.1:" + std::to_string(port)));
 }
 } // namespace
