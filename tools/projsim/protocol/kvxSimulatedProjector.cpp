@@ -1,6 +1,7 @@
 #include "kvxSimulatedProjector.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -29,6 +30,14 @@ std::uint32_t BE32(Bytes const &data, std::size_t at)
 {
   return (static_cast<std::uint32_t>(data[at]) << 24) | (data[at + 1] << 16) | (data[at + 2] << 8) |
          data[at + 3];
+}
+
+// An unsigned 32-bit size, as the viewer and logo headers carry it.
+std::int64_t LE32(Bytes const &data, std::size_t at)
+{
+  return static_cast<std::int64_t>(data[at]) | (static_cast<std::int64_t>(data[at + 1]) << 8) |
+         (static_cast<std::int64_t>(data[at + 2]) << 16) |
+         (static_cast<std::int64_t>(data[at + 3]) << 24);
 }
 
 int BE16(Bytes const &data, std::size_t at)
@@ -238,8 +247,7 @@ Bytes SimulatedProjector::ViewerHeader(int id1, int id2, Bytes const &data)
     return ErrorReply(id1, id2, 5, 0);
   }
   auto le16 = [&](std::size_t at) { return data[at] | (data[at + 1] << 8); };
-  int size = static_cast<int>(data[1] | (data[2] << 8) | (data[3] << 16) |
-                              (static_cast<std::uint32_t>(data[4]) << 24));
+  std::int64_t size = LE32(data, 1);
   std::string name(data.begin() + 33, data.begin() + 33 + data[32]);
   Bytes reply(16, 0);
   if (data[0] == 1)
@@ -275,17 +283,24 @@ Bytes SimulatedProjector::ViewerHeader(int id1, int id2, Bytes const &data)
     return Reply(id1, id2, reply);
   }
   int blockSize = le16(17);
-  if (size < 0 || blockSize <= 0 || blockSize > 4000)
+  if (blockSize <= 0 || blockSize > 4000)
+  {
+    return ErrorReply(id1, id2, 5, 2);
+  }
+  // The block count travels in 16 bits (0xFFFF is the abort block), and a
+  // picture of the panel's size takes no more than MaxViewerFile().
+  std::int64_t total = (size + blockSize - 1) / blockSize;
+  if (size > MaxViewerFile() || total >= 0xFFFF)
   {
     return ErrorReply(id1, id2, 5, 2);
   }
   Viewer = ViewerPicture();
   Viewer.Name = name;
-  Viewer.Size = size;
+  Viewer.Size = static_cast<int>(size);
   Viewer.Width = width;
   Viewer.Height = height;
   Viewer.BlockSize = blockSize;
-  Viewer.Total = (size + blockSize - 1) / blockSize;
+  Viewer.Total = static_cast<int>(total);
   Viewer.Data.assign(static_cast<std::size_t>(size), 0);
   Viewer.Got.assign(static_cast<std::size_t>(Viewer.Total), false);
   Viewer.Complete = Viewer.Total == 0;
@@ -548,10 +563,11 @@ Bytes SimulatedProjector::Answer(int id1, int id2, Bytes const &data)
       return ErrorReply(id1, id2, 5, 0);
     }
     Logo = LogoPicture();
-    Logo.Size = static_cast<int>(data[0] | (data[1] << 8) | (data[2] << 16) |
-                                 (static_cast<std::uint32_t>(data[3]) << 24));
+    std::int64_t size = LE32(data, 0);
     Logo.Blocks = data[4] | (data[5] << 8);
-    if (Logo.Size < 0 || Logo.Blocks != (Logo.Size + 1023) / 1024)
+    // The blocks that arrive bound what is kept, whatever size is announced.
+    Logo.Size = static_cast<int>(std::min<std::int64_t>(size, INT32_MAX));
+    if (size > INT32_MAX || Logo.Blocks != (size + 1023) / 1024)
     {
       Logo.Problem = "block count";
     }

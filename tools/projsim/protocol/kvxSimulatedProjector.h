@@ -158,6 +158,12 @@ public:
   bool ViewerAlreadyHeld = false;
   // Writes the viewer's picture bytes to a file.
   bool SaveViewerPicture(std::string const &path) const;
+  // The largest picture file a header may announce: four bytes a pixel of
+  // the panel and 64 KB, more than any JPEG of that size needs.
+  std::int64_t MaxViewerFile() const
+  {
+    return 4 * static_cast<std::int64_t>(PanelWidth) * PanelHeight + 65536;
+  }
   // When set, every picture the viewer is asked to show is kept there (a new
   // file renamed over the old one), for the simulated cameras to photograph;
   // ShownPictures counts them.
