@@ -17,6 +17,7 @@
 #include "kvxProjectorTestSupport.h"
 #include "kvxQWTcorrection.h"
 #include "kvxQWTmain.h"
+#include "kvxScopedEnvironment.h"
 #include "kvxScriptedFormServices.h"
 #include "kvxSearchResponder.h"
 #include "kvxSearchTestSupport.h"
@@ -381,6 +382,10 @@ class StackingRoad : public ::testing::Test
 protected:
   void SetUp() override
   {
+    // The engine writes every calibration picture to one fixed file of its
+    // temporary folder before the projector takes it: a folder of this
+    // test's own, or a road running beside it overwrites that picture.
+    m_Environment.Set("KVX_TEMP_DIR", m_Scratch.File("temp-%p"));
     test::Application();
     Settings() = SettingsRecord();
     MainWindow() = MainWindowState();
@@ -562,6 +567,7 @@ protected:
   }
 
   test::ScratchFolder m_Scratch;
+  kvx::testing::ScopedEnvironment m_Environment;
   test::CatalogInUse m_Catalog;
   ScriptedFormServices m_Services;
   test::ProgramFolderInUse m_Folder{m_Scratch, ""};
