@@ -3,6 +3,7 @@
 #include "kvxHelmwire.h"
 #include "kvxTcpChannel.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -131,10 +132,11 @@ int SerialChannel::ReadAvailable()
   {
     return -2;
   }
-  std::uint8_t chunk[4096];
-  for (;;)
+  std::uint8_t chunk[FrameAssembler::ReadSize];
+  while (m_Frames.Room() > 0)
   {
-    ssize_t count = ::read(m_Port, chunk, sizeof chunk);
+    std::size_t room = static_cast<std::size_t>(std::min<int>(m_Frames.Room(), sizeof chunk));
+    ssize_t count = ::read(m_Port, chunk, room);
     if (count > 0)
     {
       Arrived(chunk, static_cast<int>(count));
@@ -153,6 +155,8 @@ int SerialChannel::ReadAvailable()
     m_LastError = errno;
     return -5;
   }
+  // Full: the rest waits in the transport until a frame is taken.
+  return 0;
 }
 
 int SerialChannel::LineControl(int code)

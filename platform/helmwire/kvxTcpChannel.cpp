@@ -2,6 +2,7 @@
 
 #include "kvxHelmwire.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
@@ -231,10 +232,11 @@ int TcpChannel::ReadAvailable()
   {
     return -2;
   }
-  std::uint8_t chunk[4096];
-  for (;;)
+  std::uint8_t chunk[FrameAssembler::ReadSize];
+  while (m_Frames.Room() > 0)
   {
-    ssize_t count = ::recv(m_Socket, chunk, sizeof chunk, MSG_DONTWAIT);
+    std::size_t room = static_cast<std::size_t>(std::min<int>(m_Frames.Room(), sizeof chunk));
+    ssize_t count = ::recv(m_Socket, chunk, room, MSG_DONTWAIT);
     if (count > 0)
     {
       Arrived(chunk, static_cast<int>(count));
@@ -249,6 +251,8 @@ int TcpChannel::ReadAvailable()
     Fail(error);
     return error == ECONNRESET || error == EPIPE ? -2 : -5;
   }
+  // Full: the rest waits in the transport until a frame is taken.
+  return 0;
 }
 } // namespace helmwire
 } // namespace kvx

@@ -1,5 +1,7 @@
 #include "kvxWireChannel.h"
 
+#include <algorithm>
+
 namespace kvx
 {
 namespace helmwire
@@ -11,14 +13,15 @@ int WireChannel::LineControl(int)
 
 void WireChannel::Arrived(std::uint8_t const *bytes, int count)
 {
-  m_Frames.Add(bytes, count);
+  m_Frames.Add(bytes, std::min(count, m_Frames.Room()));
   m_LastArrival = std::chrono::steady_clock::now();
 }
 
 int WireChannel::Receive(std::uint8_t *buffer, bool raw, int quietMs)
 {
   int read = ReadAvailable();
-  int length = m_Frames.Take(buffer);
+  // A reply is looked for frame by frame; the raw form takes what came.
+  int length = m_Frames.Take(buffer, !raw);
   if (length > 0)
   {
     return length;
@@ -36,7 +39,15 @@ int WireChannel::Receive(std::uint8_t *buffer, bool raw, int quietMs)
 
 void WireChannel::Discard()
 {
-  ReadAvailable();
+  // What the peer sent so far, but not a flood: a few reads' worth.
+  for (int round = 0; round < 16; ++round)
+  {
+    m_Frames.Clear();
+    if (ReadAvailable() != 0 || m_Frames.Pending() == 0)
+    {
+      break;
+    }
+  }
   m_Frames.Clear();
 }
 } // namespace helmwire

@@ -31,14 +31,17 @@ public:
   virtual void CancelConnect() {}
   virtual int LineControl(int code);
 
-  // One whole frame, 0, or a receive error (-2 broken, -5 other); with `raw`
-  // also bytes that form no frame once `quietMs` passed without more.
+  // One whole frame, 0, or a receive error (-2 broken, -5 other): a reply
+  // frame whose checksum holds, bytes before it dropped; with `raw` the first
+  // frame by its length field, or bytes that form none once `quietMs` passed
+  // without more.
   int Receive(std::uint8_t *buffer, bool raw, int quietMs);
   void Discard();
   int LastSocketError() const { return m_LastError; }
 
 protected:
-  // Moves what the transport has into m_Frames; 0, or a receive error.
+  // Moves what the transport has into m_Frames, at most its Room(), so the
+  // rest waits in the transport; 0, or a receive error.
   virtual int ReadAvailable() = 0;
   void Arrived(std::uint8_t const *bytes, int count);
 

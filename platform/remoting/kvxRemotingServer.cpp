@@ -52,14 +52,33 @@ bool Connection::ReadAppend(std::string &bytes, size_t count)
   return ReadGrowing(*this, bytes, count);
 }
 
+bool Connection::Wait(short events) const
+{
+  for (;;)
+  {
+    pollfd entry{m_Socket, events, 0};
+    int const ready = ::poll(&entry, 1, m_TimeoutMs);
+    if (ready < 0 && errno == EINTR)
+    {
+      continue;
+    }
+    // Readiness, a hang-up or an error: the call that follows tells which.
+    return ready > 0;
+  }
+}
+
 bool Connection::Read(void *bytes, size_t count)
 {
   auto *data = static_cast<uint8_t *>(bytes);
   size_t got = 0;
   while (got < count)
   {
-    ssize_t const n = ::recv(m_Socket, data + got, count - got, 0);
-    if (n < 0 && errno == EINTR)
+    if (!Wait(POLLIN))
+    {
+      return false;
+    }
+    ssize_t const n = ::recv(m_Socket, data + got, count - got, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
     {
       continue;
     }
@@ -78,9 +97,14 @@ bool Connection::Write(void const *bytes, size_t count)
   size_t sent = 0;
   while (sent < count)
   {
-    ssize_t const n = ::send(m_Socket, data + sent, count - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR)
+    ssize_t const n = ::send(m_Socket, data + sent, count - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
     {
+      // A peer that does not read is given the time-out, no more.
+      if (errno == EAGAIN && !Wait(POLLOUT))
+      {
+        return false;
+      }
       continue;
     }
     if (n <= 0)
@@ -251,7 +275,7 @@ void Server::Accept()
 
 void Server::Serve(Worker *worker)
 {
-  Connection connection(worker->Socket);
+  Connection connection(worker->Socket, m_IdleTimeoutMs);
   uint8_t first = 0;
   if (connection.Read(&first, 1))
   {

@@ -7,9 +7,11 @@
 // thread is joined as it ends. A frame longer than the protocol allows closes
 // the connection, and a frame's buffer grows only as its bytes arrive. A connection whose
 // first byte does not begin a call goes to the second handler (another
-// protocol on the same port). Its reads and writes block on the socket and
-// never wait on kvx::Clock, so a test's fake clock sees none of them; Stop()
-// ends every connection.
+// protocol on the same port). Its reads and writes wait on the socket, each
+// at most GetIdleTimeout() (4 s) for a byte to come or room to send: a client
+// that sends nothing, stops half-way or does not read its answer is closed,
+// so idle clients cannot hold every slot. The waits never use kvx::Clock, so
+// a test's fake clock sees none of them; Stop() ends every connection.
 //
 //   kvx::remoting::Server server(
 //       [](kvx::remoting::Server::Call &call) { call.Results.AddText("1.0"); return true; });
@@ -32,12 +34,14 @@ namespace kvx
 {
 namespace remoting
 {
-// One accepted connection with blocking, unbounded reads and writes.
+// One accepted connection; each read and write waits at most `timeoutMs`
+// (-1: without end) for the peer.
 class Connection
 {
 public:
-  explicit Connection(int fd) : m_Socket(fd) {}
-  // False when the peer closed or the connection was ended.
+  explicit Connection(int fd, int timeoutMs = -1) : m_Socket(fd), m_TimeoutMs(timeoutMs) {}
+  // False when the peer closed, stayed silent past the time-out or the
+  // connection was ended.
   bool Read(void *bytes, size_t count);
   // Appends `count` bytes, the buffer growing only as they arrive, so a
   // length that no data follows costs no memory.
@@ -47,7 +51,11 @@ public:
   int GetSocket() const { return m_Socket; }
 
 private:
+  // Waits for `events`; false when the time-out passed first.
+  bool Wait(short events) const;
+
   int m_Socket;
+  int m_TimeoutMs;
 };
 
 class Server
@@ -77,6 +85,10 @@ public:
   // Connections served at once (at least 1); set before Listen.
   void SetMaxConnections(int count);
   int GetMaxConnections() const { return m_MaxConnections; }
+  // How long a read or write of a connection waits for its peer
+  // (milliseconds, at least 1); set before Listen.
+  void SetIdleTimeout(int ms) { m_IdleTimeoutMs = ms < 1 ? 1 : ms; }
+  int GetIdleTimeout() const { return m_IdleTimeoutMs; }
   // Stops accepting, ends every open connection and waits for their threads.
   void Stop();
 
@@ -101,6 +113,7 @@ private:
   std::atomic<bool> m_Stopping{false};
   std::thread m_Acceptor;
   int m_MaxConnections = 64;
+  int m_IdleTimeoutMs = 4000;
   std::mutex m_Mutex;
   std::list<Worker> m_Workers;
 };

@@ -1,12 +1,14 @@
 // Fuzz target: the projector control library fed with projector replies.
 // The first byte chooses the command function (low five bits) and the
 // connection type (bits 5 and 6: serial, LAN, USB, DDC/CI); the rest is the
-// projector's side, chunks of a two-byte length (little-endian) and that many
-// bytes, one chunk answering each frame sent, then silence. Every chunk also
-// goes through the reply test against the frame it answers. Waits run on a
-// fake clock that takes no real time.
+// projector's side, a byte stream of chunks (kvxFuzzProjectorStream.h), one
+// chunk more after each frame sent, then silence, cut into frames by the
+// communication library's own assembler. Every frame also goes through the
+// reply test against the frame it answers. Waits run on a fake clock that
+// takes no real time.
 // Links: HelmlinkObjects kvxPlatformHelmwire kvxPlatformHelmview
 #include "kvxFakeHelmwire.h"
+#include "kvxFuzzProjectorStream.h"
 #include "kvxFuzzSupport.h"
 #include "kvxHelmlink.h"
 #include "kvxHelmlinkClock.h"
@@ -115,32 +117,18 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size
   {
     return 0;
   }
-  auto chunks = std::make_shared<std::deque<Bytes>>();
-  for (std::size_t at = 1; at + 2 <= size;)
-  {
-    std::size_t length = data[at] | (data[at + 1] << 8);
-    at += 2;
-    length = std::min({length, size - at, std::size_t(4104)});
-    chunks->emplace_back(data + at, data + at + length);
-    at += length;
-  }
+  auto stream = std::make_shared<kvx::fuzz::ProjectorStream>(data + 1, size - 1);
   static kvx::helmlink::HelmlinkFakeClock clock;
   clock.RealSliceUs = 0;
   clock.SliceMs = 250;
   auto fake = std::make_unique<kvx::helmwire::FakeHelmwire>();
-  fake->Peer = [chunks](int, Bytes const &frame)
+  fake->Peer = [stream](int, Bytes const &frame)
   {
-    kvx::helmwire::FakeHelmwire::Frames replies;
-    if (!chunks->empty())
+    kvx::helmwire::FakeHelmwire::Frames replies = stream->Answer();
+    for (Bytes const &reply : replies)
     {
-      Bytes reply = std::move(chunks->front());
-      chunks->pop_front();
       kvx::helmlink::TestReply(reply.data(), static_cast<int>(reply.size()),
                                {static_cast<std::uint8_t>(frame[0] | 0x20), frame[1]});
-      if (!reply.empty())
-      {
-        replies.push_back(std::move(reply));
-      }
     }
     return replies;
   };

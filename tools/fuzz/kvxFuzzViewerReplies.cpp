@@ -2,12 +2,14 @@
 // The first byte chooses the transfer (low three bits: viewer modes 0, 1
 // and 3, viewer information, cache clear, logo all at once, logo one block,
 // logo authority) and the connection type (bits 5 and 6); the rest is the
-// projector's side, chunks of a two-byte length (little-endian) and that
-// many bytes, one chunk answering each frame sent, then silence. The
+// projector's side, a byte stream of chunks (kvxFuzzProjectorStream.h), one
+// chunk more after each frame sent, then silence, cut into frames by the
+// communication library's own assembler. The
 // picture is a small bitmap (converted by the image conversion library);
 // waits run on a fake clock that takes no real time.
 // Links: HelmlinkObjects kvxPlatformHelmwire kvxPlatformHelmview kvxPlatformRegistry Picmill
 #include "kvxFakeHelmwire.h"
+#include "kvxFuzzProjectorStream.h"
 #include "kvxFuzzSupport.h"
 #include "kvxHelmlink.h"
 #include "kvxHelmlinkClock.h"
@@ -98,32 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size
     return 0;
   }
   static std::string const picture = kvx::fuzz::WriteInput(Bitmap(), "picture.bmp");
-  auto chunks = std::make_shared<std::deque<Bytes>>();
-  for (std::size_t at = 1; at + 2 <= size;)
-  {
-    std::size_t length = data[at] | (data[at + 1] << 8);
-    at += 2;
-    length = std::min({length, size - at, std::size_t(4104)});
-    chunks->emplace_back(data + at, data + at + length);
-    at += length;
-  }
+  auto stream = std::make_shared<kvx::fuzz::ProjectorStream>(data + 1, size - 1);
   static kvx::helmlink::HelmlinkFakeClock clock;
   clock.RealSliceUs = 0;
   clock.SliceMs = 250;
   auto fake = std::make_unique<kvx::helmwire::FakeHelmwire>();
-  fake->Peer = [chunks](int, Bytes const &)
-  {
-    kvx::helmwire::FakeHelmwire::Frames replies;
-    if (!chunks->empty())
-    {
-      if (!chunks->front().empty())
-      {
-        replies.push_back(std::move(chunks->front()));
-      }
-      chunks->pop_front();
-    }
-    return replies;
-  };
+  fake->Peer = [stream](int, Bytes const &) { return stream->Answer(); };
   kvx::helmlink::HelmlinkProcess::Reset(std::move(fake), &clock);
   int type = (data[0] >> 5) & 0x03;
   int handle = PJCommDevOpen(type, type == 1 ? "127.0.0.2" : "port", "7142", 1);

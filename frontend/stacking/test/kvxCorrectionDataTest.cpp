@@ -12,19 +12,12 @@
 namespace
 {
 using namespace kvx::frontend;
+using kvx::projsim::CorrectionBlock;
 using kvx::projsim::SimulatedProjector;
 
 uint32_t Be32(std::vector<uint8_t> const &b, size_t at)
 {
   return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
-}
-
-float BeFloat(std::vector<uint8_t> const &b, size_t at)
-{
-  uint32_t const bits = Be32(b, at);
-  float value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
 }
 
 // A stacking data file of one projector section with the given grid; every
@@ -107,14 +100,16 @@ TEST_F(CorrectionDataTest, BlockOfASeventeenByThirteenGrid)
                                   0x05, 0x00, 0x03, 0x20, 0x00, 0x01, 0x00, 0x01,
                                   0x00, 0x01, 0x00, 0x01, 0x00, 0x08, 0x01, 0xC2}));
   // Column after column: top-left x, then the x of the point below it.
-  EXPECT_EQ(BeFloat(block, 217), 0.0f);
-  EXPECT_EQ(BeFloat(block, 221), 0.0f);
+  CorrectionBlock const decoded = CorrectionBlock::Decode(block);
+  EXPECT_TRUE(decoded.Valid) << decoded.Problem;
+  EXPECT_EQ(decoded.Point(0, 0).X, 0.0f);
+  EXPECT_EQ(decoded.Point(0, 1).X, 0.0f);
   // Column 1 starts after the 13 points of column 0: 3 pixels right of its
   // grid position becomes 3 pixels left of it.
-  EXPECT_EQ(BeFloat(block, 217 + 4 * 13), 80.0f - 3.0f);
-  EXPECT_EQ(BeFloat(block, 217 + 4 * 14), 80.0f);
+  EXPECT_EQ(decoded.Point(1, 0).X, 80.0f - 3.0f);
+  EXPECT_EQ(decoded.Point(1, 1).X, 80.0f);
   // The y values follow all x values: column 0, row 1.
-  EXPECT_FLOAT_EQ(BeFloat(block, 217 + 4 * 221 + 4), float(800.0 / 12));
+  EXPECT_FLOAT_EQ(decoded.Point(0, 1).Y, float(800.0 / 12));
   for (size_t at = 0; at < 60; ++at)
   {
     ASSERT_EQ(block[at], 0) << at;
@@ -127,7 +122,7 @@ TEST_F(CorrectionDataTest, ReverseWarpGoesOutAsRead)
   MainWindow().SendPointX[0] = 12.5f;
   std::vector<uint8_t> const block = BuildCorrectionBlock(false);
   ASSERT_EQ(block.size(), 217u + 48u);
-  EXPECT_EQ(BeFloat(block, 217), 12.5f);
+  EXPECT_EQ(CorrectionBlock::Decode(block).Point(0, 0).X, 12.5f);
   EXPECT_TRUE(GridFitsTransfer(22, 22));
   EXPECT_FALSE(GridFitsTransfer(22, 23));
   EXPECT_FALSE(GridFitsTransfer(1, 5));
@@ -177,7 +172,7 @@ TEST_F(CorrectionSendTest, ProjectorReceivesItsSection)
   EXPECT_EQ(p.LastBlock.Rows, 13);
   ASSERT_EQ(p.LastBlock.Block.size(), 1985u);
   // Mirrored about the regular grid: 3 pixels right is sent 3 pixels left.
-  EXPECT_FLOAT_EQ(BeFloat(p.LastBlock.Block, 217 + 4 * 13), 80.0f - 3.0f);
+  EXPECT_FLOAT_EQ(p.LastBlock.Point(1, 0).X, 80.0f - 3.0f);
   EXPECT_FALSE(Settings().IsConnected);
   EXPECT_EQ(MainWindow().GRIDX, 1024);
   EXPECT_TRUE(Texts().empty());

@@ -24,15 +24,6 @@ using kvx::projsim::SimulatedProjector;
 constexpr int AnswerOk = 1;
 constexpr int AnswerCancel = 2;
 
-float BeFloat(std::vector<uint8_t> const &b, size_t at)
-{
-  uint32_t const bits =
-      uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
-  float value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
 // A result file of `count` projectors with 17 x 13 grids; projector k's
 // points lie k pixels right of and below the regular grid.
 std::string ResultFile(int count, int master, int direction)
@@ -104,8 +95,8 @@ TEST_F(WorkflowTest, WholeRunSendsEachProjectorItsSectionAndRestores)
     EXPECT_EQ(p.LastBlock.Memory, 1);
     // The forward warp is mirrored about the regular grid: a point k
     // pixels right goes out k pixels left.
-    EXPECT_FLOAT_EQ(BeFloat(p.LastBlock.Block, 217), -float(n + 1));
-    EXPECT_FLOAT_EQ(BeFloat(p.LastBlock.Block, 217 + 4 * 221 + 4), float(1080.0 / 12 - (n + 1)));
+    EXPECT_FLOAT_EQ(p.LastBlock.Point(0, 0).X, -float(n + 1));
+    EXPECT_FLOAT_EQ(p.LastBlock.Point(0, 1).Y, float(1080.0 / 12 - (n + 1)));
     EXPECT_EQ(p.SourceDisplay, 1) << n;
     EXPECT_EQ(p.InputTerminal, 6) << n;
   }
@@ -135,7 +126,7 @@ TEST_F(WorkflowTest, ReinitialiseQuestionWhenNothingWasChanged)
                          "Correction was completed."}));
   EXPECT_TRUE(Projector(1).LastBlock.Valid);
   // The reverse warp goes out as read.
-  EXPECT_FLOAT_EQ(BeFloat(Projector(1).LastBlock.Block, 217), 2.0f);
+  EXPECT_FLOAT_EQ(Projector(1).LastBlock.Point(0, 0).X, 2.0f);
 }
 
 TEST_F(WorkflowTest, ChecksStopTheRunWithTheirCodes)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -35,6 +36,74 @@ TEST(FrameAssembler, PutsFramesTogetherByTheLengthField)
   frames.Clear();
   frames.Add(longest.data(), 4101);
   EXPECT_EQ(frames.Take(buffer), 4101);
+}
+
+// A reply frame with its checksum.
+std::vector<std::uint8_t> Reply(std::vector<std::uint8_t> frame)
+{
+  unsigned sum = 0;
+  for (std::uint8_t b : frame)
+  {
+    sum += b;
+  }
+  frame.push_back(static_cast<std::uint8_t>(sum));
+  return frame;
+}
+
+TEST(FrameAssembler, FindsTheNextReplyBehindStrayBytesAndBrokenFrames)
+{
+  std::vector<std::uint8_t> const reply = Reply({0x22, 0x00, 0x00, 0x00, 0x01, 0x00});
+  std::vector<std::uint8_t> broken = reply;
+  broken.back() ^= 0x40;
+  struct Case
+  {
+    char const *Name;
+    std::vector<std::uint8_t> Before;
+  } const cases[] = {
+      {"nothing", {}},
+      {"a stray byte of no reply", {0x55}},
+      {"a stray byte that looks like a reply", {0x22}},
+      {"a stray byte of another reply", {0x21}},
+      {"bytes of no reply class", {0x2F, 0x24, 0xE0}},
+      {"a frame whose checksum is wrong", broken},
+      {"noise", {0x00, 0xFF, 0x13, 0xA2, 0x03}},
+  };
+  for (Case const &c : cases)
+  {
+    FrameAssembler frames;
+    std::uint8_t buffer[ReceiveBufferSize];
+    std::vector<std::uint8_t> bytes = c.Before;
+    bytes.insert(bytes.end(), reply.begin(), reply.end());
+    bytes.push_back(0x20); // the start of the next one
+    // Byte by byte, as a slow serial line gives them.
+    int length = 0;
+    for (std::uint8_t b : bytes)
+    {
+      frames.Add(&b, 1);
+      length = length ? length : frames.Take(buffer, true);
+    }
+    ASSERT_EQ(length, 7) << c.Name;
+    EXPECT_TRUE(std::equal(reply.begin(), reply.end(), buffer)) << c.Name;
+    EXPECT_EQ(frames.Pending(), 1) << c.Name;
+  }
+}
+
+TEST(FrameAssembler, HoldsOneFrameAndOneReadAtMost)
+{
+  FrameAssembler frames;
+  std::uint8_t buffer[ReceiveBufferSize];
+  // A flood of 0xFF: every header claims 4101 bytes and none adds up.
+  std::vector<std::uint8_t> flood(3 * FrameAssembler::Capacity, 0xFF);
+  EXPECT_EQ(frames.Add(flood.data(), static_cast<int>(flood.size())), FrameAssembler::Capacity);
+  EXPECT_EQ(frames.Room(), 0);
+  EXPECT_EQ(frames.Add(flood.data(), 1), 0);
+  EXPECT_EQ(frames.Take(buffer, true), 0);
+  EXPECT_LT(frames.Pending(), MaxFrameLength);
+  // Taken by the length field (the raw form), it is whole frames of 4101.
+  frames.Clear();
+  frames.Add(flood.data(), FrameAssembler::Capacity);
+  EXPECT_EQ(frames.Take(buffer), MaxFrameLength);
+  EXPECT_EQ(frames.Pending(), FrameAssembler::Capacity - MaxFrameLength);
 }
 
 TEST(HelmwireChannels, UsbAndDdcCiAreNotAvailable)

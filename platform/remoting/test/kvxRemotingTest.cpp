@@ -297,6 +297,57 @@ TEST(RemotingServer, ConnectionsBeyondTheLimitWaitForOneToEnd)
   ::close(held[1]);
 }
 
+TEST(RemotingServer, IdleHalfSentAndUnreadConnectionsTimeOutAndHoldNoSlot)
+{
+  std::string const big(256 * 1024, 'x');
+  Server server(
+      [&](Server::Call &call)
+      {
+        call.Results.AddText(call.Method == "Big" ? big : call.Method).AddInt(0);
+        return true;
+      });
+  server.SetIdleTimeout(300);
+  std::string error;
+  ASSERT_TRUE(server.Listen("127.0.0.1", 0, error)) << error;
+  long const threads = kvx::testing::ProcessStatus("Threads:");
+  // 100 clients that never finish a call: half send nothing, half one byte
+  // of a frame's length; and one that asks for big answers and never reads.
+  std::string const call = CallFrame("Quick", 0);
+  std::vector<int> idle;
+  for (int i = 0; i < 100; ++i)
+  {
+    idle.push_back(kvx::testing::ConnectLoopback(server.GetPort()));
+    ASSERT_GE(idle.back(), 0);
+    if (i % 2)
+    {
+      ASSERT_TRUE(kvx::testing::SendAll(idle.back(), call.substr(0, MarkSize + 1)));
+    }
+  }
+  int const deaf = kvx::testing::ConnectLoopback(server.GetPort());
+  ASSERT_GE(deaf, 0);
+  std::string const bigCall = CallFrame("Big", 0);
+  for (int i = 0; i < 50; ++i)
+  {
+    ::send(deaf, bigCall.data(), bigCall.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  }
+  // Every slot is taken, yet a call is answered once they time out.
+  auto const start = std::chrono::steady_clock::now();
+  Proxy proxy(Uri(server.GetPort()));
+  Message results;
+  EXPECT_TRUE(proxy.Call("Quick", Message().AddInt(1), results, error)) << error;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  // The server closed every one of them.
+  for (int fd : idle)
+  {
+    char byte = 0;
+    EXPECT_LE(::recv(fd, &byte, 1, 0), 0);
+    ::close(fd);
+  }
+  EXPECT_TRUE(
+      kvx::testing::Eventually([&] { return kvx::testing::ProcessStatus("Threads:") <= threads; }));
+  ::close(deaf);
+}
+
 TEST(RemotingServer, StopEndsTheServerWhileAServedConnectionFinishes)
 {
   // A connection that ends just as the server stops wakes the acceptor too;

@@ -187,7 +187,15 @@ int ProjectorLink::CheckOpenStatus(int handle)
   }
   if (state == StateInProgress)
   {
-    return -1;
+    if (handle != m_PendingHandle || !TimerExpired(2))
+    {
+      return -1;
+    }
+    // The pending connection's budget is spent: a connect that never
+    // completes ends as timed out rather than in progress for ever.
+    m_Wire->Disconnect(handle);
+    m_PendingHandle = -1;
+    state = helmwire::StateTimedOut;
   }
   if (InRange(handle))
   {
@@ -373,11 +381,9 @@ int ProjectorLink::Select(int handle)
     {
       if (m_Wire->PollConnect(handle) != StateInProgress)
       {
+        // Connected, or no connection is coming up: no reason to wait on.
         count = m_Wire->ActiveHandles(list.data());
-        if (count != 0)
-        {
-          break;
-        }
+        break;
       }
       m_Clock->Sleep(50);
     }
@@ -514,6 +520,12 @@ int ProjectorLink::Exchange(int handle, int timeoutMs, bool wait, bool resend)
       int attempts = resend ? m_Resend[entry->Type] + 1 : 1;
       for (int attempt = 0; attempt < attempts; ++attempt)
       {
+        if (attempt > 0)
+        {
+          // What came after the time-out belongs to no resend: a late or
+          // broken reply must not be taken for the next one's.
+          m_Wire->DiscardReceived(handle);
+        }
         if (!SendFrame(handle) || !wait)
         {
           break;
@@ -542,6 +554,7 @@ int ProjectorLink::Exchange(int handle, int timeoutMs, bool wait, bool resend)
       {
         if (m_Results[h] == -3)
         {
+          m_Wire->DiscardReceived(h);
           int sent = m_Wire->Send(h, m_Frame.data(), m_FrameLength);
           m_Results[h] = sent == 0 ? 0 : -4;
           if (sent == 0)

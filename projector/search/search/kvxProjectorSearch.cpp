@@ -389,19 +389,31 @@ void ProjectorSearch::OnReadable()
   if (sender == localAddress_ || !SearchReplies::HasMagic(reply, static_cast<std::size_t>(n)) ||
       !FromAllowedSender(sender))
     return;
-  uint8_t record[SearchReplies::ReplySize];
-  if (SearchReplies::IsExtended(reply, job_.AcceptExtended == 1))
+  bool extended = SearchReplies::IsExtended(reply, job_.AcceptExtended == 1);
+  // A reply speaks for the address it came from: one naming another is
+  // refused, and the record carries the sender's.
+  if (SearchReplies::NamesOtherAddress(reply, extended, sender))
+    return;
+  auto deliver = [&]
+  {
+    uint8_t record[SearchReplies::ReplySize];
+    if (extended)
+      SearchReplies::ReadExtended(reply, record);
+    else
+      SearchReplies::ReadOrdinary(reply, record);
+    SearchReplies::PutAddress(record, sender);
+    Deliver(record);
+  };
+  if (extended)
   {
     if (SearchReplies::Get32(reply, 16) != SearchReplies::UncheckedMark &&
         job_.Kind != LANSCOUT_KIND_BROADCAST)
       CountReply(sender);
-    SearchReplies::ReadExtended(reply, record);
-    Deliver(record);
+    deliver();
   }
   else if (SearchReplies::Get32(reply, 16) == SearchReplies::UncheckedMark)
   {
-    SearchReplies::ReadOrdinary(reply, record);
-    Deliver(record);
+    deliver();
   }
   else
   {
@@ -409,8 +421,7 @@ void ProjectorSearch::OnReadable()
       return;
     if (job_.Kind == LANSCOUT_KIND_BROADCAST)
     {
-      SearchReplies::ReadOrdinary(reply, record);
-      Deliver(record);
+      deliver();
       if (running_)
         SendTo(followUp_, sender, from.sin_port);
     }
@@ -418,10 +429,7 @@ void ProjectorSearch::OnReadable()
     {
       bool first = CountReply(sender) > 0;
       if (first || static_cast<int8_t>(reply[95]) >= 2)
-      {
-        SearchReplies::ReadOrdinary(reply, record);
-        Deliver(record);
-      }
+        deliver();
     }
   }
   if (running_ && job_.Kind != LANSCOUT_KIND_BROADCAST && answered_ >= table_.size())

@@ -89,13 +89,26 @@ void SearchReplies::ReadExtended(uint8_t const *r, uint8_t *out)
   CopyText(r, 148, out, 96, 32);
 }
 
+bool SearchReplies::NamesOtherAddress(uint8_t const *reply, bool extended, uint32_t sender)
+{
+  std::string text = Text(reply, extended ? 20 : 32, 16);
+  in_addr named{};
+  return inet_pton(AF_INET, text.c_str(), &named) == 1 && named.s_addr != sender;
+}
+
+void SearchReplies::PutAddress(uint8_t *record, uint32_t address)
+{
+  std::string text = Dotted(address);
+  std::memset(record + 32, 0, 16);
+  std::memcpy(record + 32, text.data(), text.size() < 16 ? text.size() : 16);
+}
+
 void SearchReplies::ReadSilent(int kind, uint32_t address, uint8_t *out)
 {
   std::memset(out, 0, ReplySize);
   Put32(out, 16, static_cast<uint32_t>(kind));
   Put32(out, 20, 255);
-  std::string text = Dotted(address);
-  std::memcpy(out + 32, text.data(), text.size() < 16 ? text.size() : 16);
+  PutAddress(out, address);
 }
 
 std::string SearchReplies::Text(uint8_t const *bytes, std::size_t offset, std::size_t width)

@@ -37,6 +37,12 @@ public:
   // A 256-byte reply buffer (zero past the datagram) into a result record.
   static void ReadOrdinary(uint8_t const *reply, uint8_t *record);
   static void ReadExtended(uint8_t const *reply, uint8_t *record);
+  // True when the reply's own address text is an address other than
+  // `senderNetworkOrder`, the source of its datagram (an empty or unreadable
+  // text names none).
+  static bool NamesOtherAddress(uint8_t const *reply, bool extended, uint32_t senderNetworkOrder);
+  // Writes the address text of a record.
+  static void PutAddress(uint8_t *record, uint32_t addressNetworkOrder);
   // The record of a target that did not answer: kind, status 255, address.
   static void ReadSilent(int kind, uint32_t addressNetworkOrder, uint8_t *record);
 

@@ -17,6 +17,7 @@
 #include "kvxProjectorTestSupport.h"
 #include "kvxQWTcorrection.h"
 #include "kvxQWTmain.h"
+#include "kvxScopedEnvironment.h"
 #include "kvxScriptedFormServices.h"
 #include "kvxSearchResponder.h"
 #include "kvxSearchTestSupport.h"
@@ -80,16 +81,6 @@ int FromEnvironment(char const *name, int which, int fallback)
 int const PanelWidth = FromEnvironment("KVX_ROAD_PANEL", 0, 320);
 int const PanelHeight = FromEnvironment("KVX_ROAD_PANEL", 1, 240);
 int const DrawWait = FromEnvironment("KVX_ROAD_DRAW_WAIT", 0, 0);
-constexpr int BlockPoints = 217;
-
-float BeFloat(std::vector<uint8_t> const &b, size_t at)
-{
-  uint32_t const bits =
-      uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
-  float value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 // A grid of the result file or of a block: node (i, j) of c x r over the
 // panel, where the panel's input pixel goes in the output picture.
@@ -163,9 +154,8 @@ ResultFile ReadResult(std::string const &path)
   return result;
 }
 
-// The block as the simulated projector received it (points column by
-// column, all x then all y).
-Grid FromBlock(std::vector<uint8_t> const &block, Grid const &shape)
+// The block as the simulated projector received it.
+Grid FromBlock(kvx::projsim::CorrectionBlock const &block, Grid const &shape)
 {
   Grid g = shape;
   size_t const n = size_t(g.Columns) * size_t(g.Rows);
@@ -175,9 +165,9 @@ Grid FromBlock(std::vector<uint8_t> const &block, Grid const &shape)
   {
     for (int j = 0; j < g.Rows; ++j)
     {
-      size_t const at = BlockPoints + 4 * (size_t(i) * size_t(g.Rows) + size_t(j));
-      g.X[size_t(j) * g.Columns + size_t(i)] = BeFloat(block, at);
-      g.Y[size_t(j) * g.Columns + size_t(i)] = BeFloat(block, at + 4 * n);
+      kvx::projsim::CorrectionBlock::Node const node = block.Point(i, j);
+      g.X[size_t(j) * g.Columns + size_t(i)] = node.X;
+      g.Y[size_t(j) * g.Columns + size_t(i)] = node.Y;
     }
   }
   return g;
@@ -381,6 +371,10 @@ class StackingRoad : public ::testing::Test
 protected:
   void SetUp() override
   {
+    // The engine writes every calibration picture to one fixed file of its
+    // temporary folder before the projector takes it: a folder of this
+    // test's own, or a road running beside it overwrites that picture.
+    m_Environment.Set("KVX_TEMP_DIR", m_Scratch.File("temp-%p"));
     test::Application();
     Settings() = SettingsRecord();
     MainWindow() = MainWindowState();
@@ -518,7 +512,7 @@ protected:
       }
       ASSERT_EQ(p.BlocksReceived, 1);
       ASSERT_TRUE(p.LastBlock.Valid) << p.LastBlock.Problem;
-      received[size_t(n)] = FromBlock(p.LastBlock.Block, section);
+      received[size_t(n)] = FromBlock(p.LastBlock, section);
       for (size_t k = 0; k < section.X.size(); ++k)
       {
         ASSERT_EQ(received[size_t(n)].X[k], double(float(section.X[k]))) << k;
@@ -562,6 +556,7 @@ protected:
   }
 
   test::ScratchFolder m_Scratch;
+  kvx::testing::ScopedEnvironment m_Environment;
   test::CatalogInUse m_Catalog;
   ScriptedFormServices m_Services;
   test::ProgramFolderInUse m_Folder{m_Scratch, ""};

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 using kvx::projsim::Bytes;
 
@@ -23,16 +24,30 @@ void OnSignal(int)
   Stopped = 1;
 }
 
-int Usage()
+void Usage(std::FILE *to)
 {
-  std::fprintf(stderr,
+  std::fprintf(to,
                "usage: kvx-projsim [--projectors N] [--address FIRST] [--port P] [--record FILE]\n"
                "                   [--print] [--standby] [--silent] [--refuse] [--reset-next N]\n"
                "                   [--error ID1ID2=E1,E2[,COUNT]]... [--next-errors E1,E2,N]\n"
                "                   [--name TEXT] [--model TEXT] [--panel WxH] [--kind K]\n"
-               "       kvx-projsim --client ADDRESS[:PORT] HEXFRAME\n");
-  std::fprintf(stderr, "       [--pictures FOLDER]   each projector keeps what it shows there\n");
-  std::fprintf(stderr, "%s", kvx::projsim::SearchUsage);
+               "                   [--max-connections N] [--idle-timeout SECONDS]\n"
+               "       kvx-projsim --client ADDRESS[:PORT] HEXFRAME\n"
+               "       kvx-projsim --netlib [--address A] [--port P] [--model F3|iVision20] [--silent]\n"
+               "       kvx-projsim --help\n");
+  std::fprintf(to, "       [--pictures FOLDER]   each projector keeps what it shows there\n");
+  std::fprintf(to, "%s", kvx::projsim::SearchUsage);
+  std::fprintf(to, "Projector n (from 1) is named \"PROJECTOR n\" in every reply unless --name\n"
+                   "is given. At most --max-connections (256) connections are served at once;\n"
+                   "one idle for --idle-timeout (600 s), or 5 s mid-frame or with its replies\n"
+                   "unread, is closed.\n");
+}
+
+// A bad argument, named; exit status 2.
+int Bad(std::string const &what)
+{
+  std::fprintf(stderr, "kvx-projsim: bad argument: %s\n", what.c_str());
+  Usage(stderr);
   return 2;
 }
 
@@ -56,7 +71,7 @@ int Client(std::string target, char const *hex)
   {
     if (!Number(target.c_str() + colon + 1, port, 1, 65535))
     {
-      return Usage();
+      return Bad("--client " + target + " (the port must be 1 to 65535)");
     }
     target.resize(colon);
   }
@@ -80,13 +95,21 @@ int Client(std::string target, char const *hex)
 
 int main(int argc, char **argv)
 {
+  for (int i = 1; i < argc; ++i)
+  {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+    {
+      Usage(stdout);
+      return 0;
+    }
+  }
   if (kvx::projsim::IsNetLibCommandLine(argc, argv))
   {
     return kvx::projsim::RunNetLibSimulator(argc, argv);
   }
-  if (argc == 4 && std::strcmp(argv[1], "--client") == 0)
+  if (argc > 1 && std::strcmp(argv[1], "--client") == 0)
   {
-    return Client(argv[2], argv[3]);
+    return argc == 4 ? Client(argv[2], argv[3]) : Bad("--client needs ADDRESS[:PORT] HEXFRAME");
   }
   kvx::projsim::SimulatorOptions options;
   bool standby = false;
@@ -105,15 +128,66 @@ int main(int argc, char **argv)
   };
   std::vector<Error> errors;
   kvx::projsim::SearchCommandLine search;
+  int idleSeconds = options.IdleTimeoutMs / 1000;
   for (int i = 1; i < argc; ++i)
   {
     std::string option = argv[i];
     char const *value = i + 1 < argc ? argv[i + 1] : nullptr;
-    auto take = [&]
+    // The option with its value, as the message names it.
+    std::string given = option + (value ? std::string(" ") + value : std::string());
+    struct Numeric
     {
-      ++i;
-      return value != nullptr;
+      char const *Name;
+      int *Value;
+      int Lowest, Highest;
+    } const numbers[] = {
+        {"--projectors", &options.Projectors, 1, 250},
+        {"--port", &options.Port, 1, 65535},
+        {"--reset-next", &resets, 0, 1000000},
+        {"--kind", &kind, 0, 255},
+        {"--max-connections", &options.MaxConnections, 1, 4096},
+        {"--idle-timeout", &idleSeconds, 1, 86400},
     };
+    struct Text
+    {
+      char const *Name;
+      std::string *Value;
+    } const texts[] = {{"--address", &options.FirstAddress},
+                       {"--record", &options.RecordPath},
+                       {"--pictures", &options.PictureFolder},
+                       {"--name", &name},
+                       {"--model", &model}};
+    bool known = false;
+    for (Numeric const &n : numbers)
+    {
+      if (option == n.Name)
+      {
+        if (!value || !Number(value, *n.Value, n.Lowest, n.Highest))
+        {
+          return Bad(given + " (a number from " + std::to_string(n.Lowest) + " to " +
+                     std::to_string(n.Highest) + ")");
+        }
+        ++i;
+        known = true;
+      }
+    }
+    for (Text const &t : texts)
+    {
+      if (option == t.Name)
+      {
+        if (!value)
+        {
+          return Bad(option + " needs a value");
+        }
+        *t.Value = value;
+        ++i;
+        known = true;
+      }
+    }
+    if (known)
+    {
+      continue;
+    }
     if (option == "--print")
     {
       options.Print = true;
@@ -130,62 +204,50 @@ int main(int argc, char **argv)
     {
       refuse = true;
     }
-    else if (option == "--projectors" && take() && Number(value, options.Projectors, 1, 250))
+    else if (option == "--panel")
     {
+      char tail = 0;
+      if (!value || std::sscanf(value, "%dx%d%c", &width, &height, &tail) != 2 || width < 1 ||
+          height < 1 || width > 8192 || height > 8192)
+      {
+        return Bad(given + " (WIDTHxHEIGHT, each 1 to 8192)");
+      }
+      ++i;
     }
-    else if (option == "--port" && take() && Number(value, options.Port, 1, 65535))
+    else if (option == "--next-errors")
     {
+      if (!value ||
+          std::sscanf(value, "%i,%i,%i", &nextErrors[0], &nextErrors[1], &nextErrors[2]) != 3)
+      {
+        return Bad(given + " (E1,E2,N)");
+      }
+      ++i;
     }
-    else if (option == "--reset-next" && take() && Number(value, resets, 0, 1000000))
-    {
-    }
-    else if (option == "--kind" && take() && Number(value, kind, 0, 255))
-    {
-    }
-    else if (option == "--address" && take())
-    {
-      options.FirstAddress = value;
-    }
-    else if (option == "--record" && take())
-    {
-      options.RecordPath = value;
-    }
-    else if (option == "--pictures" && take())
-    {
-      options.PictureFolder = value;
-    }
-    else if (option == "--name" && take())
-    {
-      name = value;
-    }
-    else if (option == "--model" && take())
-    {
-      model = value;
-    }
-    else if (option == "--panel" && take() && std::sscanf(value, "%dx%d", &width, &height) == 2)
-    {
-    }
-    else if (option == "--next-errors" && take() &&
-             std::sscanf(value, "%i,%i,%i", &nextErrors[0], &nextErrors[1], &nextErrors[2]) == 3)
-    {
-    }
-    else if (option == "--error" && take())
+    else if (option == "--error")
     {
       unsigned ids = 0;
       Error error{0, 0, 0, 0, -1};
-      int fields = std::sscanf(value, "%4x=%i,%i,%i", &ids, &error.Err1, &error.Err2, &error.Count);
-      if (fields < 3)
+      if (!value ||
+          std::sscanf(value, "%4x=%i,%i,%i", &ids, &error.Err1, &error.Err2, &error.Count) < 3)
       {
-        return Usage();
+        return Bad(given + " (ID1ID2=E1,E2[,COUNT])");
       }
+      ++i;
       error.Id1 = static_cast<int>(ids >> 8);
       error.Id2 = static_cast<int>(ids & 0xFF);
       errors.push_back(error);
     }
     else if (!kvx::projsim::TakeSearchOption(option, value, i, search))
     {
-      return Usage();
+      return Bad(search.Bad ? given : option);
     }
+  }
+  options.IdleTimeoutMs = idleSeconds * 1000;
+  // One name per projector, in the search reply and the control replies alike.
+  std::vector<std::string> names;
+  for (int p = 0; p < options.Projectors; ++p)
+  {
+    names.push_back(name.empty() ? "PROJECTOR " + std::to_string(p + 1) : name);
   }
 
   kvx::projsim::SimulatorServer server(options);
@@ -205,10 +267,7 @@ int main(int argc, char **argv)
                     projector.PanelWidth = width;
                     projector.PanelHeight = height;
                   }
-                  if (!name.empty())
-                  {
-                    projector.Name = name;
-                  }
+                  projector.Name = names[static_cast<std::size_t>(p)];
                   if (!model.empty())
                   {
                     projector.Model = model;
@@ -239,7 +298,7 @@ int main(int argc, char **argv)
     std::printf("serving %s:%d\n", server.Address(p).c_str(), server.Port());
   }
   auto searchAnswer =
-      kvx::projsim::StartSearchAnswer(search, options.Projectors, options.FirstAddress);
+      kvx::projsim::StartSearchAnswer(search, options.Projectors, options.FirstAddress, names);
   std::fflush(stdout);
   while (!Stopped)
   {

@@ -1,8 +1,10 @@
 #include "kvxSimulatedProjector.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 namespace kvx
 {
@@ -25,15 +27,29 @@ void PutLE32(Bytes &data, std::size_t at, std::int32_t value)
   }
 }
 
-std::uint32_t BE32(Bytes const &data, std::size_t at)
+// An unsigned 32-bit size, as the viewer and logo headers carry it.
+std::int64_t LE32(Bytes const &data, std::size_t at)
 {
-  return (static_cast<std::uint32_t>(data[at]) << 24) | (data[at + 1] << 16) | (data[at + 2] << 8) |
-         data[at + 3];
+  return static_cast<std::int64_t>(data[at]) | (static_cast<std::int64_t>(data[at + 1]) << 8) |
+         (static_cast<std::int64_t>(data[at + 2]) << 16) |
+         (static_cast<std::int64_t>(data[at + 3]) << 24);
 }
 
-int BE16(Bytes const &data, std::size_t at)
+// Data byte n of a request; 0 past its end.
+int At(Bytes const &data, std::size_t n)
 {
-  return (data[at] << 8) | data[at + 1];
+  return n < data.size() ? data[n] : 0;
+}
+
+// The name text after a request's item byte, up to its terminator.
+std::string NameAfterItem(Bytes const &data)
+{
+  std::string name;
+  for (std::size_t i = 1; i < data.size() && data[i] != 0; ++i)
+  {
+    name += static_cast<char>(data[i]);
+  }
+  return name;
 }
 
 void PutText(Bytes &data, std::size_t at, std::string const &text, std::size_t room)
@@ -185,38 +201,27 @@ Bytes SimulatedProjector::GainRead(int item, int second, bool thirdKind)
 void SimulatedProjector::KeepBlock(Bytes const &data)
 {
   ++BlocksReceived;
-  CorrectionBlock block;
-  block.Received = true;
-  auto fail = [&](char const *problem)
-  {
-    block.Problem = problem;
-    LastBlock = block;
-  };
   if (data.size() < 5)
   {
-    return fail("short header");
+    LastBlock = CorrectionBlock();
+    LastBlock.Received = true;
+    LastBlock.Problem = "short header";
+    return;
   }
-  block.Memory = data[0];
   std::size_t m = data[3] | (data[4] << 8);
-  block.Block.assign(data.begin() + 5, data.end());
-  if (m != block.Block.size())
+  Bytes bytes(data.begin() + 5, data.end());
+  if (m != bytes.size())
   {
-    return fail("length");
+    LastBlock = CorrectionBlock();
+    LastBlock.Received = true;
+    LastBlock.Problem = "length";
+    LastBlock.Block = std::move(bytes);
   }
-  if (m < 217 || std::memcmp(block.Block.data() + 185, "TGD0", 4) != 0)
+  else
   {
-    return fail("TGD0");
+    LastBlock = CorrectionBlock::Decode(std::move(bytes));
   }
-  block.Rows = BE16(block.Block, 193);
-  block.Columns = BE16(block.Block, 195);
-  std::size_t n = static_cast<std::size_t>(block.Rows) * block.Columns;
-  if (BE32(block.Block, 92) != 8 * n + 32 || BE32(block.Block, 100) != 8 * n + 32 ||
-      m != 217 + 8 * n || BE16(block.Block, 215) != static_cast<int>(2 * n + 8))
-  {
-    return fail("sizes");
-  }
-  block.Valid = true;
-  LastBlock = block;
+  LastBlock.Memory = data[0];
 }
 
 bool SimulatedProjector::SaveViewerPicture(std::string const &path) const
@@ -238,8 +243,7 @@ Bytes SimulatedProjector::ViewerHeader(int id1, int id2, Bytes const &data)
     return ErrorReply(id1, id2, 5, 0);
   }
   auto le16 = [&](std::size_t at) { return data[at] | (data[at + 1] << 8); };
-  int size = static_cast<int>(data[1] | (data[2] << 8) | (data[3] << 16) |
-                              (static_cast<std::uint32_t>(data[4]) << 24));
+  std::int64_t size = LE32(data, 1);
   std::string name(data.begin() + 33, data.begin() + 33 + data[32]);
   Bytes reply(16, 0);
   if (data[0] == 1)
@@ -275,17 +279,24 @@ Bytes SimulatedProjector::ViewerHeader(int id1, int id2, Bytes const &data)
     return Reply(id1, id2, reply);
   }
   int blockSize = le16(17);
-  if (size < 0 || blockSize <= 0 || blockSize > 4000)
+  if (blockSize <= 0 || blockSize > 4000)
+  {
+    return ErrorReply(id1, id2, 5, 2);
+  }
+  // The block count travels in 16 bits (0xFFFF is the abort block), and a
+  // picture of the panel's size takes no more than MaxViewerFile().
+  std::int64_t total = (size + blockSize - 1) / blockSize;
+  if (size > MaxViewerFile() || total >= 0xFFFF)
   {
     return ErrorReply(id1, id2, 5, 2);
   }
   Viewer = ViewerPicture();
   Viewer.Name = name;
-  Viewer.Size = size;
+  Viewer.Size = static_cast<int>(size);
   Viewer.Width = width;
   Viewer.Height = height;
   Viewer.BlockSize = blockSize;
-  Viewer.Total = (size + blockSize - 1) / blockSize;
+  Viewer.Total = static_cast<int>(total);
   Viewer.Data.assign(static_cast<std::size_t>(size), 0);
   Viewer.Got.assign(static_cast<std::size_t>(Viewer.Total), false);
   Viewer.Complete = Viewer.Total == 0;
@@ -382,362 +393,428 @@ Bytes SimulatedProjector::LogoBlock(int id1, int id2, Bytes const &data)
 
 Bytes SimulatedProjector::Answer(int id1, int id2, Bytes const &data)
 {
-  auto byte = [&](std::size_t n) { return n < data.size() ? data[n] : 0; };
-  int command = (id1 << 8) | id2;
-  switch (command)
+  using Handler = Bytes (SimulatedProjector::*)(int, int, Bytes const &);
+  static std::map<int, Handler> const commands = {
+      {0x0200, &SimulatedProjector::Power},
+      {0x0201, &SimulatedProjector::Power},
+      {0x0203, &SimulatedProjector::SelectInput},
+      {0x0210, &SimulatedProjector::Mute},
+      {0x0211, &SimulatedProjector::Mute},
+      {0x0212, &SimulatedProjector::Mute},
+      {0x0213, &SimulatedProjector::Mute},
+      {0x0214, &SimulatedProjector::Mute},
+      {0x0215, &SimulatedProjector::Mute},
+      {0x0310, &SimulatedProjector::SetGain},
+      {0x00C0, &SimulatedProjector::Information},
+      {0x0081, &SimulatedProjector::RunningState},
+      {0x0303, &SimulatedProjector::ReadGain},
+      {0x0304, &SimulatedProjector::ReadGain},
+      {0x0305, &SimulatedProjector::ReadGain},
+      {0x038A, &SimulatedProjector::ProjectorInformation},
+      {0x038C, &SimulatedProjector::UsageCounters},
+      {0x038B, &SimulatedProjector::SetProjectorName},
+      {0x0092, &SimulatedProjector::SignalInformation},
+      {0x0088, &SimulatedProjector::ErrorStatusReply},
+      {0x0085, &SimulatedProjector::InformationBySelector},
+      {0x00BF, &SimulatedProjector::ModelInformation},
+      {0x0180, &SimulatedProjector::LogoAnnounce},
+      {0x0181, &SimulatedProjector::LogoFormat},
+      {0x0182, &SimulatedProjector::LogoBlock},
+      {0x0185, &SimulatedProjector::LogoPoll},
+      {0x0184, &SimulatedProjector::LogoSum},
+      {0x0186, &SimulatedProjector::LogoFinish},
+      {0x0188, &SimulatedProjector::LogoAuthorityCheck},
+      {0x01A0, &SimulatedProjector::ViewerSupport},
+      {0x01A2, &SimulatedProjector::ViewerHeader},
+      {0x01A3, &SimulatedProjector::ViewerBlock},
+      {0x01A1, &SimulatedProjector::ViewerInformation},
+      {0x03B0, &SimulatedProjector::ReadSetting},
+      {0x03B1, &SimulatedProjector::WriteSetting},
+      {0x03C3, &SimulatedProjector::CorrectionData},
+      {0x00C1, &SimulatedProjector::TerminalList},
+      {0x00C2, &SimulatedProjector::TerminalName},
+      {0x0395, &SimulatedProjector::UsageInformation},
+      {0x00D0, &SimulatedProjector::SourceNames},
+      {0x0190, &SimulatedProjector::Accepted},
+      {0x0328, &SimulatedProjector::Accepted},
+      {0x0329, &SimulatedProjector::SensorInformation},
+      {0x032B, &SimulatedProjector::SensorPicture},
+      {0x0396, &SimulatedProjector::LampTime},
+  };
+  auto command = commands.find((id1 << 8) | id2);
+  if (command == commands.end())
   {
-  case 0x0200:
-    On = true;
-    return Reply(id1, id2, {0x00});
-  case 0x0201:
-    On = false;
-    return Reply(id1, id2, {0x00});
-  case 0x0203:
-  {
-    int terminal = byte(1);
-    if (std::find(Terminals.begin(), Terminals.end(), terminal) == Terminals.end())
-    {
-      return Reply(id1, id2, {0xFF});
-    }
-    InputTerminal = terminal;
-    return Reply(id1, id2, {0x00});
-  }
-  case 0x0210:
-  case 0x0211:
-    PictureMute = id2 == 0x10;
-    return Reply(id1, id2, {0x00});
-  case 0x0212:
-  case 0x0213:
-    SoundMute = id2 == 0x12;
-    return Reply(id1, id2, {0x00});
-  case 0x0214:
-  case 0x0215:
-    OsdMute = id2 == 0x14;
-    return Reply(id1, id2, {0x00});
-  case 0x0310:
-  {
-    int item = byte(0);
-    int second = byte(1);
-    int value = static_cast<std::int16_t>(byte(3) | (byte(4) << 8));
-    if (item == 0x5A && second == 8)
-    {
-      // The reset of the geometric correction.
-      LastBlock = CorrectionBlock{};
-      for (int sub = 0; sub < 8; ++sub)
-      {
-        Gains[{0x5A, sub}].Value = 0;
-      }
-      return Reply(id1, id2, {0x00, 0x00});
-    }
-    auto found = Gains.find({item, second});
-    if (found == Gains.end())
-    {
-      return ErrorReply(id1, id2, 1, 1);
-    }
-    found->second.Value = value;
-    return Reply(id1, id2, {0x00, 0x00});
-  }
-  case 0x00C0:
-    return Reply(id1, id2, BasicInformation());
-  case 0x0081:
-    return Reply(id1, id2, {static_cast<std::uint8_t>((On ? 0x00 : 0x10) | (Busy ? 0x20 : 0))});
-  case 0x0303:
-  case 0x0304:
-  case 0x0305:
-  {
-    Bytes gain = GainRead(byte(0), byte(1), id2 == 0x05);
-    if (id2 == 0x03 && gain[0] == 2)
-    {
-      gain[0] = 0;
-    }
-    return Reply(id1, id2, gain);
-  }
-  case 0x038A:
-  {
-    Bytes reply(98, 0);
-    PutText(reply, 0, Name, 50);
-    for (int i = 0; i < 4; ++i)
-    {
-      PutLE32(reply, 82 + 4 * i, Counters[i]);
-    }
-    return Reply(id1, id2, reply);
-  }
-  case 0x038C:
-  {
-    Bytes reply(16, 0);
-    PutLE32(reply, 0, Usage1);
-    PutLE32(reply, 4, Usage2);
-    PutLE32(reply, 8, UsageLimit);
-    PutLE32(reply, 12, Usage1 / 2);
-    return Reply(id1, id2, reply);
-  }
-  case 0x038B:
-  {
-    std::string name;
-    for (std::size_t i = 1; i < data.size() && data[i] != 0; ++i)
-    {
-      name += static_cast<char>(data[i]);
-    }
-    Name = name;
-    return Reply(id1, id2, {0x00, 0x00});
-  }
-  case 0x0092:
-  {
-    Bytes reply(40, 0);
-    PutText(reply, 3, "HDMI1", 16);
-    reply[38] = static_cast<std::uint8_t>(HorizontalPolarity);
-    reply[39] = static_cast<std::uint8_t>(VerticalPolarity);
-    return Reply(id1, id2, reply);
-  }
-  case 0x0088:
-    return Reply(id1, id2, ErrorStatus);
-  case 0x0085:
-  {
-    Bytes reply(32, 0);
-    int selector = byte(0);
-    if (selector == 0x00)
-    {
-      reply[0] = 0x03;
-      reply[2] = static_cast<std::uint8_t>(Kind >= 2 ? 3 : 1);
-      PutText(reply, 5, Model, 10);
-    }
-    else if (selector == 0x01)
-    {
-      reply[0] = 0x01;
-    }
-    else if (selector == 0x02)
-    {
-      reply[1] = static_cast<std::uint8_t>(On ? 0x01 : 0x64);
-      reply[3] = 7;
-    }
-    else
-    {
-      for (int i = 0; i < 32; ++i)
-      {
-        reply[i] = static_cast<std::uint8_t>(0x40 + i);
-      }
-    }
-    return Reply(id1, id2, reply);
-  }
-  case 0x00BF:
-  {
-    Bytes reply(32, 0);
-    reply[0] = static_cast<std::uint8_t>(byte(0));
-    if (byte(0) == 0x00)
-    {
-      // Reply bytes 6, 7, 17 and 18: the model information.
-      reply[1] = static_cast<std::uint8_t>(ModelD);
-      reply[2] = static_cast<std::uint8_t>(ModelA);
-      reply[12] = static_cast<std::uint8_t>(ModelB);
-      reply[13] = static_cast<std::uint8_t>(ModelC);
-    }
-    else
-    {
-      reply[1] = static_cast<std::uint8_t>(On ? 4 : 0);
-      reply[2] = 0x10;
-      reply[3] = static_cast<std::uint8_t>((InputTerminal - 1) % 5 + 1);
-      reply[4] = static_cast<std::uint8_t>((InputTerminal - 1) / 5 + 1);
-      reply[5] = 0x02;
-    }
-    return Reply(id1, id2, reply);
-  }
-  case 0x0180:
-  {
-    if (data.size() != 6)
-    {
-      return ErrorReply(id1, id2, 5, 0);
-    }
-    Logo = LogoPicture();
-    Logo.Size = static_cast<int>(data[0] | (data[1] << 8) | (data[2] << 16) |
-                                 (static_cast<std::uint32_t>(data[3]) << 24));
-    Logo.Blocks = data[4] | (data[5] << 8);
-    if (Logo.Size < 0 || Logo.Blocks != (Logo.Size + 1023) / 1024)
-    {
-      Logo.Problem = "block count";
-    }
-    Logo.Data.clear();
-    return Reply(id1, id2, {static_cast<std::uint8_t>(LogoRefused ? 0 : 1), 0});
-  }
-  case 0x0181:
-  {
-    Logo.Format = byte(0);
-    return Reply(id1, id2, {0, 0});
-  }
-  case 0x0182:
-    return LogoBlock(id1, id2, data);
-  case 0x0185:
-  {
-    std::uint8_t answer = 0;
-    if (LogoPollsPending > 0)
-    {
-      --LogoPollsPending;
-      answer = 1;
-    }
-    return Reply(id1, id2, {answer, 0});
-  }
-  case 0x0184:
-  {
-    Bytes reply(2, 0);
-    PutLE16(reply, 0, Logo.Sum());
-    return Reply(id1, id2, reply);
-  }
-  case 0x0186:
-  {
-    Logo.Finished = true;
-    if (static_cast<int>(Logo.Data.size()) != Logo.Size && Logo.Problem.empty())
-    {
-      Logo.Problem = "size";
-    }
-    return Reply(id1, id2, {0});
-  }
-  case 0x0188:
-  {
-    LastAuthority.assign(data.begin(), std::find(data.begin(), data.end(), 0));
-    return Reply(id1, id2, {static_cast<std::uint8_t>(LastAuthority == LogoAuthority ? 0 : 1)});
-  }
-  case 0x01A0:
-  {
-    Bytes reply(4, 0);
-    if (byte(0) == 2)
-    {
-      Viewer = ViewerPicture();
-    }
-    reply[0] = ViewerSupported ? 1 : 0;
-    return Reply(id1, id2, reply);
-  }
-  case 0x01A2:
-    return ViewerHeader(id1, id2, data);
-  case 0x01A3:
-    return ViewerBlock(id1, id2, data);
-  case 0x01A1:
-  {
-    Bytes reply(16, 0);
-    // Reply bytes 9 to 12.
-    PutLE16(reply, 4, PanelWidth);
-    PutLE16(reply, 6, PanelHeight);
-    return Reply(id1, id2, reply);
-  }
-  case 0x03B0:
-  {
-    int item = byte(0);
-    Bytes reply{static_cast<std::uint8_t>(item), 0};
-    switch (item)
-    {
-    case 0x0C:
-      reply[1] = static_cast<std::uint8_t>(ScreenType);
-      break;
-    case 0xBE:
-      reply[1] = static_cast<std::uint8_t>(CorrectionMode);
-      break;
-    case 0x05:
-      reply[1] = static_cast<std::uint8_t>(SourceDisplay);
-      break;
-    case 0x2C:
-      reply.resize(1 + 50, 0);
-      PutText(reply, 1, Name, 50);
-      break;
-    default:
-      return ErrorReply(id1, id2, 1, 1);
-    }
-    return Reply(id1, id2, reply);
-  }
-  case 0x03B1:
-  {
-    int item = byte(0);
-    int value = byte(1);
-    switch (item)
-    {
-    case 0x0C:
-      ScreenType = value;
-      break;
-    case 0xBE:
-      CorrectionMode = value;
-      break;
-    case 0x05:
-      SourceDisplay = value;
-      break;
-    case 0x2C:
-    {
-      std::string name;
-      for (std::size_t i = 1; i < data.size() && data[i] != 0; ++i)
-      {
-        name += static_cast<char>(data[i]);
-      }
-      Name = name;
-      break;
-    }
-    default:
-      return ErrorReply(id1, id2, 1, 1);
-    }
-    return Reply(id1, id2, {static_cast<std::uint8_t>(item), 0x00});
-  }
-  case 0x03C3:
-    KeepBlock(data);
-    if (!LastBlock.Valid)
-    {
-      return ErrorReply(id1, id2, 1, 0);
-    }
-    return Reply(id1, id2, {0x00, 0x00});
-  case 0x00C1:
-  {
-    Bytes reply{static_cast<std::uint8_t>(Terminals.size())};
-    for (int terminal : Terminals)
-    {
-      reply.push_back(static_cast<std::uint8_t>(terminal));
-    }
-    return Reply(id1, id2, reply);
-  }
-  case 0x00C2:
-  {
-    std::string name = "INPUT" + std::to_string(byte(1));
-    Bytes reply{0x00, static_cast<std::uint8_t>(name.size() - 1)};
-    reply.insert(reply.end(), name.begin(), name.end());
-    return Reply(id1, id2, reply);
-  }
-  case 0x0395:
-  {
-    Bytes reply(8, 0);
-    PutLE32(reply, 4, 20000);
-    return Reply(id1, id2, reply);
-  }
-  case 0x00D0:
-  {
-    Bytes reply(3, 0);
-    reply[0] = static_cast<std::uint8_t>(byte(0));
-    reply[1] = static_cast<std::uint8_t>(byte(1));
-    std::string text = "NAME" + std::to_string(byte(1));
-    reply.insert(reply.end(), text.begin(), text.end());
-    reply.push_back(0);
-    return Reply(id1, id2, reply);
-  }
-  case 0x0190:
-  case 0x0328:
-    return Reply(id1, id2, {0x00});
-  case 0x0329:
-    return Reply(id1, id2, {0x00, 0x03});
-  case 0x032B:
-  {
-    Bytes reply(1000, 0);
-    PutLE16(reply, 2, 32);
-    PutLE16(reply, 4, 24);
-    for (std::size_t i = 6; i < reply.size(); ++i)
-    {
-      reply[i] = static_cast<std::uint8_t>(i);
-    }
-    return Reply(id1, id2, reply);
-  }
-  case 0x0396:
-  {
-    Bytes reply(6, 0);
-    reply[0] = static_cast<std::uint8_t>(byte(0));
-    reply[1] = static_cast<std::uint8_t>(byte(1));
-    PutLE32(reply, 2, 1000 * (byte(1) + 1) + byte(0));
-    return Reply(id1, id2, reply);
-  }
-  default:
     // A command this projector does not know.
     return ErrorReply(id1, id2, 0, 1);
   }
+  return (this->*command->second)(id1, id2, data);
+}
+
+Bytes SimulatedProjector::Power(int id1, int id2, Bytes const &)
+{
+  On = id2 == 0x00;
+  return Reply(id1, id2, {0x00});
+}
+
+Bytes SimulatedProjector::SelectInput(int id1, int id2, Bytes const &data)
+{
+  int terminal = At(data, 1);
+  if (std::find(Terminals.begin(), Terminals.end(), terminal) == Terminals.end())
+  {
+    return Reply(id1, id2, {0xFF});
+  }
+  InputTerminal = terminal;
+  return Reply(id1, id2, {0x00});
+}
+
+Bytes SimulatedProjector::Mute(int id1, int id2, Bytes const &)
+{
+  // On with the even code of each pair: 10/11 picture, 12/13 sound, 14/15 OSD.
+  bool &mute = id2 < 0x12 ? PictureMute : id2 < 0x14 ? SoundMute : OsdMute;
+  mute = id2 % 2 == 0;
+  return Reply(id1, id2, {0x00});
+}
+
+Bytes SimulatedProjector::SetGain(int id1, int id2, Bytes const &data)
+{
+  int item = At(data, 0);
+  int second = At(data, 1);
+  int value = static_cast<std::int16_t>(At(data, 3) | (At(data, 4) << 8));
+  if (item == 0x5A && second == 8)
+  {
+    // The reset of the geometric correction.
+    LastBlock = CorrectionBlock{};
+    for (int sub = 0; sub < 8; ++sub)
+    {
+      Gains[{0x5A, sub}].Value = 0;
+    }
+    return Reply(id1, id2, {0x00, 0x00});
+  }
+  auto found = Gains.find({item, second});
+  if (found == Gains.end())
+  {
+    return ErrorReply(id1, id2, 1, 1);
+  }
+  found->second.Value = value;
+  return Reply(id1, id2, {0x00, 0x00});
+}
+
+Bytes SimulatedProjector::Information(int id1, int id2, Bytes const &)
+{
+  return Reply(id1, id2, BasicInformation());
+}
+
+Bytes SimulatedProjector::RunningState(int id1, int id2, Bytes const &)
+{
+  return Reply(id1, id2, {static_cast<std::uint8_t>((On ? 0x00 : 0x10) | (Busy ? 0x20 : 0))});
+}
+
+Bytes SimulatedProjector::ReadGain(int id1, int id2, Bytes const &data)
+{
+  Bytes gain = GainRead(At(data, 0), At(data, 1), id2 == 0x05);
+  if (id2 == 0x03 && gain[0] == 2)
+  {
+    gain[0] = 0;
+  }
+  return Reply(id1, id2, gain);
+}
+
+Bytes SimulatedProjector::ProjectorInformation(int id1, int id2, Bytes const &)
+{
+  Bytes reply(98, 0);
+  PutText(reply, 0, Name, 50);
+  for (int i = 0; i < 4; ++i)
+  {
+    PutLE32(reply, 82 + 4 * i, Counters[i]);
+  }
+  return Reply(id1, id2, reply);
+}
+
+Bytes SimulatedProjector::UsageCounters(int id1, int id2, Bytes const &)
+{
+  Bytes reply(16, 0);
+  PutLE32(reply, 0, Usage1);
+  PutLE32(reply, 4, Usage2);
+  PutLE32(reply, 8, UsageLimit);
+  PutLE32(reply, 12, Usage1 / 2);
+  return Reply(id1, id2, reply);
+}
+
+Bytes SimulatedProjector::SetProjectorName(int id1, int id2, Bytes const &data)
+{
+  Name = NameAfterItem(data);
+  return Reply(id1, id2, {0x00, 0x00});
+}
+
+Bytes SimulatedProjector::SignalInformation(int id1, int id2, Bytes const &)
+{
+  Bytes reply(40, 0);
+  PutText(reply, 3, "HDMI1", 16);
+  reply[38] = static_cast<std::uint8_t>(HorizontalPolarity);
+  reply[39] = static_cast<std::uint8_t>(VerticalPolarity);
+  return Reply(id1, id2, reply);
+}
+
+Bytes SimulatedProjector::ErrorStatusReply(int id1, int id2, Bytes const &)
+{
+  return Reply(id1, id2, ErrorStatus);
+}
+
+Bytes SimulatedProjector::InformationBySelector(int id1, int id2, Bytes const &data)
+{
+  Bytes reply(32, 0);
+  int selector = At(data, 0);
+  if (selector == 0x00)
+  {
+    reply[0] = 0x03;
+    reply[2] = static_cast<std::uint8_t>(Kind >= 2 ? 3 : 1);
+    PutText(reply, 5, Model, 10);
+  }
+  else if (selector == 0x01)
+  {
+    reply[0] = 0x01;
+  }
+  else if (selector == 0x02)
+  {
+    reply[1] = static_cast<std::uint8_t>(On ? 0x01 : 0x64);
+    reply[3] = 7;
+  }
+  else
+  {
+    for (int i = 0; i < 32; ++i)
+    {
+      reply[i] = static_cast<std::uint8_t>(0x40 + i);
+    }
+  }
+  return Reply(id1, id2, reply);
+}
+
+Bytes SimulatedProjector::ModelInformation(int id1, int id2, Bytes const &data)
+{
+  Bytes reply(32, 0);
+  reply[0] = static_cast<std::uint8_t>(At(data, 0));
+  if (At(data, 0) == 0x00)
+  {
+    // Reply bytes 6, 7, 17 and 18: the model information.
+    reply[1] = static_cast<std::uint8_t>(ModelD);
+    reply[2] = static_cast<std::uint8_t>(ModelA);
+    reply[12] = static_cast<std::uint8_t>(ModelB);
+    reply[13] = static_cast<std::uint8_t>(ModelC);
+  }
+  else
+  {
+    reply[1] = static_cast<std::uint8_t>(On ? 4 : 0);
+    reply[2] = 0x10;
+    reply[3] = static_cast<std::uint8_t>((InputTerminal - 1) % 5 + 1);
+    reply[4] = static_cast<std::uint8_t>((InputTerminal - 1) / 5 + 1);
+    reply[5] = 0x02;
+  }
+  return Reply(id1, id2, reply);
+}
+
+Bytes SimulatedProjector::LogoAnnounce(int id1, int id2, Bytes const &data)
+{
+  if (data.size() != 6)
+  {
+    return ErrorReply(id1, id2, 5, 0);
+  }
+  Logo = LogoPicture();
+  std::int64_t size = LE32(data, 0);
+  Logo.Blocks = data[4] | (data[5] << 8);
+  // The blocks that arrive bound what is kept, whatever size is announced.
+  Logo.Size = static_cast<int>(std::min<std::int64_t>(size, INT32_MAX));
+  if (size > INT32_MAX || Logo.Blocks != (size + 1023) / 1024)
+  {
+    Logo.Problem = "block count";
+  }
+  Logo.Data.clear();
+  return Reply(id1, id2, {static_cast<std::uint8_t>(LogoRefused ? 0 : 1), 0});
+}
+
+Bytes SimulatedProjector::LogoFormat(int id1, int id2, Bytes const &data)
+{
+  Logo.Format = At(data, 0);
+  return Reply(id1, id2, {0, 0});
+}
+
+Bytes SimulatedProjector::LogoPoll(int id1, int id2, Bytes const &)
+{
+  std::uint8_t answer = 0;
+  if (LogoPollsPending > 0)
+  {
+    --LogoPollsPending;
+    answer = 1;
+  }
+  return Reply(id1, id2, {answer, 0});
+}
+
+Bytes SimulatedProjector::LogoSum(int id1, int id2, Bytes const &)
+{
+  Bytes reply(2, 0);
+  PutLE16(reply, 0, Logo.Sum());
+  return Reply(id1, id2, reply);
+}
+
+Bytes SimulatedProjector::LogoFinish(int id1, int id2, Bytes const &)
+{
+  Logo.Finished = true;
+  if (static_cast<int>(Logo.Data.size()) != Logo.Size && Logo.Problem.empty())
+  {
+    Logo.Problem = "size";
+  }
+  return Reply(id1, id2, {0});
+}
+
+Bytes SimulatedProjector::LogoAuthorityCheck(int id1, int id2, Bytes const &data)
+{
+  LastAuthority.assign(data.begin(), std::find(data.begin(), data.end(), 0));
+  return Reply(id1, id2, {static_cast<std::uint8_t>(LastAuthority == LogoAuthority ? 0 : 1)});
+}
+
+Bytes SimulatedProjector::ViewerSupport(int id1, int id2, Bytes const &data)
+{
+  Bytes reply(4, 0);
+  if (At(data, 0) == 2)
+  {
+    Viewer = ViewerPicture();
+  }
+  reply[0] = ViewerSupported ? 1 : 0;
+  return Reply(id1, id2, reply);
+}
+
+Bytes SimulatedProjector::ViewerInformation(int id1, int id2, Bytes const &)
+{
+  Bytes reply(16, 0);
+  // Reply bytes 9 to 12.
+  PutLE16(reply, 4, PanelWidth);
+  PutLE16(reply, 6, PanelHeight);
+  return Reply(id1, id2, reply);
+}
+
+Bytes SimulatedProjector::ReadSetting(int id1, int id2, Bytes const &data)
+{
+  int item = At(data, 0);
+  Bytes reply{static_cast<std::uint8_t>(item), 0};
+  switch (item)
+  {
+  case 0x0C:
+    reply[1] = static_cast<std::uint8_t>(ScreenType);
+    break;
+  case 0xBE:
+    reply[1] = static_cast<std::uint8_t>(CorrectionMode);
+    break;
+  case 0x05:
+    reply[1] = static_cast<std::uint8_t>(SourceDisplay);
+    break;
+  case 0x2C:
+    reply.resize(1 + 50, 0);
+    PutText(reply, 1, Name, 50);
+    break;
+  default:
+    return ErrorReply(id1, id2, 1, 1);
+  }
+  return Reply(id1, id2, reply);
+}
+
+Bytes SimulatedProjector::WriteSetting(int id1, int id2, Bytes const &data)
+{
+  int item = At(data, 0);
+  int value = At(data, 1);
+  switch (item)
+  {
+  case 0x0C:
+    ScreenType = value;
+    break;
+  case 0xBE:
+    CorrectionMode = value;
+    break;
+  case 0x05:
+    SourceDisplay = value;
+    break;
+  case 0x2C:
+    Name = NameAfterItem(data);
+    break;
+  default:
+    return ErrorReply(id1, id2, 1, 1);
+  }
+  return Reply(id1, id2, {static_cast<std::uint8_t>(item), 0x00});
+}
+
+Bytes SimulatedProjector::CorrectionData(int id1, int id2, Bytes const &data)
+{
+  KeepBlock(data);
+  if (!LastBlock.Valid)
+  {
+    return ErrorReply(id1, id2, 1, 0);
+  }
+  return Reply(id1, id2, {0x00, 0x00});
+}
+
+Bytes SimulatedProjector::TerminalList(int id1, int id2, Bytes const &)
+{
+  Bytes reply{static_cast<std::uint8_t>(Terminals.size())};
+  for (int terminal : Terminals)
+  {
+    reply.push_back(static_cast<std::uint8_t>(terminal));
+  }
+  return Reply(id1, id2, reply);
+}
+
+Bytes SimulatedProjector::TerminalName(int id1, int id2, Bytes const &data)
+{
+  std::string name = "INPUT" + std::to_string(At(data, 1));
+  Bytes reply{0x00, static_cast<std::uint8_t>(name.size() - 1)};
+  reply.insert(reply.end(), name.begin(), name.end());
+  return Reply(id1, id2, reply);
+}
+
+Bytes SimulatedProjector::UsageInformation(int id1, int id2, Bytes const &)
+{
+  Bytes reply(8, 0);
+  PutLE32(reply, 4, 20000);
+  return Reply(id1, id2, reply);
+}
+
+Bytes SimulatedProjector::SourceNames(int id1, int id2, Bytes const &data)
+{
+  Bytes reply(3, 0);
+  reply[0] = static_cast<std::uint8_t>(At(data, 0));
+  reply[1] = static_cast<std::uint8_t>(At(data, 1));
+  std::string text = "NAME" + std::to_string(At(data, 1));
+  reply.insert(reply.end(), text.begin(), text.end());
+  reply.push_back(0);
+  return Reply(id1, id2, reply);
+}
+
+Bytes SimulatedProjector::Accepted(int id1, int id2, Bytes const &)
+{
+  return Reply(id1, id2, {0x00});
+}
+
+Bytes SimulatedProjector::SensorInformation(int id1, int id2, Bytes const &)
+{
+  return Reply(id1, id2, {0x00, 0x03});
+}
+
+Bytes SimulatedProjector::SensorPicture(int id1, int id2, Bytes const &)
+{
+  Bytes reply(1000, 0);
+  PutLE16(reply, 2, 32);
+  PutLE16(reply, 4, 24);
+  for (std::size_t i = 6; i < reply.size(); ++i)
+  {
+    reply[i] = static_cast<std::uint8_t>(i);
+  }
+  return Reply(id1, id2, reply);
+}
+
+Bytes SimulatedProjector::LampTime(int id1, int id2, Bytes const &data)
+{
+  Bytes reply(6, 0);
+  reply[0] = static_cast<std::uint8_t>(At(data, 0));
+  reply[1] = static_cast<std::uint8_t>(At(data, 1));
+  PutLE32(reply, 2, 1000 * (At(data, 1) + 1) + At(data, 0));
+  return Reply(id1, id2, reply);
 }
 } // namespace projsim
 } // namespace kvx

@@ -14,6 +14,8 @@
 #ifndef kvxSimulatedProjector_h
 #define kvxSimulatedProjector_h
 
+#include "kvxCorrectionBlock.h"
+
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -41,18 +43,6 @@ struct ScriptedError
   int Err2 = 0;
   // Frames it still answers; -1 every one.
   int Count = 1;
-};
-
-// The correction-data block of the last 03 C3 frame.
-struct CorrectionBlock
-{
-  bool Received = false;
-  bool Valid = false;
-  std::string Problem;
-  int Memory = 0;
-  int Columns = 0;
-  int Rows = 0;
-  Bytes Block;
 };
 
 // The picture the viewer holds (01 A2 header, 01 A3 blocks).
@@ -158,6 +148,12 @@ public:
   bool ViewerAlreadyHeld = false;
   // Writes the viewer's picture bytes to a file.
   bool SaveViewerPicture(std::string const &path) const;
+  // The largest picture file a header may announce: four bytes a pixel of
+  // the panel and 64 KB, more than any JPEG of that size needs.
+  std::int64_t MaxViewerFile() const
+  {
+    return 4 * static_cast<std::int64_t>(PanelWidth) * PanelHeight + 65536;
+  }
   // When set, every picture the viewer is asked to show is kept there (a new
   // file renamed over the old one), for the simulated cameras to photograph;
   // ShownPictures counts them.
@@ -194,13 +190,48 @@ public:
   static std::uint8_t Checksum(std::uint8_t const *bytes, std::size_t count);
 
 private:
+  // The table of commands: each command's answer is one member below.
   Bytes Answer(int id1, int id2, Bytes const &data);
   Bytes BasicInformation() const;
   Bytes GainRead(int item, int second, bool thirdKind);
   void KeepBlock(Bytes const &data);
+
+  Bytes Power(int id1, int id2, Bytes const &data);
+  Bytes SelectInput(int id1, int id2, Bytes const &data);
+  Bytes Mute(int id1, int id2, Bytes const &data);
+  Bytes SetGain(int id1, int id2, Bytes const &data);
+  Bytes Information(int id1, int id2, Bytes const &data);
+  Bytes RunningState(int id1, int id2, Bytes const &data);
+  Bytes ReadGain(int id1, int id2, Bytes const &data);
+  Bytes ProjectorInformation(int id1, int id2, Bytes const &data);
+  Bytes UsageCounters(int id1, int id2, Bytes const &data);
+  Bytes SetProjectorName(int id1, int id2, Bytes const &data);
+  Bytes SignalInformation(int id1, int id2, Bytes const &data);
+  Bytes ErrorStatusReply(int id1, int id2, Bytes const &data);
+  Bytes InformationBySelector(int id1, int id2, Bytes const &data);
+  Bytes ModelInformation(int id1, int id2, Bytes const &data);
+  Bytes LogoAnnounce(int id1, int id2, Bytes const &data);
+  Bytes LogoFormat(int id1, int id2, Bytes const &data);
+  Bytes LogoBlock(int id1, int id2, Bytes const &data);
+  Bytes LogoPoll(int id1, int id2, Bytes const &data);
+  Bytes LogoSum(int id1, int id2, Bytes const &data);
+  Bytes LogoFinish(int id1, int id2, Bytes const &data);
+  Bytes LogoAuthorityCheck(int id1, int id2, Bytes const &data);
+  Bytes ViewerSupport(int id1, int id2, Bytes const &data);
   Bytes ViewerHeader(int id1, int id2, Bytes const &data);
   Bytes ViewerBlock(int id1, int id2, Bytes const &data);
-  Bytes LogoBlock(int id1, int id2, Bytes const &data);
+  Bytes ViewerInformation(int id1, int id2, Bytes const &data);
+  Bytes ReadSetting(int id1, int id2, Bytes const &data);
+  Bytes WriteSetting(int id1, int id2, Bytes const &data);
+  Bytes CorrectionData(int id1, int id2, Bytes const &data);
+  Bytes TerminalList(int id1, int id2, Bytes const &data);
+  Bytes TerminalName(int id1, int id2, Bytes const &data);
+  Bytes UsageInformation(int id1, int id2, Bytes const &data);
+  Bytes SourceNames(int id1, int id2, Bytes const &data);
+  Bytes Accepted(int id1, int id2, Bytes const &data);
+  Bytes SensorInformation(int id1, int id2, Bytes const &data);
+  Bytes SensorPicture(int id1, int id2, Bytes const &data);
+  Bytes LampTime(int id1, int id2, Bytes const &data);
   bool m_Drop = false;
 
   std::map<std::pair<int, int>, std::deque<ScriptedError>> m_Scripted;

@@ -48,19 +48,28 @@ bool TakeSearchOption(std::string const &option, char const *value, int &i,
 }
 
 std::unique_ptr<SearchResponder> StartSearchAnswer(SearchCommandLine const &search, int projectors,
-                                                   std::string const &firstAddress)
+                                                   std::string const &firstAddress,
+                                                   std::vector<std::string> const &names)
 {
   if (search.Port == 0)
     return nullptr;
   auto responder = std::make_unique<SearchResponder>(
       SearchResponderOptions{projectors, firstAddress, search.Port, search.Form});
+  for (int p = 0; p < projectors && p < static_cast<int>(names.size()); ++p)
+  {
+    SearchProjector settings = responder->Get(p);
+    settings.Name = names[static_cast<std::size_t>(p)];
+    responder->Set(p, settings);
+  }
   std::string error;
   if (!responder->Start(&error))
   {
     std::fprintf(stderr, "kvx-projsim: no search answer: %s\n", error.c_str());
     return nullptr;
   }
-  std::printf("answering the search on 0.0.0.0:%d\n", responder->Port());
+  std::printf("answering the search on %s-%s and their broadcast, UDP %d\n",
+              responder->Address(0).c_str(), responder->Address(projectors - 1).c_str(),
+              responder->Port());
   return responder;
 }
 } // namespace projsim

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kvx
 {
@@ -23,16 +24,18 @@ struct SearchCommandLine
 };
 
 inline constexpr char SearchUsage[] =
-  "search answer:     [--search-port P] [--search-reply ordinary|extended|busy|silent]\n";
+    "search answer:     [--search-port P] [--search-reply ordinary|extended|busy|silent]\n";
 
 // Takes one option (and its value, moving i on); false when it is none of
 // the search's options or its value is bad (then Bad is set).
 bool TakeSearchOption(std::string const &option, char const *value, int &i,
                       SearchCommandLine &search);
-// Starts the answer for the simulated projectors; null when it is off or its
-// port cannot be bound (the reason on standard error: the TCP side goes on).
+// Starts the answer for the simulated projectors, each under its name in
+// `names` (the control replies' name); null when it is off or its port
+// cannot be bound (the reason on standard error: the TCP side goes on).
 std::unique_ptr<SearchResponder> StartSearchAnswer(SearchCommandLine const &search, int projectors,
-                                                   std::string const &firstAddress);
+                                                   std::string const &firstAddress,
+                                                   std::vector<std::string> const &names = {});
 } // namespace projsim
 } // namespace kvx
 

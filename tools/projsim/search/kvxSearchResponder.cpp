@@ -63,22 +63,38 @@ std::string SearchResponder::Address(int projector) const
   return text;
 }
 
+uint32_t SearchResponder::BroadcastAddress() const
+{
+  // The simulated projectors' own network: the loopback one's broadcast, or
+  // that of the /24 of the first address.
+  uint32_t first = addresses_.empty() ? htonl(INADDR_LOOPBACK) : addresses_.front();
+  uint32_t host = ntohl(first);
+  return htonl((host >> 24) == 127 ? 0x7FFFFFFFu : (host | 0xFFu));
+}
+
 bool SearchResponder::Start(std::string *error)
 {
+  // Only the simulated addresses listen: unicast requests reach the socket
+  // of the projector they name, broadcasts the one bound to the network's
+  // broadcast address; nothing on another address is answered.
   listen_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (listen_ < 0)
     return Fail(error, "socket");
   int on = 1;
   setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  setsockopt(listen_, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
-  sockaddr_in any{};
-  any.sin_family = AF_INET;
-  any.sin_port = htons(static_cast<uint16_t>(options_.Port));
-  if (bind(listen_, reinterpret_cast<sockaddr *>(&any), sizeof any) != 0)
-    return Fail(error, "bind 0.0.0.0:" + std::to_string(options_.Port));
-  socklen_t length = sizeof any;
-  getsockname(listen_, reinterpret_cast<sockaddr *>(&any), &length);
-  port_ = ntohs(any.sin_port);
+  sockaddr_in broadcast{};
+  broadcast.sin_family = AF_INET;
+  broadcast.sin_port = htons(static_cast<uint16_t>(options_.Port));
+  broadcast.sin_addr.s_addr = BroadcastAddress();
+  if (bind(listen_, reinterpret_cast<sockaddr *>(&broadcast), sizeof broadcast) != 0)
+  {
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &broadcast.sin_addr, text, sizeof text);
+    return Fail(error, std::string("bind ") + text + ":" + std::to_string(options_.Port));
+  }
+  socklen_t length = sizeof broadcast;
+  getsockname(listen_, reinterpret_cast<sockaddr *>(&broadcast), &length);
+  port_ = ntohs(broadcast.sin_port);
   for (uint32_t address : addresses_)
   {
     int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -86,8 +102,7 @@ bool SearchResponder::Start(std::string *error)
     own.sin_family = AF_INET;
     own.sin_port = htons(static_cast<uint16_t>(port_));
     own.sin_addr.s_addr = address;
-    // Replies leave from the search port; requests sent to the projector's
-    // own address arrive here, broadcasts on the listening socket.
+    // Replies leave from the search port of the projector's own address.
     if (s >= 0)
       setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     if (s < 0 || bind(s, reinterpret_cast<sockaddr *>(&own), sizeof own) != 0)
@@ -199,32 +214,16 @@ void SearchResponder::Answer(int fd, int projector)
 {
   uint8_t request[256] = {};
   sockaddr_in from{};
-  char control[256];
-  iovec io{request, sizeof request};
-  msghdr message{};
-  message.msg_name = &from;
-  message.msg_namelen = sizeof from;
-  message.msg_iov = &io;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
-  ssize_t n = recvmsg(fd, &message, 0);
+  socklen_t fromLength = sizeof from;
+  ssize_t n =
+      recvfrom(fd, request, sizeof request, 0, reinterpret_cast<sockaddr *>(&from), &fromLength);
   if (n < 20 || std::memcmp(request, "QZPJ", 4) != 0 || request[4] != 0x11)
     return;
-  uint32_t destination = 0;
-  for (cmsghdr *c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
-    if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO)
-    {
-      in_pktinfo info{};
-      std::memcpy(&info, CMSG_DATA(c), sizeof info);
-      destination = info.ipi_addr.s_addr;
-    }
   bool followUp = request[16] == 5;
-  bool broadcast = projector < 0 && (ntohl(destination) & 0x00FFFFFFu) == 0x00FFFFFFu;
+  // Projector -1: the broadcast socket, answered by every projector.
   for (std::size_t i = 0; i < addresses_.size(); ++i)
   {
-    bool mine = projector < 0 ? destination == addresses_[i] : static_cast<int>(i) == projector;
-    if (!mine && !broadcast)
+    if (projector >= 0 && static_cast<int>(i) != projector)
       continue;
     SearchProjector p;
     {

@@ -1,11 +1,12 @@
 // kvx::projsim::SearchResponder answers the LAN projector search for the
-// simulated projectors: it listens on 0.0.0.0 (UDP 5320 unless given, with
-// SO_REUSEADDR) and answers each request from a socket bound to the simulated
-// projector's own address (127.0.0.2, ...), since the searcher drops what
-// comes from its own address. A request to a projector's address is answered
-// by that projector, a broadcast by all. Per projector the reply can be the
-// ordinary form (status 32), the extended form, busy (status 33) or silence,
-// sent once or twice, with the flag bits of byte 91, byte 95 and the mark 8.
+// simulated projectors, and listens only on their addresses (UDP 5320 unless
+// given, with SO_REUSEADDR): a socket bound to each simulated projector's own
+// address (127.0.0.2, ...) takes the requests to it and sends its replies
+// (the searcher drops what comes from its own address), and one bound to the
+// broadcast address of their network (127.255.255.255 on loopback, else the
+// first address's /24) takes broadcasts, which every projector answers. Per projector the reply can
+// be the ordinary form (status 32), the extended form, busy (status 33) or silence, sent once or
+// twice, with the flag bits of byte 91, byte 95 and the mark 8.
 //
 //   kvx::projsim::SearchResponder responder({.Projectors = 3, .Port = 0});
 //   if (!responder.Start(&error)) ...; int port = responder.Port();
@@ -74,8 +75,10 @@ public:
 
 private:
   void Serve();
-  // One datagram of a socket; projector -1: the listening socket.
+  // One datagram of a socket; projector -1: the broadcast socket.
   void Answer(int fd, int projector);
+  // Network byte order.
+  uint32_t BroadcastAddress() const;
 
   SearchResponderOptions options_;
   std::vector<uint32_t> addresses_; // network byte order

@@ -1,5 +1,6 @@
 #include "kvxSimulatorServer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
 #include <cerrno>
@@ -110,9 +111,23 @@ struct SimulatorServer::Connection
 {
   int Fd;
   int Projector;
+  long long LastInput;
+  // Received bytes that form no whole frame yet: one frame and one read at most.
   Bytes Pending;
+  // Replies the peer has not taken yet; while there are some, nothing more
+  // is read from it.
+  Bytes Outgoing;
+  long long LastOutput = 0;
   bool Closed = false;
 };
+
+namespace
+{
+constexpr std::size_t ReadSize = 4096;
+constexpr std::size_t PendingLimit = 4101 + ReadSize;
+// How long accepting rests when the process is out of descriptors.
+constexpr long long AcceptRestMs = 100;
+} // namespace
 
 SimulatorServer::SimulatorServer(SimulatorOptions options)
     : m_Options(std::move(options)), m_Projectors(m_Options.Projectors),
@@ -225,6 +240,7 @@ void SimulatorServer::Stop()
     delete connection;
   }
   m_Connections.clear();
+  m_Open = 0;
   if (m_RecordFile)
   {
     std::fclose(m_RecordFile);
@@ -267,23 +283,19 @@ void SimulatorServer::SetRefusing(int projector, bool refusing)
 std::vector<std::string> SimulatorServer::Record() const
 {
   std::lock_guard<std::mutex> lock(m_Lock);
-  return m_Record;
+  return {m_Record.begin(), m_Record.end()};
 }
 
 int SimulatorServer::Count(int projector, std::string const &event) const
 {
   std::lock_guard<std::mutex> lock(m_Lock);
-  std::string wanted = "\"projector\":" + std::to_string(projector) + ",";
-  std::string kind = "\"event\":\"" + event + "\"";
-  int count = 0;
-  for (std::string const &line : m_Record)
-  {
-    if (line.find(wanted) != std::string::npos && line.find(kind) != std::string::npos)
-    {
-      ++count;
-    }
-  }
-  return count;
+  auto found = m_Counts.find({projector, event});
+  return found == m_Counts.end() ? 0 : found->second;
+}
+
+int SimulatorServer::Connections() const
+{
+  return m_Open;
 }
 
 // Called with m_Lock held.
@@ -297,7 +309,12 @@ void SimulatorServer::Note(int projector, char const *event, Bytes const *bytes)
     line += ",\"bytes\":" + std::to_string(bytes->size()) + ",\"hex\":\"" + ToHex(*bytes) + "\"";
   }
   line += "}";
+  ++m_Counts[{projector, event}];
   m_Record.push_back(line);
+  while (m_Record.size() > static_cast<std::size_t>(std::max(m_Options.RecordLines, 0)))
+  {
+    m_Record.pop_front();
+  }
   if (m_RecordFile)
   {
     std::fprintf(m_RecordFile, "%s\n", line.c_str());
@@ -313,7 +330,8 @@ void SimulatorServer::Note(int projector, char const *event, Bytes const *bytes)
 
 void SimulatorServer::HandleFrames(Connection &connection)
 {
-  for (;;)
+  // Frames wait while the peer has not taken the last replies.
+  while (connection.Outgoing.empty() && !connection.Closed)
   {
     Bytes frame = TakeFrame(connection.Pending);
     if (frame.empty())
@@ -349,10 +367,89 @@ void SimulatorServer::HandleFrames(Connection &connection)
       connection.Closed = true;
       return;
     }
-    if (!reply.empty() && !WriteAll(connection.Fd, reply))
+    connection.Outgoing = std::move(reply);
+    connection.LastOutput = NowMs();
+    Flush(connection, connection.LastOutput);
+  }
+}
+
+void SimulatorServer::Flush(Connection &connection, long long now)
+{
+  while (!connection.Outgoing.empty())
+  {
+    ssize_t count = ::send(connection.Fd, connection.Outgoing.data(), connection.Outgoing.size(),
+                           MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (count > 0)
+    {
+      connection.Outgoing.erase(connection.Outgoing.begin(), connection.Outgoing.begin() + count);
+      connection.LastOutput = now;
+      continue;
+    }
+    if (count < 0 && (errno == EAGAIN || errno == EINTR))
+    {
+      // The peer reads slowly or not at all: the reply waits, never the thread.
+      return;
+    }
+    connection.Closed = true;
+    return;
+  }
+}
+
+void SimulatorServer::Accept(int listener, int projector, long long now)
+{
+  while (m_Connections.size() < static_cast<std::size_t>(m_Options.MaxConnections))
+  {
+    int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0)
+    {
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+      {
+        // The connection stays queued and the listener readable: rest
+        // rather than spin.
+        m_AcceptAfter = now + AcceptRestMs;
+      }
+      return;
+    }
+    m_Connections.push_back(new Connection{fd, projector, now, {}, {}});
+    ++m_Open;
+    std::lock_guard<std::mutex> lock(m_Lock);
+    Note(projector, "connect", nullptr);
+  }
+}
+
+void SimulatorServer::Read(Connection &connection, long long now)
+{
+  std::uint8_t chunk[ReadSize];
+  std::size_t room = std::min(sizeof chunk, PendingLimit - connection.Pending.size());
+  ssize_t count = ::recv(connection.Fd, chunk, room, 0);
+  if (count <= 0)
+  {
+    if (count == 0 || (errno != EAGAIN && errno != EINTR))
     {
       connection.Closed = true;
-      return;
+    }
+    return;
+  }
+  connection.LastInput = now;
+  connection.Pending.insert(connection.Pending.end(), chunk, chunk + count);
+  HandleFrames(connection);
+}
+
+void SimulatorServer::CloseExpired(long long now)
+{
+  for (Connection *connection : m_Connections)
+  {
+    bool idle = connection->Pending.empty() && connection->Outgoing.empty() &&
+                now - connection->LastInput >= m_Options.IdleTimeoutMs;
+    bool halfSent = !connection->Pending.empty() && connection->Outgoing.empty() &&
+                    now - connection->LastInput >= m_Options.StallTimeoutMs;
+    bool unread =
+        !connection->Outgoing.empty() && now - connection->LastOutput >= m_Options.StallTimeoutMs;
+    if (!connection->Closed && (idle || halfSent || unread))
+    {
+      connection->Closed = true;
+      std::lock_guard<std::mutex> lock(m_Lock);
+      Note(connection->Projector, "timeout", nullptr);
     }
   }
 }
@@ -377,9 +474,12 @@ void SimulatorServer::Serve()
         }
       }
     }
+    long long now = NowMs();
     std::vector<pollfd> entries;
     std::vector<int> owners;
-    for (int i = 0; i < m_Options.Projectors; ++i)
+    bool accepting = now >= m_AcceptAfter &&
+                     m_Connections.size() < static_cast<std::size_t>(m_Options.MaxConnections);
+    for (int i = 0; i < m_Options.Projectors && accepting; ++i)
     {
       if (m_Listeners[i] >= 0)
       {
@@ -390,45 +490,33 @@ void SimulatorServer::Serve()
     std::size_t listeners = entries.size();
     for (Connection *connection : m_Connections)
     {
-      entries.push_back({connection->Fd, POLLIN, 0});
+      short events = connection->Outgoing.empty() ? POLLIN : POLLOUT;
+      entries.push_back({connection->Fd, events, 0});
     }
-    if (::poll(entries.data(), entries.size(), 5) <= 0)
-    {
-      continue;
-    }
-    for (std::size_t i = 0; i < listeners; ++i)
+    int ready = ::poll(entries.data(), entries.size(), 5);
+    now = NowMs();
+    for (std::size_t i = 0; ready > 0 && i < listeners; ++i)
     {
       if (entries[i].revents & POLLIN)
       {
-        int fd = ::accept4(entries[i].fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd >= 0)
-        {
-          m_Connections.push_back(new Connection{fd, owners[i], {}});
-          std::lock_guard<std::mutex> lock(m_Lock);
-          Note(owners[i], "connect", nullptr);
-        }
+        Accept(entries[i].fd, owners[i], now);
       }
     }
-    for (std::size_t i = listeners; i < entries.size(); ++i)
+    for (std::size_t i = listeners; ready > 0 && i < entries.size(); ++i)
     {
       Connection &connection = *m_Connections[i - listeners];
-      if (!(entries[i].revents & (POLLIN | POLLHUP | POLLERR)))
+      short revents = entries[i].revents;
+      if (revents & POLLOUT)
       {
-        continue;
+        Flush(connection, now);
+        HandleFrames(connection);
       }
-      std::uint8_t chunk[4096];
-      ssize_t count = ::recv(connection.Fd, chunk, sizeof chunk, 0);
-      if (count <= 0)
+      else if (revents & (POLLIN | POLLHUP | POLLERR))
       {
-        if (count == 0 || (errno != EAGAIN && errno != EINTR))
-        {
-          connection.Closed = true;
-        }
-        continue;
+        Read(connection, now);
       }
-      connection.Pending.insert(connection.Pending.end(), chunk, chunk + count);
-      HandleFrames(connection);
     }
+    CloseExpired(now);
     for (auto it = m_Connections.begin(); it != m_Connections.end();)
     {
       if ((*it)->Closed)
@@ -440,6 +528,7 @@ void SimulatorServer::Serve()
         }
         delete *it;
         it = m_Connections.erase(it);
+        --m_Open;
       }
       else
       {

@@ -6,8 +6,11 @@
 // projector. Fault scripts: silence, error replies and standby (on the projector), a connection
 // reset in the middle of an exchange (the next n frames are answered by a reset), and refused
 // connections. With a picture folder each projector keeps there what it shows. Every connection
-// and frame goes into the record (JSON lines, also written to a file
-// when given) and, with Print, to standard output as it arrives.
+// and frame goes into the record (JSON lines; the newest RecordLines kept in memory, every one
+// written to a file when given) and, with Print, to standard output as it arrives. No peer can
+// hold the thread: connections are bounded in number, idle ones and those that stop mid-frame
+// or stop reading are closed, replies never wait on a peer, and at the descriptor limit the
+// listeners rest a moment.
 //
 //   kvx::projsim::SimulatorServer server({.Projectors = 2, .Port = 7142});
 //   if (!server.Start(&error)) ...;
@@ -19,7 +22,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -40,6 +45,14 @@ struct SimulatorOptions
   // show as "<folder>/projector<n>.jpg", where the simulated cameras of the
   // calibration engine photograph it ("SimulatedProjectorPictures").
   std::string PictureFolder;
+  // Connections served at once; further ones wait in the listen queue.
+  int MaxConnections = 256;
+  // A connection that sends nothing this long is closed, as is one whose
+  // frame stays half-sent or whose replies stay unread this long.
+  int IdleTimeoutMs = 600000;
+  int StallTimeoutMs = 5000;
+  // The lines of the record kept in memory (the newest); the file gets all.
+  int RecordLines = 2000;
 };
 
 class SimulatorServer
@@ -67,9 +80,11 @@ public:
   int Port() const { return m_Options.Port; }
   // The record so far, one JSON object a line.
   std::vector<std::string> Record() const;
-  // How many of the record's lines have this event ("connect", "frame",
-  // "reset", "close") for the projector.
+  // How many events of this kind ("connect", "frame", "reset", "close") the
+  // projector had (all of them, not only the lines kept).
   int Count(int projector, std::string const &event) const;
+  // Connections open now.
+  int Connections() const;
 
 private:
   struct Listener;
@@ -79,6 +94,10 @@ private:
   bool Bind(int projector, std::string *error);
   void Note(int projector, char const *event, Bytes const *bytes);
   void HandleFrames(Connection &connection);
+  void Accept(int listener, int projector, long long now);
+  void Read(Connection &connection, long long now);
+  void Flush(Connection &connection, long long now);
+  void CloseExpired(long long now);
 
   SimulatorOptions m_Options;
   mutable std::mutex m_Lock;
@@ -87,7 +106,11 @@ private:
   std::vector<int> m_Resets;
   std::vector<bool> m_Refusing;
   std::vector<Connection *> m_Connections;
-  std::vector<std::string> m_Record;
+  std::atomic<int> m_Open{0};
+  std::deque<std::string> m_Record;
+  std::map<std::pair<int, std::string>, int> m_Counts;
+  // Accepting rests until then after the descriptor limit was met.
+  long long m_AcceptAfter = 0;
   std::FILE *m_RecordFile = nullptr;
   std::atomic<bool> m_Stop{false};
   std::thread m_Thread;

@@ -1,6 +1,7 @@
 // The library against simulated projectors on loopback: each test serves
 // its own block of addresses (127.0.N.2 ...) on a port the system chooses,
 // so tests running side by side never meet.
+#include "kvxConnectionLoad.h"
 #include "kvxHelmlinkTesting.h"
 #include "kvxSerialSimulator.h"
 #include "kvxSimulatorServer.h"
@@ -11,7 +12,10 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -52,8 +56,8 @@ protected:
 
 TEST_F(HelmlinkSimulatorTest, OpensWaitingAndNotWaitingAndClosedHandlesAreGone)
 {
-  // The fake clock: waiting for a handle that never comes back takes 100
-  // rounds of 50 ms.
+  // The fake clock: no wait for a handle that never comes back takes real
+  // time.
   UseReal(true);
   Serve(11);
   int waited = Open(0, 1);
@@ -321,6 +325,175 @@ TEST_F(HelmlinkSimulatorTest, SerialExchangesOverAPseudoTerminal)
   EXPECT_EQ(PJCommDevOpen(0, "/dev/no-such-port", "9600", 1), -2);
   close(slave);
   close(master);
+}
+
+TEST_F(HelmlinkSimulatorTest, SerialFramingFindsTheNextReplyAfterStrayBytes)
+{
+  UseReal();
+  int master = -1, slave = -1;
+  char name[256] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  {
+    projsim::SerialSimulator simulator(master);
+    int h = PJCommDevOpen(0, name, "38400", 1);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(PJCommDevSetAckTimeout(300), 0);
+    // One stray byte before the first reply: every command is answered at
+    // its first send.
+    ASSERT_EQ(write(master, "\x55", 1), 1);
+    for (int command = 0; command < 4; ++command)
+    {
+      int frames = simulator.Frames();
+      EXPECT_EQ(PJSetPower(h, command % 2 ? 1 : 2), 0) << command;
+      EXPECT_EQ(simulator.Frames() - frames, 1) << command;
+    }
+    // The start of a long frame that never ends, then the reply: the resend
+    // discards it and its reply is taken.
+    int frames = simulator.Frames();
+    ASSERT_EQ(write(master, "\x22\x00\x00\x0F", 4), 4);
+    EXPECT_EQ(PJSetPower(h, 1), 0);
+    EXPECT_EQ(simulator.Frames() - frames, 2);
+    EXPECT_EQ(PJCommDevClose(h), 0);
+  }
+  close(slave);
+  close(master);
+}
+
+// A projector that answers every connection with an endless stream of 0xFF.
+class FloodingProjector
+{
+public:
+  FloodingProjector()
+  {
+    m_Listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(m_Listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    listen(m_Listener, 8);
+    socklen_t size = sizeof address;
+    getsockname(m_Listener, reinterpret_cast<sockaddr *>(&address), &size);
+    Port = std::to_string(ntohs(address.sin_port));
+    m_Thread = std::thread([this] { Serve(); });
+  }
+  ~FloodingProjector()
+  {
+    m_Stop = true;
+    m_Thread.join();
+    close(m_Listener);
+  }
+  std::string Port;
+  std::atomic<long long> Sent{0};
+
+private:
+  void Serve()
+  {
+    std::vector<int> peers;
+    std::vector<std::uint8_t> flood(65536, 0xFF);
+    while (!m_Stop)
+    {
+      int peer = accept4(m_Listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (peer >= 0)
+      {
+        peers.push_back(peer);
+      }
+      std::vector<pollfd> entries;
+      for (int fd : peers)
+      {
+        entries.push_back({fd, POLLOUT, 0});
+      }
+      poll(entries.data(), entries.size(), 1);
+      for (int fd : peers)
+      {
+        ssize_t n = send(fd, flood.data(), flood.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        Sent += n > 0 ? n : 0;
+      }
+    }
+    for (int fd : peers)
+    {
+      close(fd);
+    }
+  }
+  int m_Listener = -1;
+  std::atomic<bool> m_Stop{false};
+  std::thread m_Thread;
+};
+
+TEST_F(HelmlinkSimulatorTest, AFloodingProjectorEndsAtItsTimeOutAndCostsNoMemory)
+{
+  UseReal();
+  FloodingProjector flooding;
+  ASSERT_EQ(PJCommDevSetAckTimeout(300), 0);
+  ASSERT_EQ(PJSetLanRecoveryParameter(1, 100), 0);
+  int h = PJCommDevOpen(1, "127.0.0.1", flooding.Port.c_str(), 1);
+  ASSERT_GE(h, 0);
+  long resident = testing::ProcessStatus("VmRSS:");
+  auto start = std::chrono::steady_clock::now();
+  int o[5] = {};
+  EXPECT_EQ(PJGetStatus(h, &o[0], &o[1], &o[2], &o[3], &o[4]), -3);
+  auto spent = std::chrono::steady_clock::now() - start;
+  // The command's budget (two waits of 300 ms) and one reconnection.
+  EXPECT_LT(spent, std::chrono::milliseconds(2500));
+  EXPECT_GT(flooding.Sent.load(), 1 << 20) << "the projector flooded";
+  EXPECT_LT(testing::ProcessStatus("VmRSS:") - resident, 16 * 1024) << "kB resident";
+  EXPECT_EQ(PJCommDevClose(h), 0);
+}
+
+TEST_F(HelmlinkSimulatorTest, AConnectThatNeverCompletesEndsAfterItsBudget)
+{
+  UseReal();
+  // A listener whose queue is full and that never accepts: further connects
+  // stay in progress.
+  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  socklen_t size = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size);
+  std::vector<int> fillers;
+  for (int i = 0; i < 8; ++i)
+  {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    fillers.push_back(fd);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::string port = std::to_string(ntohs(address.sin_port));
+  ASSERT_EQ(PJCommDevSetAckTimeout(200), 0);
+  int h = PJCommDevOpen(1, "127.0.0.1", port.c_str(), 0);
+  ASSERT_GE(h, 0);
+  auto start = std::chrono::steady_clock::now();
+  int status = -1;
+  while (status == -1 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+  {
+    status = PJCommDevCheckOpenStatus(h);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // Timer 2: (LAN resend count 1 + 1) x 200 ms.
+  EXPECT_EQ(status, -3);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_EQ(PJGetFunctionResult(h), -2);
+  EXPECT_EQ(PJCommDevClose(h), 0);
+  for (int fd : fillers)
+  {
+    close(fd);
+  }
+  close(listener);
+}
+
+TEST_F(HelmlinkSimulatorTest, ACommandOnAHandleNotOpenDoesNotWait)
+{
+  UseReal();
+  Serve(18);
+  int h = Open();
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(PJCommDevClose(h), 0);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(PJSetPower(h, 1), -2);
+  EXPECT_EQ(PJSetPower(7, 1), -2);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 }
 
 TEST(Helmlink, TheSharedLibraryExportsOnlyItsCInterface)

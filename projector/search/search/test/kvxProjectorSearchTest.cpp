@@ -125,6 +125,36 @@ TEST_F(ProjectorSearchTest, ReplySourcesOutsideTheTargetsAreDropped)
   EXPECT_EQ(Addresses(c), std::set<std::string>{"127.0.0.5"});
 }
 
+TEST_F(ProjectorSearchTest, ARepliesAddressIsTheSendersAndOneNamingAnotherIsRefused)
+{
+  Peer target("127.0.0.5");
+  ASSERT_TRUE(target.Bound());
+  std::vector<ProjectorSearchTarget> targets = {Target("127.0.0.5", target.Port())};
+  uint16_t sequence = search->Sequence();
+  ASSERT_EQ(search->Start(Job(LANSCOUT_KIND_SINGLE, targets, 2000, 0)), 1);
+  // One answering projector speaking for others: every form, the reply
+  // marked 8 (delivered whatever the sequence) too.
+  for (auto const &reply :
+       {ExtendedReply("10.66.6.6"), OrdinaryReply(sequence, "198.51.100.7", 8),
+        OrdinaryReply(sequence, "10.66.6.6", 0, 2), OrdinaryReply(sequence, "127.0.0.9")})
+    target.SendTo(reply, search->LocalPort());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(Snapshot().Results.empty());
+  // A reply without an address text is the sender's.
+  target.SendTo(OrdinaryReply(sequence, ""), search->LocalPort());
+  Collected c = WaitForEnds(1);
+  ASSERT_EQ(c.Ends, std::vector<int>{0});
+  EXPECT_EQ(Addresses(c), std::set<std::string>{"127.0.0.5"});
+  // After the end, a marked reply still arrives, but only for its sender.
+  ResetCollector();
+  target.SendTo(OrdinaryReply(sequence, "10.66.6.6", 8), search->LocalPort());
+  target.SendTo(OrdinaryReply(sequence, "127.0.0.5", 8), search->LocalPort());
+  for (int i = 0; i < 200 && Snapshot().Results.empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(Addresses(Snapshot()), std::set<std::string>{"127.0.0.5"});
+}
+
 TEST_F(ProjectorSearchTest, BroadcastRepliesCountOnlyFromTheAdaptersNetwork)
 {
   search = ProjectorSearch::Create(Settings("127.0.0.1", "255.255.255.0"));

@@ -29,7 +29,8 @@ Bytes Request(int id2, Bytes const &data)
 }
 
 // The viewer's file header: 0 announces the picture, 1 asks to show it.
-Bytes Header(int request, std::string const &name, int size, int width, int height, int block)
+Bytes Header(int request, std::string const &name, std::uint32_t size, int width, int height,
+             int block)
 {
   Bytes data(34 + name.size(), 0);
   data[0] = static_cast<std::uint8_t>(request);
@@ -154,6 +155,52 @@ TEST(SimulatedProjector, ScriptedErrorsPerCommandAndForTheNextFrames)
   EXPECT_EQ(projector.Handle(Frame({0x00, 0xC0, 0x00, 0x00, 0x00}))[6], 2);
   EXPECT_EQ(projector.Handle(Frame({0x02, 0x00, 0x00, 0x00, 0x00}))[0], 0xA2);
   EXPECT_EQ(projector.Handle(Frame({0x02, 0x00, 0x00, 0x00, 0x00}))[0], 0x22);
+}
+TEST(SimulatedProjector, SizesAreBoundedByTheProtocolAndThePanel)
+{
+  SimulatedProjector projector;
+  // Viewer headers: the size announced against the panel (1920 x 1200) and
+  // the 16-bit block count; refused ones allocate nothing.
+  struct Case
+  {
+    std::uint32_t Size;
+    int Block;
+    bool Taken;
+  } const cases[] = {
+      {0x7FFFFFFFu, 4000, false},
+      {0xFFFFFFFFu, 4000, false},
+      {0x80000000u, 1, false},
+      {70000, 1, false}, // 70,000 blocks
+      {65534, 1, true},
+      {static_cast<std::uint32_t>(projector.MaxViewerFile()), 4000, true},
+      {static_cast<std::uint32_t>(projector.MaxViewerFile() + 1), 4000, false},
+  };
+  for (Case const &c : cases)
+  {
+    projector.Viewer = ViewerPicture();
+    Bytes reply =
+        projector.Handle(Request(0xA2, Header(0, "big.jpg", c.Size, 1920, 1200, c.Block)));
+    ASSERT_GE(reply.size(), 7u);
+    EXPECT_EQ(reply[0] == 0x21, c.Taken) << c.Size;
+    EXPECT_EQ(projector.Viewer.Data.size(), c.Taken ? c.Size : 0u) << c.Size;
+  }
+  // A logo of 2^31 - 1 bytes: its block count is checked in 64 bits, and
+  // nothing is kept before its blocks come.
+  for (std::uint32_t size : {0x7FFFFFFFu, 0xFFFFFFFFu})
+  {
+    Bytes announce{static_cast<std::uint8_t>(size),
+                   static_cast<std::uint8_t>(size >> 8),
+                   static_cast<std::uint8_t>(size >> 16),
+                   static_cast<std::uint8_t>(size >> 24),
+                   0xFF,
+                   0xFF};
+    Bytes frame{0x01, 0x80, 0x00, 0x00, 0x06};
+    frame.insert(frame.end(), announce.begin(), announce.end());
+    Bytes reply = projector.Handle(Frame(frame));
+    ASSERT_GE(reply.size(), 7u);
+    EXPECT_EQ(projector.Logo.Problem, "block count") << size;
+    EXPECT_TRUE(projector.Logo.Data.empty());
+  }
 }
 } // namespace projsim
 } // namespace kvx

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
 
 namespace
 {
@@ -67,5 +72,35 @@ TEST(SearchResponder, CommandLineOptions)
   EXPECT_FALSE(TakeSearchOption("--name", "x", i, other));
   EXPECT_FALSE(other.Bad);
   EXPECT_EQ(StartSearchAnswer(SearchCommandLine{0}, 1, "127.0.0.2"), nullptr);
+}
+// The local addresses of the UDP sockets on `port`, from /proc/net/udp.
+std::set<std::string> BoundAddresses(int port)
+{
+  std::set<std::string> found;
+  std::ifstream table("/proc/net/udp");
+  std::string line;
+  std::getline(table, line);
+  while (std::getline(table, line))
+  {
+    std::istringstream fields(line);
+    std::string slot, local;
+    fields >> slot >> local;
+    std::size_t colon = local.find(':');
+    if (colon == std::string::npos || std::stoi(local.substr(colon + 1), nullptr, 16) != port)
+      continue;
+    in_addr address{};
+    address.s_addr = static_cast<uint32_t>(std::stoul(local.substr(0, colon), nullptr, 16));
+    found.insert(inet_ntoa(address));
+  }
+  return found;
+}
+
+TEST(SearchResponder, ListensOnlyOnTheSimulatedAddressesAndTheirBroadcast)
+{
+  SearchResponder responder({.Projectors = 2, .FirstAddress = "127.0.48.2", .Port = 0});
+  std::string error;
+  ASSERT_TRUE(responder.Start(&error)) << error;
+  EXPECT_EQ(BoundAddresses(responder.Port()),
+            (std::set<std::string>{"127.0.48.2", "127.0.48.3", "127.255.255.255"}));
 }
 } // namespace
