@@ -1,4 +1,5 @@
 #include "kvxCalibrateRun.h"
+#include "kvxCalibrateTerminal.h"
 
 #include "kvxCalibrateOutputWriter.h"
 #include "kvxCalibratePhotometry.h"
@@ -47,11 +48,12 @@ void Line(char const *format, ...)
 {
   va_list args;
   va_start(args, format);
-  std::vfprintf(stdout, format, args);
+  std::FILE *const out = Terminal::Out();
+  std::vfprintf(out, format, args);
   va_end(args);
-  std::fputc('\n', stdout);
+  std::fputc('\n', out);
   // A long run shows its progress line by line, also through a pipe.
-  std::fflush(stdout);
+  std::fflush(out);
 }
 
 void Error(std::string const &text)
@@ -464,8 +466,9 @@ void Run::Report()
         Line("Projector %d, camera %u: %d spots, RMS %.3f px, largest %.3f px (%d compared)", p, c,
              count, std::sqrt(sum / compared), largest, compared);
       }
-      else
+      else if (count > 0)
       {
+        // A camera that does not measure the projector has no line.
         Line("Projector %d, camera %u: %d spots", p, c, count);
       }
     }
