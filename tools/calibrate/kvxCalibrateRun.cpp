@@ -56,6 +56,21 @@ void Line(char const *format, ...)
   std::fflush(out);
 }
 
+// A line of detail: the run's log, on the terminal only with --verbose.
+void Detail(std::string const &text)
+{
+  std::printf("%s\n", text.c_str());
+  std::fflush(stdout);
+}
+
+// The truth report's lines per projector and per pair of projectors are
+// detail; the summaries of each output stay on the terminal.
+bool IsDetail(std::string const &truth)
+{
+  return truth.find(", projector ") != std::string::npos ||
+         truth.find(", overlap ") != std::string::npos;
+}
+
 void Error(std::string const &text)
 {
   std::fprintf(stderr, "kvx-calibrate: %s\n", text.c_str());
@@ -315,7 +330,7 @@ int Run::Execute()
     }
     for (std::string const &use : uses)
     {
-      Line("Cameras used for %s", use.c_str());
+      Detail("Cameras used for " + use);
     }
   }
   m_Sequence->GetDisplayManager()->SetDisplay(display);
@@ -488,7 +503,14 @@ void Run::ReportTruth()
   std::vector<TruthReport::Frame> const frames = Frames(*display);
   for (std::string const &line : TruthLines(*simulator, frames))
   {
-    Line("%s", line.c_str());
+    if (IsDetail(line))
+    {
+      Detail(line);
+    }
+    else
+    {
+      Line("%s", line.c_str());
+    }
   }
   ScreenRegion const *region = m_Sequence->GetScreenRegion();
   int measured = 0, corrected = 0;
