@@ -6,10 +6,19 @@
 # class's name, as the page tells the reader to. The page passes when its
 # commands end with 0.
 # Usage: kvxRunDocCommands.sh <source folder> <build folder> <page.md>
+#        kvxRunDocCommands.sh --in-place <source folder> <page.md>
+#   --in-place runs them in the source folder itself, whose own build folder
+#   they make (the README's first command, as CI runs it on its clone).
 # KVX_ASAN_RUNTIME, when set, is preloaded (a sanitizer build: the Java
 # virtual machine is not instrumented).
 set -euo pipefail
-source=$(cd "$1" && pwd) build=$(cd "$2" && pwd) page=$3
+inplace=0
+if [ "$1" = --in-place ]; then
+  inplace=1
+  source=$(cd "$2" && pwd) page=$3
+else
+  source=$(cd "$1" && pwd) build=$(cd "$2" && pwd) page=$3
+fi
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kvx-docs-XXXXXX")
 children=
 cleanup() {
@@ -19,13 +28,17 @@ cleanup() {
 }
 trap cleanup EXIT
 clone=$scratch/clone
-mkdir -p "$clone"
-for entry in "$source"/* "$source"/.ci "$source"/.clang-format; do
-  name=${entry##*/}
-  case $name in build | build-*) continue ;; esac
-  [ -e "$entry" ] && ln -s "$entry" "$clone/$name"
-done
-ln -s "$build" "$clone/build"
+if [ "$inplace" = 1 ]; then
+  clone=$source
+else
+  mkdir -p "$clone"
+  for entry in "$source"/* "$source"/.ci "$source"/.clang-format; do
+    name=${entry##*/}
+    case $name in build | build-*) continue ;; esac
+    [ -e "$entry" ] && ln -s "$entry" "$clone/$name"
+  done
+  ln -s "$build" "$clone/build"
+fi
 
 python3 - "$source/$page" "$clone" "$scratch/commands.sh" <<'PY'
 import re, sys
