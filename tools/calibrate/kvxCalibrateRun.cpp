@@ -67,8 +67,15 @@ void Detail(std::string const &text)
 // detail; the summaries of each output stay on the terminal.
 bool IsDetail(std::string const &truth)
 {
-  return truth.find(", projector ") != std::string::npos ||
-         truth.find(", overlap ") != std::string::npos;
+  // "Truth, <kind>, projector p: ..." and "Truth, <kind>, overlap a-b: ...".
+  std::string const head = "Truth, ";
+  size_t const kind = truth.rfind(head, 0) == 0 ? truth.find(", ", head.size()) : std::string::npos;
+  if (kind == std::string::npos)
+  {
+    return false;
+  }
+  std::string const rest = truth.substr(kind + 2);
+  return rest.rfind("projector ", 0) == 0 || rest.rfind("overlap ", 0) == 0;
 }
 
 void Error(std::string const &text)
