@@ -20,10 +20,14 @@ for page in "$source/README.md" "$source"/docs/*.md; do
     fi
   done
 done
-for entry in "$source"/* "$source"/.ci; do
-  [ -d "$entry" ] || continue
-  name=${entry##*/}
-  case $name in build | build-*) continue ;; esac
+# The tracked folders (not what runs left in the tree).
+if folders=$(git -C "$source" ls-files 2>/dev/null) && [ -n "$folders" ]; then
+  folders=$(grep / <<<"$folders" | sed 's|/.*||' | sort -u)
+else
+  folders=$(cd "$source" && find . -mindepth 1 -maxdepth 1 -type d ! -name 'build*' ! -name .git |
+    sed 's|^\./||')
+fi
+for name in $folders; do
   if ! grep -q "^| \`$name\` |" "$source/README.md"; then
     echo "README.md: the folder $name is not in the table of folders"
     status=1

@@ -32,10 +32,14 @@ if [ "$inplace" = 1 ]; then
   clone=$source
 else
   mkdir -p "$clone"
-  for entry in "$source"/* "$source"/.ci "$source"/.clang-format; do
-    name=${entry##*/}
-    case $name in build | build-*) continue ;; esac
-    [ -e "$entry" ] && ln -s "$entry" "$clone/$name"
+  # What a clone holds: the tracked entries (not what runs left in the tree).
+  if entries=$(git -C "$source" ls-files 2>/dev/null) && [ -n "$entries" ]; then
+    entries=$(sed 's|/.*||' <<<"$entries" | sort -u)
+  else
+    entries=$(cd "$source" && ls -A | grep -v '^build')
+  fi
+  for name in $entries; do
+    ln -s "$source/$name" "$clone/$name"
   done
   ln -s "$build" "$clone/build"
 fi
