@@ -210,9 +210,12 @@ function(kvx_sources outvar dir)
   set(${outvar} ${found} PARENT_SCOPE)
 endfunction()
 
-# kvx_tests(<target> [DIRS <folder>...] [SOURCES ...] LINKS ... [LABELS ...])
+# kvx_tests(<target> [DIRS <folder>...] [SOURCES ...] LINKS ... [LABELS ...] [PROGRAM_FOLDER])
 # One GoogleTest program per library, registered with CTest: the .cpp files of
-# the test/ folder of every folder in DIRS, plus SOURCES. Each test source sees
+# the test/ folder of every folder in DIRS, plus SOURCES. It is built into
+# tests/, apart from the system's programs in bin/; with PROGRAM_FOLDER into
+# bin/, for a program whose code reads what lies beside its program as the
+# system's programs do (catalogs, help pages, libraries loaded by name). Each test source sees
 # KVX_TEST_DATA_DIR, its own folder's test/data, and KVX_SHARED_TEST_DATA_DIR,
 # the fixtures shared between libraries in tools/testing/data.
 function(kvx_tests target)
@@ -225,7 +228,7 @@ function(kvx_tests target)
     add_executable(${target} EXCLUDE_FROM_ALL ${placeholder})
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DIRS;SOURCES;LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "PROGRAM_FOLDER" "" "DIRS;SOURCES;LINKS;LABELS" ${ARGN})
   set(sources)
   foreach(src ${ARG_SOURCES})
     get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
@@ -237,6 +240,9 @@ function(kvx_tests target)
     list(APPEND sources ${found})
   endforeach()
   add_executable(${target} ${sources})
+  if(NOT ARG_PROGRAM_FOLDER)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  endif()
   kvx_use(${target} ${ARG_LINKS})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main
     kvxLeakSuppressions)

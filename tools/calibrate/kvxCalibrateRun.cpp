@@ -1,4 +1,5 @@
 #include "kvxCalibrateRun.h"
+#include "kvxCalibrateTerminal.h"
 
 #include "kvxCalibrateOutputWriter.h"
 #include "kvxCalibratePhotometry.h"
@@ -47,11 +48,34 @@ void Line(char const *format, ...)
 {
   va_list args;
   va_start(args, format);
-  std::vfprintf(stdout, format, args);
+  std::FILE *const out = Terminal::Out();
+  std::vfprintf(out, format, args);
   va_end(args);
-  std::fputc('\n', stdout);
+  std::fputc('\n', out);
   // A long run shows its progress line by line, also through a pipe.
+  std::fflush(out);
+}
+
+// A line of detail: the run's log, on the terminal only with --verbose.
+void Detail(std::string const &text)
+{
+  std::printf("%s\n", text.c_str());
   std::fflush(stdout);
+}
+
+// The truth report's lines per projector and per pair of projectors are
+// detail; the summaries of each output stay on the terminal.
+bool IsDetail(std::string const &truth)
+{
+  // "Truth, <kind>, projector p: ..." and "Truth, <kind>, overlap a-b: ...".
+  std::string const head = "Truth, ";
+  size_t const kind = truth.rfind(head, 0) == 0 ? truth.find(", ", head.size()) : std::string::npos;
+  if (kind == std::string::npos)
+  {
+    return false;
+  }
+  std::string const rest = truth.substr(kind + 2);
+  return rest.rfind("projector ", 0) == 0 || rest.rfind("overlap ", 0) == 0;
 }
 
 void Error(std::string const &text)
@@ -313,7 +337,7 @@ int Run::Execute()
     }
     for (std::string const &use : uses)
     {
-      Line("Cameras used for %s", use.c_str());
+      Detail("Cameras used for " + use);
     }
   }
   m_Sequence->GetDisplayManager()->SetDisplay(display);
@@ -464,8 +488,9 @@ void Run::Report()
         Line("Projector %d, camera %u: %d spots, RMS %.3f px, largest %.3f px (%d compared)", p, c,
              count, std::sqrt(sum / compared), largest, compared);
       }
-      else
+      else if (count > 0)
       {
+        // A camera that does not measure the projector has no line.
         Line("Projector %d, camera %u: %d spots", p, c, count);
       }
     }
@@ -485,7 +510,14 @@ void Run::ReportTruth()
   std::vector<TruthReport::Frame> const frames = Frames(*display);
   for (std::string const &line : TruthLines(*simulator, frames))
   {
-    Line("%s", line.c_str());
+    if (IsDetail(line))
+    {
+      Detail(line);
+    }
+    else
+    {
+      Line("%s", line.c_str());
+    }
   }
   ScreenRegion const *region = m_Sequence->GetScreenRegion();
   int measured = 0, corrected = 0;

@@ -243,12 +243,25 @@ std::string Settings::NearestKey(std::string const &key, std::vector<std::string
   return nearest;
 }
 
-int Settings::WarnUnreadKeys()
+std::vector<std::string> Settings::Keys() const
+{
+  std::vector<std::string> keys;
+  for (auto const &[lower, entry] : m_Entries)
+  {
+    keys.push_back(entry.Key);
+  }
+  return keys;
+}
+
+int Settings::WarnUnreadKeys(std::vector<std::string> const &quiet)
 {
   std::vector<std::string> const asked = ClassInitializer::GetAskedKeys();
-  std::vector<std::string> known;
   std::map<std::string, bool> read;
   for (std::string const &key : asked)
+  {
+    read[Lower(key)] = true;
+  }
+  for (std::string const &key : quiet)
   {
     read[Lower(key)] = true;
   }

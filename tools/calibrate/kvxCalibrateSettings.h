@@ -40,10 +40,14 @@ public:
   // to read.
   std::string const &Text() const { return m_Text; }
 
+  // The keys read, as the files spell them.
+  std::vector<std::string> Keys() const;
+
   // Logs a warning (and writes it to stderr) for every key the configuration
-  // store's files give that no Get of the process asked for, naming the
-  // nearest key one did; the number of such keys.
-  static int WarnUnreadKeys();
+  // store's files give that no Get of the process asked for and that is not
+  // one of `quiet` (case ignored), naming the nearest key one did; the
+  // number of such keys.
+  static int WarnUnreadKeys(std::vector<std::string> const &quiet = {});
   // The key of `known` nearest to `key` (fewest single-letter edits, case
   // ignored); "" when `known` is empty.
   static std::string NearestKey(std::string const &key, std::vector<std::string> const &known);

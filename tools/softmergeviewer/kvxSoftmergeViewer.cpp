@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -43,9 +44,28 @@ void DrawTestPicture(int width, int height)
 
 int main(int argc, char **argv)
 {
-  if (argc != 2)
+  char const *const usage = "usage: kvxSoftmergeViewer <mesh.ol>\n";
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))
   {
-    std::fprintf(stderr, "usage: %s mesh.ol\n", argv[0]);
+    std::printf("%s"
+                "\n"
+                "Opens a 1280 x 720 window on the desktop that shows a checkerboard through\n"
+                "one projector's OPENMESH file (kvx-calibrate writes them as\n"
+                "QuorvaneData.ol<n> and QuorvaneDataOrthographic.ol<n>), warped and blended\n"
+                "as the runtime renderer draws an application's frames. Escape closes it.\n"
+                "\n"
+                "Exit codes: 0 closed; 1 no window or a mesh the renderer refuses; 2 bad\n"
+                "arguments.\n",
+                usage);
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == '-')
+  {
+    std::fprintf(stderr, "kvxSoftmergeViewer: %s\n%s",
+                 argc < 2   ? "no mesh file given"
+                 : argc > 2 ? "one mesh file only"
+                            : (std::string("unknown option '") + argv[1] + "'").c_str(),
+                 usage);
     return 2;
   }
   if (!glfwInit())

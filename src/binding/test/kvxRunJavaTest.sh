@@ -5,13 +5,13 @@
 #                                    its configuration beside the library)
 #   <scratch>/HKT/Config/Initialization   (the given settings, or empty)
 #   <scratch>/registry, <scratch>/temp    (registry hive, log and temporary root)
-# Usage: kvxRunJavaTest.sh <java> <library dir> <classpath> <scratch> <settings|-> <mode> <class> [args...]
+# Usage: kvxRunJavaTest.sh <java> <library dir>:<test library dir> <classpath> <scratch> <settings|-> <mode> <class> [args...]
 #   mode: headless (no X display), xvfb (a private X server), or the folder
 #   of an installation prepared before (its bin/ is used, its HKT/ kept).
 # KVX_ASAN_RUNTIME, when set, is preloaded for a sanitizer build: the virtual
 # machine is not instrumented and uses SIGSEGV itself.
 set -euo pipefail
-java=$1 libdir=$2 classpath=$3 scratch=$4 settings=$5 mode=$6 class=$7
+java=$1 libdir=${2%%:*} testlibdir=${2#*:} classpath=$3 scratch=$4 settings=$5 mode=$6 class=$7
 shift 7
 
 if [ -d "$mode" ]; then
@@ -30,9 +30,9 @@ else
   export KVX_REGISTRY_DIR=$scratch/registry
 fi
 mkdir -p "$root/bin" "$scratch/temp"
-for lib in libKVXWrapper.so libKVXWrapperProbe.so; do
-  rm -f "$root/bin/$lib"
-  ln -f "$libdir/$lib" "$root/bin/$lib" 2>/dev/null || cp "$libdir/$lib" "$root/bin/$lib"
+for lib in "$libdir/libKVXWrapper.so" "$testlibdir/libKVXWrapperProbe.so"; do
+  rm -f "$root/bin/${lib##*/}"
+  ln -f "$lib" "$root/bin/${lib##*/}" 2>/dev/null || cp "$lib" "$root/bin/${lib##*/}"
 done
 chmod 700 "$scratch/temp"
 export KVX_TEMP_DIR=$scratch/temp

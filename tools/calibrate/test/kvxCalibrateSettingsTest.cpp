@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using kvx::calibrate::Settings;
 
 namespace
@@ -89,5 +93,32 @@ TEST(CalibrateSettings, AKeyNoClassReadsIsWarnedWithTheNearestKeyRead)
       << log.Text();
   EXPECT_EQ(Settings::NearestKey("numcamers", {"NumCamera", "NumMonitorPerRow"}), "NumCamera");
   EXPECT_EQ(Settings::NearestKey("x", {}), "");
+}
+
+// The program's own keys (what it hands over, what it ships) are no
+// misspellings when a run stops before anything read them; a key of the
+// user's is warned about all the same.
+TEST(CalibrateSettings, TheProgramsOwnKeysAreNotWarnedAbout)
+{
+  kvx::testing::ScopedSettings store("ImageBoundary = 2\nsampleX = 25\nSampleXX = 3\n");
+  kvx::testing::LogCapture log;
+  EXPECT_EQ(Settings::WarnUnreadKeys({"ImageBoundary", "SampleX"}), 1);
+  EXPECT_EQ(log.CountContaining("reads the setting SampleXX"), 1) << log.Text();
+  EXPECT_EQ(log.CountContaining("reads the setting ImageBoundary"), 0) << log.Text();
+  EXPECT_EQ(log.CountContaining("reads the setting sampleX;"), 0) << log.Text();
+}
+
+TEST(CalibrateSettings, TheKeysReadAreListedAsTheFilesSpellThem)
+{
+  kvx::testing::ScratchDir scratch;
+  std::string const file = scratch.File("a.settings");
+  kvx::testing::WriteFile(file, "# a comment\nNumCamera = 2\nSampleX = 25\nnumcamera = 1\n");
+  Settings settings;
+  std::string problem;
+  ASSERT_TRUE(settings.Read(file, problem)) << problem;
+  std::vector<std::string> keys = settings.Keys();
+  std::sort(keys.begin(), keys.end());
+  // The last line of a key wins, with its spelling.
+  EXPECT_EQ(keys, (std::vector<std::string>{"SampleX", "numcamera"}));
 }
 } // namespace

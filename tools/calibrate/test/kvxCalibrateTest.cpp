@@ -179,6 +179,18 @@ TEST(KvxCalibrate, WholeCalibrationOnTheSimulator)
     }
   }
   EXPECT_EQ(poses, ShippedNumber("NumCamera")) << o.Out;
+
+  // The terminal shows the program's own lines, short, and no warning: the
+  // libraries' lines and the report's detail are in the run's log.
+  EXPECT_LE(SplitLines(o.Out).size(), 60u) << o.Out;
+  EXPECT_EQ(o.Err, "");
+  EXPECT_EQ(o.Out.find("iter="), std::string::npos) << o.Out;
+  EXPECT_EQ(o.Out.find("ImageBoundary"), std::string::npos) << o.Out;
+  std::string const log =
+      kvx::testing::ReadFile((folder / "kvx-calibrate.work" / "kvx-calibrate.log").string());
+  EXPECT_NE(log.find("iter="), std::string::npos) << log;
+  EXPECT_NE(log.find("Truth, result file, overlap 0-1: misregistration"), std::string::npos) << log;
+  EXPECT_NE(log.find("Cameras used for projector 0"), std::string::npos) << log;
 }
 
 TEST(KvxCalibrate, FailedRunPlacesNothingAndKeepsEarlierResults)
@@ -193,11 +205,18 @@ TEST(KvxCalibrate, FailedRunPlacesNothingAndKeepsEarlierResults)
   std::string const settings = scratch.File("blend.settings");
   kvx::testing::WriteFile(settings, "CorrectIntensities = 1\nFakeDisplayNumComponentDisplay = 2\n"
                                     "NumMonitorPerRow = 2\n");
-  Outcome const o = RunProgram(scratch, {"--settings", settings, folder.string()});
+  // With --verbose the libraries' lines reach the terminal as well as the log.
+  Outcome const o = RunProgram(scratch, {"--verbose", "--settings", settings, folder.string()});
   EXPECT_EQ(o.Code, 1) << o.Err;
+  EXPECT_NE(o.Out.find("\nImageBoundary 0 2"), std::string::npos) << o.Out;
+  EXPECT_NE(kvx::testing::ReadFile((folder / "kvx-calibrate.work" / "kvx-calibrate.log").string())
+                .find("\nImageBoundary 0 2"),
+            std::string::npos);
   std::regex const failed("kvx-calibrate: task [0-9]+ of [0-9]+ "
                           "\\(ProcessMonochromeSpatialCalibration\\) failed: 149 .*\n");
   EXPECT_TRUE(std::regex_search(o.Err, failed)) << o.Err;
+  // The shipped keys the failed run did not reach are not misspellings.
+  EXPECT_EQ(o.Err.find("warning"), std::string::npos) << o.Err;
   EXPECT_EQ(Results(folder), std::set<std::string>{"StackingData.vrx"});
   EXPECT_EQ(kvx::testing::ReadFile((folder / "StackingData.vrx").string()), "an earlier result");
 }

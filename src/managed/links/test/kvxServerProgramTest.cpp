@@ -84,7 +84,7 @@ protected:
     std::filesystem::create_directories(m_Dir.File("HKT"));
     for (char const *name : ServerNames)
     {
-      std::filesystem::copy_file(m_Built + name, bin + name);
+      std::filesystem::copy_file(std::string(KVX_FAKE_SERVER_DIR) + name, bin + name);
     }
     ClassInitializer::InitializeFromDirectory(bin.c_str());
     SetServerProcessCheck(OurServerRuns);
