@@ -47,7 +47,7 @@ void Usage(std::FILE *to)
 int Bad(std::string const &what)
 {
   std::fprintf(stderr, "kvx-projsim: bad argument: %s\n", what.c_str());
-  Usage(stderr);
+  std::fprintf(stderr, "kvx-projsim --help lists the options.\n");
   return 2;
 }
 
