@@ -1,6 +1,8 @@
 #include "kvxCorrectionData.h"
 
 #include "kvxMainWindowState.h"
+#include "kvxMessageBoxes.h"
+#include "kvxResultCodes.h"
 #include "kvxSettingsRecord.h"
 #include "kvxStandLib.h"
 #include "kvxStringLibrary.h"
@@ -19,9 +21,10 @@ namespace frontend
 namespace
 {
 constexpr size_t HeaderSize = 217;
-constexpr int StyleCritical = 16;
-constexpr int StyleOkCancelQuestion = 33;
-constexpr int AnswerOk = 1;
+constexpr int StyleCritical = forms::MessageBoxes::IconCritical;
+constexpr int StyleOkCancelQuestion =
+    forms::MessageBoxes::OkCancel | forms::MessageBoxes::IconQuestion;
+constexpr int AnswerOk = forms::MessageBoxes::AnswerOk;
 
 int16_t Round16(double value)
 {
@@ -276,7 +279,7 @@ int16_t PreLoadFileQWT(std::string const &path, bool &generated)
   }
   ReadStackConnections(path);
   int32_t const master = CheckStackMaster();
-  if (master >= -103 && master <= -101)
+  if (master >= code::MasterOutOfRange && master <= code::MasterWithoutAddress)
   {
     Critical(148);
     return int16_t(master);

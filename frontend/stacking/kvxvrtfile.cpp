@@ -2,6 +2,7 @@
 
 #include "kvxMainWindowState.h"
 #include "kvxPrivateProfile.h"
+#include "kvxResultCodes.h"
 #include "kvxSettingsRecord.h"
 #include "kvxStandLib.h"
 #include "kvxVMKcheck.h"
@@ -310,16 +311,16 @@ int32_t CheckStackMaster()
   }
   if (m < 1 || m > 4)
   {
-    return -103;
+    return code::MasterOutOfRange;
   }
   if (data.ConnectionAddress[size_t(m - 1)].empty())
   {
-    return -101;
+    return code::MasterWithoutAddress;
   }
   if (m < 4 && data.ConnectionAddress[size_t(m - 1)] == "127.0.0.1" &&
       !data.ConnectionAddress[size_t(m)].empty())
   {
-    return -102;
+    return code::MasterBeforeProjector;
   }
   return 0;
 }

@@ -1,6 +1,8 @@
 #include "kvxHandOver.h"
 
+#include "kvxMessageBoxes.h"
 #include "kvxProfile.h"
+#include "kvxResultCodes.h"
 #include "kvxSettingsRecord.h"
 #include "kvxStandLib.h"
 #include "kvxStringLibrary.h"
@@ -22,7 +24,7 @@ namespace frontend
 {
 namespace
 {
-constexpr int StyleCritical = 16;
+constexpr int StyleCritical = forms::MessageBoxes::IconCritical;
 
 std::function<void(bool)> &WindowAccess()
 {
@@ -157,7 +159,7 @@ int32_t WriteHandOver()
     std::cerr << "Tandemtrim: the hand-over to the calibration engine could not be written to "
                  "the registry\n";
     ShowMessageId(236, StyleCritical);
-    return -2002;
+    return code::HandOverFailed;
   }
   return 0;
 }
@@ -198,14 +200,14 @@ int32_t RunCalibrationEngine()
   {
     std::cerr << "Tandemtrim: " << path << " did not start\n";
     message = LauncherName() + LoadResString(243);
-    result = -2007;
+    result = code::EngineNotStarted;
   }
   else
   {
     s.LastError = ReadLastError();
     s.LastErrorMessage = ReadLastErrorMessage();
     bool const clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    result = clean ? 0 : -9999;
+    result = clean ? 0 : code::EngineFailed;
   }
   Access(true);
   if (!message.empty())
