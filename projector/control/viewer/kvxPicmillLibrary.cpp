@@ -1,4 +1,5 @@
 #include "kvxPicmillLibrary.h"
+
 #include "kvxHelmlinkResultCodes.h"
 
 #include <dlfcn.h>
