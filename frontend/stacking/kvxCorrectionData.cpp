@@ -21,10 +21,7 @@ namespace frontend
 namespace
 {
 constexpr size_t HeaderSize = 217;
-constexpr int StyleCritical = forms::MessageBoxes::IconCritical;
-constexpr int StyleOkCancelQuestion =
-    forms::MessageBoxes::OkCancel | forms::MessageBoxes::IconQuestion;
-constexpr int AnswerOk = forms::MessageBoxes::AnswerOk;
+using Boxes = forms::MessageBoxes;
 
 int16_t Round16(double value)
 {
@@ -44,7 +41,7 @@ void PutFloatBigEndian(float value, std::vector<uint8_t> &array, size_t index)
 
 void Critical(int32_t id)
 {
-  ShowMessageId(id, StyleCritical);
+  ShowMessageId(id, Boxes::IconCritical);
 }
 
 void ShowReadingFailure(int32_t code, bool generated)
@@ -235,7 +232,7 @@ int16_t data_sumbit(bool convert)
   {
     std::string const text =
         LoadResString(s.ImageBoundaryType == 1 ? 269 : 241) + "\r\n" + LoadResString(272);
-    if (ShowMessage(text, StyleOkCancelQuestion) == AnswerOk)
+    if (ShowMessage(text, Boxes::OkCancel | Boxes::IconQuestion) == Boxes::AnswerOk)
     {
       s.ProjectorsChanged = true;
     }
@@ -335,7 +332,7 @@ int16_t LoadFileQWT(int16_t row, std::string const &extension, std::string const
           "and at most " +
           std::to_string(MaximumSentPoints) + " points.";
       std::cerr << "Tandemtrim: " << text << "\n";
-      ShowMessage(text, StyleCritical);
+      ShowMessage(text, Boxes::IconCritical);
       return GridNotSendable;
     }
   }

@@ -24,7 +24,7 @@ namespace frontend
 {
 namespace
 {
-constexpr int StyleCritical = forms::MessageBoxes::IconCritical;
+using Boxes = forms::MessageBoxes;
 
 std::function<void(bool)> &WindowAccess()
 {
@@ -158,7 +158,7 @@ int32_t WriteHandOver()
   {
     std::cerr << "Tandemtrim: the hand-over to the calibration engine could not be written to "
                  "the registry\n";
-    ShowMessageId(236, StyleCritical);
+    ShowMessageId(236, Boxes::IconCritical);
     return code::HandOverFailed;
   }
   return 0;
@@ -212,7 +212,7 @@ int32_t RunCalibrationEngine()
   Access(true);
   if (!message.empty())
   {
-    ShowMessage(message, StyleCritical);
+    ShowMessage(message, Boxes::IconCritical);
   }
   return result;
 }

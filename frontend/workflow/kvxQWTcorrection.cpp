@@ -22,11 +22,6 @@ namespace frontend
 namespace
 {
 using Boxes = forms::MessageBoxes;
-constexpr int StyleCritical = Boxes::IconCritical;
-constexpr int StyleOkCancelQuestion = Boxes::OkCancel | Boxes::IconQuestion;
-constexpr int StyleOkCancelExclamation = Boxes::OkCancel | Boxes::IconExclamation;
-constexpr int StyleInformation = Boxes::IconInformation;
-constexpr int AnswerOk = Boxes::AnswerOk;
 
 SettingsRecord &S()
 {
@@ -106,7 +101,7 @@ template <typename Step> int32_t ForHandledRows(int32_t failed, Step step)
 
 int32_t Fail(int32_t id, int32_t code)
 {
-  ShowMessageId(id, StyleCritical);
+  ShowMessageId(id, Boxes::IconCritical);
   return code;
 }
 
@@ -260,7 +255,8 @@ int32_t CheckMaster()
         s.MasterProjector >= 1 && s.MasterProjector <= RowCount && Row(s.MasterProjector).TakesPart;
     return registered ? 0 : Fail(280, code::MasterNotRegistered);
   }
-  if (s.ParticipantCount == 4 && ShowMessageId(293, StyleOkCancelQuestion) != AnswerOk)
+  if (s.ParticipantCount == 4 &&
+      ShowMessageId(293, Boxes::OkCancel | Boxes::IconQuestion) != Boxes::AnswerOk)
   {
     return code::Cancelled;
   }
@@ -328,7 +324,7 @@ int32_t CheckComputerDisplay()
   std::string text = LoadResString(id);
   ReplacePlaceholder(text,
                      std::to_string(Row(1).PanelWidth) + "x" + std::to_string(Row(1).PanelHeight));
-  ShowMessage(text, StyleCritical);
+  ShowMessage(text, Boxes::IconCritical);
   return code;
 }
 
@@ -470,7 +466,7 @@ int32_t PrepareProjectors(bool readMode)
   {
     text += "\r\n" + LoadResString(272);
   }
-  if (ShowMessage(text, StyleOkCancelQuestion) != AnswerOk)
+  if (ShowMessage(text, Boxes::OkCancel | Boxes::IconQuestion) != Boxes::AnswerOk)
   {
     return code::Cancelled;
   }
@@ -658,7 +654,7 @@ int32_t RunStackingCorrection()
       return code;
     }
   }
-  ShowMessageId(267, StyleInformation);
+  ShowMessageId(267, Boxes::IconInformation);
   s.KeepSavedTerminals = false;
   return 0;
 }
@@ -679,7 +675,7 @@ bool ConfirmStackMatchesRows(std::string const &path)
   {
     return true;
   }
-  if (ShowMessageId(275, StyleOkCancelExclamation) != AnswerOk)
+  if (ShowMessageId(275, Boxes::OkCancel | Boxes::IconExclamation) != Boxes::AnswerOk)
   {
     return false;
   }
@@ -739,7 +735,7 @@ int32_t ApplyStackFile(std::string const &path)
   {
     return code;
   }
-  ShowMessageId(267, StyleInformation);
+  ShowMessageId(267, Boxes::IconInformation);
   return 0;
 }
 
