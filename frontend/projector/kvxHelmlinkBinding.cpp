@@ -1,5 +1,6 @@
 #include "kvxHelmlinkBinding.h"
 
+#include "kvxMessageBoxes.h"
 #include "kvxStandLib.h"
 #include "kvxVMKmsg.h"
 
@@ -32,7 +33,7 @@ Binding &Bound()
 void Missing(std::string const &text)
 {
   std::cerr << "Tandemtrim: " << text << "\n";
-  ShowMessage(text, 16);
+  ShowMessage(text, forms::MessageBoxes::IconCritical);
 }
 
 // The function, found at its first call; null after the message.

@@ -1,6 +1,8 @@
 #include "kvxProfile.h"
 
+#include "kvxMessageBoxes.h"
 #include "kvxPrivateProfile.h"
+#include "kvxResultCodes.h"
 #include "kvxStandLib.h"
 #include "kvxVMKmsg.h"
 
@@ -25,22 +27,22 @@ void Report(bool showMessage, int32_t code)
   int32_t id = 0;
   switch (code)
   {
-  case -1:
+  case code::ProfileMissing:
     id = 235;
     break;
-  case -2:
+  case code::ProfileCorrupted:
     id = 148;
     break;
-  case -100:
+  case code::NoValidModel:
     id = 277;
     break;
-  case -200:
+  case code::NoValidCamera:
     id = 276;
     break;
   default:
     return;
   }
-  ShowMessageId(id, 16);
+  ShowMessageId(id, forms::MessageBoxes::IconCritical);
 }
 
 std::string Text(std::string const &section, std::string const &key, std::string const &dflt)
@@ -53,9 +55,9 @@ int32_t CheckHeader()
   struct stat st;
   if (::stat(ProfilePath().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
   {
-    return -1;
+    return code::ProfileMissing;
   }
-  return Text("Header Info", "MagicCode", "") == ProfileMagicCode ? 0 : -2;
+  return Text("Header Info", "MagicCode", "") == ProfileMagicCode ? 0 : code::ProfileCorrupted;
 }
 
 int HexDigit(char c)
@@ -128,7 +130,7 @@ int32_t LoadCameraProfile(bool showMessage, bool useDefault)
     if (count < 1 || count > 99)
     {
       Profile().CameraCount = 0;
-      code = -200;
+      code = code::NoValidCamera;
     }
     else
     {
@@ -180,13 +182,13 @@ int32_t LoadModelProfile(bool showMessage, bool useDefault)
   {
     std::vector<std::string> const lines =
         PrivateProfile::GetSection("Models", SectionBuffer, ProfilePath());
-    code = lines.empty() ? -100 : 0;
+    code = lines.empty() ? code::NoValidModel : 0;
     for (std::string const &line : lines)
     {
       size_t const equal = line.find('=');
       if (equal == std::string::npos)
       {
-        code = -2;
+        code = code::ProfileCorrupted;
         break;
       }
       int32_t const model = ModelCodeOfKey(line.substr(0, equal));
@@ -196,7 +198,7 @@ int32_t LoadModelProfile(bool showMessage, bool useDefault)
       }
       if (models.size() == MaximumModels)
       {
-        code = -2;
+        code = code::ProfileCorrupted;
         break;
       }
       ModelInfo info;
@@ -206,7 +208,7 @@ int32_t LoadModelProfile(bool showMessage, bool useDefault)
     }
     if (code == 0 && models.empty())
     {
-      code = -100;
+      code = code::NoValidModel;
     }
   }
   if (code != 0)

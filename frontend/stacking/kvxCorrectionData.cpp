@@ -1,6 +1,8 @@
 #include "kvxCorrectionData.h"
 
 #include "kvxMainWindowState.h"
+#include "kvxMessageBoxes.h"
+#include "kvxResultCodes.h"
 #include "kvxSettingsRecord.h"
 #include "kvxStandLib.h"
 #include "kvxStringLibrary.h"
@@ -19,9 +21,7 @@ namespace frontend
 namespace
 {
 constexpr size_t HeaderSize = 217;
-constexpr int StyleCritical = 16;
-constexpr int StyleOkCancelQuestion = 33;
-constexpr int AnswerOk = 1;
+using Boxes = forms::MessageBoxes;
 
 int16_t Round16(double value)
 {
@@ -41,7 +41,7 @@ void PutFloatBigEndian(float value, std::vector<uint8_t> &array, size_t index)
 
 void Critical(int32_t id)
 {
-  ShowMessageId(id, StyleCritical);
+  ShowMessageId(id, Boxes::IconCritical);
 }
 
 void ShowReadingFailure(int32_t code, bool generated)
@@ -232,7 +232,7 @@ int16_t data_sumbit(bool convert)
   {
     std::string const text =
         LoadResString(s.ImageBoundaryType == 1 ? 269 : 241) + "\r\n" + LoadResString(272);
-    if (ShowMessage(text, StyleOkCancelQuestion) == AnswerOk)
+    if (ShowMessage(text, Boxes::OkCancel | Boxes::IconQuestion) == Boxes::AnswerOk)
     {
       s.ProjectorsChanged = true;
     }
@@ -276,7 +276,7 @@ int16_t PreLoadFileQWT(std::string const &path, bool &generated)
   }
   ReadStackConnections(path);
   int32_t const master = CheckStackMaster();
-  if (master >= -103 && master <= -101)
+  if (master >= code::MasterOutOfRange && master <= code::MasterWithoutAddress)
   {
     Critical(148);
     return int16_t(master);
@@ -332,7 +332,7 @@ int16_t LoadFileQWT(int16_t row, std::string const &extension, std::string const
           "and at most " +
           std::to_string(MaximumSentPoints) + " points.";
       std::cerr << "Tandemtrim: " << text << "\n";
-      ShowMessage(text, StyleCritical);
+      ShowMessage(text, Boxes::IconCritical);
       return GridNotSendable;
     }
   }

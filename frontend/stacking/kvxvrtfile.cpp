@@ -2,6 +2,7 @@
 
 #include "kvxMainWindowState.h"
 #include "kvxPrivateProfile.h"
+#include "kvxResultCodes.h"
 #include "kvxSettingsRecord.h"
 #include "kvxStandLib.h"
 #include "kvxVMKcheck.h"
@@ -90,8 +91,14 @@ int32_t ReadStackFile(std::string const &path)
     }
     if (taken >= 2 && line == "[Projector" + std::to_string(p + 1) + "]")
     {
-      if (p == 4)
+      // Every section holds its whole grid, not only the last one.
+      if (p == 4 || (p > 0 && !complete))
       {
+        if (p > 0 && !complete)
+        {
+          std::cerr << "Tandemtrim: stacking data " << path << ": the section [Projector" << p
+                    << "] ends after " << i << " points\n";
+        }
         return -1;
       }
       ++p;
@@ -153,8 +160,14 @@ int32_t ReadStackFile(std::string const &path)
           }
           projector.PointXText[i] = TrimBlanks(line.substr(0, tab));
           projector.PointYText[i] = TrimBlanks(line.substr(tab + 1));
-          projector.PointX[i] = ParseDecimal(projector.PointXText[i], ".");
-          projector.PointY[i] = ParseDecimal(projector.PointYText[i], ".");
+          if (!TryParseDecimal(projector.PointXText[i], ".", projector.PointX[i]) ||
+              !TryParseDecimal(projector.PointYText[i], ".", projector.PointY[i]))
+          {
+            // Sent as 0, such a point would bend the correction.
+            std::cerr << "Tandemtrim: stacking data " << path << ": point " << i + 1
+                      << " of [Projector" << p << "] is no number: " << line << "\n";
+            return -1;
+          }
           ++i;
           complete = i == points;
         }
@@ -181,10 +194,54 @@ int32_t ReadStackConnections(std::string const &path)
   return 0;
 }
 
+namespace
+{
+// Why ReadStackFile would refuse what WriteStackFile writes of the data
+// ("" when it would read it back).
+std::string Unreadable(StackDataRecord const &data)
+{
+  for (int k = 1; k <= data.ProjectorCount; ++k)
+  {
+    StackProjector const &projector = data.Projectors[size_t(k - 1)];
+    std::string const section = "[Projector" + std::to_string(k) + "]";
+    if (projector.Columns < 1 || projector.Rows < 1 ||
+        int32_t(projector.Columns) * projector.Rows > MaximumStackPoints)
+    {
+      return section + " has no grid to write";
+    }
+    size_t const points = size_t(projector.Columns) * size_t(projector.Rows);
+    if (projector.PointXText.size() < points || projector.PointYText.size() < points)
+    {
+      return section + " has fewer points than its grid";
+    }
+    for (size_t i = 0; i < points; ++i)
+    {
+      for (std::string const *text : {&projector.PointXText[i], &projector.PointYText[i]})
+      {
+        double value = 0;
+        if (text->find_first_of("\t\r\n") != std::string::npos || TrimBlanks(*text) != *text ||
+            !TryParseDecimal(*text, ".", value))
+        {
+          return section + " point " + std::to_string(i + 1) + " is no number: " + *text;
+        }
+      }
+    }
+  }
+  return std::string();
+}
+} // namespace
+
 int32_t WriteStackFile(std::string const &path)
 {
   StackDataRecord const &data = StackData();
   SettingsRecord const &settings = Settings();
+  // Nothing is saved that could not be opened again.
+  if (std::string const why = Unreadable(data); !why.empty())
+  {
+    std::cerr << "Tandemtrim: stacking data " << path << " not written: " << why << "\n";
+    ShowProjectorError(ErrorKindFile, -7);
+    return -1;
+  }
   std::string out;
   auto line = [&out](std::string const &text) { out += text + "\r\n"; };
   line(FileHeader);
@@ -254,16 +311,16 @@ int32_t CheckStackMaster()
   }
   if (m < 1 || m > 4)
   {
-    return -103;
+    return code::MasterOutOfRange;
   }
   if (data.ConnectionAddress[size_t(m - 1)].empty())
   {
-    return -101;
+    return code::MasterWithoutAddress;
   }
   if (m < 4 && data.ConnectionAddress[size_t(m - 1)] == "127.0.0.1" &&
       !data.ConnectionAddress[size_t(m)].empty())
   {
-    return -102;
+    return code::MasterBeforeProjector;
   }
   return 0;
 }

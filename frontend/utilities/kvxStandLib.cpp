@@ -259,7 +259,7 @@ bool IsInteger16(std::string const &text)
   return ToInteger16(text, value);
 }
 
-double ParseDecimal(std::string const &input, std::string const &separator)
+bool TryParseDecimal(std::string const &input, std::string const &separator, double &result)
 {
   std::string text = input;
   bool const negative = !text.empty() && text[0] == '-';
@@ -276,7 +276,7 @@ double ParseDecimal(std::string const &input, std::string const &separator)
   double value = 0;
   if (!DigitsValue(text.substr(0, integerEnd), value))
   {
-    return 0;
+    return false;
   }
   if (point != std::string::npos)
   {
@@ -286,7 +286,7 @@ double ParseDecimal(std::string const &input, std::string const &separator)
     double part = 0;
     if (!DigitsValue(fraction, part))
     {
-      return 0;
+      return false;
     }
     for (size_t i = 0; i < fraction.size(); ++i)
     {
@@ -300,7 +300,7 @@ double ParseDecimal(std::string const &input, std::string const &separator)
     std::string const digits = text.substr(mark + 1);
     if (digits.empty() || !ToInteger16(digits, exponent))
     {
-      return 0;
+      return false;
     }
     for (int i = 0; i < exponent; ++i)
     {
@@ -311,7 +311,14 @@ double ParseDecimal(std::string const &input, std::string const &separator)
       value /= 10;
     }
   }
-  return negative ? -value : value;
+  result = negative ? -value : value;
+  return true;
+}
+
+double ParseDecimal(std::string const &input, std::string const &separator)
+{
+  double value = 0;
+  return TryParseDecimal(input, separator, value) ? value : 0;
 }
 
 std::string ReplacePlaceholder(std::string &text, std::string const &value)

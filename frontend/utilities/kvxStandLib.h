@@ -72,6 +72,8 @@ bool IsInteger16(std::string const &text);
 // The number in the text with the given decimal separator and an optional
 // exponent "e"/"E"; 0 when the text is not a number.
 double ParseDecimal(std::string const &text, std::string const &separator);
+// The same reading; false (and `value` untouched) when the text is no number.
+bool TryParseDecimal(std::string const &text, std::string const &separator, double &value);
 // Replaces the first "[@]" of the text by the value and trims blanks from the
 // result; a text without "[@]" stays as it is. Returns the text.
 std::string ReplacePlaceholder(std::string &text, std::string const &value);

@@ -1,6 +1,8 @@
 #include "kvxHandOver.h"
 
+#include "kvxMessageBoxes.h"
 #include "kvxProfile.h"
+#include "kvxResultCodes.h"
 #include "kvxSettingsRecord.h"
 #include "kvxStandLib.h"
 #include "kvxStringLibrary.h"
@@ -22,7 +24,7 @@ namespace frontend
 {
 namespace
 {
-constexpr int StyleCritical = 16;
+using Boxes = forms::MessageBoxes;
 
 std::function<void(bool)> &WindowAccess()
 {
@@ -156,8 +158,8 @@ int32_t WriteHandOver()
   {
     std::cerr << "Tandemtrim: the hand-over to the calibration engine could not be written to "
                  "the registry\n";
-    ShowMessageId(236, StyleCritical);
-    return -2002;
+    ShowMessageId(236, Boxes::IconCritical);
+    return code::HandOverFailed;
   }
   return 0;
 }
@@ -198,19 +200,19 @@ int32_t RunCalibrationEngine()
   {
     std::cerr << "Tandemtrim: " << path << " did not start\n";
     message = LauncherName() + LoadResString(243);
-    result = -2007;
+    result = code::EngineNotStarted;
   }
   else
   {
     s.LastError = ReadLastError();
     s.LastErrorMessage = ReadLastErrorMessage();
     bool const clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    result = clean ? 0 : -9999;
+    result = clean ? 0 : code::EngineFailed;
   }
   Access(true);
   if (!message.empty())
   {
-    ShowMessage(message, StyleCritical);
+    ShowMessage(message, Boxes::IconCritical);
   }
   return result;
 }

@@ -3,7 +3,9 @@
 #include "kvxCorrectionData.h"
 #include "kvxHandOver.h"
 #include "kvxMainWindowState.h"
+#include "kvxMessageBoxes.h"
 #include "kvxProfile.h"
+#include "kvxResultCodes.h"
 #include "kvxSettingsRecord.h"
 #include "kvxStandLib.h"
 #include "kvxStringLibrary.h"
@@ -19,11 +21,7 @@ namespace frontend
 {
 namespace
 {
-constexpr int StyleCritical = 16;
-constexpr int StyleOkCancelQuestion = 33;
-constexpr int StyleOkCancelExclamation = 49;
-constexpr int StyleInformation = 64;
-constexpr int AnswerOk = 1;
+using Boxes = forms::MessageBoxes;
 
 SettingsRecord &S()
 {
@@ -103,7 +101,7 @@ template <typename Step> int32_t ForHandledRows(int32_t failed, Step step)
 
 int32_t Fail(int32_t id, int32_t code)
 {
-  ShowMessageId(id, StyleCritical);
+  ShowMessageId(id, Boxes::IconCritical);
   return code;
 }
 
@@ -115,7 +113,8 @@ int32_t FailClosed(int32_t id, int32_t code)
 
 bool KeptCode(int32_t code)
 {
-  return code == -2011 || code == -9999 || code == -2 || code == -1;
+  return code == code::SourceDisplay || code == code::EngineFailed ||
+         code == code::ProjectorNoConnection || code == code::ProjectorFailure;
 }
 
 // The rows that PrepareProjectors and WriteModeToProjectors change: every
@@ -228,7 +227,7 @@ void CollectRunSettings(bool fromFile)
 
 int32_t CheckProjectorCount()
 {
-  return S().ParticipantCount == 0 ? Fail(257, -2008) : 0;
+  return S().ParticipantCount == 0 ? Fail(257, code::NoProjector) : 0;
 }
 
 int32_t CheckAddresses()
@@ -237,7 +236,7 @@ int32_t CheckAddresses()
   {
     if (n != S().MasterPosition && Row(n).TakesPart && !IsValidIPv4(Row(n).IPAddress))
     {
-      return Fail(105, -2001);
+      return Fail(105, code::AddressCheck);
     }
   }
   return 0;
@@ -254,11 +253,12 @@ int32_t CheckMaster()
   {
     bool const registered =
         s.MasterProjector >= 1 && s.MasterProjector <= RowCount && Row(s.MasterProjector).TakesPart;
-    return registered ? 0 : Fail(280, -2014);
+    return registered ? 0 : Fail(280, code::MasterNotRegistered);
   }
-  if (s.ParticipantCount == 4 && ShowMessageId(293, StyleOkCancelQuestion) != AnswerOk)
+  if (s.ParticipantCount == 4 &&
+      ShowMessageId(293, Boxes::OkCancel | Boxes::IconQuestion) != Boxes::AnswerOk)
   {
-    return -2012;
+    return code::Cancelled;
   }
   return 0;
 }
@@ -271,13 +271,13 @@ int32_t CheckResolutions()
   }
   bool first = true;
   int32_t width0 = 0, height0 = 0;
-  return ForHandledRows(-2004,
+  return ForHandledRows(code::ResolutionCheck,
                         [&](int n) -> int32_t
                         {
                           int32_t width = 0, height = 0;
                           if (GetPanelResolution(width, height) != 0)
                           {
-                            return FailClosed(239, -2004);
+                            return FailClosed(239, code::ResolutionCheck);
                           }
                           Row(n).PanelWidth = width;
                           Row(n).PanelHeight = height;
@@ -290,7 +290,7 @@ int32_t CheckResolutions()
                           }
                           else if (width != width0 || height != height0)
                           {
-                            return FailClosed(240, -2004);
+                            return FailClosed(240, code::ResolutionCheck);
                           }
                           return 0;
                         });
@@ -310,12 +310,12 @@ int32_t CheckComputerDisplay()
   if (monitors > 1)
   {
     id = same ? 295 : 294;
-    code = same ? -2017 : -2018;
+    code = same ? code::MonitorsSameSize : code::MonitorsSizeDiffers;
   }
   else if (!same)
   {
     id = 296;
-    code = -2016;
+    code = code::DisplaySizeDiffers;
   }
   else
   {
@@ -324,7 +324,7 @@ int32_t CheckComputerDisplay()
   std::string text = LoadResString(id);
   ReplacePlaceholder(text,
                      std::to_string(Row(1).PanelWidth) + "x" + std::to_string(Row(1).PanelHeight));
-  ShowMessage(text, StyleCritical);
+  ShowMessage(text, Boxes::IconCritical);
   return code;
 }
 
@@ -334,7 +334,7 @@ int32_t ReadProjectorNames()
   {
     return 0;
   }
-  return ForHandledRows(-2009,
+  return ForHandledRows(code::ProjectorNames,
                         [](int n) -> int32_t
                         {
                           std::string name;
@@ -343,10 +343,11 @@ int32_t ReadProjectorNames()
                           {
                             Row(n).ProjectorName = name;
                           }
-                          else if (code <= -2 && code >= -99)
+                          else if (code <= code::ProjectorNoConnection &&
+                                   code >= code::ProjectorCancelled)
                           {
                             Disconnect();
-                            return -2009;
+                            return code::ProjectorNames;
                           }
                           UpdateDataQWTmain();
                           return 0;
@@ -359,18 +360,18 @@ int32_t CheckModels()
   {
     return 0;
   }
-  return ForHandledRows(-2003,
+  return ForHandledRows(code::ModelCheck,
                         [](int n) -> int32_t
                         {
                           int32_t a = 0, b = 0, c = 0, d = 0;
                           if (GetModelInformation(a, b, c, d) != 0)
                           {
-                            return FailClosed(237, -2003);
+                            return FailClosed(237, code::ModelCheck);
                           }
                           Row(n).ModelCode = a * 65536 + b * 256 + c;
                           if (FindModelIndex(Row(n).ModelCode) == -1)
                           {
-                            return FailClosed(238, -2003);
+                            return FailClosed(238, code::ModelCheck);
                           }
                           return 0;
                         });
@@ -392,7 +393,7 @@ int32_t CheckPower()
     ++handled;
     if (!ConnectPoweredRow(n))
     {
-      return -2006;
+      return code::PowerCheck;
     }
     Disconnect();
   }
@@ -412,7 +413,7 @@ int32_t PrepareProjectors(bool readMode)
       {
         if (!ConnectPoweredRow(n))
         {
-          return -2005;
+          return code::Preparation;
         }
         if (readMode)
         {
@@ -437,7 +438,7 @@ int32_t PrepareProjectors(bool readMode)
         {
           ShowProjectorError(ErrorKindCommand, code);
           Disconnect();
-          return -2005;
+          return code::Preparation;
         }
         Disconnect();
         return 0;
@@ -465,9 +466,9 @@ int32_t PrepareProjectors(bool readMode)
   {
     text += "\r\n" + LoadResString(272);
   }
-  if (ShowMessage(text, StyleOkCancelQuestion) != AnswerOk)
+  if (ShowMessage(text, Boxes::OkCancel | Boxes::IconQuestion) != Boxes::AnswerOk)
   {
-    return -2012;
+    return code::Cancelled;
   }
   S().ProjectorsChanged = true;
   for (int n = 1; n <= RowCount; ++n)
@@ -478,15 +479,15 @@ int32_t PrepareProjectors(bool readMode)
     }
     if (!ConnectPoweredRow(n))
     {
-      return -2005;
+      return code::Preparation;
     }
     if (reset[n] && !ResetGeometricCorrectionIfConnected())
     {
-      return FailClosed(242, -2005);
+      return FailClosed(242, code::Preparation);
     }
     if (screen[n] && WriteScreenType(S().AckTimeOut, GetSetScreenType(Row(n).ModelCode)) < 0)
     {
-      return FailClosed(273, -2005);
+      return FailClosed(273, code::Preparation);
     }
     Disconnect();
   }
@@ -505,21 +506,21 @@ int32_t SwitchOffSourceDisplay()
     // Demo mode has no test of its own here: its first connection fails.
     if (!ConnectRow(n))
     {
-      return -2011;
+      return code::SourceDisplay;
     }
     if (GetSetSourceDisplay(Row(n).ModelCode))
     {
       bool on = false;
       if (ReadSourceDisplay(on) != 0)
       {
-        return FailClosed(142, -2011);
+        return FailClosed(142, code::SourceDisplay);
       }
       if (on)
       {
         Row(n).SourceDisplayWasOn = true;
         if (SourceDisplayOff() != 0)
         {
-          return FailClosed(142, -2011);
+          return FailClosed(142, code::SourceDisplay);
         }
       }
     }
@@ -534,7 +535,7 @@ int32_t SaveInputTerminals()
   {
     return 0;
   }
-  return ForHandledRows(-2010,
+  return ForHandledRows(code::InputTerminals,
                         [](int n) -> int32_t
                         {
                           ProjectorRow &row = Row(n);
@@ -545,7 +546,7 @@ int32_t SaveInputTerminals()
                             int32_t terminal = 0;
                             if (GetInputTerminal(terminal) != 0)
                             {
-                              return FailClosed(265, -2010);
+                              return FailClosed(265, code::InputTerminals);
                             }
                             row.SavedInputTerminal = terminal;
                             row.HasSavedInputTerminal = true;
@@ -571,7 +572,7 @@ int32_t ApplyResult()
     bool generated = true;
     PointAtRow(n);
     int16_t const code = LoadFileQWT(int16_t(n), UpperExtension(path), path, generated);
-    if (code != 0 && code != -3)
+    if (code != 0 && code != code::StackProjectorIsMaster)
     {
       return code;
     }
@@ -582,12 +583,12 @@ int32_t ApplyResult()
 
 int32_t RestoreSourceDisplay()
 {
-  return ForHandledRows(-2011,
+  return ForHandledRows(code::SourceDisplay,
                         [](int n) -> int32_t
                         {
                           if (Row(n).SourceDisplayWasOn && SourceDisplayOn() != 0)
                           {
-                            return FailClosed(142, -2011);
+                            return FailClosed(142, code::SourceDisplay);
                           }
                           return 0;
                         });
@@ -595,13 +596,13 @@ int32_t RestoreSourceDisplay()
 
 int32_t RestoreInputTerminals()
 {
-  return ForHandledRows(-2011,
+  return ForHandledRows(code::SourceDisplay,
                         [](int n) -> int32_t
                         {
                           if (Row(n).HasSavedInputTerminal &&
                               SelectInputTerminal(Row(n).SavedInputTerminal) != 0)
                           {
-                            return FailClosed(266, -2011);
+                            return FailClosed(266, code::SourceDisplay);
                           }
                           return 0;
                         });
@@ -653,7 +654,7 @@ int32_t RunStackingCorrection()
       return code;
     }
   }
-  ShowMessageId(267, StyleInformation);
+  ShowMessageId(267, Boxes::IconInformation);
   s.KeepSavedTerminals = false;
   return 0;
 }
@@ -674,7 +675,7 @@ bool ConfirmStackMatchesRows(std::string const &path)
   {
     return true;
   }
-  if (ShowMessageId(275, StyleOkCancelExclamation) != AnswerOk)
+  if (ShowMessageId(275, Boxes::OkCancel | Boxes::IconExclamation) != Boxes::AnswerOk)
   {
     return false;
   }
@@ -696,12 +697,12 @@ int32_t SendStackFile(std::string const &path)
     bool generated = false;
     PointAtRow(n);
     int16_t const code = LoadFileQWT(int16_t(n), UpperExtension(path), path, generated);
-    if (code == -6)
+    if (code == code::StackProjectorOutOfRange)
     {
       // The operator agreed to leave out the rows the file lacks.
       return 0;
     }
-    if (code != 0 && code != -3)
+    if (code != 0 && code != code::StackProjectorIsMaster)
     {
       return code;
     }
@@ -723,7 +724,7 @@ int32_t ApplyStackFile(std::string const &path)
   CollectRunSettings(true);
   code = CheckProjectorCount();
   code = code != 0 ? code : CheckAddresses();
-  code = code != 0 ? code : ConfirmStackMatchesRows(path) ? 0 : -2013;
+  code = code != 0 ? code : ConfirmStackMatchesRows(path) ? 0 : code::StackDoesNotMatch;
   code = code != 0 ? code : CheckResolutions();
   code = code != 0 ? code : ReadProjectorNames();
   code = code != 0 ? code : CheckModels();
@@ -734,7 +735,7 @@ int32_t ApplyStackFile(std::string const &path)
   {
     return code;
   }
-  ShowMessageId(267, StyleInformation);
+  ShowMessageId(267, Boxes::IconInformation);
   return 0;
 }
 
@@ -750,13 +751,13 @@ int32_t WriteModeToProjectors(int16_t mode)
       {
         if (!ConnectPoweredRow(n))
         {
-          return -2015;
+          return code::CorrectionMode;
         }
         if (!WriteCorrectionModeIfConnected())
         {
           ShowProjectorError(ErrorKindCommand, 0);
           Disconnect();
-          return -2015;
+          return code::CorrectionMode;
         }
         Disconnect();
         return 0;

@@ -38,7 +38,8 @@ bool ParseInt(std::string const &text, long &value)
   char *end = nullptr;
   errno = 0;
   value = std::strtol(text.c_str(), &end, 10);
-  return errno == 0 && end && *end == '\0';
+  // The whole text: a NUL inside ends the C string, not the value.
+  return errno == 0 && end == text.c_str() + text.size();
 }
 
 // One shipped key: its range and, when only some values work with the
@@ -134,7 +135,11 @@ bool Settings::Read(std::string const &file, std::string &problem)
     {
       continue;
     }
-    if (tokens.size() < 3 || tokens[1] != "=")
+    // The configuration store splits at blanks and tabs only and stops at a
+    // NUL: a line holding one of the bytes it reads otherwise is refused,
+    // so that what is checked is what the store reads.
+    bool const readOtherwise = line.find_first_of(std::string("\0\v\f", 3)) != std::string::npos;
+    if (tokens.size() < 3 || tokens[1] != "=" || readOtherwise)
     {
       problem = file + ", line " + std::to_string(number) +
                 ": neither \"key = value\" nor a comment: " + Shown(line);

@@ -27,7 +27,8 @@ class Settings
 public:
   // Adds the lines of `file`; false (with the message) when it cannot be read,
   // is no regular file or holds a line that is neither "key = value" nor a
-  // comment (the message names the line).
+  // comment, or one holding a NUL, vertical tab or form feed (the message
+  // names the line).
   bool Read(std::string const &file, std::string &problem);
   // True when every shipped key holds a usable value; otherwise the message
   // "<file>: <key> = <value>: <reason>" for the first that does not.

@@ -1,7 +1,8 @@
 // Fuzz target: the image conversion library's picture loading. The first
 // byte chooses the turn (low two bits) and whether the picture is resized
-// afterwards (bit 2); the rest is the picture file (JPEG, PNG or BMP by its
-// content).
+// afterwards (bit 2); with bit 3 the next four bytes are the size to resize
+// to (16-bit little-endian width, height), else 17 × 9; the rest is the
+// picture file (JPEG, PNG or BMP by its content).
 // Links: Picmill
 #include "kvxFuzzSupport.h"
 #include "kvxPicmill.h"
@@ -12,14 +13,24 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size
   {
     return 0;
   }
-  std::string const file = kvx::fuzz::WriteInput(data + 1, size - 1);
-  if (PjConvOpenFile(file.c_str(), data[0] & 3, 1024, 768) == 0)
+  unsigned const selector = data[0];
+  std::size_t skip = 1;
+  int width = 17;
+  int height = 9;
+  if ((selector & 8) && size >= 5)
+  {
+    width = data[1] | (data[2] << 8);
+    height = data[3] | (data[4] << 8);
+    skip = 5;
+  }
+  std::string const file = kvx::fuzz::WriteInput(data + skip, size - skip);
+  if (PjConvOpenFile(file.c_str(), static_cast<int>(selector & 3), 1024, 768) == 0)
   {
     PjConvInformation info;
     PjConvGetInformation(&info);
-    if (data[0] & 4)
+    if (selector & 4)
     {
-      PjConvSetImageSize(17, 9);
+      PjConvSetImageSize(width, height);
     }
   }
   PjConvGetInternalError();

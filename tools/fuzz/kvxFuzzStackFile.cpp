@@ -1,5 +1,6 @@
 // Fuzz target: the stacking data file and result file reader of the front
-// end; a file that reads is written and must read back to the same grids.
+// end; a file that reads is written and must read back to the same grids,
+// texts and numbers.
 // Links: Tandemtrim
 #include "kvxFuzzSupport.h"
 #include "kvxScriptedFormServices.h"
@@ -38,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size
   {
     StackProjector const &a = read.Projectors[size_t(k)];
     StackProjector const &b = StackData().Projectors[size_t(k)];
-    if (a.Columns != b.Columns || a.Rows != b.Rows || a.PointXText != b.PointXText)
+    if (a.Columns != b.Columns || a.Rows != b.Rows || a.InputWidth != b.InputWidth ||
+        a.InputHeight != b.InputHeight || a.PointXText != b.PointXText ||
+        a.PointYText != b.PointYText || a.PointX != b.PointX || a.PointY != b.PointY)
     {
       kvx::fuzz::Fail("written stack data reads back different");
     }

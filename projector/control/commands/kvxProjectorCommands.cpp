@@ -1,5 +1,6 @@
 #include "kvxProjectorCommands.h"
 
+#include "kvxHelmlinkResultCodes.h"
 #include "kvxProjectorCommandTable.h"
 #include "kvxProjectorLink.h"
 
@@ -27,7 +28,7 @@ bool RefuseAll(ProjectorLink &link, int handle)
 {
   if (handle == ProjectorLink::AllHandles)
   {
-    link.SetAllResults(-2);
+    link.SetAllResults(code::NoConnection);
     return true;
   }
   return false;
@@ -159,14 +160,14 @@ int SetGain(ProjectorLink &link, int handle, int item, int second, int third, in
 {
   Exchange set =
       Send(link, handle, CmdSetGain, {item, second, third, value & 0xFF, (value >> 8) & 0xFF});
-  return set.Result == -190 ? -149 : set.Result;
+  return set.Result == code::MalformedErrorReply ? code::GainReplyMalformed : set.Result;
 }
 
 int GetStatus(ProjectorLink &link, int handle, int *o1, int *o2, int *o3, int *o4, int *o5)
 {
   if (RefuseAll(link, handle))
   {
-    return -2;
+    return code::NoConnection;
   }
   if (link.TypeOf(handle) == DdcCi)
   {
@@ -221,7 +222,7 @@ int GetRunningStatus(ProjectorLink &link, int handle, int *o1, int *o2, int *o3,
 {
   if (RefuseAll(link, handle))
   {
-    return -2;
+    return code::NoConnection;
   }
   int result = 0;
   if (link.TypeOf(handle) == DdcCi)
@@ -274,14 +275,14 @@ int ReadGain(ProjectorLink &link, int handle, int item, int second, int number, 
                                          : Send(link, handle, number, {item, second, 0x01});
   if (read.Result)
   {
-    return read.Result == -190 ? -149 : read.Result;
+    return read.Result == code::MalformedErrorReply ? code::GainReplyMalformed : read.Result;
   }
   data = read.Data;
   if (kind == 0)
   {
     if (data.Byte(0) == 0xFF)
     {
-      return -149;
+      return code::GainReplyMalformed;
     }
     Put(o7, 1);
   }
@@ -301,7 +302,7 @@ int GetGain(ProjectorLink &link, int handle, int item, int second, std::uint16_t
 {
   if (RefuseAll(link, handle))
   {
-    return -2;
+    return code::NoConnection;
   }
   int kind = 0;
   int state = 0;
@@ -320,7 +321,7 @@ int GetGain2(ProjectorLink &link, int handle, int item, int second, std::uint16_
 {
   if (RefuseAll(link, handle))
   {
-    return -2;
+    return code::NoConnection;
   }
   int kind = 0;
   int state = 0;
@@ -360,7 +361,7 @@ int GetHourMeter(ProjectorLink &link, int handle, int *o1, int *o2, int *o3, int
 {
   if (RefuseAll(link, handle))
   {
-    return -2;
+    return code::NoConnection;
   }
   int kind = 0;
   int state = 0;
@@ -457,7 +458,7 @@ int GetSourceInformation(ProjectorLink &link, int handle, char *text, std::uint8
 {
   if (RefuseAll(link, handle))
   {
-    return -2;
+    return code::NoConnection;
   }
   bool ddcCi = link.TypeOf(handle) == DdcCi;
   SourceKind source = ReadSourceKind(link, handle);
@@ -494,7 +495,7 @@ int GetSourceInformation2(ProjectorLink &link, int handle, int terminal, char *t
 {
   if (RefuseAll(link, handle))
   {
-    return -2;
+    return code::NoConnection;
   }
   bool ddcCi = link.TypeOf(handle) == DdcCi;
   SourceKind source = ReadSourceKind(link, handle);
@@ -539,7 +540,7 @@ int GetSourceInformation2(ProjectorLink &link, int handle, int terminal, char *t
         }
         else
         {
-          result = -9;
+          result = code::BadArgument;
         }
       }
     }
@@ -567,7 +568,7 @@ int GetErrorStatus(ProjectorLink &link, int handle, std::uint8_t *buffer)
 {
   if (RefuseAll(link, handle))
   {
-    return -2;
+    return code::NoConnection;
   }
   Exchange e88 = Send(link, handle, CmdErrorStatus);
   if (e88.Result == 0 && buffer)
@@ -581,11 +582,11 @@ int GetPjSettingInformation(ProjectorLink &link, int handle, std::uint8_t *recor
 {
   if (RefuseAll(link, handle))
   {
-    return -2;
+    return code::NoConnection;
   }
   if (!record)
   {
-    return -9;
+    return code::BadArgument;
   }
   if (link.TypeOf(handle) == DdcCi)
   {
@@ -642,7 +643,7 @@ int GetInputTerminalInformation(ProjectorLink &link, int handle, std::uint8_t *b
   int count = c1.Data.Byte(0);
   if (count > InputTerminalInformationSize || 1 + count > c1.Data.Size())
   {
-    return -9;
+    return code::BadArgument;
   }
   CopyBytes(c1.Data, 1, count, buffer);
   return count;
@@ -661,13 +662,13 @@ int GetInputTerminalName(ProjectorLink &link, int handle, int a, int b, std::uin
   }
   if (c2.Data.Byte(0) != 0)
   {
-    link.SetSelectedResults(-9);
-    return -9;
+    link.SetSelectedResults(code::BadArgument);
+    return code::BadArgument;
   }
   int count = c2.Data.Byte(1) + 1;
   if (count > InputTerminalNameSize || 2 + count > c2.Data.Size())
   {
-    return -9;
+    return code::BadArgument;
   }
   CopyBytes(c2.Data, 2, count, buffer);
   return 0;
@@ -678,7 +679,7 @@ int GetUsageInformation(ProjectorLink &link, int handle, int *o1, int *o2, int *
 {
   if (RefuseAll(link, handle))
   {
-    return -2;
+    return code::NoConnection;
   }
   Exchange e85 = Send(link, handle, CmdInformationBySelector, {0x00});
   if (e85.Result)
@@ -711,11 +712,11 @@ int GetUsageInformation(ProjectorLink &link, int handle, int *o1, int *o2, int *
     return 0;
   }
   Exchange e95 = Send(link, handle, CmdUsageInformation);
-  if (e95.Result == -100 || e95.Result == -190)
+  if (e95.Result == code::ErrorReply || e95.Result == code::MalformedErrorReply)
   {
     *o5 = 360000;
   }
-  else if (e95.Result == -101)
+  else if (e95.Result == code::NotAvailable)
   {
     *o5 = -1;
     Put(o4, -1);
@@ -735,7 +736,7 @@ int GetProjectorName(ProjectorLink &link, int handle, char *buffer)
 {
   if (RefuseAll(link, handle))
   {
-    return -2;
+    return code::NoConnection;
   }
   if (!buffer)
   {
@@ -748,26 +749,26 @@ int GetProjectorName(ProjectorLink &link, int handle, char *buffer)
   }
   if (Begins040002(e85.Data))
   {
-    return -101;
+    return code::NotAvailable;
   }
   Exchange e8a = Send(link, handle, CmdProjectorInformation);
   if (e8a.Result)
   {
     return e8a.Result;
   }
-  return CopyText(e8a.Data, 0, buffer, TextBufferSize) ? 0 : -9;
+  return CopyText(e8a.Data, 0, buffer, TextBufferSize) ? 0 : code::BadArgument;
 }
 
 int SetProjectorName(ProjectorLink &link, int handle, char const *name)
 {
   if (!name)
   {
-    return -9;
+    return code::BadArgument;
   }
   std::size_t length = std::strlen(name);
   if (length > MaxProjectorName)
   {
-    return -10;
+    return code::NameRefused2;
   }
   std::uint8_t data[50] = {};
   std::memcpy(data + 1, name, length);
@@ -779,20 +780,20 @@ int SetProjectorName(ProjectorLink &link, int handle, char const *name)
   ReplyData reply = link.LastReply();
   if (reply.Byte(1) == 1)
   {
-    return -11;
+    return code::NameRefused;
   }
-  return reply.Byte(1) == 2 ? -10 : 0;
+  return reply.Byte(1) == 2 ? code::NameRefused2 : 0;
 }
 
 int SetViewerControl(ProjectorLink &link, int handle, int mode)
 {
   if (RefuseAll(link, handle))
   {
-    return -2;
+    return code::NoConnection;
   }
   if (mode < 0 || mode > 3)
   {
-    return -9;
+    return code::BadArgument;
   }
   Exchange e85 = Send(link, handle, CmdInformationBySelector, {0x02});
   if (e85.Result)
@@ -801,25 +802,25 @@ int SetViewerControl(ProjectorLink &link, int handle, int mode)
   }
   if (e85.Data.Byte(3) != 7)
   {
-    return -10;
+    return code::NoViewerControl;
   }
   Exchange e90 = Send(link, handle, CmdViewerControl, {mode});
   if (e90.Result)
   {
     return e90.Result;
   }
-  return e90.Data.Byte(0) != 0 ? -11 : 0;
+  return e90.Data.Byte(0) != 0 ? code::ViewerControlRefused : 0;
 }
 
 int SetImageSensorControl(ProjectorLink &link, int handle, int value)
 {
   if (RefuseAll(link, handle))
   {
-    return -2;
+    return code::NoConnection;
   }
   if (value < 0 || value > 4)
   {
-    return -9;
+    return code::BadArgument;
   }
   return Send(link, handle, CmdImageSensorControl, {0x00, value}).Result;
 }
@@ -828,7 +829,7 @@ int GetImageSensorInformation(ProjectorLink &link, int handle, std::uint8_t *val
 {
   if (RefuseAll(link, handle))
   {
-    return -2;
+    return code::NoConnection;
   }
   Exchange e29 = Send(link, handle, CmdImageSensorInformation, {0x00});
   if (e29.Result == 0)
@@ -843,15 +844,15 @@ int GetImageSensorPicture(ProjectorLink &link, int handle, int selector, std::ui
 {
   if (RefuseAll(link, handle))
   {
-    return -2;
+    return code::NoConnection;
   }
   if (!a || !b || !buffer)
   {
-    return -9;
+    return code::BadArgument;
   }
   if (link.TypeOf(handle) == DdcCi)
   {
-    return -25;
+    return code::NotOnDdcCi;
   }
   Exchange e2b = Send(link, handle, CmdImageSensorPicture, {selector, 0x00});
   if (e2b.Result)
@@ -871,11 +872,11 @@ int GetLampTimeInformation(ProjectorLink &link, int handle, int lamp, int *o1, i
 {
   if (RefuseAll(link, handle))
   {
-    return -2;
+    return code::NoConnection;
   }
   if (lamp != 0 && lamp != 1)
   {
-    return -9;
+    return code::BadArgument;
   }
   int *outputs[3] = {o1, o2, o3};
   int const selectors[3] = {0x00, 0x02, 0x03};
@@ -895,7 +896,7 @@ int GetTestPatternInformation(ProjectorLink &link, int handle, int *value)
 {
   if (RefuseAll(link, handle))
   {
-    return -2;
+    return code::NoConnection;
   }
   Exchange first = Send(link, handle, CmdInformationBySelector, {0x00});
   if (first.Result)

@@ -269,6 +269,15 @@ void FromPixman(std::vector<std::uint32_t> const &store, int width, int height, 
   }
 }
 
+// pixman walks the source in 16.16 coordinates over the target widened by a
+// pixel on each side, and draws nothing (a black picture) when they would
+// not fit: one axis of a scale from `from` to `to` pixels fits when both
+// sides stay below 0x7fff and the widened span does too.
+bool FitsPixman(int from, int to)
+{
+  return from < 0x7fff && to < 0x7fff && from + 2.0 * from / to < 0x7fff;
+}
+
 // Draws the source through `transform` (target to source coordinates) into
 // a width × height target.
 int Transform(Pixels const &source, pixman_transform_t const &transform, pixman_filter_t filter,
@@ -361,42 +370,57 @@ int SaveJpeg(std::string const &path, Pixels const &pixels, int quality)
 int Rotate(Pixels const &source, int quarters, Pixels &target)
 {
   quarters &= 3;
-  int width = quarters % 2 ? source.Height : source.Width;
-  int height = quarters % 2 ? source.Width : source.Height;
-  // Target (x, y) to source, at pixel centres: a clockwise quarter turn
-  // takes source (sx, sy) to (H - 1 - sy, sx).
-  static int const cosines[4] = {1, 0, -1, 0};
-  static int const sines[4] = {0, 1, 0, -1};
-  pixman_fixed_t c = pixman_int_to_fixed(cosines[quarters]);
-  pixman_fixed_t s = pixman_int_to_fixed(sines[quarters]);
-  // Rotation about the origin, then a shift that brings the turned picture
-  // back into the positive quarter.
-  pixman_fixed_t tx = 0;
-  pixman_fixed_t ty = 0;
-  switch (quarters)
+  int const width = quarters % 2 ? source.Height : source.Width;
+  int const height = quarters % 2 ? source.Width : source.Height;
+  if (!SaneSize(width, height) ||
+      source.Rgb.size() != 3u * static_cast<std::size_t>(source.Width) * source.Height)
   {
-  case 1:
-    ty = pixman_int_to_fixed(source.Height);
-    break;
-  case 2:
-    tx = pixman_int_to_fixed(source.Width);
-    ty = pixman_int_to_fixed(source.Height);
-    break;
-  case 3:
-    tx = pixman_int_to_fixed(source.Width);
-    break;
-  default:
-    break;
+    return KitMemoryTooLow;
   }
-  // Source = R^-1 · target + t: for a clockwise turn by q, R^-1 is the
-  // counter-clockwise turn.
-  pixman_transform_t transform = {{{c, s, tx}, {-s, c, ty}, {0, 0, pixman_fixed_1}}};
-  return Transform(source, transform, PIXMAN_FILTER_NEAREST, width, height, target);
+  // Whole pixels move, so the turn is a copy: no resampling, and no limit
+  // from pixman's 16.16 coordinates on the picture's size. A clockwise
+  // quarter turn takes source (sx, sy) to (H - 1 - sy, sx).
+  std::size_t const w = static_cast<std::size_t>(source.Width);
+  std::size_t const h = static_cast<std::size_t>(source.Height);
+  Pixels turned;
+  turned.Width = width;
+  turned.Height = height;
+  turned.Rgb.resize(source.Rgb.size());
+  std::uint8_t *out = turned.Rgb.data();
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y)
+  {
+    for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x, out += 3)
+    {
+      std::size_t sx = x;
+      std::size_t sy = y;
+      switch (quarters)
+      {
+      case 1:
+        sx = y;
+        sy = h - 1 - x;
+        break;
+      case 2:
+        sx = w - 1 - x;
+        sy = h - 1 - y;
+        break;
+      case 3:
+        sx = w - 1 - y;
+        sy = x;
+        break;
+      default:
+        break;
+      }
+      std::memcpy(out, source.Rgb.data() + 3 * (sy * w + sx), 3);
+    }
+  }
+  target = std::move(turned);
+  return KitSuccess;
 }
 
 int Scale(Pixels const &source, int width, int height, Pixels &target)
 {
-  if (width <= 0 || height <= 0)
+  if (width <= 0 || height <= 0 || !FitsPixman(source.Width, width) ||
+      !FitsPixman(source.Height, height))
   {
     return KitMemoryTooLow;
   }

@@ -54,6 +54,9 @@ int LoadPicture(std::string const &path, Pixels &pixels);
 int SaveJpeg(std::string const &path, Pixels const &pixels, int quality);
 // Turns by `quarters` quarter turns clockwise (the size swaps for odd ones).
 int Rotate(Pixels const &source, int quarters, Pixels &target);
+// Bilinear, through pixman; KitMemoryTooLow for a scale beyond its 16.16
+// coordinates (a side of 32767 px or more, or a factor that takes the
+// target's span beyond).
 int Scale(Pixels const &source, int width, int height, Pixels &target);
 } // namespace picmill
 } // namespace kvx

@@ -1,5 +1,6 @@
 #include "kvxLogoTransfer.h"
 
+#include "kvxHelmlinkResultCodes.h"
 #include "kvxProjectorCommandTable.h"
 #include "kvxProjectorCommands.h"
 #include "kvxProjectorLink.h"
@@ -63,29 +64,29 @@ int LogoTransfer::Init(ProjectorLink &link, int handle, char const *path)
   m_State = Idle;
   if (handle == ProjectorLink::AllHandles)
   {
-    link.SetAllResults(-2);
-    return -2;
+    link.SetAllResults(code::NoConnection);
+    return code::NoConnection;
   }
   std::string name = path ? path : "";
   if (name.size() > 256)
   {
-    return -14;
+    return code::PathTooLong;
   }
   m_Path = name;
   m_Handle = handle;
   struct stat st;
   if (name.empty() || ::stat(name.c_str(), &st) != 0)
   {
-    return -10;
+    return code::NoFile;
   }
   File f(std::fopen(name.c_str(), "rb"));
   if (!f || !S_ISREG(st.st_mode))
   {
-    return -11;
+    return code::CannotOpenFile;
   }
   if (name.find('.') == std::string::npos)
   {
-    return -12;
+    return code::BadLogoExtension;
   }
   int kind = 0;
   int state = 0;
@@ -97,29 +98,29 @@ int LogoTransfer::Init(ProjectorLink &link, int handle, char const *path)
   int format = FormatOf(name);
   if (format < 0)
   {
-    return -12;
+    return code::BadLogoExtension;
   }
   if (format == 1 && kind == 1 && state == 0)
   {
-    return -19;
+    return code::NoJpegLogo;
   }
   if (format == 2 && kind < 5)
   {
-    return -20;
+    return code::NoGifLogo;
   }
   if (format == 3 && kind < 5)
   {
-    return -21;
+    return code::NoPngLogo;
   }
   if (st.st_size > 0x7FFFFFFF)
   {
-    return -12;
+    return code::LogoTooLarge;
   }
   std::uint32_t size = static_cast<std::uint32_t>(st.st_size);
   int blocks = static_cast<int>((size + BlockSize - 1) / BlockSize);
   if (blocks > 0xFFFF)
   {
-    return -12;
+    return code::LogoTooLarge;
   }
   std::vector<std::uint8_t> announce(6, 0);
   PutLE(announce, 0, size, 4);
@@ -131,7 +132,7 @@ int LogoTransfer::Init(ProjectorLink &link, int handle, char const *path)
   }
   if (link.LastReply().Byte(0) != 1)
   {
-    return -13;
+    return code::LogoRefused;
   }
   std::vector<std::uint8_t> kindData(5, 0);
   kindData[0] = static_cast<std::uint8_t>(format);
@@ -152,11 +153,11 @@ int LogoTransfer::Send(ProjectorLink &link, int oneBlock)
 {
   if (m_State != Announced && m_State != Sending)
   {
-    return -18;
+    return code::LogoNotInitialised;
   }
   if (link.TypeOf(m_Handle) == DdcCi)
   {
-    return -25;
+    return code::NotOnDdcCi;
   }
   m_State = Sending;
   if (m_Sent >= m_Blocks)
@@ -167,11 +168,11 @@ int LogoTransfer::Send(ProjectorLink &link, int oneBlock)
   File f(std::fopen(m_Path.c_str(), "rb"));
   if (!f)
   {
-    return -11;
+    return code::CannotOpenFile;
   }
   if (std::fseek(f.get(), static_cast<long>(m_Sent) * BlockSize, SEEK_SET) != 0)
   {
-    return -15;
+    return code::FileReadFailed;
   }
   std::vector<std::uint8_t> block(4 + BlockSize);
   while (m_Sent < m_Blocks)
@@ -183,19 +184,19 @@ int LogoTransfer::Send(ProjectorLink &link, int oneBlock)
     }
     if (link.LastReply().Byte(0) & 0x20)
     {
-      return -17;
+      return code::Busy;
     }
     std::fill(block.begin(), block.end(), 0);
     std::size_t n = std::fread(block.data() + 4, 1, BlockSize, f.get());
     if (n == 0)
     {
-      return -15;
+      return code::FileReadFailed;
     }
     PutLE(block, 0, static_cast<std::uint32_t>(m_Sent), 2);
     PutLE(block, 2, static_cast<std::uint32_t>(n), 2);
     result = link.SendCommand(m_Handle, CmdLogoBlock, block.data(), static_cast<int>(block.size()),
                               BlockTimeoutMs, true);
-    if (result == -151)
+    if (result == code::LogoBlockResend)
     {
       return m_Blocks - m_Sent;
     }
@@ -205,7 +206,7 @@ int LogoTransfer::Send(ProjectorLink &link, int oneBlock)
     }
     if (link.LastReply().Byte(4) > 1)
     {
-      return -16;
+      return code::BlockFailed;
     }
     bool last = m_Sent + 1 == m_Blocks;
     int poll = 0;
@@ -225,7 +226,7 @@ int LogoTransfer::Send(ProjectorLink &link, int oneBlock)
       {
         if (!last)
         {
-          return -16;
+          return code::BlockFailed;
         }
         break;
       }
@@ -255,7 +256,7 @@ int LogoTransfer::Send(ProjectorLink &link, int oneBlock)
     }
     if (link.LastReply().LE16(0) != m_Sum)
     {
-      return -16;
+      return code::BlockFailed;
     }
     result = link.SendCommand(m_Handle, CmdLogoFinish, nullptr, 0, -1, true);
     if (result != 0)
@@ -271,13 +272,13 @@ int LogoTransfer::Authority(ProjectorLink &link, int handle, char const *text)
 {
   if (handle == ProjectorLink::AllHandles)
   {
-    link.SetAllResults(-2);
-    return -2;
+    link.SetAllResults(code::NoConnection);
+    return code::NoConnection;
   }
   std::size_t length = text ? std::strlen(text) + 1 : 0;
   if (length > ProjectorCommandTable::MaxDataLength)
   {
-    return -9;
+    return code::BadArgument;
   }
   int result =
       link.SendCommand(handle, CmdLogoAuthority, reinterpret_cast<std::uint8_t const *>(text),
@@ -288,8 +289,8 @@ int LogoTransfer::Authority(ProjectorLink &link, int handle, char const *text)
   }
   if (link.LastReply().Byte(0) != 0)
   {
-    link.SetSelectedResults(-9);
-    return -9;
+    link.SetSelectedResults(code::BadArgument);
+    return code::BadArgument;
   }
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "kvxHelmlinkMessages.h"
 
+#include "kvxHelmlinkResultCodes.h"
+
 #include <algorithm>
 
 namespace kvx
@@ -18,7 +20,7 @@ int HelmlinkMessages::SetDisplay(int on, std::intptr_t owner, char const *captio
   if (on == 1 && !Load())
   {
     m_On = false;
-    return -1;
+    return code::Failure;
   }
   m_Owner = owner;
   m_On = on == 1;
@@ -48,11 +50,11 @@ int HelmlinkMessages::SetLanguage(int language)
   static int const codes[] = {4000, 0, 8000, 12000, 16000, 20000, 24000};
   if (language < 0 || language > 6)
   {
-    return -9;
+    return code::BadArgument;
   }
   if (!Load())
   {
-    return -21;
+    return code::NoDialogLibrary;
   }
   if (!m_SetLanguage)
   {
@@ -60,7 +62,7 @@ int HelmlinkMessages::SetLanguage(int language)
   }
   if (!m_SetLanguage)
   {
-    return -21;
+    return code::NoDialogLibrary;
   }
   m_SetLanguage(codes[language]);
   return 0;
@@ -82,11 +84,12 @@ void HelmlinkMessages::Report(int function, int result, bool lan)
   {
     return;
   }
-  bool connectFailure =
-      (result == -7 || result == -8) && (function == 1 || function == 2 || function == 28);
-  bool exchangeFailure = (result == -3 || result == -4 || result == -5) &&
-                         ((function >= 4 && function <= 17) || function == 22 || function == 23 ||
-                          function == 24 || function == 29 || function == 32);
+  bool connectFailure = (result == code::Broken || result == code::TransportOther) &&
+                        (function == 1 || function == 2 || function == 28);
+  bool exchangeFailure =
+      (result == code::NoReply || result == code::SendFailed || result == code::ReceiveFailed) &&
+      ((function >= 4 && function <= 17) || function == 22 || function == 23 || function == 24 ||
+       function == 29 || function == 32);
   box(function, result, m_Owner, m_Caption.c_str(), lan && (connectFailure || exchangeFailure));
 }
 
@@ -118,27 +121,27 @@ bool HelmlinkMessages::BindIndicator()
 
 int HelmlinkMessages::OpenIndicDialog(char const *path, int total, int startTick)
 {
-  return m_IndicatorBound ? m_OpenIndic(path, total, startTick) : -21;
+  return m_IndicatorBound ? m_OpenIndic(path, total, startTick) : code::NoDialogLibrary;
 }
 
 int HelmlinkMessages::UpdateStatusIndicDialog(int status, int value, int tick)
 {
-  return m_IndicatorBound ? m_UpdateStatus(status, value, tick) : -21;
+  return m_IndicatorBound ? m_UpdateStatus(status, value, tick) : code::NoDialogLibrary;
 }
 
 int HelmlinkMessages::UpdateBlockIndicDialog(int blocks)
 {
-  return m_IndicatorBound ? m_UpdateBlock(blocks) : -21;
+  return m_IndicatorBound ? m_UpdateBlock(blocks) : code::NoDialogLibrary;
 }
 
 int HelmlinkMessages::CloseIndicDialog()
 {
-  return m_IndicatorBound ? m_CloseIndic() : -21;
+  return m_IndicatorBound ? m_CloseIndic() : code::NoDialogLibrary;
 }
 
 int HelmlinkMessages::UpdatePathMsgIndicDialog(char const *text, int kind)
 {
-  return m_IndicatorBound ? m_PathMsg(text, kind) : -21;
+  return m_IndicatorBound ? m_PathMsg(text, kind) : code::NoDialogLibrary;
 }
 
 void HelmlinkMessages::ResetIndicator()
@@ -164,7 +167,7 @@ bool HelmlinkMessages::BindConnectDialog()
 
 int HelmlinkMessages::OpenConnectDialog(char const *address, std::uint16_t port)
 {
-  return m_OpenConnect ? m_OpenConnect(address, port) : -1;
+  return m_OpenConnect ? m_OpenConnect(address, port) : code::Failure;
 }
 
 int HelmlinkMessages::CheckConnectDialog()

@@ -1,5 +1,7 @@
 #include "kvxDirectoryWatch.h"
 
+#include "kvxHelmlinkResultCodes.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -58,7 +60,7 @@ int DirectoryWatch::Start(char const *folder, bool subtree, int *counter)
   Stop();
   if (!folder || !*folder || !counter)
   {
-    return -2;
+    return code::ServiceFailed;
   }
   m_Notify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   m_Wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -84,7 +86,7 @@ int DirectoryWatch::Start(char const *folder, bool subtree, int *counter)
   if (!ok)
   {
     Stop();
-    return -2;
+    return code::ServiceFailed;
   }
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "kvxFileVersion.h"
 
+#include "kvxHelmlinkResultCodes.h"
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -50,18 +52,18 @@ int FileVersion(char const *path, char *buffer)
 {
   if (!path || !buffer)
   {
-    return -1;
+    return code::Failure;
   }
   Dl_info info{};
   if (::dladdr(reinterpret_cast<void const *>(&FileVersion), &info) == 0 || !info.dli_fname)
   {
-    return -2;
+    return code::ServiceFailed;
   }
   std::string own = Folder(RealPath(info.dli_fname));
   std::string file = RealPath(path);
   if (own.empty() || file.empty() || Folder(file) != own || !IsElf(file))
   {
-    return -2;
+    return code::ServiceFailed;
   }
   std::snprintf(buffer, FileVersionSize, "%s", KVX_PROJECT_VERSION);
   return 0;

@@ -1,5 +1,7 @@
 #include "kvxFolderListing.h"
 
+#include "kvxHelmlinkResultCodes.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -54,7 +56,7 @@ int FolderListing::Search(char const *folder)
 {
   if (!folder)
   {
-    return -9;
+    return code::BadArgument;
   }
   m_Records.clear();
   m_Records.shrink_to_fit();
@@ -72,12 +74,12 @@ int FolderListing::Search(char const *folder)
   }
   catch (std::bad_alloc const &)
   {
-    return -11;
+    return code::NoMemory;
   }
   DIR *dir = path.empty() ? nullptr : ::opendir(path.c_str());
   if (!dir)
   {
-    return -2;
+    return code::ServiceFailed;
   }
   while (dirent *entry = ::readdir(dir))
   {
@@ -103,7 +105,7 @@ int FolderListing::Search(char const *folder)
         ::closedir(dir);
         m_Records.clear();
         m_Count = 0;
-        return -11;
+        return code::NoMemory;
       }
     }
     Fill(m_Records.data() + static_cast<std::size_t>(m_Count) * RecordSize, S_ISREG(st.st_mode),
@@ -114,7 +116,7 @@ int FolderListing::Search(char const *folder)
   ::closedir(dir);
   if (m_Count == 0)
   {
-    return -2;
+    return code::ServiceFailed;
   }
   m_Ready = true;
   return m_Count;
@@ -124,11 +126,11 @@ int FolderListing::Take(std::uint8_t *buffer)
 {
   if (!buffer)
   {
-    return -9;
+    return code::BadArgument;
   }
   if (!m_Ready)
   {
-    return -2;
+    return code::ServiceFailed;
   }
   std::memcpy(buffer, m_Records.data(), static_cast<std::size_t>(m_Count) * RecordSize);
   m_Ready = false;

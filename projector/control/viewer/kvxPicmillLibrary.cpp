@@ -1,5 +1,7 @@
 #include "kvxPicmillLibrary.h"
 
+#include "kvxHelmlinkResultCodes.h"
+
 #include <dlfcn.h>
 
 namespace kvx
@@ -66,18 +68,18 @@ int MapConversionResult(int result)
 {
   switch (result)
   {
-  case 0:
-  case -2:
-  case -99:
+  case code::Success:
+  case code::NoConnection:
+  case code::Cancelled:
     return result;
-  case -1:
-    return -10;
-  case -3:
-    return -12;
-  case -6:
-    return -15;
+  case picmill::NoFile:
+    return code::NoFile;
+  case picmill::UnknownKind:
+    return code::UnknownPicture;
+  case picmill::ReadFailed:
+    return code::FileReadFailed;
   default:
-    return -16;
+    return code::ConversionFailed;
   }
 }
 } // namespace helmlink

@@ -1,6 +1,7 @@
 #include "kvxViewerTransfer.h"
 
 #include "kvxHelmlinkMessages.h"
+#include "kvxHelmlinkResultCodes.h"
 #include "kvxProjectorCommandTable.h"
 #include "kvxProjectorLink.h"
 
@@ -40,19 +41,19 @@ std::string ViewerTransfer::FullPath(char const *path, std::size_t limit, int &c
     char cwd[4096];
     if (!::getcwd(cwd, sizeof(cwd)))
     {
-      code = -9;
+      code = code::BadArgument;
       return {};
     }
     full = std::string(cwd) + "/" + full;
   }
   if (full.empty() || full.size() > limit)
   {
-    code = -9;
+    code = code::BadArgument;
     return {};
   }
   if (full.size() > MaxPath)
   {
-    code = -14;
+    code = code::PathTooLong;
     return {};
   }
   return full;
@@ -134,7 +135,7 @@ int ViewerTransfer::SetBlockSize(int size)
 {
   if (size < 1 || size > MaxBlockSize)
   {
-    return -1;
+    return code::Failure;
   }
   m_BlockSize = size;
   return 0;
@@ -167,9 +168,9 @@ int ViewerTransfer::Support(ProjectorLink &link, int handle)
   }
   std::uint8_t query = 0x00;
   int result = link.SendCommand(handle, CmdViewerSupport, &query, 1, -1, true);
-  if (result == -100)
+  if (result == code::ErrorReply)
   {
-    return -20;
+    return code::NoViewer;
   }
   if (result != 0)
   {
@@ -177,7 +178,7 @@ int ViewerTransfer::Support(ProjectorLink &link, int handle)
   }
   if (link.LastReply().Byte(0) == 0)
   {
-    return -20;
+    return code::NoViewer;
   }
   if (handle >= 0 && handle < static_cast<int>(m_Supported.size()))
   {
@@ -217,19 +218,19 @@ int ViewerTransfer::SetFile(ProjectorLink &link, HelmlinkMessages &messages,
   m_CallHeight = 0;
   if (handle == ProjectorLink::AllHandles)
   {
-    return -2;
+    return code::NoConnection;
   }
   if (link.TypeOf(handle) == DdcCi)
   {
-    return -25;
+    return code::NotOnDdcCi;
   }
   if (rotation < 0 || rotation > 3 || mode < 0 || mode > 4)
   {
-    return -9;
+    return code::BadArgument;
   }
   if (!path || !*path)
   {
-    return -10;
+    return code::NoFile;
   }
   int code = 0;
   std::string full = FullPath(path, MaxFullPath, code);
@@ -239,11 +240,11 @@ int ViewerTransfer::SetFile(ProjectorLink &link, HelmlinkMessages &messages,
   }
   if (dialog != 0 && !messages.BindIndicatorDialog())
   {
-    return -21;
+    return code::NoDialogLibrary;
   }
   if (!picmill.BindConversion())
   {
-    return -22;
+    return code::NoConversionLibrary;
   }
   int support = Support(link, handle);
   if (support != 0)
@@ -265,19 +266,19 @@ int ViewerTransfer::SetFile(ProjectorLink &link, HelmlinkMessages &messages,
     if (dialog == 0 && m_DialogOpen)
     {
       m_DialogOpen = false;
-      if (messages.CloseIndicDialog() == 1)
+      if (messages.CloseIndicDialog() == dialog::Cancel)
       {
         m_State = Cancelled;
-        return -99;
+        return code::Cancelled;
       }
     }
     if (dialog != 0 && !m_DialogOpen)
     {
-      if (messages.OpenIndicDialog(m_Path.c_str(), m_Total, m_StartTick) == -2)
+      if (messages.OpenIndicDialog(m_Path.c_str(), m_Total, m_StartTick) == dialog::Refused)
       {
         m_State = Failed;
         Abort(link);
-        return -17;
+        return code::DialogUnavailable;
       }
       m_DialogOpen = true;
     }
@@ -303,7 +304,7 @@ int ViewerTransfer::SetFile(ProjectorLink &link, HelmlinkMessages &messages,
     // 1: go on with the blocks; anything else ends the call here.
     if (prepared < 0)
     {
-      m_State = prepared == -99 ? Cancelled : Failed;
+      m_State = prepared == code::Cancelled ? Cancelled : Failed;
       CloseOpenDialog(messages);
     }
     return prepared;
@@ -318,16 +319,16 @@ int ViewerTransfer::Prepare(ProjectorLink &link, HelmlinkMessages &messages,
   {
     if (m_DialogOpen)
     {
-      if (messages.UpdateStatusIndicDialog(1, 0, 0) == 1)
+      if (messages.UpdateStatusIndicDialog(1, 0, 0) == dialog::Cancel)
       {
-        return -99;
+        return code::Cancelled;
       }
     }
     else
     {
-      if (messages.OpenIndicDialog(m_Path.c_str(), 100, 0) == -2)
+      if (messages.OpenIndicDialog(m_Path.c_str(), 100, 0) == dialog::Refused)
       {
-        return -17;
+        return code::DialogUnavailable;
       }
       m_DialogOpen = true;
     }
@@ -335,9 +336,9 @@ int ViewerTransfer::Prepare(ProjectorLink &link, HelmlinkMessages &messages,
   else if (m_DialogOpen)
   {
     m_DialogOpen = false;
-    if (messages.CloseIndicDialog() == 1)
+    if (messages.CloseIndicDialog() == dialog::Cancel)
     {
-      return -99;
+      return code::Cancelled;
     }
   }
   int result = link.SendCommand(m_Handle, CmdViewerInformation, nullptr, 0, -1, true);
@@ -369,22 +370,22 @@ int ViewerTransfer::Prepare(ProjectorLink &link, HelmlinkMessages &messages,
     return result;
   }
   result = SendHeader(link, 0, m_BlockSize);
-  if (result == -161)
+  if (result == code::PictureDoesNotFit)
   {
     if (m_DialogOpen)
     {
       int r = messages.UpdateStatusIndicDialog(1, 0, 0);
-      if (r == -1 || r == 1)
+      if (r == dialog::Closed || r == dialog::Cancel)
       {
         m_DialogOpen = false;
-        return -99;
+        return code::Cancelled;
       }
     }
     int width = 0;
     int height = 0;
     if (!Fit(m_Info.Width, m_Info.Height, m_Width, m_Height, width, height))
     {
-      return -16;
+      return code::CannotFit;
     }
     result = MapConversionResult(picmill.Resize(width, height));
     if (result == 0)
@@ -410,7 +411,7 @@ int ViewerTransfer::Prepare(ProjectorLink &link, HelmlinkMessages &messages,
       int shown = SendHeader(link, 1, 0);
       if (shown == 0 && link.LastReply().Byte(0) == 0)
       {
-        shown = -160;
+        shown = code::NotShown;
       }
       if (shown != 0)
       {
@@ -426,18 +427,18 @@ int ViewerTransfer::Prepare(ProjectorLink &link, HelmlinkMessages &messages,
   }
   if ((mode == 0 || mode == 1) && reply.Byte(1) != 0)
   {
-    return reply.Byte(1) == 2 ? -18 : -19;
+    return reply.Byte(1) == 2 ? code::HeaderRefused2 : code::HeaderRefused;
   }
   m_Total = reply.LE16(14);
   m_StartTick = link.NowTick();
   if (m_DialogOpen)
   {
     int r = messages.UpdateStatusIndicDialog(2, m_Total, m_StartTick);
-    if (r == -1 || r == 1)
+    if (r == dialog::Closed || r == dialog::Cancel)
     {
       Abort(link);
       CloseOpenDialog(messages);
-      return -99;
+      return code::Cancelled;
     }
   }
   return 1;
@@ -453,13 +454,13 @@ int ViewerTransfer::SendBlocks(ProjectorLink &link, HelmlinkMessages &messages, 
   std::unique_ptr<std::FILE, FileCloser> f(std::fopen(file.c_str(), "rb"));
   if (!f)
   {
-    return -11;
+    return code::CannotOpenFile;
   }
   helmwire::Helmwire &wire = link.Wire();
   if (std::fseek(f.get(), static_cast<long>(m_Sent) * m_BlockSize, SEEK_SET) != 0)
   {
     wire.DiscardReceived(m_Handle);
-    return -15;
+    return code::FileReadFailed;
   }
   int ackTimeout = link.AckTimeout(link.TypeOf(m_Handle) < 0 ? 1 : link.TypeOf(m_Handle));
   std::vector<std::uint8_t> block(static_cast<std::size_t>(m_BlockSize) + 4);
@@ -470,13 +471,13 @@ int ViewerTransfer::SendBlocks(ProjectorLink &link, HelmlinkMessages &messages, 
     if (n == 0)
     {
       wire.DiscardReceived(m_Handle);
-      return -15;
+      return code::FileReadFailed;
     }
     PutLE16(block, 0, m_Sent);
     PutLE16(block, 2, static_cast<int>(n));
     int result = link.SendCommand(m_Handle, CmdViewerBlock, block.data(),
                                   static_cast<int>(block.size()), -1, true);
-    if (result != 0 && result != -111)
+    if (result != 0 && result != code::BlockNotTaken)
     {
       return result;
     }
@@ -485,19 +486,19 @@ int ViewerTransfer::SendBlocks(ProjectorLink &link, HelmlinkMessages &messages, 
            std::memcmp(link.LastReply().Data(), block.data(), 4) != 0)
     {
       int more = link.ReceiveOnly(CmdViewerBlock, ackTimeout);
-      if (more != 0 && more != -111)
+      if (more != 0 && more != code::BlockNotTaken)
       {
-        return -3;
+        return code::NoReply;
       }
     }
     ++m_Sent;
     if (m_DialogOpen)
     {
       int r = messages.UpdateBlockIndicDialog(m_Sent);
-      if (r == -1 || r == 1)
+      if (r == dialog::Closed || r == dialog::Cancel)
       {
         CloseOpenDialog(messages);
-        return -99;
+        return code::Cancelled;
       }
     }
     if (mode == 1 || mode == 4)
@@ -528,7 +529,7 @@ int ViewerTransfer::Finish(ProjectorLink &link, HelmlinkMessages &messages, int 
       shown = SendHeader(link, 1, 0);
       if (shown == 0 && link.LastReply().Byte(0) == 0)
       {
-        shown = -160;
+        shown = code::NotShown;
       }
     }
     if (dialog != 2)
@@ -537,9 +538,9 @@ int ViewerTransfer::Finish(ProjectorLink &link, HelmlinkMessages &messages, int 
     }
     link.Clock().Sleep(ShowPauseMs);
     m_State = Complete;
-    return shown == -121 ? shown : 0;
+    return shown == code::ShowRefused ? shown : 0;
   }
-  m_State = result == -99 ? Cancelled : Failed;
+  m_State = result == code::Cancelled ? Cancelled : Failed;
   CloseOpenDialog(messages);
   link.Clock().Sleep(ShowPauseMs);
   return result;
@@ -550,10 +551,10 @@ int ViewerTransfer::GetInformation(ProjectorLink &link, int handle, std::uint16_
 {
   if (handle == ProjectorLink::AllHandles)
   {
-    return -2;
+    return code::NoConnection;
   }
   int support = Support(link, handle);
-  if (support != 0 && support != -20)
+  if (support != 0 && support != code::NoViewer)
   {
     return support;
   }
@@ -578,7 +579,7 @@ int ViewerTransfer::ClearCache(ProjectorLink &link, int handle)
 {
   if (handle == ProjectorLink::AllHandles)
   {
-    return -2;
+    return code::NoConnection;
   }
   int support = Support(link, handle);
   if (support != 0)
@@ -603,7 +604,7 @@ int ViewerTransfer::OpenDialog(HelmlinkMessages &messages, char const *path)
   }
   if (!messages.BindIndicatorDialog())
   {
-    return -21;
+    return code::NoDialogLibrary;
   }
   messages.OpenIndicDialog(full.empty() ? nullptr : full.c_str(), 100, 0);
   m_DialogOpen = true;
@@ -614,7 +615,7 @@ int ViewerTransfer::CloseDialog(HelmlinkMessages &messages)
 {
   if (!messages.BindIndicatorDialog())
   {
-    return -21;
+    return code::NoDialogLibrary;
   }
   CloseOpenDialog(messages);
   return 0;
@@ -624,26 +625,26 @@ int ViewerTransfer::SetDialogProcessMessage(HelmlinkMessages &messages, int kind
 {
   if (kind < 0 || kind > 3)
   {
-    return -9;
+    return code::BadArgument;
   }
   if (!messages.BindIndicatorDialog())
   {
-    return -21;
+    return code::NoDialogLibrary;
   }
   if (!m_DialogOpen)
   {
-    return -1;
+    return code::Failure;
   }
   int r = kind == 3 ? messages.UpdateBlockIndicDialog(0xFFFF)
                     : messages.UpdateStatusIndicDialog(4 + kind, 0, 0);
-  return r == -1 ? -1 : r == 1 ? -99 : 0;
+  return r == dialog::Closed ? code::Failure : r == dialog::Cancel ? code::Cancelled : 0;
 }
 
 int ViewerTransfer::SetDialogMessage(HelmlinkMessages &messages, char const *text, int kind)
 {
   if (!messages.BindIndicatorDialog())
   {
-    return -21;
+    return code::NoDialogLibrary;
   }
   std::string shown = text ? text : "";
   if (kind != 0 && !shown.empty())
@@ -664,10 +665,10 @@ int ViewerTransfer::IsDialogCancel(HelmlinkMessages &messages)
   {
     int status = 0;
     messages.CheckIndicDialog(&status);
-    if (status == -2)
+    if (status == dialog::CancelStatus)
     {
       ++m_Cancels;
-      return -1;
+      return code::Failure;
     }
   }
   return 0;

@@ -5,6 +5,8 @@
 #include "kvxErrorCode.h"
 #include "kvxErrorHelper.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -26,6 +28,30 @@ int Refused(DataFileEntry const &entry, char const *what)
 {
   std::string const text = "Variable " + entry.GetName() + ": " + what;
   return ErrorHelper::ErrorWithCustomMessage(KVX_BAD_PARSE, text.c_str());
+}
+
+// The settings store splits a line at these and stops at a NUL; a name or a
+// value holding one is not what it reads back.
+bool IsOneToken(std::string const &text)
+{
+  return !text.empty() && text.find_first_of(std::string(" \t\r\n\0", 5)) == std::string::npos;
+}
+
+bool SameIgnoringCase(std::string const &a, std::string const &b)
+{
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size())
+  {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i)
+  {
+    if (lower(a[i]) != lower(b[i]))
+    {
+      return false;
+    }
+  }
+  return true;
 }
 
 // A number token; false leaves the value as it was.
@@ -210,8 +236,18 @@ int AdvancedOptions::ReadDataFileEntry(std::string &line, DataFileEntry &entry) 
     return err;
   }
   number = v.m_Visibility;
-  ParseNumber(token, number);
-  v.m_Visibility = static_cast<int>(number);
+  if (ParseNumber(token, number))
+  {
+    if (std::isfinite(number) && number >= INT_MIN && number <= INT_MAX)
+    {
+      v.m_Visibility = static_cast<int>(number);
+    }
+    else
+    {
+      kvxWarningMacro(<< "Variable " << entry.GetName() << ": the visibility \"" << token
+                      << "\" is no int; kept " << v.m_Visibility);
+    }
+  }
   return KVX_SUCCESS;
 }
 
@@ -237,6 +273,53 @@ int AdvancedOptions::Read()
   return KVX_SUCCESS;
 }
 
+bool AdvancedOptions::IsGenerated(AdvancedVariable const &v)
+{
+  return v.GetDataInString() != v.m_DefaultValueString || v.m_GenerateOutputLineIfDefault;
+}
+
+int AdvancedOptions::CheckGeneratedLine(AdvancedVariable const &v)
+{
+  // The store reads the first token as the name (one beginning with '#' as a
+  // comment), the third as a value and the third onwards as an array; a line
+  // of two tokens is no setting at all.
+  if (!IsOneToken(v.GetName()) || v.GetName()[0] == '#')
+  {
+    return Refused(v, "a generated name must be one word not beginning with #");
+  }
+  switch (v.GetDataType())
+  {
+  case DataFileEntry::kvxString:
+    return IsOneToken(v.GetString()) ? KVX_SUCCESS
+                                     : Refused(v, "a generated string must be one word");
+  case DataFileEntry::kvxDouble:
+    return std::isnan(v.GetDouble()) ? Refused(v, "NaN cannot be generated") : KVX_SUCCESS;
+  case DataFileEntry::kvxFloat:
+    return std::isnan(v.GetFloat()) ? Refused(v, "NaN cannot be generated") : KVX_SUCCESS;
+  case DataFileEntry::kvxInt:
+  case DataFileEntry::kvxBool:
+    return KVX_SUCCESS;
+  default:
+    break;
+  }
+  int const n = v.GetNumberOfElements();
+  if (n <= 0)
+  {
+    return Refused(v, "an empty array cannot be generated");
+  }
+  for (int i = 0; i < n; ++i)
+  {
+    auto const e = static_cast<unsigned>(i);
+    if (v.GetDataType() == DataFileEntry::kvxStringArray
+            ? !IsOneToken(v.GetArrayElementDataInString(e))
+            : std::isnan(v.GetArrayElementAsDouble(e)))
+    {
+      return Refused(v, "a generated element must be one word or number");
+    }
+  }
+  return KVX_SUCCESS;
+}
+
 int AdvancedOptions::GeneratedLine(AdvancedVariable const &v, std::string &line)
 {
   line.clear();
@@ -244,9 +327,13 @@ int AdvancedOptions::GeneratedLine(AdvancedVariable const &v, std::string &line)
   {
     return KVX_FAILURE;
   }
-  if (v.GetDataInString() == v.m_DefaultValueString && !v.m_GenerateOutputLineIfDefault)
+  if (!IsGenerated(v))
   {
     return KVX_SUCCESS;
+  }
+  if (int const err = CheckGeneratedLine(v))
+  {
+    return err;
   }
   std::ostringstream out;
   out << v.GetName() << " = ";
@@ -268,6 +355,8 @@ int AdvancedOptions::GeneratedLine(AdvancedVariable const &v, std::string &line)
     out << v.GetString();
     break;
   case DataFileEntry::kvxStringArray:
+  case DataFileEntry::kvxBoolArray:
+    // A bool element has no double value of its own; its text is 1 or 0.
     for (int i = 0; i < v.GetNumberOfElements(); ++i)
     {
       out << v.GetArrayElementDataInString(static_cast<unsigned>(i)) << " ";
@@ -296,6 +385,40 @@ int AdvancedOptions::GeneratedLine(AdvancedVariable const &v, std::string &line)
   return KVX_SUCCESS;
 }
 
+int AdvancedOptions::CheckGeneratedFile() const
+{
+  for (std::size_t i = 0; i < m_Variables.size(); ++i)
+  {
+    auto const *variable = dynamic_cast<AdvancedVariable const *>(m_Variables[i].get());
+    if (!variable)
+    {
+      continue;
+    }
+    std::string line;
+    int const err = GeneratedLine(*variable, line);
+    if (ErrorHelper::GetErrorWithoutCustomMessageFlag(err) == KVX_BAD_PARSE)
+    {
+      kvxErrorMacro(<< "Not written: variable " << variable->GetName()
+                    << " cannot be read back from the generated file");
+      return err;
+    }
+    // The store compares names ignoring case: a generated line would set both.
+    for (std::size_t j = 0; j < i; ++j)
+    {
+      auto const *other = dynamic_cast<AdvancedVariable const *>(m_Variables[j].get());
+      if (other && SameIgnoringCase(other->GetName(), variable->GetName()) &&
+          (IsGenerated(*variable) || IsGenerated(*other)))
+      {
+        kvxErrorMacro(<< "Not written: variables " << other->GetName() << " and "
+                      << variable->GetName() << " are one setting");
+        return Refused(*variable,
+                       ("the settings store cannot tell it from " + other->GetName()).c_str());
+      }
+    }
+  }
+  return KVX_SUCCESS;
+}
+
 int AdvancedOptions::Write()
 {
   // What either file could not read back is refused before anything is written.
@@ -306,6 +429,10 @@ int AdvancedOptions::Write()
       kvxErrorMacro(<< "Not written: variable " << variable->GetName() << " cannot be read back");
       return err;
     }
+  }
+  if (int const err = CheckGeneratedFile())
+  {
+    return err;
   }
   if (int const err = DataFile::Write())
   {

@@ -27,7 +27,7 @@ public:
 
   // The variable file, then the generated file (replaced whole, or left as
   // it was). 161 naming the variable, and neither file touched, when a
-  // variable holds what neither file could read back; 23 when the
+  // variable holds what either file could not read back; 23 when the
   // generated file cannot be written; 1 for an unknown type.
   int Write() override;
   // The base's reading, then only the last of variables of one name.
@@ -49,8 +49,13 @@ public:
 
   // The generated line of a variable ("name = value", arrays' elements each
   // followed by a blank), or empty when the variable is at its default and
-  // not asked for; 1 for an unknown type.
+  // not asked for; 1 for an unknown type; 161 naming the variable when the
+  // settings store would not read the line back as written (a name or string
+  // of more or less than one word, a name beginning with '#', an empty array,
+  // NaN).
   static int GeneratedLine(AdvancedVariable const &variable, std::string &line);
+  // Whether the variable gets a line in the generated file.
+  static bool IsGenerated(AdvancedVariable const &variable);
 
 protected:
   AdvancedOptions();
@@ -59,6 +64,10 @@ protected:
 private:
   // 161 naming the variable when a field holds what cannot be read back.
   int CheckReadableBack(DataFileEntry const &entry) const;
+  static int CheckGeneratedLine(AdvancedVariable const &variable);
+  // 161 naming the variable when a generated line would not read back, or
+  // when two names the store compares equal have a line between them.
+  int CheckGeneratedFile() const;
 
   std::string m_StandardOutputFile;
 

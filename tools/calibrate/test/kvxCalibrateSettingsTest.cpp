@@ -37,6 +37,11 @@ TEST(CalibrateSettings, OnlyARegularFileOfKeyValueLinesAndCommentsReads)
       {"Word\n", ", line 1: "},
       {"NumCamera : 2\n", ", line 1: "},
       {random, ": neither \"key = value\" nor a comment: "},
+      // The configuration store would read 2, and 9 as the value of "x".
+      {std::string("NumCamera = 2\0 9\n", 16),
+       ", line 1: neither \"key = value\" nor a comment: NumCamera = 2\\x00 9"},
+      {"# fine\nx = 1\vNumCamera = 9\n", ", line 2: "},
+      {"NumCamera = 2\f\n", ", line 1: "},
   };
   for (Case const &c : cases)
   {

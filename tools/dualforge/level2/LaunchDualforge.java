@@ -59,7 +59,10 @@ public final class LaunchDualforge {
       // The connector takes the projector's number after the colon.
       display.add(addresses[n - 1] + ":" + n);
     }
-    settings.put("NetworkDisplayDNSAddresses", String.join(" ", display));
+    // An array: the settings store takes a string value's first word only.
+    if (!display.isEmpty()) {
+      settings.put("NetworkDisplayDNSAddresses", display.size() + "@@@" + String.join("@@@", display));
+    }
     settings.put("NumMonitorPerRow", Integer.toString(Math.max(1, addresses.length)));
     settings.put("NumMonitorPerColumn", "1");
     settings.put("FakeDisplayNumComponentDisplay", Integer.toString(Math.max(1, addresses.length)));
@@ -80,7 +83,8 @@ public final class LaunchDualforge {
     KVXSwigWrapperJNI.AdvancedOptions_Read(options);
     int code = 0;
     for (Map.Entry<String, String> setting : settingsFromHandOver().entrySet()) {
-      code = set(options, setting.getKey(), setting.getValue());
+      String type = setting.getKey().equals("NetworkDisplayDNSAddresses") ? "StringArray" : "String";
+      code = set(options, setting.getKey(), type, setting.getValue());
       if (code != 0) {
         break;
       }
@@ -96,11 +100,11 @@ public final class LaunchDualforge {
   }
 
   // Sets the variable of that name, or adds it (written whatever its value).
-  static int set(long options, String name, String value) {
+  static int set(long options, String name, String type, String value) {
     long count = KVXSwigWrapperJNI.DataFile_GetNumVariables(options);
     long v = KVXSwigWrapperJNI.DataFile_CreateNewVariable(options);
     KVXSwigWrapperJNI.DataFileEntry_SetName(v, name);
-    KVXSwigWrapperJNI.DataFileEntry_SetDataTypeFromString(v, "String");
+    KVXSwigWrapperJNI.DataFileEntry_SetDataTypeFromString(v, type);
     KVXSwigWrapperJNI.DataFileEntry_SetDataFromString(v, value);
     KVXSwigWrapperJNI.AdvancedVariable_SetDefaultValueString(v, "");
     KVXSwigWrapperJNI.AdvancedVariable_m_GenerateOutputLineIfDefault_set(v, true);
