@@ -85,10 +85,13 @@ SelectionDialog::SelectionDialog(SelectionObject *selection, uint32_t options, Q
   projectorSide->addWidget(m_InputAddress);
   projectorSide->addWidget(m_EditList);
   projectorSide->addStretch();
+  m_NothingFound = NothingFoundLabel(m_ProjectorGroup, m_Rows, m_Adapters,
+                                     [this] { return m_Selection->Searching(); });
   auto *projectorGrid = new QGridLayout(m_ProjectorGroup);
   projectorGrid->addWidget(m_Adapters, 0, 0);
   projectorGrid->addWidget(m_Rows, 1, 0);
-  projectorGrid->addLayout(projectorSide, 1, 1);
+  projectorGrid->addWidget(m_NothingFound, 2, 0);
+  projectorGrid->addLayout(projectorSide, 1, 1, 2, 1);
 
   auto *userGrid = new QGridLayout(m_UserGroup);
   userGrid->addWidget(new QLabel(caption(15345), m_UserGroup), 0, 0);

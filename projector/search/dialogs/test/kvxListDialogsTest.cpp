@@ -136,6 +136,39 @@ TEST_F(ListDialogsTest, AddressChecks)
   }
 }
 
+TEST_F(ListDialogsTest, TheLoopbackSwitchLetsBothDialogsTakeLoopbackAddresses)
+{
+  setenv("KVX_SEARCH_LOOPBACK", "1", 1);
+  AddressInput single(ProjectorLists::UserList);
+  single.AddressEdit()->SetText("127.0.0.5");
+  single.SingleButton()->setChecked(true);
+  single.Add();
+  AddressInput range(ProjectorLists::UserList);
+  range.AddressEdit()->SetText("127.0.0.2");
+  range.RangeButton()->setChecked(true);
+  range.EndOctetEdit()->setText("9");
+  range.Add();
+  SettingDialog setting(ProjectorLists::UserList, nullptr);
+  setting.NameEdit()->setText("sim");
+  setting.SingleButton()->setChecked(true);
+  setting.AddressEdit()->SetText("127.0.0.7");
+  setting.Ok();
+  // Still no address 0.x or the broadcast.
+  AddressInput zero(ProjectorLists::UserList);
+  zero.AddressEdit()->SetText("0.0.0.5");
+  zero.SingleButton()->setChecked(true);
+  zero.Add();
+  unsetenv("KVX_SEARCH_LOOPBACK");
+  EXPECT_EQ(single.result(), QDialog::Accepted);
+  EXPECT_EQ(Dotted(single.Start()), "127.0.0.5");
+  EXPECT_EQ(range.result(), QDialog::Accepted);
+  EXPECT_EQ(Dotted(range.End()), "127.0.0.9");
+  EXPECT_EQ(setting.result(), QDialog::Accepted);
+  EXPECT_EQ(setting.Entry().IPAddress, "127.0.0.7");
+  EXPECT_EQ(zero.result(), QDialog::Rejected);
+  EXPECT_EQ(scope.Texts(), std::vector<std::string>{Invalid});
+}
+
 TEST_F(ListDialogsTest, AddressDialogRemembersAndTheGroupListTakesRanges)
 {
   {
