@@ -282,6 +282,7 @@ void QWTmain::Form_Load()
   BuildGridBase();
   ApplyFormFont(this);
   LoadCaptionsMain(this);
+  FitToContents();
   BuildGridBase();
   WindowBusy = false;
   m_cmdCorrection->setEnabled(true);
@@ -302,6 +303,58 @@ void QWTmain::ArrangeMainWindow()
   int const top = ArrangedTop(y() * ty, frameGeometry().height() * ty);
   move(x(), top / ty);
   m_fraMain->setVisible(true);
+}
+
+void QWTmain::FitToContents()
+{
+  // The design's twips leave no room for the style's margins or a wider
+  // font: buttons and texts grow to their own size, toward the left where
+  // they sit at the right edge, and the window to hold them all.
+  int const margin = 120 / LayoutTwips;
+  int right = m_fraMain->width();
+  int bottom = 0;
+  for (QWidget *w : m_fraMain->findChildren<QWidget *>())
+  {
+    if (!w->isVisibleTo(m_fraMain) || w->parentWidget() == nullptr)
+    {
+      continue;
+    }
+    int width = w->width();
+    if (auto *button = qobject_cast<QPushButton *>(w))
+    {
+      width = std::max(width, button->minimumSizeHint().width());
+    }
+    else if (qobject_cast<QRadioButton *>(w) != nullptr)
+    {
+      width = std::max(width, w->sizeHint().width());
+    }
+    else if (auto *label = qobject_cast<QLabel *>(w); label && !label->text().isEmpty())
+    {
+      width = std::max(width, QFontMetrics(label->font()).horizontalAdvance(label->text()) +
+                                  2 * label->margin() + 2);
+    }
+    int const height = std::max(w->height(), QFontMetrics(w->font()).height());
+    int const room = w->parentWidget()->width() - w->x();
+    int const left = width > room && w->parentWidget() == m_fraMain
+                         ? std::max(0, w->x() + w->width() - width)
+                         : w->x();
+    w->setGeometry(left, w->y(), width, height);
+    if (w->parentWidget() == m_fraMain)
+    {
+      right = std::max(right, w->geometry().right() + margin);
+      bottom = std::max(bottom, w->geometry().bottom() + margin);
+    }
+    else if (w->geometry().right() >= w->parentWidget()->width())
+    {
+      w->parentWidget()->resize(w->geometry().right() + margin, w->parentWidget()->height());
+      right = std::max(right, w->parentWidget()->geometry().right() + margin);
+    }
+  }
+  if (right > m_fraMain->width() || bottom > m_fraMain->height())
+  {
+    int const menu = height() - m_fraMain->height();
+    resize(std::max(width(), right), std::max(height(), menu + bottom + 1));
+  }
 }
 
 void QWTmain::InitMainWindow()

@@ -101,6 +101,8 @@ protected:
 private:
   void BuildControls();
   void BuildMenus();
+  // Grows what the fonts and captions made too small, and the window.
+  void FitToContents();
   void ShowRow(int row);
   // The choices as the workflow reads them.
   void StoreChoices();
