@@ -354,6 +354,16 @@ void QWTmain::FitToContents()
   {
     int const menu = height() - m_fraMain->height();
     resize(std::max(width(), right), std::max(height(), menu + bottom + 1));
+    // Still inside the work area.
+    forms::MonitorList const &monitors = FormServices::MonitorList();
+    int const tx = monitors.TwipsPerPixelX();
+    int const ty = monitors.TwipsPerPixelY();
+    forms::MonitorRect const work = GetWorkArea();
+    int const left =
+        std::max(work.Left, std::min(x() * tx, work.Right - frameGeometry().width() * tx));
+    int const top =
+        std::max(work.Top, std::min(y() * ty, work.Bottom - frameGeometry().height() * ty));
+    move(left / tx, top / ty);
   }
 }
 
