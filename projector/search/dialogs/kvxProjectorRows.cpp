@@ -61,6 +61,16 @@ void SetUpProjectorColumns(QTreeWidget *tree, int nameWidth)
   tree->header()->setSectionsClickable(false);
 }
 
+void FitProjectorColumns(QTreeWidget *tree)
+{
+  for (int c = 0; c < 2; ++c)
+  {
+    int const needed = static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(c);
+    if (needed > tree->columnWidth(c))
+      tree->setColumnWidth(c, needed);
+  }
+}
+
 QString NothingFoundText()
 {
   return LanscoutStrings::Japanese() ? QString::fromUtf8("プロジェクターが見つかりませんでした。")

@@ -29,6 +29,8 @@ void FillProjectorRow(QTreeWidgetItem *item, ProjectorEntry const &entry, int ch
                       QString const &status);
 // Sets up the three columns with the given widths.
 void SetUpProjectorColumns(QTreeWidget *tree, int nameWidth);
+// Widens the name and address columns to their rows, never narrows them.
+void FitProjectorColumns(QTreeWidget *tree);
 // Our own word for a search that found nothing, in the current language.
 QString NothingFoundText();
 // A label (of `parent`) with that word, shown while a connection is chosen,

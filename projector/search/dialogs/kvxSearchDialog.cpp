@@ -220,6 +220,7 @@ void SearchDialog::Redraw()
     FillProjectorRow(new QTreeWidgetItem(m_Rows), entries[i], m_Checks[i],
                      ProjectorStatusText(entries[i], m_Options));
   }
+  FitProjectorColumns(m_Rows);
   Checked();
 }
 

@@ -209,6 +209,7 @@ void SelectionDialog::Added()
 {
   m_Filling = true;
   AddRow(m_Selection->Entries().Entries().size() - 1, true);
+  FitProjectorColumns(m_Rows);
   m_Filling = false;
   RowsChanged();
 }
@@ -224,6 +225,7 @@ void SelectionDialog::Redraw()
     m_Rows->clear();
     for (std::size_t i = 0; i < m_Selection->Entries().Entries().size(); ++i)
       AddRow(i, false);
+    FitProjectorColumns(m_Rows);
     if (Single() && selected >= 0 && selected < m_Rows->topLevelItemCount())
     {
       QTreeWidgetItem *item = m_Rows->topLevelItem(selected);
