@@ -33,8 +33,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 namespace kvx
@@ -271,6 +273,33 @@ void QWTmain::showEvent(QShowEvent *event)
   QMainWindow::showEvent(event);
 }
 
+void QWTmain::KeepPlace()
+{
+  // The settings keep the frame's place. Before the window is mapped its
+  // frame is unknown and a window manager may put the client there, the
+  // frame a border or title bar higher; once the frame is known, it goes
+  // where it was meant to, so the window keeps its place from start to
+  // start. Without a frame in 2 s there is none to mind.
+  auto *look = new QTimer(this);
+  look->setInterval(50);
+  auto const started = std::chrono::steady_clock::now();
+  connect(look, &QTimer::timeout, this,
+          [this, look, started]
+          {
+            bool const framed = frameGeometry().topLeft() != geometry().topLeft();
+            if (m_Placed && framed && frameGeometry().topLeft() != *m_Placed)
+            {
+              move(*m_Placed);
+            }
+            if (framed || std::chrono::steady_clock::now() - started > std::chrono::seconds(2))
+            {
+              m_Placed.reset();
+              look->deleteLater();
+            }
+          });
+  look->start();
+}
+
 void QWTmain::Form_Load()
 {
   ArrangeMainWindow();
@@ -283,6 +312,8 @@ void QWTmain::Form_Load()
   ApplyFormFont(this);
   LoadCaptionsMain(this);
   FitToContents();
+  m_Placed = pos();
+  KeepPlace();
   BuildGridBase();
   WindowBusy = false;
   m_cmdCorrection->setEnabled(true);
@@ -311,7 +342,7 @@ void QWTmain::FitToContents()
   // font: buttons and texts grow to their own size, toward the left where
   // they sit at the right edge, and the window to hold them all.
   int const margin = 120 / LayoutTwips;
-  int right = m_fraMain->width();
+  int right = width();
   int bottom = 0;
   for (QWidget *w : m_fraMain->findChildren<QWidget *>())
   {
@@ -350,10 +381,11 @@ void QWTmain::FitToContents()
       right = std::max(right, w->parentWidget()->geometry().right() + margin);
     }
   }
-  if (right > m_fraMain->width() || bottom > m_fraMain->height())
+  // The frame's own size is not laid out yet: the menu bar's height is.
+  int const needed = menuBar()->sizeHint().height() + bottom + 1;
+  if (right > width() || needed > height())
   {
-    int const menu = height() - m_fraMain->height();
-    resize(std::max(width(), right), std::max(height(), menu + bottom + 1));
+    resize(std::max(width(), right), std::max(height(), needed));
     // Still inside the work area.
     forms::MonitorList const &monitors = FormServices::MonitorList();
     int const tx = monitors.TwipsPerPixelX();
