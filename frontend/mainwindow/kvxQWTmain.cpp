@@ -823,6 +823,13 @@ void QWTmain::menu_help_helpversion_Click()
 
 void QWTmain::closeEvent(QCloseEvent *event)
 {
+  // A close request of the window manager while a run waits for the
+  // launcher is refused: the run still owns the settings.
+  if (WindowBusy && !isEnabled())
+  {
+    event->ignore();
+    return;
+  }
   Form_Unload();
   QMainWindow::closeEvent(event);
 }
