@@ -13,6 +13,9 @@
 #include <QTest>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <dirent.h>
@@ -436,6 +439,33 @@ TEST_F(ListDialogsTest, JapaneseTexts)
   ASSERT_EQ(scope.Boxes.Shown.size(), 1u);
   EXPECT_EQ(scope.Boxes.Shown[0].Text, "無効なアドレスを使用しています。");
   LanscoutStrings::SetLanguage(1);
+}
+
+TEST_F(ListDialogsTest, ASearchThatFindsNothingSaysSo)
+{
+  // A port on loopback that takes the search and never answers.
+  int silent = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof local;
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr *>(&local), sizeof local), 0);
+  getsockname(silent, reinterpret_cast<sockaddr *>(&local), &size);
+  int const port = ConnectSelectGetPort();
+  ConnectSelectSetPort(ntohs(local.sin_port));
+  AdapterList::SetIncludeLoopback(true);
+  {
+    SearchDialog dialog;
+    dialog.show();
+    EXPECT_FALSE(dialog.NothingFound()->isVisibleTo(&dialog)) << "nothing searched yet";
+    dialog.Adapters()->setCurrentIndex(0);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return dialog.NothingFound()->isVisibleTo(&dialog); }, 10000));
+    EXPECT_EQ(dialog.NothingFound()->text().toStdString(), "No projector was found.");
+  }
+  AdapterList::SetIncludeLoopback(false);
+  ConnectSelectSetPort(port);
+  close(silent);
 }
 
 TEST_F(ListDialogsTest, SearchAddsTheCheckedProjectorsOnce)
