@@ -93,6 +93,8 @@ TEST(BusyPointer, TheWaitPointerShowsWhileTheCorrectionRuns)
   char const *themes = std::getenv("XCURSOR_PATH");
   std::string const oldThemes = themes ? themes : "";
   setenv("XCURSOR_PATH", "/nonexistent", 1);
+  std::filesystem::create_directories(KVX_TEST_OUTPUT_DIR);
+  testing::ChildLeakSuppressions leaks(std::string(KVX_TEST_OUTPUT_DIR) + "/BusyPointerLeaks.supp");
   pid_t pid = 0;
   int const spawned =
       posix_spawn(&pid, child[0], nullptr, nullptr, const_cast<char **>(child), environ);

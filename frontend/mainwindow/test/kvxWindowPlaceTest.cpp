@@ -58,6 +58,8 @@ TEST(WindowPlace, TheMainWindowKeepsItsPlaceUnderAWindowManager)
   char const *child[] = {self.c_str(), "--gtest_filter=WindowPlaceChild.*", nullptr};
   setenv(ChildVariable, "1", 1);
   setenv("KVX_TEST_QPA_PLATFORM", "xcb", 1);
+  std::filesystem::create_directories(KVX_TEST_OUTPUT_DIR);
+  testing::ChildLeakSuppressions leaks(std::string(KVX_TEST_OUTPUT_DIR) + "/WindowPlaceLeaks.supp");
   pid_t pid = 0;
   int const spawned =
       posix_spawn(&pid, child[0], nullptr, nullptr, const_cast<char **>(child), environ);
