@@ -6,9 +6,17 @@
 
 #include <QApplication>
 
+#include <iostream>
+
 int main(int argc, char **argv)
 {
   std::string const commandLine = kvx::frontend::JoinCommandLine(argc, argv);
+  // Qt aborts without a display; say so in one line instead.
+  if (std::string const problem = kvx::frontend::DisplayProblem(argc, argv); !problem.empty())
+  {
+    std::cerr << problem << "\n";
+    return 1;
+  }
   QApplication application(argc, argv);
   kvx::frontend::SingleInstance instance;
   auto splash = []

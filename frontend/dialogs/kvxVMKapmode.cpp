@@ -1,6 +1,7 @@
 #include "kvxVMKapmode.h"
 
 #include "kvxCaptionLoaders.h"
+#include "kvxLayoutCheck.h"
 #include "kvxQWTcorrection.h"
 #include "kvxSettingsRecord.h"
 #include "kvxStringLibrary.h"
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kvx
 {
@@ -60,6 +62,8 @@ void VMKapmode::Form_Load()
 {
   ApplyFormFont(this);
   LoadCaptionsGeometricCorrection(this);
+  // The frame shows the whole title.
+  resize(std::max(width(), forms::LayoutCheck::TitleWidth(this)), height());
   m_Selected = 0;
   m_Option1[0]->setChecked(true);
   m_applybutton->setEnabled(true);

@@ -1,6 +1,7 @@
 #include "kvxfrmCamera.h"
 
 #include "kvxCaptionLoaders.h"
+#include "kvxLayoutCheck.h"
 #include "kvxProfile.h"
 #include "kvxSettingsRecord.h"
 #include "kvxStringLibrary.h"
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kvx
 {
@@ -54,6 +56,8 @@ void frmCamera::Form_Load()
 {
   ApplyFormFont(this);
   LoadCaptionsCamera(this);
+  // The frame shows the whole title.
+  resize(std::max(width(), forms::LayoutCheck::TitleWidth(this)), height());
   m_cmbCamera->clear();
   ProfileData const &profile = Profile();
   int const count = static_cast<int>(profile.CameraName.size());

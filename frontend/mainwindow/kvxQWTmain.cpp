@@ -33,8 +33,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 namespace kvx
@@ -271,6 +273,33 @@ void QWTmain::showEvent(QShowEvent *event)
   QMainWindow::showEvent(event);
 }
 
+void QWTmain::KeepPlace()
+{
+  // The settings keep the frame's place. Before the window is mapped its
+  // frame is unknown and a window manager may put the client there, the
+  // frame a border or title bar higher; once the frame is known, it goes
+  // where it was meant to, so the window keeps its place from start to
+  // start. Without a frame in 2 s there is none to mind.
+  auto *look = new QTimer(this);
+  look->setInterval(50);
+  auto const started = std::chrono::steady_clock::now();
+  connect(look, &QTimer::timeout, this,
+          [this, look, started]
+          {
+            bool const framed = frameGeometry().topLeft() != geometry().topLeft();
+            if (m_Placed && framed && frameGeometry().topLeft() != *m_Placed)
+            {
+              move(*m_Placed);
+            }
+            if (framed || std::chrono::steady_clock::now() - started > std::chrono::seconds(2))
+            {
+              m_Placed.reset();
+              look->deleteLater();
+            }
+          });
+  look->start();
+}
+
 void QWTmain::Form_Load()
 {
   ArrangeMainWindow();
@@ -282,6 +311,9 @@ void QWTmain::Form_Load()
   BuildGridBase();
   ApplyFormFont(this);
   LoadCaptionsMain(this);
+  FitToContents();
+  m_Placed = pos();
+  KeepPlace();
   BuildGridBase();
   WindowBusy = false;
   m_cmdCorrection->setEnabled(true);
@@ -302,6 +334,69 @@ void QWTmain::ArrangeMainWindow()
   int const top = ArrangedTop(y() * ty, frameGeometry().height() * ty);
   move(x(), top / ty);
   m_fraMain->setVisible(true);
+}
+
+void QWTmain::FitToContents()
+{
+  // The design's twips leave no room for the style's margins or a wider
+  // font: buttons and texts grow to their own size, toward the left where
+  // they sit at the right edge, and the window to hold them all.
+  int const margin = 120 / LayoutTwips;
+  int right = width();
+  int bottom = 0;
+  for (QWidget *w : m_fraMain->findChildren<QWidget *>())
+  {
+    if (!w->isVisibleTo(m_fraMain) || w->parentWidget() == nullptr)
+    {
+      continue;
+    }
+    int width = w->width();
+    if (auto *button = qobject_cast<QPushButton *>(w))
+    {
+      width = std::max(width, button->minimumSizeHint().width());
+    }
+    else if (qobject_cast<QRadioButton *>(w) != nullptr)
+    {
+      width = std::max(width, w->sizeHint().width());
+    }
+    else if (auto *label = qobject_cast<QLabel *>(w); label && !label->text().isEmpty())
+    {
+      width = std::max(width, QFontMetrics(label->font()).horizontalAdvance(label->text()) +
+                                  2 * label->margin() + 2);
+    }
+    int const height = std::max(w->height(), QFontMetrics(w->font()).height());
+    int const room = w->parentWidget()->width() - w->x();
+    int const left = width > room && w->parentWidget() == m_fraMain
+                         ? std::max(0, w->x() + w->width() - width)
+                         : w->x();
+    w->setGeometry(left, w->y(), width, height);
+    if (w->parentWidget() == m_fraMain)
+    {
+      right = std::max(right, w->geometry().right() + margin);
+      bottom = std::max(bottom, w->geometry().bottom() + margin);
+    }
+    else if (w->geometry().right() >= w->parentWidget()->width())
+    {
+      w->parentWidget()->resize(w->geometry().right() + margin, w->parentWidget()->height());
+      right = std::max(right, w->parentWidget()->geometry().right() + margin);
+    }
+  }
+  // The frame's own size is not laid out yet: the menu bar's height is.
+  int const needed = menuBar()->sizeHint().height() + bottom + 1;
+  if (right > width() || needed > height())
+  {
+    resize(std::max(width(), right), std::max(height(), needed));
+    // Still inside the work area.
+    forms::MonitorList const &monitors = FormServices::MonitorList();
+    int const tx = monitors.TwipsPerPixelX();
+    int const ty = monitors.TwipsPerPixelY();
+    forms::MonitorRect const work = GetWorkArea();
+    int const left =
+        std::max(work.Left, std::min(x() * tx, work.Right - frameGeometry().width() * tx));
+    int const top =
+        std::max(work.Top, std::min(y() * ty, work.Bottom - frameGeometry().height() * ty));
+    move(left / tx, top / ty);
+  }
 }
 
 void QWTmain::InitMainWindow()
@@ -728,6 +823,13 @@ void QWTmain::menu_help_helpversion_Click()
 
 void QWTmain::closeEvent(QCloseEvent *event)
 {
+  // A close request of the window manager while a run waits for the
+  // launcher is refused: the run still owns the settings.
+  if (WindowBusy && !isEnabled())
+  {
+    event->ignore();
+    return;
+  }
   Form_Unload();
   QMainWindow::closeEvent(event);
 }

@@ -17,10 +17,12 @@
 #include "kvxFileDialogs.h"
 
 #include <QMainWindow>
+#include <QPoint>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -101,6 +103,10 @@ protected:
 private:
   void BuildControls();
   void BuildMenus();
+  // Grows what the fonts and captions made too small, and the window.
+  void FitToContents();
+  // Puts the frame at m_Placed once a window manager's frame is known.
+  void KeepPlace();
   void ShowRow(int row);
   // The choices as the workflow reads them.
   void StoreChoices();
@@ -110,6 +116,9 @@ private:
 
   bool m_Loaded = false;
   bool m_Unloaded = false;
+  // Where the frame's top left is to be, until a window manager's frame
+  // is known and there.
+  std::optional<QPoint> m_Placed;
   QFrame *m_fraMain = nullptr;
   std::array<QFrame *, 4> m_picIpInp{};
   std::array<QLineEdit *, 16> m_txtIpInp{};

@@ -12,16 +12,20 @@
 #include "kvxinifile.h"
 #include "kvxvrtfile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <fcntl.h>
 #include <iostream>
 #include <memory>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -431,6 +435,103 @@ StartUpResult StartUp(std::string const &commandLine, SingleInstance &instance,
     SetDemoSettings();
   }
   return StartUpResult::ShowMainWindow;
+}
+
+namespace
+{
+// Whether the X server of a local DISPLAY (":N", "unix:N") takes a
+// connection; a remote one is left to Qt.
+bool XServerAnswers(std::string const &display)
+{
+  std::string number = display;
+  if (number.rfind("unix:", 0) == 0)
+  {
+    number = number.substr(4);
+  }
+  if (number.empty() || number[0] != ':')
+  {
+    return true;
+  }
+  number = number.substr(1, number.find('.') == std::string::npos ? std::string::npos
+                                                                  : number.find('.') - 1);
+  sockaddr_un where{};
+  where.sun_family = AF_UNIX;
+  std::string const path = "/tmp/.X11-unix/X" + number;
+  if (path.size() >= sizeof where.sun_path)
+  {
+    return false;
+  }
+  std::copy(path.begin(), path.end(), where.sun_path);
+  int const fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0)
+  {
+    return true;
+  }
+  bool answers = ::connect(fd, reinterpret_cast<sockaddr const *>(&where), sizeof where) == 0;
+  ::close(fd);
+  if (!answers)
+  {
+    // The server's abstract socket of the same name.
+    int const abstract = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un hidden{};
+    hidden.sun_family = AF_UNIX;
+    std::copy(path.begin(), path.end(), hidden.sun_path + 1);
+    socklen_t const size =
+        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+    answers = abstract >= 0 &&
+              ::connect(abstract, reinterpret_cast<sockaddr const *>(&hidden), size) == 0;
+    if (abstract >= 0)
+    {
+      ::close(abstract);
+    }
+  }
+  return answers;
+}
+} // namespace
+
+std::string DisplayProblem(int argc, char **argv)
+{
+  std::string platform;
+  if (char const *chosen = std::getenv("QT_QPA_PLATFORM"))
+  {
+    platform = chosen;
+  }
+  for (int i = 1; i + 1 < argc; ++i)
+  {
+    if (std::string(argv[i]) == "-platform")
+    {
+      platform = argv[i + 1];
+    }
+  }
+  platform = platform.substr(0, platform.find_first_of(":;"));
+  char const *x = std::getenv("DISPLAY");
+  char const *wayland = std::getenv("WAYLAND_DISPLAY");
+  bool const hasX = x != nullptr && *x != 0;
+  bool const hasWayland = wayland != nullptr && *wayland != 0;
+  std::string const none = "Tandemtrim: no display to open its windows on (set DISPLAY or "
+                           "WAYLAND_DISPLAY, or QT_QPA_PLATFORM=offscreen)";
+  if (platform.empty())
+  {
+    if (hasWayland)
+    {
+      return "";
+    }
+    platform = "xcb";
+  }
+  if (platform == "xcb")
+  {
+    if (!hasX)
+    {
+      return none;
+    }
+    return XServerAnswers(x) ? ""
+                             : "Tandemtrim: the X display " + std::string(x) + " does not answer";
+  }
+  if (platform.rfind("wayland", 0) == 0 && !hasWayland)
+  {
+    return none;
+  }
+  return "";
 }
 
 std::string JoinCommandLine(int argc, char **argv)

@@ -105,6 +105,11 @@ StartUpResult StartUp(std::string const &commandLine, SingleInstance &instance,
 // The command line of an argument vector: arguments holding blanks go in
 // double quotes.
 std::string JoinCommandLine(int argc, char **argv);
+// Why Qt would find no display for the program (its one line), or "" when
+// it can start: the platform of "-platform", else QT_QPA_PLATFORM, else X11
+// or Wayland; xcb needs DISPLAY (a local server's socket must answer),
+// wayland WAYLAND_DISPLAY; other platforms (offscreen, ...) need none.
+std::string DisplayProblem(int argc, char **argv);
 } // namespace frontend
 } // namespace kvx
 

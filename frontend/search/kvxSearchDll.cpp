@@ -4,6 +4,7 @@
 #include "kvxVMKsub.h"
 
 #include <arpa/inet.h>
+#include <cstdlib>
 #include <cstring>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -202,6 +203,17 @@ int32_t BuildProjectorsInUse()
 
 std::optional<std::vector<uint8_t>> FirstAdapterRecord()
 {
+  // With the loopback switch the search starts on loopback and sends on no
+  // other connection unless the operator chooses one.
+  if (char const *loopback = std::getenv("KVX_SEARCH_LOOPBACK");
+      loopback != nullptr && std::string(loopback) == "1")
+  {
+    std::vector<uint8_t> record(AdapterRecordSize);
+    PutText(record, 8, "lo", 256);
+    PutText(record, 432, "127.0.0.1", 16);
+    PutText(record, 448, "255.0.0.0", 16);
+    return record;
+  }
   ifaddrs *all = nullptr;
   if (::getifaddrs(&all) != 0)
   {

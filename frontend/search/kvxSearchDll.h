@@ -78,7 +78,8 @@ int32_t BuildProjectorsInUse();
 
 // The first IPv4 adapter that is up and not the loopback, as the library's
 // 640-byte record (interface name at 8, address at 432, mask at 448); none
-// when there is no such adapter.
+// when there is no such adapter. With KVX_SEARCH_LOOPBACK=1 the loopback
+// connection "lo" 127.0.0.1/8, as the library lists it first.
 std::optional<std::vector<uint8_t>> FirstAdapterRecord();
 } // namespace frontend
 } // namespace kvx

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
+#include <algorithm>
 
 namespace kvx
 {
@@ -59,9 +60,30 @@ void frmDropShadow::showEvent(QShowEvent *event)
   if (!m_Loaded)
   {
     m_Loaded = true;
+    CentreOnScreen();
     Form_Load();
     // Activation once the shadow is on screen.
     QTimer::singleShot(0, this, [this] { Form_Activate(); });
+  }
+}
+
+void frmDropShadow::CentreOnScreen()
+{
+  // Placed at its full size, so that the splash inside it is centred too.
+  QSize const size(PixelsX(ShadowWidth), PixelsY(ShadowHeight));
+  resize(size);
+  std::vector<forms::Monitor> const monitors = FormServices::MonitorList().Monitors();
+  auto primary = std::find_if(monitors.begin(), monitors.end(),
+                              [](forms::Monitor const &m) { return m.Primary; });
+  if (primary == monitors.end())
+  {
+    primary = monitors.begin();
+  }
+  if (primary != monitors.end())
+  {
+    forms::MonitorRect const &work = primary->WorkArea;
+    move(work.Left + (work.Width() - size.width()) / 2,
+         work.Top + (work.Height() - size.height()) / 2);
   }
 }
 

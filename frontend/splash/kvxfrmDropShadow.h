@@ -44,6 +44,9 @@ protected:
   void mousePressEvent(QMouseEvent *event) override;
 
 private:
+  // Full size, in the middle of the primary monitor's work area.
+  void CentreOnScreen();
+
   int32_t m_Alpha = 255;
   bool m_Loaded = false;
   QPoint m_Expected;

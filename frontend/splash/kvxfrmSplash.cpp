@@ -7,6 +7,7 @@
 #include "kvxStringLibrary.h"
 #include "kvxVMKsub.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -109,8 +110,11 @@ frmSplash::frmSplash(QWidget *parent) : QDialog(parent)
     control->installEventFilter(this);
     return control;
   };
-  QLabel *titles[] = {label("lblSetupVersionTitle"), label("lblApplicationVersionTitle"),
-                      label("lblProfileVersionTitle"), label("lblHelpRevisionTitle")};
+  for (char const *title : {"lblSetupVersionTitle", "lblApplicationVersionTitle",
+                            "lblProfileVersionTitle", "lblHelpRevisionTitle"})
+  {
+    label(title);
+  }
   m_lblSetupVersion = label("lblSetupVersion");
   m_lblApplicationVersion = label("lblApplicationVersion");
   m_lblProfileVersion = label("lblProfileVersion");
@@ -123,24 +127,47 @@ frmSplash::frmSplash(QWidget *parent) : QDialog(parent)
   m_tmrClose->setObjectName("tmrClose");
   m_tmrClose->setSingleShot(true);
   connect(m_tmrClose, &QTimer::timeout, this, [this] { tmrClose_Timer(); });
+}
 
+void frmSplash::PlaceStrip(int top)
+{
   // The strip below the picture: titles left, values right, the button at
-  // the end of the last row.
+  // the end of the last row; each row at least as tall as its text.
   int const tx = FormServices::MonitorList().TwipsPerPixelX();
   int const ty = FormServices::MonitorList().TwipsPerPixelY();
   int const width = Pixels(PictureWidth, tx);
-  int const top = Pixels(PictureHeight, ty);
-  int const row = Pixels(StripHeight, ty) / 4;
+  QLabel *titles[] = {findChild<QLabel *>("lblSetupVersionTitle"),
+                      findChild<QLabel *>("lblApplicationVersionTitle"),
+                      findChild<QLabel *>("lblProfileVersionTitle"),
+                      findChild<QLabel *>("lblHelpRevisionTitle")};
   QLabel *values[] = {m_lblSetupVersion, m_lblApplicationVersion, m_lblProfileVersion, nullptr};
+  int row = Pixels(StripHeight, ty) / 4;
+  for (int i = 0; i < 4; ++i)
+  {
+    for (QWidget *w : {static_cast<QWidget *>(titles[i]), static_cast<QWidget *>(values[i])})
+    {
+      if (w)
+      {
+        row = std::max(row, QFontMetrics(w->font()).height() + 2);
+      }
+    }
+  }
+  row = std::max(row, m_cmdHelpRevision->minimumSizeHint().height());
   for (int i = 0; i < 4; ++i)
   {
     titles[i]->setGeometry(8, top + i * row, width / 2 - 8, row);
+    titles[i]->setVisible(m_About);
     if (values[i])
     {
       values[i]->setGeometry(width / 2, top + i * row, width / 2 - 8, row);
+      values[i]->setVisible(m_About);
     }
   }
-  m_cmdHelpRevision->setGeometry(width / 2, top + 3 * row, width / 4, row);
+  m_cmdHelpRevision->setGeometry(width / 2, top + 3 * row,
+                                 std::max(width / 4, m_cmdHelpRevision->minimumSizeHint().width()),
+                                 row);
+  m_cmdHelpRevision->setVisible(m_About);
+  setFixedSize(width, top + (m_About ? std::max(4 * row, Pixels(StripHeight, ty)) : 0));
 }
 
 void frmSplash::showEvent(QShowEvent *event)
@@ -163,12 +190,10 @@ void frmSplash::Form_Load()
   int const height = Pixels(PictureHeight, ty);
   m_picSplash->setGeometry(0, 0, width, height);
   m_picSplash->setPixmap(SplashPicture(width, height));
-  setFixedSize(width, height + (m_About ? Pixels(StripHeight, ty) : 0));
-  m_cmdHelpRevision->setVisible(m_About);
-
   int16_t const size = static_cast<int16_t>(std::atoi(LoadResString(289).c_str()));
   SetControlFont(findChild<QLabel *>("lblSetupVersionTitle"), 111, size, true);
   SetControlFont(m_lblSetupVersion, 111, size, true);
+  PlaceStrip(height);
   m_lblSetupVersion->setText(
       QString::fromStdString(SetupVersionText(GetSetupVersion(), Profile().ExtraVersion)));
   m_lblApplicationVersion->setText(QString::fromStdString(

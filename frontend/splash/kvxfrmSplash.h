@@ -72,6 +72,8 @@ protected:
   void reject() override;
 
 private:
+  // Lays the version strip out below the picture's `top` and sizes the form.
+  void PlaceStrip(int top);
   bool m_CloseTimer = false;
   bool m_CloseEsc = false;
   bool m_About = false;

@@ -10,10 +10,15 @@
 #include "kvxclsRegEdit.h"
 #include "kvxinifile.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <cerrno>
+#include <chrono>
 #include <iostream>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 extern char **environ;
@@ -46,6 +51,28 @@ clsRegEdit Key(char const *path)
   reg.SetRegKey(clsRegEdit::HKeyCurrentUser);
   reg.SetSubKey(path);
   return reg;
+}
+
+// waitpid for the launcher while the windows go on drawing and answering
+// the window manager (user input waits), so that the busy window shows the
+// wait pointer and is not taken for a hung one during a long run.
+pid_t WaitDrawing(pid_t pid, int *status)
+{
+  QCoreApplication *application = QCoreApplication::instance();
+  if (application == nullptr || QThread::currentThread() != application->thread())
+  {
+    return ::waitpid(pid, status, 0);
+  }
+  for (;;)
+  {
+    pid_t const done = ::waitpid(pid, status, WNOHANG);
+    if (done != 0)
+    {
+      return done;
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 std::string ProgramFolder()
@@ -193,7 +220,7 @@ int32_t RunCalibrationEngine()
     // hung Java front end in its own window.
     do
     {
-      waited = ::waitpid(pid, &status, 0);
+      waited = WaitDrawing(pid, &status);
     } while (waited < 0 && errno == EINTR);
   }
   if (spawned != 0 || waited != pid)

@@ -4,7 +4,9 @@
 // HoldOpenGLDrivers keeps the OpenGL libraries loaded when GLFW lets go of
 // them, so that what their drivers keep to the end stays named.
 // WaitForChild waits for a test's child program on the server (killing it
-// when its time is up) and NotBlank tells a captured window from an empty one.
+// when its time is up), ChildLeakSuppressions keeps the X libraries out of
+// the children's leak reports and NotBlank tells a captured window from an
+// empty one.
 //
 //   kvx::testing::XvfbServer server;
 //   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
@@ -15,6 +17,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fstream>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -118,6 +121,40 @@ inline int WaitForChild(pid_t pid, int seconds)
   ::waitpid(pid, &status, 0);
   return -1;
 }
+
+// While it lives, the test's child programs on the server leave out of
+// their leak report what the X and session-bus libraries keep to the end
+// (a suppressions file written at `path`, added to LSAN_OPTIONS).
+class ChildLeakSuppressions
+{
+public:
+  explicit ChildLeakSuppressions(std::string const &path)
+  {
+    std::ofstream(path) << "leak:libdbus-1\nleak:libX11\nleak:libxcb\n";
+    char const *old = std::getenv("LSAN_OPTIONS");
+    m_Had = old != nullptr;
+    m_Old = old ? old : "";
+    setenv("LSAN_OPTIONS", ((m_Had ? m_Old + ":" : std::string()) + "suppressions=" + path).c_str(),
+           1);
+  }
+  ~ChildLeakSuppressions()
+  {
+    if (m_Had)
+    {
+      setenv("LSAN_OPTIONS", m_Old.c_str(), 1);
+    }
+    else
+    {
+      unsetenv("LSAN_OPTIONS");
+    }
+  }
+  ChildLeakSuppressions(ChildLeakSuppressions const &) = delete;
+  ChildLeakSuppressions &operator=(ChildLeakSuppressions const &) = delete;
+
+private:
+  bool m_Had = false;
+  std::string m_Old;
+};
 
 // More than three colours in every second pixel of every second line (any
 // image with width(), height() and pixel(x, y), as QImage).

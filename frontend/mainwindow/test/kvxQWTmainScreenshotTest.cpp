@@ -7,6 +7,7 @@
 #include "kvxFormServices.h"
 #include "kvxHelmlinkBinding.h"
 #include "kvxLanscoutBinding.h"
+#include "kvxLayoutCheck.h"
 #include "kvxProfile.h"
 #include "kvxQWTmain.h"
 #include "kvxScriptedFormServices.h"
@@ -256,6 +257,11 @@ TEST(MainWindowScreenshotChild, StartSearchAndCapture)
     EXPECT_TRUE(window.txtIpInp(8)->text().isEmpty());
     EXPECT_EQ(window.windowTitle().toStdString(), "Tandemtrim");
     QTest::qWait(300);
+    // Every widget whole on the X server's fonts too.
+    for (std::string const &problem : forms::LayoutCheck::Problems(&window))
+    {
+      ADD_FAILURE() << problem;
+    }
     QPixmap const shot = window.screen()->grabWindow(window.winId());
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(shot.save(png, "PNG"));

@@ -268,6 +268,22 @@ TEST_F(MainWindowTest, ClosingWritesTheSettingsEvenUnchanged)
   EXPECT_EQ(Settings().DialogPosX, 1500);
 }
 
+TEST_F(MainWindowTest, ACloseRequestWhileARunWaitsIsRefused)
+{
+  QWTmain w;
+  w.show();
+  // As while the run waits for the launcher, its window events going on.
+  w.WindowBusy = true;
+  w.setEnabled(false);
+  EXPECT_FALSE(w.close());
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+  w.WindowBusy = false;
+  w.setEnabled(true);
+  EXPECT_TRUE(w.close());
+  EXPECT_TRUE(std::filesystem::exists(SettingsPath()));
+}
+
 TEST_F(MainWindowTest, MenusFollowTheRowsAndTheAppliedCorrection)
 {
   QWTmain w;

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -259,6 +261,77 @@ TEST_F(StartUpTest, SecondProgramEndsAtOnce)
     FAIL() << "the second program did not end";
   }
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(StartUpTest, WithoutADisplayTheProgramSaysSoInOneLine)
+{
+  struct Case
+  {
+    char const *Platform;
+    char const *Display;
+    char const *Wayland;
+    char const *Argument; // after "-platform"
+    bool Starts;
+  };
+  Case const cases[] = {
+      {nullptr, nullptr, nullptr, nullptr, false},
+      {"", "", "", nullptr, false},
+      {"offscreen", nullptr, nullptr, nullptr, true},
+      {"minimal", nullptr, nullptr, nullptr, true},
+      {"xcb", nullptr, "wayland-0", nullptr, false},
+      {nullptr, nullptr, "wayland-0", nullptr, true},
+      {"wayland", ":0", nullptr, nullptr, false},
+      {nullptr, "remote:0", nullptr, nullptr, true}, // left to Qt
+      {nullptr, ":9876", nullptr, nullptr, false},   // no such server
+      {nullptr, nullptr, nullptr, "offscreen", true},
+      {"offscreen", nullptr, nullptr, "xcb", false},
+  };
+  for (Case const &c : cases)
+  {
+    Environment env;
+    env.Set("QT_QPA_PLATFORM", c.Platform);
+    env.Set("DISPLAY", c.Display);
+    env.Set("WAYLAND_DISPLAY", c.Wayland);
+    char name[] = "Tandemtrim", option[] = "-platform";
+    std::string argument = c.Argument ? c.Argument : "";
+    char *argv[] = {name, option, argument.data(), nullptr};
+    std::string const problem = DisplayProblem(c.Argument ? 3 : 1, argv);
+    EXPECT_EQ(problem.empty(), c.Starts)
+        << (c.Platform ? c.Platform : "-") << " " << (c.Display ? c.Display : "-") << " "
+        << (c.Wayland ? c.Wayland : "-") << " " << argument << ": " << problem;
+    EXPECT_EQ(problem.find('\n'), std::string::npos);
+  }
+
+  // The program itself: one line on its error output, exit 1, no abort.
+  m_Env.Set("QT_QPA_PLATFORM", nullptr);
+  m_Env.Set("DISPLAY", nullptr);
+  m_Env.Set("WAYLAND_DISPLAY", nullptr);
+  std::string const errors = m_Scratch.File("errors.txt");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  char program[] = KVX_TANDEMTRIM_PROGRAM;
+  char *argv[] = {program, nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = -1;
+  for (int i = 0; i < 300 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (!WIFEXITED(status))
+  {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "the program did not end by itself";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream in(errors);
+  std::string first, more;
+  std::getline(in, first);
+  EXPECT_NE(first.find("no display"), std::string::npos) << first;
+  EXPECT_FALSE(std::getline(in, more)) << more;
 }
 
 TEST_F(StartUpTest, NotAnAdministratorEnds)

@@ -214,6 +214,8 @@ TEST_F(SearchHandOffTest, TheSearchLibraryItselfIsBoundStartedAndEnded)
 {
   KeepRows();
   std::filesystem::create_symlink(KVX_LANSCOUT_LIBRARY, m_Scratch.File(LanscoutFileName));
+  // Its search goes out on loopback only.
+  setenv("KVX_SEARCH_LOOPBACK", "1", 1);
   frmLanscoutCallDlg host;
   QTimer::singleShot(200, &host, [&host] { QTest::keyClick(&host, Qt::Key_Escape); });
   QTimer::singleShot(10000, &host,
@@ -226,6 +228,7 @@ TEST_F(SearchHandOffTest, TheSearchLibraryItselfIsBoundStartedAndEnded)
   EXPECT_EQ(Settings().Rows[0].IPAddress, "192.168.0.10");
   // Its deletion is posted to this thread.
   QCoreApplication::processEvents();
+  unsetenv("KVX_SEARCH_LOOPBACK");
 }
 
 TEST_F(SearchHandOffTest, TwentyEventsInQuickSuccessionAllArriveInOrder)

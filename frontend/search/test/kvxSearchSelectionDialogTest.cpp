@@ -24,6 +24,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace kvx
 {
@@ -157,6 +160,48 @@ TEST_F(SearchSelectionDialogTest, TheProjectorsTickedInTheDialogFillTheRowsInAdd
   EXPECT_EQ(Search().Handle, nullptr);
   EXPECT_EQ(test::SelectionWindow(), nullptr);
   EXPECT_TRUE(m_Services.Boxes.Shown.empty());
+}
+
+TEST_F(SearchSelectionDialogTest, TheLoopbackSwitchStartsTheSearchOnLoopbackBeforeAnyChoice)
+{
+  auto text = [](std::vector<uint8_t> const &record, size_t at)
+  { return std::string(reinterpret_cast<char const *>(record.data() + at)); };
+  std::optional<std::vector<uint8_t>> const adapter = FirstAdapterRecord();
+  ASSERT_TRUE(adapter.has_value());
+  EXPECT_EQ(text(*adapter, 8), "lo");
+  EXPECT_EQ(text(*adapter, 432), "127.0.0.1");
+  EXPECT_EQ(text(*adapter, 448), "255.0.0.0");
+  // Without the switch the first adapter is never the loopback.
+  unsetenv("KVX_SEARCH_LOOPBACK");
+  if (std::optional<std::vector<uint8_t>> const real = FirstAdapterRecord())
+  {
+    EXPECT_NE(text(*real, 8), "lo");
+    EXPECT_NE(text(*real, 432).rfind("127.", 0), 0u);
+  }
+  setenv("KVX_SEARCH_LOOPBACK", "1", 1);
+
+  // The dialog opens on lo and finds the projector there unasked.
+  Answer({"127.0.0.32"});
+  std::string firstShown = "(never shown)";
+  bool found = false;
+  RunHost(
+      [&](QWidget *dialog)
+      {
+        auto *connections = dialog->findChild<QComboBox *>();
+        auto *rows = dialog->findChild<QTreeWidget *>();
+        ASSERT_NE(connections, nullptr);
+        if (firstShown == "(never shown)")
+        {
+          firstShown = connections->currentText().toStdString();
+        }
+        if (!found && rows->topLevelItemCount() >= 1)
+        {
+          found = true;
+          QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        }
+      });
+  EXPECT_EQ(firstShown, "lo");
+  EXPECT_TRUE(found);
 }
 
 TEST_F(SearchSelectionDialogTest, ExitOrEscapeInTheDialogEndsTheSearchAndKeepsTheRows)

@@ -132,6 +132,28 @@ TEST_F(SplashTest, ShadowFollowsTheSplashWithinOneTick)
   EXPECT_FALSE(shadow.tmrCheckPosition()->isActive());
 }
 
+TEST_F(SplashTest, TheStartUpSplashIsInTheMiddleOfTheWorkArea)
+{
+  forms::Monitor monitor;
+  monitor.Area = {0, 0, 1920, 1080};
+  monitor.WorkArea = {0, 40, 1920, 1080};
+  monitor.Primary = true;
+  forms::Monitor left;
+  left.Area = left.WorkArea = {-1280, 0, 0, 1024};
+  m_Services.Monitors.List = {left, monitor};
+  frmDropShadow shadow;
+  QPoint centre;
+  QTimer::singleShot(50,
+                     [&]
+                     {
+                       centre = shadow.Splash()->frameGeometry().center();
+                       shadow.Splash()->tmrClose_Timer();
+                     });
+  shadow.exec();
+  EXPECT_NEAR(centre.x(), 960, 2);
+  EXPECT_NEAR(centre.y(), 560, 2);
+}
+
 TEST_F(SplashTest, StartUpShadowShowsTheSplashAndClosesWithIt)
 {
   frmDropShadow shadow;

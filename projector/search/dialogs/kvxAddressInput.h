@@ -9,6 +9,7 @@
 #ifndef kvxAddressInput_h
 #define kvxAddressInput_h
 
+#include "kvxAddressRangeEdit.h"
 #include "kvxIpAddressEdit.h"
 
 #include <QDialog>
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <array>
 #include <cstdint>
 
 namespace kvx
@@ -44,35 +44,23 @@ public:
   // Forgets what earlier openings left (the tests start from scratch).
   static void ForgetRemembered();
 
-  QRadioButton *SingleButton() const { return m_Single; }
-  QRadioButton *RangeButton() const { return m_Range; }
-  IpAddressEdit *AddressEdit() const { return m_Address; }
-  QLineEdit *EndOctetEdit() const { return m_EndOctet; }
-  QLabel *OctetLabel(int index) const { return m_Octets[static_cast<std::size_t>(index)]; }
+  QRadioButton *SingleButton() const { return m_Edit->Single(); }
+  QRadioButton *RangeButton() const { return m_Edit->Range(); }
+  IpAddressEdit *AddressEdit() const { return m_Edit->Address(); }
+  QLineEdit *EndOctetEdit() const { return m_Edit->EndOctet(); }
+  QLabel *OctetLabel(int index) const { return m_Edit->Octet(index); }
   QPushButton *AddButton() const { return m_AddButton; }
   QPushButton *CancelButton() const { return m_CancelButton; }
 
 private:
-  void ShowChoice();
-  void AddressChanged();
-
   int m_List;
-  QRadioButton *m_Single = nullptr;
-  QRadioButton *m_Range = nullptr;
-  IpAddressEdit *m_Address = nullptr;
-  QLineEdit *m_EndOctet = nullptr;
-  QLabel *m_EndLabel = nullptr;
-  std::array<QLabel *, 3> m_Octets{};
+  AddressRangeEdit *m_Edit = nullptr;
   QPushButton *m_AddButton = nullptr;
   QPushButton *m_CancelButton = nullptr;
   uint32_t m_Start = 0;
   uint32_t m_End = 0;
 };
 
-// The range rule of the address and setting dialogs: an end octet of 1 to
-// 255, not below the start's last octet, and a start whose first three
-// octets are not all 255. The end address (network byte order) or 0.
-uint32_t RangeEnd(uint32_t start, QString const &endOctet);
 } // namespace lanscout
 } // namespace kvx
 

@@ -1,5 +1,7 @@
 #include "kvxIpAddressEdit.h"
 
+#include "kvxAdapterList.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpressionValidator>
@@ -13,7 +15,8 @@ bool ValidSearchAddress(uint32_t address)
 {
   uint32_t host = ntohl(address);
   uint32_t first = host >> 24;
-  return first != 0 && first != 127 && host != 0xFFFFFFFFu;
+  // Simulated projectors answer on loopback when it is searched.
+  return first != 0 && (first != 127 || AdapterList::LoopbackSearched()) && host != 0xFFFFFFFFu;
 }
 
 IpAddressEdit::IpAddressEdit(QWidget *parent) : QWidget(parent)

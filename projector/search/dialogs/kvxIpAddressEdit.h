@@ -1,7 +1,8 @@
 // kvx::lanscout::IpAddressEdit is the address control of the library's
 // dialogs: four fields of up to three digits (a value above 255 reads as
 // 255), and the address they hold. An address is valid with all four fields
-// filled, a first octet neither 0 nor 127, and not 255.255.255.255.
+// filled, a first octet neither 0 nor 127 (127 is taken while loopback is
+// searched: KVX_SEARCH_LOOPBACK=1), and not 255.255.255.255.
 //
 //   IpAddressEdit edit; edit.SetAddress(htonl(0xC0A80001));
 //   if (edit.Valid()) start = edit.Address();

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPalette>
+#include <QPointer>
+#include <QTimer>
 
 namespace kvx
 {
@@ -57,6 +59,44 @@ void SetUpProjectorColumns(QTreeWidget *tree, int nameWidth)
   tree->setColumnWidth(1, 110);
   tree->setColumnWidth(2, 100);
   tree->header()->setSectionsClickable(false);
+}
+
+void FitProjectorColumns(QTreeWidget *tree)
+{
+  for (int c = 0; c < 2; ++c)
+  {
+    int const needed = static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(c);
+    if (needed > tree->columnWidth(c))
+      tree->setColumnWidth(c, needed);
+  }
+}
+
+QString NothingFoundText()
+{
+  return LanscoutStrings::Japanese() ? QString::fromUtf8("プロジェクターが見つかりませんでした。")
+                                     : QString("No projector was found.");
+}
+
+QLabel *NothingFoundLabel(QWidget *parent, QTreeWidget *rows, QComboBox *adapters,
+                          std::function<bool()> searching)
+{
+  auto *label = new QLabel(NothingFoundText(), parent);
+  label->setAlignment(Qt::AlignCenter);
+  label->setVisible(false);
+  auto *look = new QTimer(label);
+  look->setInterval(200);
+  QPointer<QTreeWidget> watched(rows);
+  QPointer<QComboBox> chosen(adapters);
+  QObject::connect(look, &QTimer::timeout, label,
+                   [label, watched, chosen, searching]
+                   {
+                     bool nothing = watched && chosen && chosen->currentIndex() >= 0 &&
+                                    watched->topLevelItemCount() == 0 && !searching();
+                     if (nothing != label->isVisibleTo(label->parentWidget()))
+                       label->setVisible(nothing);
+                   });
+  look->start();
+  return label;
 }
 } // namespace lanscout
 } // namespace kvx

@@ -9,8 +9,12 @@
 
 #include "kvxSelectionEntries.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QString>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace kvx
 {
@@ -25,6 +29,15 @@ void FillProjectorRow(QTreeWidgetItem *item, ProjectorEntry const &entry, int ch
                       QString const &status);
 // Sets up the three columns with the given widths.
 void SetUpProjectorColumns(QTreeWidget *tree, int nameWidth);
+// Widens the name and address columns to their rows, never narrows them.
+void FitProjectorColumns(QTreeWidget *tree);
+// Our own word for a search that found nothing, in the current language.
+QString NothingFoundText();
+// A label (of `parent`) with that word, shown while a connection is chosen,
+// `rows` is empty and `searching` says no search runs; it looks every
+// 200 ms, as the searches end on their own threads.
+QLabel *NothingFoundLabel(QWidget *parent, QTreeWidget *rows, QComboBox *adapters,
+                          std::function<bool()> searching);
 } // namespace lanscout
 } // namespace kvx
 

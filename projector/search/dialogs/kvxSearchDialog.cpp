@@ -73,8 +73,13 @@ SearchDialog::SearchDialog(QWidget *owner) : QDialog(owner)
   side->addWidget(m_InputButton);
   side->addWidget(m_UpdateButton);
   side->addStretch();
+  m_NothingFound = NothingFoundLabel(this, m_Rows, m_Adapters,
+                                     [this] { return m_Search && m_Search->Running(); });
+  auto *list = new QVBoxLayout;
+  list->addWidget(m_Rows);
+  list->addWidget(m_NothingFound);
   auto *middle = new QHBoxLayout;
-  middle->addWidget(m_Rows);
+  middle->addLayout(list);
   middle->addLayout(side);
   auto *bottom = new QHBoxLayout;
   bottom->addStretch();
@@ -215,6 +220,7 @@ void SearchDialog::Redraw()
     FillProjectorRow(new QTreeWidgetItem(m_Rows), entries[i], m_Checks[i],
                      ProjectorStatusText(entries[i], m_Options));
   }
+  FitProjectorColumns(m_Rows);
   Checked();
 }
 

@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -52,6 +53,8 @@ public:
   QPushButton *CancelButton() const { return m_CancelButton; }
   QPushButton *InputAddressButton() const { return m_InputButton; }
   QPushButton *UpdateButton() const { return m_UpdateButton; }
+  // Shown once the search has ended with no projector listed.
+  QLabel *NothingFound() const { return m_NothingFound; }
 
 private:
   void FillAdapters();
@@ -70,6 +73,7 @@ private:
   std::vector<uint8_t> m_Result;
   QComboBox *m_Adapters = nullptr;
   QTreeWidget *m_Rows = nullptr;
+  QLabel *m_NothingFound = nullptr;
   QPushButton *m_InputButton = nullptr;
   QPushButton *m_UpdateButton = nullptr;
   QPushButton *m_OkButton = nullptr;

@@ -85,10 +85,13 @@ SelectionDialog::SelectionDialog(SelectionObject *selection, uint32_t options, Q
   projectorSide->addWidget(m_InputAddress);
   projectorSide->addWidget(m_EditList);
   projectorSide->addStretch();
+  m_NothingFound = NothingFoundLabel(m_ProjectorGroup, m_Rows, m_Adapters,
+                                     [this] { return m_Selection->Searching(); });
   auto *projectorGrid = new QGridLayout(m_ProjectorGroup);
   projectorGrid->addWidget(m_Adapters, 0, 0);
   projectorGrid->addWidget(m_Rows, 1, 0);
-  projectorGrid->addLayout(projectorSide, 1, 1);
+  projectorGrid->addWidget(m_NothingFound, 2, 0);
+  projectorGrid->addLayout(projectorSide, 1, 1, 2, 1);
 
   auto *userGrid = new QGridLayout(m_UserGroup);
   userGrid->addWidget(new QLabel(caption(15345), m_UserGroup), 0, 0);
@@ -206,6 +209,7 @@ void SelectionDialog::Added()
 {
   m_Filling = true;
   AddRow(m_Selection->Entries().Entries().size() - 1, true);
+  FitProjectorColumns(m_Rows);
   m_Filling = false;
   RowsChanged();
 }
@@ -221,6 +225,7 @@ void SelectionDialog::Redraw()
     m_Rows->clear();
     for (std::size_t i = 0; i < m_Selection->Entries().Entries().size(); ++i)
       AddRow(i, false);
+    FitProjectorColumns(m_Rows);
     if (Single() && selected >= 0 && selected < m_Rows->topLevelItemCount())
     {
       QTreeWidgetItem *item = m_Rows->topLevelItem(selected);

@@ -58,6 +58,8 @@ public:
   QPushButton *HelpButton() const { return m_Help; }
   QPushButton *ExitButton() const { return m_Exit; }
   QPushButton *DetailButton() const { return m_Detail; }
+  // Shown once the searches have ended with no projector listed.
+  QLabel *NothingFound() const { return m_NothingFound; }
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -77,6 +79,7 @@ private:
   bool m_Filling = false;
   QComboBox *m_Adapters = nullptr;
   QTreeWidget *m_Rows = nullptr;
+  QLabel *m_NothingFound = nullptr;
   QGroupBox *m_ProjectorGroup = nullptr;
   QGroupBox *m_UserGroup = nullptr;
   QLineEdit *m_UserName = nullptr;

@@ -9,6 +9,7 @@
 #ifndef kvxSettingDialog_h
 #define kvxSettingDialog_h
 
+#include "kvxAddressRangeEdit.h"
 #include "kvxIpAddressEdit.h"
 #include "kvxProjectorLists.h"
 
@@ -17,8 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-
-#include <array>
 
 namespace kvx
 {
@@ -35,29 +34,21 @@ public:
 
   QLineEdit *NameEdit() const { return m_Name; }
   QLineEdit *CommentEdit() const { return m_Comment; }
-  QRadioButton *SingleButton() const { return m_Single; }
-  QRadioButton *RangeButton() const { return m_Range; }
-  IpAddressEdit *AddressEdit() const { return m_Address; }
-  QLineEdit *EndOctetEdit() const { return m_EndOctet; }
-  QLabel *OctetLabel(int index) const { return m_Octets[static_cast<std::size_t>(index)]; }
+  QRadioButton *SingleButton() const { return m_Edit->Single(); }
+  QRadioButton *RangeButton() const { return m_Edit->Range(); }
+  IpAddressEdit *AddressEdit() const { return m_Edit->Address(); }
+  QLineEdit *EndOctetEdit() const { return m_Edit->EndOctet(); }
+  QLabel *OctetLabel(int index) const { return m_Edit->Octet(index); }
   QPushButton *OkButton() const { return m_OkButton; }
   QPushButton *CancelButton() const { return m_CancelButton; }
 
   static void ForgetRemembered();
 
 private:
-  void ShowChoice();
-  void AddressChanged();
-
   ListEntry m_Entry;
   QLineEdit *m_Name = nullptr;
   QLineEdit *m_Comment = nullptr;
-  QRadioButton *m_Single = nullptr;
-  QRadioButton *m_Range = nullptr;
-  IpAddressEdit *m_Address = nullptr;
-  QLineEdit *m_EndOctet = nullptr;
-  QLabel *m_EndLabel = nullptr;
-  std::array<QLabel *, 3> m_Octets{};
+  AddressRangeEdit *m_Edit = nullptr;
   QPushButton *m_OkButton = nullptr;
   QPushButton *m_CancelButton = nullptr;
 };

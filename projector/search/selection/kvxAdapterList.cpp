@@ -54,11 +54,16 @@ void AdapterList::SetIncludeLoopback(bool include)
   IncludeLoopback = include;
 }
 
+bool AdapterList::LoopbackSearched()
+{
+  char const *loopback = std::getenv("KVX_SEARCH_LOOPBACK");
+  return IncludeLoopback || (loopback && std::string(loopback) == "1");
+}
+
 std::vector<AdapterRecord> AdapterList::List()
 {
   std::vector<AdapterRecord> adapters;
-  char const *loopback = std::getenv("KVX_SEARCH_LOOPBACK");
-  if (IncludeLoopback || (loopback && std::string(loopback) == "1"))
+  if (LoopbackSearched())
     adapters.push_back(Make("lo", "127.0.0.1", "255.0.0.0"));
   ifaddrs *all = nullptr;
   if (getifaddrs(&all) != 0)

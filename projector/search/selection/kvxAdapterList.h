@@ -39,6 +39,8 @@ public:
   // Test setting: the loopback adapter 127.0.0.1/8 is listed first (as with
   // KVX_SEARCH_LOOPBACK=1).
   static void SetIncludeLoopback(bool include);
+  // Whether loopback is searched: the test setting or KVX_SEARCH_LOOPBACK=1.
+  static bool LoopbackSearched();
 };
 } // namespace lanscout
 } // namespace kvx

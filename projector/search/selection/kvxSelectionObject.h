@@ -86,6 +86,14 @@ public:
 
   bool Busy() const { return busy_; }
   bool Visible() const { return visible_; }
+  // Whether one of the four searches still runs.
+  bool Searching() const
+  {
+    for (auto const &s : searches_)
+      if (s && s->Running())
+        return true;
+    return false;
+  }
   uint32_t Options() const { return options_; }
   AdapterRecord const &Adapter() const { return adapter_; }
   SelectionEntries const &Entries() const { return entries_; }

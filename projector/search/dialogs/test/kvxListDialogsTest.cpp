@@ -13,6 +13,9 @@
 #include <QTest>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <dirent.h>
@@ -134,6 +137,39 @@ TEST_F(ListDialogsTest, AddressChecks)
                 std::string(c.Address).substr(0, std::string(c.Address).find('.')));
     }
   }
+}
+
+TEST_F(ListDialogsTest, TheLoopbackSwitchLetsBothDialogsTakeLoopbackAddresses)
+{
+  setenv("KVX_SEARCH_LOOPBACK", "1", 1);
+  AddressInput single(ProjectorLists::UserList);
+  single.AddressEdit()->SetText("127.0.0.5");
+  single.SingleButton()->setChecked(true);
+  single.Add();
+  AddressInput range(ProjectorLists::UserList);
+  range.AddressEdit()->SetText("127.0.0.2");
+  range.RangeButton()->setChecked(true);
+  range.EndOctetEdit()->setText("9");
+  range.Add();
+  SettingDialog setting(ProjectorLists::UserList, nullptr);
+  setting.NameEdit()->setText("sim");
+  setting.SingleButton()->setChecked(true);
+  setting.AddressEdit()->SetText("127.0.0.7");
+  setting.Ok();
+  // Still no address 0.x or the broadcast.
+  AddressInput zero(ProjectorLists::UserList);
+  zero.AddressEdit()->SetText("0.0.0.5");
+  zero.SingleButton()->setChecked(true);
+  zero.Add();
+  unsetenv("KVX_SEARCH_LOOPBACK");
+  EXPECT_EQ(single.result(), QDialog::Accepted);
+  EXPECT_EQ(Dotted(single.Start()), "127.0.0.5");
+  EXPECT_EQ(range.result(), QDialog::Accepted);
+  EXPECT_EQ(Dotted(range.End()), "127.0.0.9");
+  EXPECT_EQ(setting.result(), QDialog::Accepted);
+  EXPECT_EQ(setting.Entry().IPAddress, "127.0.0.7");
+  EXPECT_EQ(zero.result(), QDialog::Rejected);
+  EXPECT_EQ(scope.Texts(), std::vector<std::string>{Invalid});
 }
 
 TEST_F(ListDialogsTest, AddressDialogRemembersAndTheGroupListTakesRanges)
@@ -403,6 +439,33 @@ TEST_F(ListDialogsTest, JapaneseTexts)
   ASSERT_EQ(scope.Boxes.Shown.size(), 1u);
   EXPECT_EQ(scope.Boxes.Shown[0].Text, "無効なアドレスを使用しています。");
   LanscoutStrings::SetLanguage(1);
+}
+
+TEST_F(ListDialogsTest, ASearchThatFindsNothingSaysSo)
+{
+  // A port on loopback that takes the search and never answers.
+  int silent = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof local;
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr *>(&local), sizeof local), 0);
+  getsockname(silent, reinterpret_cast<sockaddr *>(&local), &size);
+  int const port = ConnectSelectGetPort();
+  ConnectSelectSetPort(ntohs(local.sin_port));
+  AdapterList::SetIncludeLoopback(true);
+  {
+    SearchDialog dialog;
+    dialog.show();
+    EXPECT_FALSE(dialog.NothingFound()->isVisibleTo(&dialog)) << "nothing searched yet";
+    dialog.Adapters()->setCurrentIndex(0);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return dialog.NothingFound()->isVisibleTo(&dialog); }, 10000));
+    EXPECT_EQ(dialog.NothingFound()->text().toStdString(), "No projector was found.");
+  }
+  AdapterList::SetIncludeLoopback(false);
+  ConnectSelectSetPort(port);
+  close(silent);
 }
 
 TEST_F(ListDialogsTest, SearchAddsTheCheckedProjectorsOnce)

@@ -1,6 +1,7 @@
 #include "kvxSelectionDialog.h"
 #include "kvxAddressInput.h"
 #include "kvxLanscout.h"
+#include "kvxLanscoutStrings.h"
 #include "kvxLanscoutTestSupport.h"
 #include "kvxListEditor.h"
 #include "kvxSearchReplies.h"
@@ -9,7 +10,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace kvx
 {
@@ -362,6 +367,50 @@ TEST_F(SelectionDialogTest, DestroyWhileTheAddressDialogIsOpen)
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(destroyed);
   EXPECT_EQ(CS_IPInputDestroy(), 0);
+}
+
+TEST_F(SelectionDialogTest, ASearchThatFindsNothingSaysSoInEitherLanguage)
+{
+  // A port on loopback that takes the search and never answers.
+  int silent = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof local;
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr *>(&local), sizeof local), 0);
+  getsockname(silent, reinterpret_cast<sockaddr *>(&local), &size);
+  int const port = ConnectSelectGetPort();
+  ConnectSelectSetPort(ntohs(local.sin_port));
+  AdapterList::SetIncludeLoopback(true);
+  AdapterRecord adapter = AdapterList::Make("lo", "127.0.0.1", "255.0.0.0");
+  struct Case
+  {
+    int Language;
+    char const *Word;
+  };
+  for (Case const c :
+       {Case{1, "No projector was found."}, Case{0, "プロジェクターが見つかりませんでした。"}})
+  {
+    Close();
+    handle = ConnectSelectCreate(0, nullptr, c.Language, adapter.data());
+    selection = static_cast<SelectionObject *>(handle);
+    ConnectSelectStart(handle, Callback);
+    SelectionDialog *dialog = selection->Dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Adapters()->currentText(), "lo");
+    QLabel *word = dialog->NothingFound();
+    EXPECT_FALSE(word->isVisibleTo(dialog)) << "shown while searching";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return word->isVisibleTo(dialog); }, 10000));
+    EXPECT_EQ(word->text().toStdString(), c.Word);
+    // A projector that answers late takes the word away.
+    selection->TakeResult(Result("127.0.0.9"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !word->isVisibleTo(dialog); }, 2000));
+  }
+  Close();
+  LanscoutStrings::SetLanguage(1);
+  AdapterList::SetIncludeLoopback(false);
+  ConnectSelectSetPort(port);
+  close(silent);
 }
 
 TEST_F(SelectionDialogTest, AnotherConnectionRaises2007WithItsRecord)
