@@ -78,9 +78,9 @@ std::vector<fs::path> OpenMeshFiles(std::string const &suffix = "")
   for (auto const &entry : fs::directory_iterator(dir, error))
   {
     std::string const name = entry.path().filename().string();
+    // One display cluster writes its file without a number.
     if (entry.is_regular_file() && name.rfind(base, 0) == 0 &&
-        name.find_first_not_of("0123456789", base.size()) == std::string::npos &&
-        name.size() > base.size())
+        name.find_first_not_of("0123456789", base.size()) == std::string::npos)
     {
       files.push_back(entry.path());
     }

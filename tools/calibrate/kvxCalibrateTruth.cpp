@@ -232,6 +232,21 @@ bool Truth::WriteCameraFiles(int const &cameras, std::string &problem)
                                 Vector3(0, -B, 0)};
   std::ofstream guess(config + "QYAWTInitialGuess", std::ios::trunc);
   guess << std::setprecision(17);
+  // The cameras some projector is measured by ("CameraUseArray": a count,
+  // then one flag per projector and camera); without the file, all.
+  std::vector<bool> measures(static_cast<size_t>(cameras), true);
+  std::ifstream use(std::string(DirectoryInitializer::GetConfigDirectoryName()) + "CameraUseArray");
+  if (int count = 0; use >> count && count > 0)
+  {
+    std::fill(measures.begin(), measures.end(), false);
+    for (int k = 0, flag = 0; k < count && use >> flag; ++k)
+    {
+      if (flag != 0)
+      {
+        measures[static_cast<size_t>(k % cameras)] = true;
+      }
+    }
+  }
   for (int c = 0; c < cameras; ++c)
   {
     auto pose = SmartPointer<PinHoleProjection>::Take(Simulator3D::CreateCameraPose(c));
@@ -307,6 +322,21 @@ bool Truth::PoseErrors(int const &cameras, std::vector<std::string> &lines)
   {
     return false;
   }
+  // The cameras some projector is measured by ("CameraUseArray": a count,
+  // then one flag per projector and camera); without the file, all.
+  std::vector<bool> measures(static_cast<size_t>(cameras), true);
+  std::ifstream use(std::string(DirectoryInitializer::GetConfigDirectoryName()) + "CameraUseArray");
+  if (int count = 0; use >> count && count > 0)
+  {
+    std::fill(measures.begin(), measures.end(), false);
+    for (int k = 0, flag = 0; k < count && use >> flag; ++k)
+    {
+      if (flag != 0)
+      {
+        measures[static_cast<size_t>(k % cameras)] = true;
+      }
+    }
+  }
   for (int c = 0; c < cameras; ++c)
   {
     auto pose = SmartPointer<PinHoleProjection>::Take(Simulator3D::CreateCameraPose(c));
@@ -321,6 +351,16 @@ bool Truth::PoseErrors(int const &cameras, std::vector<std::string> &lines)
     std::array<double, 3> const b = Centre(found, Vector3(v[3], v[4], v[5]));
     std::array<double, 3> const d = {{b[0] - a[0], b[1] - a[1], b[2] - a[2]}};
     char line[256];
+    if (!measures[static_cast<size_t>(c)])
+    {
+      // No spot of a projector holds the pose of a camera that measures none.
+      std::snprintf(line, sizeof(line),
+                    "Truth, camera %d pose: not held by any spot (it measures no projector); "
+                    "%.4f deg and %.4f %% of its distance off",
+                    c, AngleBetween(found, exact), 100.0 * Length(d) / Length(a));
+      lines.push_back(line);
+      continue;
+    }
     std::snprintf(line, sizeof(line),
                   "Truth, camera %d pose: %.4f deg and %.4f %% of its distance off (from a "
                   "guess %.1f deg and %.1f %% off)",

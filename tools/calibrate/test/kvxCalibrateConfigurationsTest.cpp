@@ -1,0 +1,182 @@
+// Whole calibrations on the simulated scene with one ordinary setting
+// changed from the shipped ones, held to the targets of the shipped runs
+// through the truth report: misregistration over all overlaps median <= 0.3
+// px, p95 <= 1.0, max <= 2.0 for the meshes (the result file's 25 x 19 grid
+// reaches 2.31 at a frame's corner, as in the shipped run: bound 2.5);
+// fidelity inside the inner 90 % p95 <= 1.0 px; the light sum within
+// 0.97-1.03 over at least 99.9 % of the drawn area; no folded face; every
+// camera that measures a projector within 0.05 degrees and 0.1 % of its
+// distance.
+#include "kvxCalibrateProgram.h"
+#include "kvxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace
+{
+using kvx::calibrate::testing::Outcome;
+using kvx::calibrate::testing::RunProgram;
+using kvx::calibrate::testing::SplitLines;
+
+char const *const Kinds[] = {"result file", "texture-space meshes", "perspective meshes"};
+
+struct Figures
+{
+  double Median = -1, P95 = -1, Max = -1;
+  bool NoOverlap = false;
+  double InnerP95 = -1;
+  int Folded = -1;
+  double LightWithin = -1;
+};
+
+Figures Read(std::string const &out, std::string const &kind)
+{
+  Figures f;
+  std::regex const overlaps("^Truth, " + kind +
+                            ", all overlaps: misregistration median ([0-9.]+) p95 ([0-9.]+) max "
+                            "([0-9.]+) px .*$");
+  std::regex const none("^Truth, " + kind + ", all overlaps: misregistration no points.*$");
+  std::regex const summary("^Truth, " + kind +
+                           ": fidelity inside the inner 90 %: median [0-9.]+ p95 ([0-9.]+) max "
+                           "[0-9.]+ px; folded faces ([0-9]+);.*$");
+  std::regex const light("^Truth, " + kind + ": light sum .* within 0.97-1.03 on ([0-9.]+) %.*$");
+  for (std::string const &line : SplitLines(out))
+  {
+    std::smatch m;
+    if (std::regex_match(line, m, overlaps))
+    {
+      f.Median = std::stod(m[1]);
+      f.P95 = std::stod(m[2]);
+      f.Max = std::stod(m[3]);
+    }
+    else if (std::regex_match(line, none))
+    {
+      f.NoOverlap = true;
+    }
+    else if (std::regex_match(line, m, summary))
+    {
+      f.InnerP95 = std::stod(m[1]);
+      f.Folded = std::stoi(m[2]);
+    }
+    else if (std::regex_match(line, m, light))
+    {
+      f.LightWithin = std::stod(m[1]);
+    }
+  }
+  return f;
+}
+
+struct Case
+{
+  char const *Name;
+  char const *Settings;
+  bool Overlaps; // false: a single projector, no overlap to measure
+  double ResultFileMax;
+  double MeshMax;
+  int MeasuringCameras; // pose lines held to the bounds
+};
+
+std::string Report(std::string const &out)
+{
+  std::string report;
+  for (std::string const &line : SplitLines(out))
+  {
+    report += line.rfind("Truth", 0) == 0 ? line + "\n" : "";
+  }
+  return report;
+}
+
+void ExpectTargets(Case const &c)
+{
+  kvx::testing::ScratchDir scratch;
+  std::string const file = scratch.File("case.settings");
+  kvx::testing::WriteFile(file, c.Settings);
+  Outcome const o = RunProgram(scratch, {"--settings", file, scratch.File("result")});
+  ASSERT_EQ(o.Code, 0) << o.Err << o.Out;
+  for (char const *kind : Kinds)
+  {
+    SCOPED_TRACE(kind);
+    Figures const f = Read(o.Out, kind);
+    bool const resultFile = std::string(kind) == "result file";
+    if (c.Overlaps)
+    {
+      ASSERT_GE(f.Median, 0.0) << "no overlap measured\n" << o.Out;
+      EXPECT_LE(f.Median, 0.3);
+      EXPECT_LE(f.P95, 1.0);
+      EXPECT_LE(f.Max, resultFile ? c.ResultFileMax : c.MeshMax);
+    }
+    else
+    {
+      EXPECT_TRUE(f.NoOverlap) << o.Out;
+    }
+    ASSERT_GE(f.InnerP95, 0.0) << "no fidelity measured\n" << o.Out;
+    EXPECT_LE(f.InnerP95, 1.0);
+    EXPECT_EQ(f.Folded, 0);
+    if (!resultFile)
+    {
+      EXPECT_GE(f.LightWithin, 99.9);
+    }
+  }
+  std::regex const pose("^Truth, camera [0-9]+ pose: ([0-9.]+) deg and ([0-9.]+) % of its "
+                        "distance off.*$");
+  int poses = 0;
+  for (std::string const &line : SplitLines(o.Out))
+  {
+    std::smatch m;
+    if (std::regex_match(line, m, pose))
+    {
+      ++poses;
+      EXPECT_LE(std::stod(m[1]), 0.05) << line;
+      EXPECT_LE(std::stod(m[2]), 0.1) << line;
+    }
+  }
+  EXPECT_EQ(poses, c.MeasuringCameras) << o.Out;
+  if (::testing::Test::HasFailure())
+  {
+    ADD_FAILURE() << "The truth report:\n" << Report(o.Out);
+  }
+}
+
+// Each a whole calibration: they run as the test
+// kvxCalibrateTests.Configurations, which gives them the time the sanitizer
+// build needs.
+bool Skipped()
+{
+  return !std::getenv("KVX_CALIBRATE_CONFIGURATIONS");
+}
+
+class KvxCalibrateConfigurations : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(KvxCalibrateConfigurations, MeetTheTargets)
+{
+  if (Skipped())
+  {
+    GTEST_SKIP() << "runs in the test kvxCalibrateTests.Configurations "
+                    "(KVX_CALIBRATE_CONFIGURATIONS=1)";
+  }
+  ExpectTargets(GetParam());
+}
+
+// Reached: two projectors, the second measured by both cameras, one of
+// which sees only it (its weight had stayed 1 up to the first projector's
+// side, 43.6 px there): result file 0.244 / 0.569 / 2.309, meshes 0.208 /
+// 0.596 / 1.983. One projector, measured by the second camera alone (the
+// first sees no projector and measures nothing): inner fidelity p95 0.41
+// (result file), 0.31 and 0.29 px (meshes).
+INSTANTIATE_TEST_SUITE_P(
+    Crown, KvxCalibrateConfigurations,
+    ::testing::Values(Case{"TwoProjectors",
+                           "FakeDisplayNumComponentDisplay = 2\nNumMonitorPerRow = 2\n", true, 2.5,
+                           2.0, 2},
+                      Case{"OneProjector",
+                           "FakeDisplayNumComponentDisplay = 1\nNumMonitorPerRow = 1\n", false, 0.0,
+                           0.0, 1}),
+    [](::testing::TestParamInfo<Case> const &info) { return std::string(info.param.Name); });
+} // namespace
