@@ -287,6 +287,15 @@ int Run::Execute()
     m_Sequence->GetScreenRegion()->SetRatio(
         static_cast<float>(VYRKXConfiguration::GetRatioWidth()) /
         static_cast<float>(VYRKXConfiguration::GetRatioHeight()));
+    // The transform took its type from the settings before the ratio was
+    // known: the ratio's rectangle is the screen region, not the measured
+    // mesh's corners (a curved screen keeps its own transform).
+    if (m_Sequence->GetCameraToScreenTransform() &&
+        m_Sequence->GetScreenRegion()->GetScreenType() == ScreenRegion::Flat)
+    {
+      m_Sequence->GetCameraToScreenTransform()->SetTransformType(
+          CameraToScreenTransform::TransUseRatio);
+    }
   }
   WindowsGDIDisplay *display = Chooser::ChooseDisplay(static_cast<WindowsGDIDisplay *>(nullptr));
   if (!display || display->Initialize() != KVX_SUCCESS)
