@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -102,6 +103,12 @@ struct Case
   double Aspect = 0.0;       // the ratio the eye must see within 1 %, or 0
   double LightWithin = 99.9; // per cent of the drawn area within 0.97-1.03
 };
+
+// Named in gtest's listing by its name alone.
+void PrintTo(Case const &c, std::ostream *os)
+{
+  *os << c.Name;
+}
 
 std::string Report(std::string const &out)
 {
