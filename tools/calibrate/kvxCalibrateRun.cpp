@@ -102,9 +102,9 @@ std::vector<fs::path> OpenMeshFiles(std::string const &suffix = "")
   for (auto const &entry : fs::directory_iterator(dir, error))
   {
     std::string const name = entry.path().filename().string();
+    // One display cluster writes its file without a number.
     if (entry.is_regular_file() && name.rfind(base, 0) == 0 &&
-        name.find_first_not_of("0123456789", base.size()) == std::string::npos &&
-        name.size() > base.size())
+        name.find_first_not_of("0123456789", base.size()) == std::string::npos)
     {
       files.push_back(entry.path());
     }
@@ -310,6 +310,15 @@ int Run::Execute()
     m_Sequence->GetScreenRegion()->SetRatio(
         static_cast<float>(VYRKXConfiguration::GetRatioWidth()) /
         static_cast<float>(VYRKXConfiguration::GetRatioHeight()));
+    // The transform took its type from the settings before the ratio was
+    // known: the ratio's rectangle is the screen region, not the measured
+    // mesh's corners (a curved screen keeps its own transform).
+    if (m_Sequence->GetCameraToScreenTransform() &&
+        m_Sequence->GetScreenRegion()->GetScreenType() == ScreenRegion::Flat)
+    {
+      m_Sequence->GetCameraToScreenTransform()->SetTransformType(
+          CameraToScreenTransform::TransUseRatio);
+    }
   }
   WindowsGDIDisplay *display = Chooser::ChooseDisplay(static_cast<WindowsGDIDisplay *>(nullptr));
   if (!display || display->Initialize() != KVX_SUCCESS)

@@ -1,5 +1,6 @@
 #include "kvxCalibrateTruthReport.h"
 
+#include "kvxCalibrateContentShape.h"
 #include "kvxCalibrateTriangleLocator.h"
 #include "kvxCalibrateWarpReading.h"
 #include "kvxModeledQuaywardAWTScreen.h"
@@ -697,6 +698,30 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
           TruthReport::Format("Truth, %s: content aspect %.3f : 1 on the screen, %.3f : 1 as the "
                               "eye sees it",
                               kind.c_str(), aspect.Surface, aspect.Eye));
+    }
+  }
+  if (!warps.empty() && warps.front().GetKind() != WarpReading::PerspectiveMesh &&
+      ContentShape::Applies())
+  {
+    std::vector<ContentShape::Projector> shown;
+    for (int p = 0; p < projectors; ++p)
+    {
+      WarpReading const &w = warps[static_cast<size_t>(p)];
+      shown.push_back(
+          {scene.Frames[static_cast<size_t>(p)].Width, scene.Frames[static_cast<size_t>(p)].Height,
+           [&w, &scene, p](Point2 const &q)
+           {
+             Point2 c;
+             double alpha = 0.0;
+             return w.Forward(q.X, q.Y, c, alpha) && scene.Lit(p, q).Defined ? c : Point2();
+           },
+           [&scene, p](Point2 const &q) { return scene.Lit(p, q); },
+           [&scene, p](Point2 const &s) { return scene.Lighting(p, s); }});
+    }
+    for (std::string const &line :
+         ContentShape::Measure(kind, shown, VYRKXConfiguration::GetImageBoundaryType() == 3))
+    {
+      lines.push_back(line);
     }
   }
   lines.push_back(TruthReport::Format(

@@ -166,6 +166,14 @@ public final class LaunchDualforge {
       } else if (region != 0 && boundary == 3 && KVXSwigWrapperJNI.VYRKXConfiguration_GetRatioHeight() > 0) {
         KVXSwigWrapperJNI.ScreenRegion_SetRatio(region, (float) KVXSwigWrapperJNI.VYRKXConfiguration_GetRatioWidth()
             / (float) KVXSwigWrapperJNI.VYRKXConfiguration_GetRatioHeight());
+        // The transform read its type from the settings before the ratio was
+        // set: on a flat screen the ratio's upright rectangle is the screen
+        // region, not the measured mesh's corners.
+        long transform = KVXSwigWrapperJNI.ProjectorCalibrationTaskSequence_GetCameraToScreenTransform(sequence);
+        if (transform != 0 && KVXSwigWrapperJNI.ScreenRegion_GetScreenType(region) == 1) {
+          KVXSwigWrapperJNI.CameraToScreenTransform_SetTransformType(transform,
+              KVXSwigWrapperJNI.CameraToScreenTransform_TransUseRatio_get());
+        }
       }
       KVXSwigWrapperJNI.KVXApplication_SetMode(app, KVXSwigWrapperJNI.CalibrateSystem_get());
     }

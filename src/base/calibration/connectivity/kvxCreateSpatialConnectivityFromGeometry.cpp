@@ -205,6 +205,22 @@ int CreateSpatialConnectivityFromGeometry::Update()
       err = FixLocalRectilinearConnectivity(connectivity.Get());
     }
   }
+  // The relations mark only the cameras that see a pair of projectors; a
+  // camera that measured a projector whose neighbours it does not see still
+  // sees it, and the cameras' weights must count it (two projectors on the
+  // crown: one camera sees only the second of them).
+  for (int p = 0; p < m_NumProjector && !err; ++p)
+  {
+    ProjectorCalibrationBase const *calibration = Calibration(p);
+    int const cameras = calibration ? int(calibration->GetNumCameraSpaceCorrespondences()) : 0;
+    for (int c = 0; c < std::min(cameras, numCamera) && !err; ++c)
+    {
+      if (calibration->DidCameraSeeThisProjector(c))
+      {
+        err = connectivity->MarkCameraSeesProjector(c, p);
+      }
+    }
+  }
   SetOutputConnectivity(connectivity.Get());
   kvxMessageMacro(<< "FINAL Connectivity.");
   DebugLogConnectivity(connectivity.Get());

@@ -24,12 +24,15 @@
 #include "kvxFindEllipsoidScene.h"
 #include "kvxNonUniformRectilinearGrid.h"
 #include "kvxOutputNumbers.h"
+#include "kvxPinHoleProjection.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxRadialLensWarp.h"
 #include "kvxScreenRegion.h"
 #include "kvxSmartPointer.h"
 #include "kvxTemporaryFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -38,6 +41,14 @@
 
 namespace kvx
 {
+namespace
+{
+// How far, in camera pixels, a fitted pose may project the fiducials from the
+// control points the operator marked before it counts as wrong: a good fit
+// ends within a fraction of a pixel, a wrong one by tens to hundreds.
+double const MissedControlPointPixels = 10.0;
+} // namespace
+
 namespace
 {
 // The measured spot positions of projector p in camera c; null when the
@@ -571,6 +582,108 @@ int FindMultiCameraToScreenTransform::FindQuaywardWarps(Object **warps)
   if (int const e = finder->Update())
   {
     return e;
+  }
+  // A fit caught in a wrong pose still ends without an error, and the run
+  // stops much later at a mesh point behind a frustum that names no camera.
+  // A pose that misses its own camera's control points is wrong: the fit
+  // starts once more from the poses the control points alone give (from a
+  // guess 15-20 degrees off, the spots' many residuals can hold a camera in
+  // a wrong pose that its four control points do not), and a camera still
+  // wrong then is named.
+  Vector3 fiducials[4];
+  FindCameraToQuaywardAWTWarp::GetFiducialPoints(m_ScreenRegion->GetQuaywardAWT(), fiducials);
+  auto misses = [&](int const &c)
+  {
+    FindCameraToQuaywardAWTWarp::Warp const *warp = finder->GetWarp(c);
+    PinHoleProjection *pin = warp ? warp->GetPinHoleProjection() : nullptr;
+    ControlPointGrid const *points = m_CameraSpaceControlPoints[size_t(c)];
+    double worst = 0.0;
+    for (int k = 0; pin && points && k < 4; ++k)
+    {
+      double u = 0.0;
+      double v = 0.0;
+      Vector2 const want = points->GetDataPointer()[k];
+      // A fiducial may lie behind the camera (the crown's far end): the
+      // control point is its pixel all the same, as the fit pairs them.
+      pin->GetPixel(fiducials[k], u, v);
+      worst = std::max(worst, std::hypot(u - want.Getx(), v - want.Gety()));
+    }
+    return worst;
+  };
+  auto anyWrong = [&]()
+  {
+    for (int c = 0; c < m_NumCamera; ++c)
+    {
+      if (misses(c) > MissedControlPointPixels)
+      {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (anyWrong())
+  {
+    kvxMessageMacro(<< "A camera's pose misses its control points: fitting again from the poses "
+                       "of the control points alone");
+    auto start = MakeNew<DataArray<double>>();
+    finder->GetAlgorithm()->SetCorrespondenceWeight(0.0);
+    bool again = finder->Update() == KVX_SUCCESS && finder->GetAlgorithm()->GetSolution() &&
+                 start->DeepCopy(*finder->GetAlgorithm()->GetSolution()) == KVX_SUCCESS;
+    finder->GetAlgorithm()->SetCorrespondenceWeight(1.0);
+    if (again)
+    {
+      finder->GetAlgorithm()->SetInputInitialGuess(start);
+      again = finder->Update() == KVX_SUCCESS && !anyWrong();
+    }
+    if (!again)
+    {
+      // The first fit's result stands.
+      finder->GetAlgorithm()->SetInputInitialGuess(guess);
+      if (int const e = finder->Update())
+      {
+        return e;
+      }
+    }
+  }
+  // A camera that measures no projector has only its control points to
+  // hold it; its pose serves nothing and is only logged. Any other stops
+  // the run here: every later step would carry its wrong pose into the
+  // results.
+  int wrong = -1;
+  char text[ErrorHelper::CustomErrorMessageSize] = "";
+  for (int c = 0; c < m_NumCamera; ++c)
+  {
+    double const worst = misses(c);
+    if (worst > MissedControlPointPixels)
+    {
+      std::snprintf(text, sizeof(text),
+                    "Camera %d: the pose fit misses the camera's control points by %.0f pixels: "
+                    "its pose is wrong. Give camera %d a closer initial guess (QYAWTInitialGuess; "
+                    "remove QYAWTPreviousSolve) or check its control points "
+                    "(CameraSpaceControlPoints%d).",
+                    c, worst, c, c);
+      kvxErrorMacro(<< text);
+      bool measures = false;
+      for (int p = 0; p < m_NumProjector && !measures; ++p)
+      {
+        measures = m_ProjectorCalibration[p] &&
+                   m_ProjectorCalibration[p]->AreCameraCorrespondencesSetForCamera(c);
+      }
+      if (measures && wrong < 0)
+      {
+        wrong = c;
+      }
+    }
+  }
+  if (wrong >= 0)
+  {
+    std::snprintf(text, sizeof(text),
+                  "Camera %d: the pose fit misses the camera's control points by %.0f pixels: "
+                  "its pose is wrong. Give camera %d a closer initial guess (QYAWTInitialGuess; "
+                  "remove QYAWTPreviousSolve) or check its control points "
+                  "(CameraSpaceControlPoints%d).",
+                  wrong, misses(wrong), wrong, wrong);
+    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, text);
   }
   CollectWarps(finder.Get(), warps);
   DataArray<double> const *solution = finder->GetAlgorithm()->GetSolution();

@@ -322,9 +322,33 @@ int GeometryCalibrationManager::CheckBrightImages() const
     ProjectorCalibrationBase const *p = m_Calibrations[display];
     return p && p->GetBrightImage(camera) != nullptr;
   };
+  // A camera that the camera-use array gives to no projector measures
+  // nothing: it need not see a projector nor pass anything on (one projector
+  // on the crown is seen by one of the two cameras).
+  auto used = [this, numCamera, numDisplay](int camera)
+  {
+    if (!m_CameraUseArray || numCamera <= 0)
+    {
+      return true;
+    }
+    for (int d = 0; d < numDisplay; ++d)
+    {
+      unsigned const k = static_cast<unsigned>(d * numCamera + camera);
+      if (k < m_CameraUseArray->GetNumElements() && (*m_CameraUseArray)[k])
+      {
+        return true;
+      }
+    }
+    return false;
+  };
   char text[ErrorHelper::CustomErrorMessageSize];
   for (int c = 0; c < numCamera; ++c)
   {
+    if (!used(c) && m_NumDisplay >= 1)
+    {
+      kvxMessageMacro(<< "Camera " << c << " measures no projector");
+      continue;
+    }
     bool any = false;
     for (int d = 0; d < numDisplay && !any; ++d)
     {
@@ -374,7 +398,7 @@ int GeometryCalibrationManager::CheckBrightImages() const
   }
   for (int c = 0; c < numCamera; ++c)
   {
-    if (!cameraMarked[c])
+    if (!cameraMarked[c] && used(c))
     {
       std::snprintf(text, sizeof(text),
                     "Camera %d is unable to transfer information to other cameras. For cameras "

@@ -576,7 +576,10 @@ int CreateOpenMesh::Update()
     }
     SetNativeResolution(mesh, i);
     FillPerspective(mesh, MakeNew<FrustumViewOpenGL>());
-    if ((m_UseSDKFrustumView || m_UseFrustumView) && used > 0)
+    // A cluster that draws none of the content (with the master projector's
+    // boundary, a projector that does not reach the master's rectangle) has
+    // no point to fit a frustum to: its mesh is written without faces.
+    if ((m_UseSDKFrustumView || m_UseFrustumView) && used > 0 && faces > 0)
     {
       if (int const err = FindPerspectiveAndUseToTransform(mesh, i, first))
       {

@@ -743,6 +743,20 @@ bool SpatialConnectivity::DoesCameraSeeProjectorFast(int const &camera, int cons
   return m_CameraSeesProjector->GetDataPointer()[camera]->GetDataPointer()[projector];
 }
 
+int SpatialConnectivity::MarkCameraSeesProjector(int const &camera, int const &projector)
+{
+  DataArray<bool> **sees = IsInitialized() ? Element(m_CameraSeesProjector, camera) : nullptr;
+  bool *flag = sees && *sees ? Element(*sees, projector) : nullptr;
+  if (!flag)
+  {
+    return kvxCustomErrorMacro(KVX_UNABLE_TO_ADD_NEIGHBOR,
+                               "Unable to mark camera " + Str(camera) + " as seeing projector " +
+                                   Str(projector) + ", no such camera or projector.");
+  }
+  *flag = true;
+  return KVX_SUCCESS;
+}
+
 // ---- adding ----------------------------------------------------------------
 
 namespace

@@ -117,6 +117,10 @@ protected:
                              int const &neighbor, bool const &overlapping,
                              SpatialDirection const &direction, int &sameDirectionCount);
   int ReAddNeighborData();
+  // A camera that measured a projector without seeing any neighbour of it
+  // gets no relation that would say so; this sets its see-flag alone. 0, or
+  // 174 outside the tables.
+  int MarkCameraSeesProjector(int const &camera, int const &projector);
 
 private:
   bool m_GlobalMxN = false;

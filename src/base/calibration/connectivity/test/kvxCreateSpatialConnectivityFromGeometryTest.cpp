@@ -222,6 +222,38 @@ TEST(CreateSpatialConnectivityFromGeometry, OtherLayersAndPairsWithoutACommonCam
   }
 }
 
+TEST(CreateSpatialConnectivityFromGeometry, ACameraSeesEveryProjectorItMeasured)
+{
+  kvx::testing::ScratchInstallation install;
+  kvx::testing::LogCapture log;
+  // Camera 1 sees both projectors, camera 0 only the second: no pair of
+  // camera 0 says so, yet it sees that projector (the cameras' weights count
+  // the cameras that see a projector).
+  Wall wall(2, 2,
+            [](int p, int c, float x, float y, Vector2 &out)
+            {
+              out = Vector2(p * 90 + x * 100 / 1023.0f, y * 75 / 767.0f);
+              if (c == 0 && p == 0)
+              {
+                out = Vector2(-5, -5);
+                return false;
+              }
+              return true;
+            });
+  for (bool const wallLayout : {false, true})
+  {
+    auto f = wall.Filter();
+    f->SetGlobalMxN(wallLayout);
+    ASSERT_EQ(f->Update(), 0);
+    kvx::SpatialConnectivity const *c = f->GetOutputConnectivity();
+    EXPECT_FALSE(c->DoesCameraSeeProjector(0, 0)) << wallLayout;
+    EXPECT_TRUE(c->DoesCameraSeeProjector(0, 1)) << wallLayout;
+    EXPECT_TRUE(c->DoesCameraSeeProjector(1, 0)) << wallLayout;
+    EXPECT_TRUE(c->DoesCameraSeeProjector(1, 1)) << wallLayout;
+    EXPECT_EQ(c->GetNumCameraSpaceNeighbors(1, 0), 0) << wallLayout;
+  }
+}
+
 TEST(CreateSpatialConnectivityFromGeometry, DiagonalCameraStepTakesTheEarlierDirection)
 {
   kvx::testing::ScratchInstallation install;

@@ -204,6 +204,29 @@ TEST(GeometryCalibrationManager, BrightImagesMustLinkEveryCameraToDisplayZero)
     EXPECT_EQ(Plain(manager->CheckBrightImages()), kvx::KVX_NO_ABILITY_TO_TRANSFER_INFO_TO_CAMERA);
     EXPECT_TRUE(log.Contains("Camera 2 saw no projectors!"));
   }
+  {
+    // The same, but the camera-use file gives that camera no projector: it
+    // measures nothing and is not asked to see one; a camera given one
+    // still is.
+    std::string const file =
+        std::string(kvx::DirectoryInitializer::GetConfigDirectoryName()) + "CameraUseArray";
+    struct
+    {
+      char const *use;
+      int code;
+    } const cases[] = {{"2\n1\n0\n", 0},
+                       {"2\n1\n1\n", kvx::KVX_NO_ABILITY_TO_TRANSFER_INFO_TO_CAMERA}};
+    for (auto const &c : cases)
+    {
+      kvx::testing::WriteFile(file, c.use);
+      auto cameras = Cameras(2);
+      auto manager = Manager(1);
+      manager->SetSelectCamerasFromFile(1);
+      manager->Initialize(6, cameras.Get(), display.Get());
+      Sees(manager.Get(), 2, 0, {0});
+      EXPECT_EQ(Plain(manager->CheckBrightImages()), c.code) << c.use;
+    }
+  }
 }
 
 TEST(GeometryCalibrationManager, GetManagerNeverAnswersAReleasedManager)
