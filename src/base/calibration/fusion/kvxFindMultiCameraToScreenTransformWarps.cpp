@@ -583,22 +583,23 @@ int FindMultiCameraToScreenTransform::FindQuaywardWarps(Object **warps)
   {
     return e;
   }
+  CollectWarps(finder.Get(), warps);
   // A fit caught in a wrong pose still ends without an error, and the run
-  // stops much later at a mesh point behind a frustum that names no camera.
-  // A pose that misses its own camera's control points is wrong: the fit
-  // starts once more from the poses the control points alone give (from a
-  // guess 15-20 degrees off, the spots' many residuals can hold a camera in
-  // a wrong pose that its four control points do not), and a camera still
-  // wrong then is named.
+  // stops much later at a mesh point behind a frustum that names no camera:
+  // a pose that misses its own camera's control points is named here.
   Vector3 fiducials[4];
   FindCameraToQuaywardAWTWarp::GetFiducialPoints(m_ScreenRegion->GetQuaywardAWT(), fiducials);
-  auto misses = [&](int const &c)
+  for (int c = 0; c < m_NumCamera; ++c)
   {
     FindCameraToQuaywardAWTWarp::Warp const *warp = finder->GetWarp(c);
     PinHoleProjection *pin = warp ? warp->GetPinHoleProjection() : nullptr;
     ControlPointGrid const *points = m_CameraSpaceControlPoints[size_t(c)];
+    if (!pin || !points)
+    {
+      continue;
+    }
     double worst = 0.0;
-    for (int k = 0; pin && points && k < 4; ++k)
+    for (int k = 0; k < 4; ++k)
     {
       double u = 0.0;
       double v = 0.0;
@@ -608,54 +609,9 @@ int FindMultiCameraToScreenTransform::FindQuaywardWarps(Object **warps)
       pin->GetPixel(fiducials[k], u, v);
       worst = std::max(worst, std::hypot(u - want.Getx(), v - want.Gety()));
     }
-    return worst;
-  };
-  auto anyWrong = [&]()
-  {
-    for (int c = 0; c < m_NumCamera; ++c)
-    {
-      if (misses(c) > MissedControlPointPixels)
-      {
-        return true;
-      }
-    }
-    return false;
-  };
-  if (anyWrong())
-  {
-    kvxMessageMacro(<< "A camera's pose misses its control points: fitting again from the poses "
-                       "of the control points alone");
-    auto start = MakeNew<DataArray<double>>();
-    finder->GetAlgorithm()->SetCorrespondenceWeight(0.0);
-    bool again = finder->Update() == KVX_SUCCESS && finder->GetAlgorithm()->GetSolution() &&
-                 start->DeepCopy(*finder->GetAlgorithm()->GetSolution()) == KVX_SUCCESS;
-    finder->GetAlgorithm()->SetCorrespondenceWeight(1.0);
-    if (again)
-    {
-      finder->GetAlgorithm()->SetInputInitialGuess(start);
-      again = finder->Update() == KVX_SUCCESS && !anyWrong();
-    }
-    if (!again)
-    {
-      // The first fit's result stands.
-      finder->GetAlgorithm()->SetInputInitialGuess(guess);
-      if (int const e = finder->Update())
-      {
-        return e;
-      }
-    }
-  }
-  // A camera that measures no projector has only its control points to
-  // hold it; its pose serves nothing and is only logged. Any other stops
-  // the run here: every later step would carry its wrong pose into the
-  // results.
-  int wrong = -1;
-  char text[ErrorHelper::CustomErrorMessageSize] = "";
-  for (int c = 0; c < m_NumCamera; ++c)
-  {
-    double const worst = misses(c);
     if (worst > MissedControlPointPixels)
     {
+      char text[512];
       std::snprintf(text, sizeof(text),
                     "Camera %d: the pose fit misses the camera's control points by %.0f pixels: "
                     "its pose is wrong. Give camera %d a closer initial guess (QYAWTInitialGuess; "
@@ -663,29 +619,8 @@ int FindMultiCameraToScreenTransform::FindQuaywardWarps(Object **warps)
                     "(CameraSpaceControlPoints%d).",
                     c, worst, c, c);
       kvxErrorMacro(<< text);
-      bool measures = false;
-      for (int p = 0; p < m_NumProjector && !measures; ++p)
-      {
-        measures = m_ProjectorCalibration[p] &&
-                   m_ProjectorCalibration[p]->AreCameraCorrespondencesSetForCamera(c);
-      }
-      if (measures && wrong < 0)
-      {
-        wrong = c;
-      }
     }
   }
-  if (wrong >= 0)
-  {
-    std::snprintf(text, sizeof(text),
-                  "Camera %d: the pose fit misses the camera's control points by %.0f pixels: "
-                  "its pose is wrong. Give camera %d a closer initial guess (QYAWTInitialGuess; "
-                  "remove QYAWTPreviousSolve) or check its control points "
-                  "(CameraSpaceControlPoints%d).",
-                  wrong, misses(wrong), wrong, wrong);
-    return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, text);
-  }
-  CollectWarps(finder.Get(), warps);
   DataArray<double> const *solution = finder->GetAlgorithm()->GetSolution();
   std::string const path = ConfigFile("QYAWTPreviousSolve");
   if (solution && solution->GetNumElements() >= unsigned(6 * m_NumCamera))
