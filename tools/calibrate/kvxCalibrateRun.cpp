@@ -30,7 +30,6 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -387,17 +386,6 @@ int Run::Execute()
     {
       Error("task " + std::to_string(k + 1) + " of " + std::to_string(n) + " (" +
             m_Sequence->GetTaskName(k) + ") failed: " + CodeText(code));
-    }
-    // A wrong camera pose stops the run far from the fit with a message that
-    // names no camera: the fit's own line about it is given beside.
-    std::ifstream log(m_Workspace.Temporary() + "debug.output");
-    for (std::string line; std::getline(log, line);)
-    {
-      if (std::string::size_type const at = line.find(": the pose fit misses");
-          at != std::string::npos && line.rfind("Camera ", at) != std::string::npos)
-      {
-        Error(line.substr(line.rfind("Camera ", at)));
-      }
     }
     JoinTruth(); // its lines are not printed
     m_Sequence->RecoverFromError(code);

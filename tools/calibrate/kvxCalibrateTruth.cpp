@@ -1,6 +1,5 @@
 #include "kvxCalibrateTruth.h"
 
-#include "kvxClassInitializer.h"
 #include "kvxControlPoints.h"
 #include "kvxDirectoryInitializer.h"
 #include "kvxMatrix3x3.h"
@@ -220,15 +219,6 @@ bool Truth::CameraPixel(int const &projector, int const &camera, Vector2 const &
   return simulator && simulator->MapProjectorPixelToCamera(projector, camera, p, pixel);
 }
 
-void Truth::GuessSettings(double &angle, double &share, int &direction)
-{
-  ClassInitializer::Get("SimulatedGuessAngle", angle, GuessAngle, 0.0, 90.0);
-  double percent = 100.0 * GuessDistanceShare;
-  ClassInitializer::Get("SimulatedGuessDistance", percent, 100.0 * GuessDistanceShare, 0.0, 50.0);
-  share = percent / 100.0;
-  ClassInitializer::Get("SimulatedGuessDirection", direction, 0, 0, 1000);
-}
-
 bool Truth::WriteCameraFiles(int const &cameras, std::string &problem)
 {
   std::string const config = DirectoryInitializer::GetConfigDirectoryName();
@@ -240,12 +230,23 @@ bool Truth::WriteCameraFiles(int const &cameras, std::string &problem)
   double const C = screen.GetCrownHeight();
   Vector3 const fiducials[4] = {Vector3(-A, C, 0), Vector3(0, C, -A), Vector3(A, C, 0),
                                 Vector3(0, -B, 0)};
-  double angle = GuessAngle;
-  double share = GuessDistanceShare;
-  int direction = 0;
-  GuessSettings(angle, share, direction);
   std::ofstream guess(config + "QYAWTInitialGuess", std::ios::trunc);
   guess << std::setprecision(17);
+  // The cameras some projector is measured by ("CameraUseArray": a count,
+  // then one flag per projector and camera); without the file, all.
+  std::vector<bool> measures(static_cast<size_t>(cameras), true);
+  std::ifstream use(std::string(DirectoryInitializer::GetConfigDirectoryName()) + "CameraUseArray");
+  if (int count = 0; use >> count && count > 0)
+  {
+    std::fill(measures.begin(), measures.end(), false);
+    for (int k = 0, flag = 0; k < count && use >> flag; ++k)
+    {
+      if (flag != 0)
+      {
+        measures[static_cast<size_t>(k % cameras)] = true;
+      }
+    }
+  }
   for (int c = 0; c < cameras; ++c)
   {
     auto pose = SmartPointer<PinHoleProjection>::Take(Simulator3D::CreateCameraPose(c));
@@ -274,13 +275,13 @@ bool Truth::WriteCameraFiles(int const &cameras, std::string &problem)
     // The guess an operator would give: the true pose turned and moved off
     // in a fixed direction.
     Rotation const exact = Rows(*pose->GetRotationMatrix());
-    std::array<double, 3> const axis = Direction(c + 10 * direction, 0);
+    std::array<double, 3> const axis = Direction(c, 0);
     auto turn = MakeNew<Matrix3x3>();
-    turn->FillRotationAboutAxis(Vector3(axis[0], axis[1], axis[2]), angle * Pi / 180.0);
+    turn->FillRotationAboutAxis(Vector3(axis[0], axis[1], axis[2]), GuessAngle * Pi / 180.0);
     Rotation const turned = Product(Rows(*turn), exact);
     std::array<double, 3> centre = Centre(exact, pose->GetTranslation());
-    std::array<double, 3> const away = Direction(c + 10 * direction, 1);
-    double const off = share * Length(centre);
+    std::array<double, 3> const away = Direction(c, 1);
+    double const off = GuessDistanceShare * Length(centre);
     for (int i = 0; i < 3; ++i)
     {
       centre[static_cast<size_t>(i)] += off * away[static_cast<size_t>(i)];
@@ -310,10 +311,6 @@ bool Truth::WriteCameraFiles(int const &cameras, std::string &problem)
 }
 bool Truth::PoseErrors(int const &cameras, std::vector<std::string> &lines)
 {
-  double angle = GuessAngle;
-  double share = GuessDistanceShare;
-  int direction = 0;
-  GuessSettings(angle, share, direction);
   std::ifstream in(std::string(DirectoryInitializer::GetConfigDirectoryName()) +
                    "QYAWTPreviousSolve");
   std::vector<double> values;
@@ -367,8 +364,8 @@ bool Truth::PoseErrors(int const &cameras, std::vector<std::string> &lines)
     std::snprintf(line, sizeof(line),
                   "Truth, camera %d pose: %.4f deg and %.4f %% of its distance off (from a "
                   "guess %.1f deg and %.1f %% off)",
-                  c, AngleBetween(found, exact), 100.0 * Length(d) / Length(a), angle,
-                  100.0 * share);
+                  c, AngleBetween(found, exact), 100.0 * Length(d) / Length(a), GuessAngle,
+                  100.0 * GuessDistanceShare);
     lines.push_back(line);
   }
   return true;

@@ -31,11 +31,6 @@ public:
   // pseudo-random direction, as an operator's guess would be.
   static constexpr double GuessAngle = 5.0;
   static constexpr double GuessDistanceShare = 0.05;
-  // The guess of the settings: "SimulatedGuessAngle" (degrees, default
-  // above), "SimulatedGuessDistance" (per cent of the distance) and
-  // "SimulatedGuessDirection" (0, the shipped axis and direction; each other
-  // number another pseudo-random pair).
-  static void GuessSettings(double &angle, double &share, int &direction);
 
   // "CameraSpaceControlPoints<c>" for every camera and "QYAWTInitialGuess"
   // (the true poses moved off as above) into the configuration directory;

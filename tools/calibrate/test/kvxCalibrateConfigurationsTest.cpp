@@ -222,11 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                            2.0, 2},
                       Case{"OneProjector",
                            "FakeDisplayNumComponentDisplay = 1\nNumMonitorPerRow = 1\n", false, 0.0,
-                           0.0, 1},
-                      Case{"LargerGuessInAnotherDirection",
-                           "SimulatedGuessAngle = 15\nSimulatedGuessDistance = 15\n"
-                           "SimulatedGuessDirection = 1\n",
-                           true, 2.5, 2.0, 2}),
+                           0.0, 1}),
     [](::testing::TestParamInfo<Case> const &info) { return std::string(info.param.Name); });
 
 #define KVX_FLAT_WALL                                                                              \
@@ -280,35 +276,4 @@ INSTANTIATE_TEST_SUITE_P(Stacked, KvxCalibrateConfigurations,
                          { return std::string(info.param.Name); });
 #undef KVX_STACKED
 #undef KVX_FLAT_WALL
-
-// From a guess 15 degrees and 15 % off in the shipped direction the fit ends
-// in a wrong pose of camera 0 and the run stops where a mesh point falls
-// behind a frustum (166, a message that names no camera); the fit's check
-// of each pose against its camera's control points names the camera and
-// what the operator can change.
-TEST(KvxCalibrateConfigurationsGuess, AWrongPoseIsNamedBesideTheStop)
-{
-  if (Skipped())
-  {
-    GTEST_SKIP() << "runs in the test kvxCalibrateTests.Configurations "
-                    "(KVX_CALIBRATE_CONFIGURATIONS=1)";
-  }
-  kvx::testing::ScratchDir scratch;
-  std::string const file = scratch.File("guess.settings");
-  kvx::testing::WriteFile(file, "SimulatedGuessAngle = 15\nSimulatedGuessDistance = 15\n");
-  Outcome const o = RunProgram(scratch, {"--settings", file, scratch.File("result")});
-  EXPECT_EQ(o.Code, 1) << o.Out;
-  EXPECT_NE(o.Err.find("failed: 166 (The given mesh point is not in front of the Frustum Plane.)"),
-            std::string::npos)
-      << o.Err;
-  EXPECT_NE(o.Err.find("kvx-calibrate: Camera 0: the pose fit misses the camera's control points "
-                       "by "),
-            std::string::npos)
-      << o.Err;
-  EXPECT_NE(o.Err.find("Give camera 0 a closer initial guess (QYAWTInitialGuess; remove "
-                       "QYAWTPreviousSolve) or check its control points "
-                       "(CameraSpaceControlPoints0)."),
-            std::string::npos)
-      << o.Err;
-}
 } // namespace

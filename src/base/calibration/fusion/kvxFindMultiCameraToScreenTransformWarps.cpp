@@ -24,15 +24,12 @@
 #include "kvxFindEllipsoidScene.h"
 #include "kvxNonUniformRectilinearGrid.h"
 #include "kvxOutputNumbers.h"
-#include "kvxPinHoleProjection.h"
 #include "kvxProjectorCalibrationBase.h"
 #include "kvxRadialLensWarp.h"
 #include "kvxScreenRegion.h"
 #include "kvxSmartPointer.h"
 #include "kvxTemporaryFile.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -41,14 +38,6 @@
 
 namespace kvx
 {
-namespace
-{
-// How far, in camera pixels, a fitted pose may project the fiducials from the
-// control points the operator marked before it counts as wrong: a good fit
-// ends within a fraction of a pixel, a wrong one by tens to hundreds.
-double const MissedControlPointPixels = 10.0;
-} // namespace
-
 namespace
 {
 // The measured spot positions of projector p in camera c; null when the
@@ -584,43 +573,6 @@ int FindMultiCameraToScreenTransform::FindQuaywardWarps(Object **warps)
     return e;
   }
   CollectWarps(finder.Get(), warps);
-  // A fit caught in a wrong pose still ends without an error, and the run
-  // stops much later at a mesh point behind a frustum that names no camera:
-  // a pose that misses its own camera's control points is named here.
-  Vector3 fiducials[4];
-  FindCameraToQuaywardAWTWarp::GetFiducialPoints(m_ScreenRegion->GetQuaywardAWT(), fiducials);
-  for (int c = 0; c < m_NumCamera; ++c)
-  {
-    FindCameraToQuaywardAWTWarp::Warp const *warp = finder->GetWarp(c);
-    PinHoleProjection *pin = warp ? warp->GetPinHoleProjection() : nullptr;
-    ControlPointGrid const *points = m_CameraSpaceControlPoints[size_t(c)];
-    if (!pin || !points)
-    {
-      continue;
-    }
-    double worst = 0.0;
-    for (int k = 0; k < 4; ++k)
-    {
-      double u = 0.0;
-      double v = 0.0;
-      Vector2 const want = points->GetDataPointer()[k];
-      // A fiducial may lie behind the camera (the crown's far end): the
-      // control point is its pixel all the same, as the fit pairs them.
-      pin->GetPixel(fiducials[k], u, v);
-      worst = std::max(worst, std::hypot(u - want.Getx(), v - want.Gety()));
-    }
-    if (worst > MissedControlPointPixels)
-    {
-      char text[512];
-      std::snprintf(text, sizeof(text),
-                    "Camera %d: the pose fit misses the camera's control points by %.0f pixels: "
-                    "its pose is wrong. Give camera %d a closer initial guess (QYAWTInitialGuess; "
-                    "remove QYAWTPreviousSolve) or check its control points "
-                    "(CameraSpaceControlPoints%d).",
-                    c, worst, c, c);
-      kvxErrorMacro(<< text);
-    }
-  }
   DataArray<double> const *solution = finder->GetAlgorithm()->GetSolution();
   std::string const path = ConfigFile("QYAWTPreviousSolve");
   if (solution && solution->GetNumElements() >= unsigned(6 * m_NumCamera))
