@@ -1,5 +1,6 @@
 #include "kvxCalibrateRun.h"
 
+#include "kvxCalibrateLogLines.h"
 #include "kvxCalibrateOutputWriter.h"
 #include "kvxCalibratePhotometry.h"
 #include "kvxCalibrateTruth.h"
@@ -372,6 +373,11 @@ int Run::Execute()
     {
       Line("Written: %s", p.c_str());
     }
+  }
+  // The engine's word on a camera whose pose the fit left astray.
+  for (std::string const &line : LogLines::Containing("'s pose from the Quayward fit"))
+  {
+    Error(line);
   }
   // It reads the simulator, which goes with the sequence.
   JoinTruth();
