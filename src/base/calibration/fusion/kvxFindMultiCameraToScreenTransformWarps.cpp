@@ -184,6 +184,10 @@ double ControlPointMiss(double const *pose, FixedArray<int, 3> const &intrinsics
     {
       x[k] = r[3 * k] * X[0] + r[3 * k + 1] * X[1] + r[3 * k + 2] * X[2] + pose[3 + k];
     }
+    if (x[2] == 0.0)
+    {
+      return std::numeric_limits<double>::infinity();
+    }
     double const u = intrinsics[2] * x[0] / x[2] + intrinsics[0] - pixels[i].Getx();
     double const v = intrinsics[2] * x[1] / x[2] + intrinsics[1] - pixels[i].Gety();
     worst = std::max(worst, std::sqrt(u * u + v * v));
@@ -809,7 +813,8 @@ int FindMultiCameraToScreenTransform::FindQuaywardWarps(Object **warps)
     kvxErrorMacro(<< "Camera " << m.first << "'s pose from the Quayward fit misses its control "
                   << "points"
                   << (std::isfinite(m.second)
-                          ? " by " + std::to_string(int(m.second + 0.5)) + " pixels"
+                          ? " by " + std::to_string(std::lround(std::min(m.second, 1e9))) +
+                                " pixels"
                           : std::string(" (a point in its focal plane)"))
                   << ": check camera " << m.first << "'s control points, or give a guess "
                   << "closer to its pose in QYAWTInitialGuess (and remove QYAWTPreviousSolve)");
