@@ -1,6 +1,7 @@
 #include "kvxCalibrateRun.h"
 #include "kvxCalibrateTerminal.h"
 
+#include "kvxCalibrateLogLines.h"
 #include "kvxCalibrateOutputWriter.h"
 #include "kvxCalibratePhotometry.h"
 #include "kvxCalibrateTruth.h"
@@ -405,6 +406,11 @@ int Run::Execute()
     {
       Line("Written: %s", p.c_str());
     }
+  }
+  // The engine's word on a camera whose pose the fit left astray.
+  for (std::string const &line : LogLines::Containing("'s pose from the Quayward fit"))
+  {
+    Error(line);
   }
   // It reads the simulator, which goes with the sequence.
   JoinTruth();

@@ -1,5 +1,6 @@
 #include "kvxCalibrateTruth.h"
 
+#include "kvxClassInitializer.h"
 #include "kvxControlPoints.h"
 #include "kvxDirectoryInitializer.h"
 #include "kvxMatrix3x3.h"
@@ -156,11 +157,11 @@ double Length(std::array<double, 3> const &v)
   return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 }
 
-// A fixed pseudo-random unit vector per camera and purpose: the standard
-// engine's numbers are the same on every platform.
-std::array<double, 3> Direction(int const &camera, int const &purpose)
+// A fixed pseudo-random unit vector per camera, purpose and set: the
+// standard engine's numbers are the same on every platform.
+std::array<double, 3> Direction(int const &camera, int const &purpose, int const &set)
 {
-  std::mt19937 engine(static_cast<uint32_t>(1000 * purpose + camera + 1));
+  std::mt19937 engine(static_cast<uint32_t>(1000 * purpose + camera + 1 + 10007 * set));
   double const z = 2.0 * (engine() / 4294967296.0) - 1.0;
   double const phi = 2.0 * Pi * (engine() / 4294967296.0);
   double const r = std::sqrt(std::max(0.0, 1.0 - z * z));
@@ -219,6 +220,16 @@ bool Truth::CameraPixel(int const &projector, int const &camera, Vector2 const &
   return simulator && simulator->MapProjectorPixelToCamera(projector, camera, p, pixel);
 }
 
+Truth::Guess Truth::GuessSettings()
+{
+  Guess guess;
+  ClassInitializer::Get("SimulatedGuessAngle", guess.Angle, GuessAngle, 0.0, 90.0);
+  ClassInitializer::Get("SimulatedGuessDistanceShare", guess.DistanceShare, GuessDistanceShare, 0.0,
+                        1.0);
+  ClassInitializer::Get("SimulatedGuessDirection", guess.Direction, 0, 0, 1000);
+  return guess;
+}
+
 bool Truth::WriteCameraFiles(int const &cameras, std::string &problem)
 {
   std::string const config = DirectoryInitializer::GetConfigDirectoryName();
@@ -230,23 +241,9 @@ bool Truth::WriteCameraFiles(int const &cameras, std::string &problem)
   double const C = screen.GetCrownHeight();
   Vector3 const fiducials[4] = {Vector3(-A, C, 0), Vector3(0, C, -A), Vector3(A, C, 0),
                                 Vector3(0, -B, 0)};
+  Guess const off = GuessSettings();
   std::ofstream guess(config + "QYAWTInitialGuess", std::ios::trunc);
   guess << std::setprecision(17);
-  // The cameras some projector is measured by ("CameraUseArray": a count,
-  // then one flag per projector and camera); without the file, all.
-  std::vector<bool> measures(static_cast<size_t>(cameras), true);
-  std::ifstream use(std::string(DirectoryInitializer::GetConfigDirectoryName()) + "CameraUseArray");
-  if (int count = 0; use >> count && count > 0)
-  {
-    std::fill(measures.begin(), measures.end(), false);
-    for (int k = 0, flag = 0; k < count && use >> flag; ++k)
-    {
-      if (flag != 0)
-      {
-        measures[static_cast<size_t>(k % cameras)] = true;
-      }
-    }
-  }
   for (int c = 0; c < cameras; ++c)
   {
     auto pose = SmartPointer<PinHoleProjection>::Take(Simulator3D::CreateCameraPose(c));
@@ -275,16 +272,16 @@ bool Truth::WriteCameraFiles(int const &cameras, std::string &problem)
     // The guess an operator would give: the true pose turned and moved off
     // in a fixed direction.
     Rotation const exact = Rows(*pose->GetRotationMatrix());
-    std::array<double, 3> const axis = Direction(c, 0);
+    std::array<double, 3> const axis = Direction(c, 0, off.Direction);
     auto turn = MakeNew<Matrix3x3>();
-    turn->FillRotationAboutAxis(Vector3(axis[0], axis[1], axis[2]), GuessAngle * Pi / 180.0);
+    turn->FillRotationAboutAxis(Vector3(axis[0], axis[1], axis[2]), off.Angle * Pi / 180.0);
     Rotation const turned = Product(Rows(*turn), exact);
     std::array<double, 3> centre = Centre(exact, pose->GetTranslation());
-    std::array<double, 3> const away = Direction(c, 1);
-    double const off = GuessDistanceShare * Length(centre);
+    std::array<double, 3> const away = Direction(c, 1, off.Direction);
+    double const moved = off.DistanceShare * Length(centre);
     for (int i = 0; i < 3; ++i)
     {
-      centre[static_cast<size_t>(i)] += off * away[static_cast<size_t>(i)];
+      centre[static_cast<size_t>(i)] += moved * away[static_cast<size_t>(i)];
     }
     Vector3 t;
     t.Setx(-(turned[0] * centre[0] + turned[1] * centre[1] + turned[2] * centre[2]));
@@ -337,6 +334,7 @@ bool Truth::PoseErrors(int const &cameras, std::vector<std::string> &lines)
       }
     }
   }
+  Guess const guess = GuessSettings();
   for (int c = 0; c < cameras; ++c)
   {
     auto pose = SmartPointer<PinHoleProjection>::Take(Simulator3D::CreateCameraPose(c));
@@ -364,8 +362,8 @@ bool Truth::PoseErrors(int const &cameras, std::vector<std::string> &lines)
     std::snprintf(line, sizeof(line),
                   "Truth, camera %d pose: %.4f deg and %.4f %% of its distance off (from a "
                   "guess %.1f deg and %.1f %% off)",
-                  c, AngleBetween(found, exact), 100.0 * Length(d) / Length(a), GuessAngle,
-                  100.0 * GuessDistanceShare);
+                  c, AngleBetween(found, exact), 100.0 * Length(d) / Length(a), guess.Angle,
+                  100.0 * guess.DistanceShare);
     lines.push_back(line);
   }
   return true;

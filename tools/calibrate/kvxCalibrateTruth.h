@@ -28,9 +28,20 @@ public:
   // How far off the true poses the initial guess starts the pose fit: each
   // camera turned by the angle (degrees) about a fixed pseudo-random axis and
   // moved by the share of its distance from the screen's origin in a fixed
-  // pseudo-random direction, as an operator's guess would be.
+  // pseudo-random direction, as an operator's guess would be. The settings
+  // "SimulatedGuessAngle" (0 to 90) and "SimulatedGuessDistanceShare" (0 to
+  // 1) change the amounts, "SimulatedGuessDirection" (0, the default, to
+  // 1000) picks another set of axes and directions.
   static constexpr double GuessAngle = 5.0;
   static constexpr double GuessDistanceShare = 0.05;
+  struct Guess
+  {
+    double Angle = GuessAngle;
+    double DistanceShare = GuessDistanceShare;
+    int Direction = 0;
+  };
+  // The guess the settings ask for.
+  static Guess GuessSettings();
 
   // "CameraSpaceControlPoints<c>" for every camera and "QYAWTInitialGuess"
   // (the true poses moved off as above) into the configuration directory;

@@ -22,6 +22,7 @@
 #include "kvxFindCameraToQuaywardAWTWarp.h"
 #include "kvxFindCylinderScene.h"
 #include "kvxFindEllipsoidScene.h"
+#include "kvxMatrix3x3.h"
 #include "kvxNonUniformRectilinearGrid.h"
 #include "kvxOutputNumbers.h"
 #include "kvxProjectorCalibrationBase.h"
@@ -30,9 +31,12 @@
 #include "kvxSmartPointer.h"
 #include "kvxTemporaryFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -110,6 +114,112 @@ bool ReadInitialGuess(std::string const &path, int const &cameras, DataArray<dou
   }
   kvxMessageMacro(<< path << " successfully read.");
   return true;
+}
+
+// The rotation of a rotation vector (angle |r| about r / |r|), by rows.
+void RotationOf(double const *r, double *R)
+{
+  auto m = MakeNew<Matrix3x3>();
+  double const angle = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+  if (angle > 0.0)
+  {
+    m->FillRotationAboutAxis(Vector3(r[0] / angle, r[1] / angle, r[2] / angle), angle);
+  }
+  else
+  {
+    m->Identity();
+  }
+  std::copy_n(m->GetElements(), 9, R);
+}
+
+// The rotation vector of a rotation given by rows.
+void RotationVectorOf(double const *R, double *r)
+{
+  double const angle = std::acos(std::clamp((R[0] + R[4] + R[8] - 1.0) * 0.5, -1.0, 1.0));
+  double const s = std::sin(angle);
+  if (angle < 1e-12)
+  {
+    r[0] = r[1] = r[2] = 0.0;
+    return;
+  }
+  double k[3] = {R[7] - R[5], R[2] - R[6], R[3] - R[1]};
+  if (s > 1e-6)
+  {
+    for (double &v : k)
+    {
+      v /= 2.0 * s;
+    }
+  }
+  else
+  {
+    // Half a turn: the axis from the diagonal, its signs from the largest.
+    int const i = R[0] >= R[4] && R[0] >= R[8] ? 0 : (R[4] >= R[8] ? 1 : 2);
+    double const ki = std::sqrt(std::max(0.0, (R[4 * i] + 1.0) * 0.5));
+    for (int j = 0; j < 3; ++j)
+    {
+      k[j] = j == i ? ki : (R[3 * i + j] + R[3 * j + i]) / (4.0 * ki);
+    }
+  }
+  for (int j = 0; j < 3; ++j)
+  {
+    r[j] = k[j] * angle;
+  }
+}
+
+// The largest distance, in pixels, from a control point to where the pose
+// (a rotation vector and a translation) carries its screen point, as the
+// fit projects it; infinite for a point in the camera's focal plane. A pose
+// the fit left in a wrong basin misses by hundreds of pixels.
+double ControlPointMiss(double const *pose, FixedArray<int, 3> const &intrinsics,
+                        Vector2 const *pixels, Vector3 const *world)
+{
+  double r[9];
+  RotationOf(pose, r);
+  double worst = 0.0;
+  for (int i = 0; i < 4; ++i)
+  {
+    double const X[3] = {world[i].Getx(), world[i].Gety(), world[i].Getz()};
+    double x[3];
+    for (int k = 0; k < 3; ++k)
+    {
+      x[k] = r[3 * k] * X[0] + r[3 * k + 1] * X[1] + r[3 * k + 2] * X[2] + pose[3 + k];
+    }
+    if (x[2] == 0.0)
+    {
+      return std::numeric_limits<double>::infinity();
+    }
+    double const u = intrinsics[2] * x[0] / x[2] + intrinsics[0] - pixels[i].Getx();
+    double const v = intrinsics[2] * x[1] / x[2] + intrinsics[1] - pixels[i].Gety();
+    worst = std::max(worst, std::sqrt(u * u + v * v));
+  }
+  return std::isfinite(worst) ? worst : std::numeric_limits<double>::infinity();
+}
+
+// The pose turned in place (about its own centre) by `angle` radians about
+// its camera axis `axis` (0 x, 1 y, 2 z).
+void TurnInPlace(double const *pose, int const &axis, double const &angle, double *out)
+{
+  double R[9];
+  RotationOf(pose, R);
+  double const c = std::cos(angle);
+  double const s = std::sin(angle);
+  double T[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  int const a = (axis + 1) % 3;
+  int const b = (axis + 2) % 3;
+  T[4 * a] = c;
+  T[4 * b] = c;
+  T[3 * a + b] = -s;
+  T[3 * b + a] = s;
+  double turned[9];
+  for (int i = 0; i < 3; ++i)
+  {
+    for (int j = 0; j < 3; ++j)
+    {
+      turned[3 * i + j] = T[3 * i] * R[j] + T[3 * i + 1] * R[3 + j] + T[3 * i + 2] * R[6 + j];
+    }
+    out[3 + i] = T[3 * i] * pose[3] + T[3 * i + 1] * pose[4] + T[3 * i + 2] * pose[5];
+  }
+  RotationVectorOf(turned, out);
 }
 } // namespace
 
@@ -528,36 +638,50 @@ int FindMultiCameraToScreenTransform::FindQuaywardWarps(Object **warps)
   {
     return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS, "CameraSpaceControlPoints not initialized.");
   }
-  auto finder = MakeNew<FindCameraToQuaywardAWTWarp>();
-  finder->Initialize(m_NumCamera, m_NumProjector);
-  finder->SetScreenRegion(m_ScreenRegion);
-  finder->GetAlgorithm()->SetSubsetStride(100);
   for (int c = 0; c < m_NumCamera; ++c)
   {
-    int width = -1;
-    int height = -1;
-    GetCameraImageSize(width, height, c);
-    finder->SetCameraIntrinsics(c, width / 2, height / 2,
-                                int(m_ProjectorCalibration[0]->GetFocalLengthInPixels(c)));
-    for (int p = 0; p < m_NumProjector; ++p)
-    {
-      finder->SetCameraCorrespondences(c, p, GridMeasurements(m_ProjectorCalibration[p], c));
-    }
     ControlPointGrid const *points = m_CameraSpaceControlPoints[c];
     if (!points || points->GetWidth() * points->GetHeight() != 4)
     {
       return kvxCustomErrorMacro(KVX_INVALID_PARAMETERS,
                                  "Incorrect number of control points specified.");
     }
-    auto four = MakeNew<ControlPointGrid>();
-    four->SetWidth(4);
-    four->SetHeight(1);
-    if (int const e = four->Allocate())
+  }
+  // A fit runs once per finder: each start gets a finder of its own.
+  auto makeFinder = [this](SmartPointer<FindCameraToQuaywardAWTWarp> &finder) -> int
+  {
+    finder = MakeNew<FindCameraToQuaywardAWTWarp>();
+    finder->Initialize(m_NumCamera, m_NumProjector);
+    finder->SetScreenRegion(m_ScreenRegion);
+    finder->GetAlgorithm()->SetSubsetStride(100);
+    for (int c = 0; c < m_NumCamera; ++c)
     {
-      return e;
+      int width = -1;
+      int height = -1;
+      GetCameraImageSize(width, height, c);
+      finder->SetCameraIntrinsics(c, width / 2, height / 2,
+                                  int(m_ProjectorCalibration[0]->GetFocalLengthInPixels(c)));
+      for (int p = 0; p < m_NumProjector; ++p)
+      {
+        finder->SetCameraCorrespondences(c, p, GridMeasurements(m_ProjectorCalibration[p], c));
+      }
+      auto four = MakeNew<ControlPointGrid>();
+      four->SetWidth(4);
+      four->SetHeight(1);
+      if (int const e = four->Allocate())
+      {
+        return e;
+      }
+      ControlPointGrid const *points = m_CameraSpaceControlPoints[c];
+      std::copy(points->GetDataPointer(), points->GetDataPointer() + 4, four->GetDataPointer());
+      finder->SetCameraControlPoints(c, four);
     }
-    std::copy(points->GetDataPointer(), points->GetDataPointer() + 4, four->GetDataPointer());
-    finder->SetCameraControlPoints(c, four);
+    return KVX_SUCCESS;
+  };
+  SmartPointer<FindCameraToQuaywardAWTWarp> finder;
+  if (int const e = makeFinder(finder))
+  {
+    return e;
   }
   auto guess = MakeNew<DataArray<double>>();
   if (!ReadInitialGuess(ConfigFile("QYAWTPreviousSolve"), m_NumCamera, *guess) &&
@@ -572,10 +696,134 @@ int FindMultiCameraToScreenTransform::FindQuaywardWarps(Object **warps)
   {
     return e;
   }
+  Vector3 world[4];
+  FindCameraToQuaywardAWTWarp::GetFiducialPoints(m_ScreenRegion->GetQuaywardAWT(), world);
+  // The cameras whose fitted pose misses their control points by more than
+  // 2 % of the picture, with the miss in pixels.
+  auto astray = [&](FindCameraToQuaywardAWTWarp const &f)
+  {
+    std::vector<std::pair<int, double>> out;
+    DataArray<double> const *solution = f.GetAlgorithm()->GetSolution();
+    std::vector<FixedArray<int, 3>> const intrinsics = f.GetAlgorithm()->GetIntrinsics();
+    for (int c = 0; c < m_NumCamera; ++c)
+    {
+      int width = -1;
+      int height = -1;
+      GetCameraImageSize(width, height, c);
+      double const miss =
+          !solution || solution->GetNumElements() < unsigned(6 * m_NumCamera)
+              ? std::numeric_limits<double>::infinity()
+              : ControlPointMiss(solution->GetDataPointer() + 6 * c, intrinsics[size_t(c)],
+                                 m_CameraSpaceControlPoints[c]->GetDataPointer(), world);
+      if (!(miss <= 0.02 * std::max(width, height)))
+      {
+        out.emplace_back(c, miss);
+      }
+    }
+    return out;
+  };
+  std::vector<std::pair<int, double>> missed = astray(*finder);
+  if (!missed.empty())
+  {
+    // A guess far off can lead the joint fit into a wrong basin. Each such
+    // camera is first posed on its own four control points from its guess,
+    // then the joint fit starts again from there.
+    auto restart = MakeNew<DataArray<double>>();
+    if (restart->DeepCopy(*guess) != KVX_SUCCESS)
+    {
+      return KVX_FAILED_TO_ALLOCATE_MEMORY;
+    }
+    std::vector<FixedArray<int, 3>> const intrinsics = finder->GetAlgorithm()->GetIntrinsics();
+    for (auto const &m : missed)
+    {
+      int const c = m.first;
+      FixedArray<int, 3> const &k = intrinsics[size_t(c)];
+      auto pixels = MakeNew<DataArray<Vector2>>();
+      auto points = MakeNew<DataArray<Vector3>>();
+      pixels->SetNumElements(4);
+      points->SetNumElements(4);
+      if (pixels->Allocate() || points->Allocate())
+      {
+        return KVX_FAILED_TO_ALLOCATE_MEMORY;
+      }
+      std::copy_n(m_CameraSpaceControlPoints[c]->GetDataPointer(), 4, pixels->GetDataPointer());
+      std::copy_n(world, 4, points->GetDataPointer());
+      // The guess, then the guess turned in place about each of its axes by
+      // 15 and 30 degrees either way; the first start whose pose meets the
+      // control points within a pixel, else the closest.
+      double best = std::numeric_limits<double>::infinity();
+      for (int t = 0; t < 13 && !(best <= 1.0); ++t)
+      {
+        auto start = MakeNew<DataArray<double>>();
+        start->SetNumElements(6);
+        if (start->Allocate())
+        {
+          return KVX_FAILED_TO_ALLOCATE_MEMORY;
+        }
+        double const *from = guess->GetDataPointer() + 6 * c;
+        if (t == 0)
+        {
+          std::copy_n(from, 6, start->GetDataPointer());
+        }
+        else
+        {
+          double const degrees = (t % 4 < 2 ? 15.0 : 30.0) * (t % 2 ? 1.0 : -1.0);
+          double const angle = degrees * 3.14159265358979323846 / 180.0;
+          TurnInPlace(from, (t - 1) / 4, angle, start->GetDataPointer());
+        }
+        auto own = MakeNew<FindCameraExtrinsicsFromCorrespondences>();
+        own->Initialize(1, 0);
+        own->SetIntrinsics(0, k[0], k[1], k[2]);
+        own->SetFiducials(0, pixels, points);
+        own->SetInputInitialGuess(start);
+        if (own->Update() != KVX_SUCCESS || !own->GetSolution())
+        {
+          continue;
+        }
+        double const *pose = own->GetSolution()->GetDataPointer();
+        double const miss = ControlPointMiss(pose, k, pixels->GetDataPointer(), world);
+        if (miss < best)
+        {
+          best = miss;
+          std::copy_n(pose, 6, restart->GetDataPointer() + 6 * c);
+        }
+      }
+    }
+    SmartPointer<FindCameraToQuaywardAWTWarp> again;
+    if (int const e = makeFinder(again))
+    {
+      return e;
+    }
+    again->GetAlgorithm()->SetInputInitialGuess(restart);
+    if (again->Update() == KVX_SUCCESS)
+    {
+      std::vector<std::pair<int, double>> const left = astray(*again);
+      if (left.size() < missed.size())
+      {
+        kvxMessageMacro(<< "The fit from the initial guess missed the control points of "
+                        << missed.size()
+                        << " camera(s); started again from each one's own control points");
+        finder = again;
+        missed = left;
+      }
+    }
+  }
+  for (auto const &m : missed)
+  {
+    kvxErrorMacro(<< "Camera " << m.first << "'s pose from the Quayward fit misses its control "
+                  << "points"
+                  << (std::isfinite(m.second)
+                          ? " by " + std::to_string(std::lround(std::min(m.second, 1e9))) +
+                                " pixels"
+                          : std::string(" (a point in its focal plane)"))
+                  << ": check camera " << m.first << "'s control points, or give a guess "
+                  << "closer to its pose in QYAWTInitialGuess (and remove QYAWTPreviousSolve)");
+  }
   CollectWarps(finder.Get(), warps);
   DataArray<double> const *solution = finder->GetAlgorithm()->GetSolution();
   std::string const path = ConfigFile("QYAWTPreviousSolve");
-  if (solution && solution->GetNumElements() >= unsigned(6 * m_NumCamera))
+  // A pose that misses its control points would start the next run.
+  if (missed.empty() && solution && solution->GetNumElements() >= unsigned(6 * m_NumCamera))
   {
     std::string temporary;
     bool written = MakeTemporaryFileBeside(path, temporary);

@@ -20,7 +20,9 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <sstream>
 #include <string>
+#include <vector>
 
 using namespace kvx::fusiontest;
 using kvx::KVX_COULD_NOT_FIND_BRIGHT_REGION;
@@ -741,4 +743,74 @@ TEST(FindMultiCameraToScreenTransform, ArticulatedGridOfFewerPanelsThanTheFixedW
   EXPECT_NEAR(world[1].Getx(), -157, 1e-9);
   EXPECT_NEAR(world[2].Getz(), 82, 1e-9);
   EXPECT_EQ(region->GetScreenBoundaryGrid(), grid.Get());
+}
+
+// A camera 2.5 units before the screen sees its fiducials far off its axis:
+// from a guess turned 60 degrees the fit can end in a wrong basin.
+TEST(FindMultiCameraToScreenTransform, QuaywardFitThatMissesItsControlPoints)
+{
+  ScopedInstall install;
+  kvx::testing::ScopedSettings settings("ReadCameraSpaceControlPoints = 1\n");
+  std::string const config = install.Config();
+  kvx::QuaywardAWTParameters quay;
+  quay.SetMajorRadius(2);
+  quay.SetMinorRadius(1);
+  quay.SetCrownHeight(0.5);
+  kvx::Vector3 world[4];
+  kvx::FindCameraToQuaywardAWTWarp::GetFiducialPoints(quay, world);
+  std::vector<kvx::Vector2> fiducials;
+  for (kvx::Vector3 const &x : world)
+  {
+    double const z = x.Getz() + 2.5;
+    fiducials.emplace_back(float(20 + 50 * x.Getx() / z), float(10 + 50 * x.Gety() / z));
+  }
+  WriteControlPoints(config + "CameraSpaceControlPoints0", fiducials);
+  Projectors rig({{0}, {10}});
+  rig.P[0]->SetFocalLengthInPixels(0, 50);
+  double const turn = 60.0 * std::numbers::pi / 180.0;
+  struct Case
+  {
+    char const *Name;
+    double Axis[3];
+    bool Mended;
+  };
+  // Found by trying turns about the axes: the first is mended by starting
+  // again from the camera's own control points, the second is not.
+  Case const cases[] = {{"about y", {0, 1, 0}, true}, {"about x", {1, 0, 0}, false}};
+  for (Case const &c : cases)
+  {
+    SCOPED_TRACE(c.Name);
+    std::filesystem::remove(config + "QYAWTPreviousSolve");
+    kvx::testing::WriteFile(config + "QYAWTInitialGuess",
+                            std::to_string(c.Axis[0] * turn) + " " +
+                                std::to_string(c.Axis[1] * turn) + " " +
+                                std::to_string(c.Axis[2] * turn) + " 0.3 -0.2 2.75\n");
+    kvx::testing::LogCapture log;
+    auto t = rig.Make(kvx::ScreenRegion::QuaywardAWT);
+    t->GetScreenRegion()->SetQuaywardAWT(quay);
+    // The warps are handed on either way, as the fit's result is.
+    ASSERT_EQ(t->Update(), 0);
+    EXPECT_NE(t->GetCameraToScreenWarp(0), nullptr);
+    EXPECT_EQ(log.CountContaining("started again from each one's own control points"),
+              c.Mended ? 1 : 0);
+    EXPECT_EQ(log.CountContaining("Camera 0's pose from the Quayward fit misses its control "
+                                  "points by "),
+              c.Mended ? 0 : 1);
+    EXPECT_EQ(log.CountContaining("check camera 0's control points, or give a guess closer"),
+              c.Mended ? 0 : 1);
+    if (!c.Mended)
+    {
+      // A pose that misses is no start for the next run.
+      EXPECT_FALSE(std::filesystem::exists(config + "QYAWTPreviousSolve"));
+      continue;
+    }
+    std::istringstream solved(kvx::testing::ReadFile(config + "QYAWTPreviousSolve"));
+    double const truth[6] = {0, 0, 0, 0, 0, 2.5};
+    for (double const expected : truth)
+    {
+      double v = -1.0;
+      ASSERT_TRUE(solved >> v);
+      EXPECT_NEAR(v, expected, 1e-4);
+    }
+  }
 }
