@@ -56,6 +56,26 @@ DataArray<Vector2> *GridMeasurements(ProjectorCalibrationBase const *data, int c
   return info->GetDataPointer()[camera].GetGridMeasurements();
 }
 
+// True when some projector's spots were measured by the camera (unset
+// points lie at negative coordinates).
+bool MeasuresAnyProjector(ProjectorCalibrationBase *const *projectors, int const &count,
+                          int const &camera)
+{
+  for (int k = 0; projectors && k < count; ++k)
+  {
+    DataArray<Vector2> const *points = GridMeasurements(projectors[k], camera);
+    for (unsigned i = 0; points && i < points->GetNumElements(); ++i)
+    {
+      Vector2 const &v = points->GetDataPointer()[i];
+      if (v.Getx() >= 0.0f && v.Gety() >= 0.0f)
+      {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 std::string ConfigFile(char const *name)
 {
   return std::string(DirectoryInitializer::GetConfigDirectoryName()) + name;
@@ -715,7 +735,10 @@ int FindMultiCameraToScreenTransform::FindQuaywardWarps(Object **warps)
               ? std::numeric_limits<double>::infinity()
               : ControlPointMiss(solution->GetDataPointer() + 6 * c, intrinsics[size_t(c)],
                                  m_CameraSpaceControlPoints[c]->GetDataPointer(), world);
-      if (!(miss <= 0.02 * std::max(width, height)))
+      // A camera that measured no spot holds nothing of the result: its pose
+      // is only the control points' and is not judged.
+      if (!(miss <= 0.02 * std::max(width, height)) &&
+          MeasuresAnyProjector(m_ProjectorCalibration, m_NumProjector, c))
       {
         out.emplace_back(c, miss);
       }
