@@ -20,8 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace
@@ -41,42 +39,16 @@ int BadInput(std::string const &message)
   return 2;
 }
 
-// What the first captures' camera pictures take (two 4272 x 2848 pictures a
-// camera, two cameras, and their processing).
-size_t const FirstPictures = size_t(192) << 20;
-
-// The run allocates and releases pictures of tens of megabytes, capture
-// after capture, on its main thread. Taken from the heap and kept there when
-// released, their pages are faulted in once, not at every allocation; and
-// those of the first captures are faulted in by a thread of its own while
-// the first tasks wait. Nothing reads a picture before writing it, so the
-// bytes of the run stay the same.
-std::thread KeepPicturesResident()
+// The run allocates and releases blocks of tens of megabytes (pictures,
+// labels, masks) capture after capture on several threads. The heap would
+// raise its threshold for mapping blocks of their own to the largest one
+// released, then keep the released blocks in its arenas, resident, for good;
+// with a fixed threshold each goes back to the system when it is released.
+void ReturnLargeBlocks()
 {
-  if (mallopt(M_MMAP_MAX, 0) != 1 || mallopt(M_TRIM_THRESHOLD, 1 << 30) != 1)
-  {
-    return std::thread();
-  }
-  void *block = std::malloc(FirstPictures);
-  if (!block)
-  {
-    return std::thread();
-  }
-  try
-  {
-    return std::thread(
-        [block]()
-        {
-          std::memset(block, 0, FirstPictures);
-          std::free(block);
-        });
-  }
-  catch (std::system_error const &)
-  {
-    std::free(block);
-    return std::thread();
-  }
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
 }
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -109,13 +81,9 @@ int main(int argc, char **argv)
   {
     // The re-executed program: registry and temporary root are in place.
     unsetenv(WorkEnvironment);
-    std::thread resident = KeepPicturesResident();
+    ReturnLargeBlocks();
     kvx::calibrate::Run run(workspace);
     int const code = run.Execute();
-    if (resident.joinable())
-    {
-      resident.join();
-    }
     kvx::calibrate::Settings::WarnUnreadKeys();
     return code;
   }

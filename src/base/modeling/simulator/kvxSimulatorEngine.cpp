@@ -1350,7 +1350,16 @@ void SimulatorEngine::MakeProjectorLight(int const &projector, unsigned const &n
   p.TileBright.resize(static_cast<size_t>(p.TilesX) * p.TilesY);
   p.TileMixed.resize(p.TileBright.size());
   size_t const texels = (static_cast<size_t>(p.Width) + 1) * (static_cast<size_t>(p.Height) + 1);
-  if (p.Texels != texels || p.LightWidth != p.Width)
+  // A black picture's light is never read (its projector is left out):
+  // none is kept, and none made until it shows something.
+  unsigned char const *bytes = picture->GetDataPointer();
+  size_t const count = static_cast<size_t>(p.Width) * static_cast<size_t>(p.Height) * 3;
+  if (std::all_of(bytes, bytes + count, [](unsigned char b) { return b == 0; }))
+  {
+    p.Light.reset();
+    p.Texels = 0;
+  }
+  else if (p.Texels != texels || p.LightWidth != p.Width)
   {
     // Left unset: every row is written by the threads that make the light.
     p.Light.reset(new (std::nothrow) Texel[texels]);
@@ -1455,12 +1464,11 @@ void SimulatorEngine::MakeLightRows(int const &projector, int const &tile)
   // are left as they are.
   size_t const stride = static_cast<size_t>(p.Width) + 1;
   size_t const rows = static_cast<size_t>(y1 - y0) + (y1 == p.Height ? 1 : 0);
-  Texel *light = p.Light.get() + static_cast<size_t>(y0) * stride;
   if (!any)
   {
-    if (!p.DarkRows[static_cast<size_t>(tile)])
+    if (p.Light && !p.DarkRows[static_cast<size_t>(tile)])
     {
-      std::fill_n(light, rows * stride, Texel{});
+      std::fill_n(p.Light.get() + static_cast<size_t>(y0) * stride, rows * stride, Texel{});
       p.DarkRows[static_cast<size_t>(tile)] = 1;
     }
     return;

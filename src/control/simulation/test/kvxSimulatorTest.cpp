@@ -115,32 +115,32 @@ TEST(Simulator, TheFirstPictureIsComputedThenOnlyWhatChanged)
   EXPECT_EQ(rig.Group->Update(), kvx::KVX_FAILURE);
 }
 
-// A picture comes back to a camera once nobody else holds it, black; one
-// that someone keeps is never drawn over.
-TEST(Simulator, PicturesComeBackBlackOnlyWhenNobodyElseHoldsThem)
+// A camera's last picture comes back to it once nobody else holds it, black;
+// one that someone keeps is left to them, never drawn over and not kept.
+TEST(Simulator, ACamerasPictureComesBackOnlyWhenNobodyElseHoldsIt)
 {
   kvx::testing::ScopedSettings settings(SmallCameras);
   kvx::testing::ScopedTempDirectory temp;
   auto simulator = MakeNew<CountingSimulator>();
   Rig rig(2, simulator.Get());
   ASSERT_EQ(rig.Group->Update(), 0);
-  SmartPointer<Picture> first(rig.Camera(0)->m_Picture);
+  Picture const *own = rig.Camera(0)->m_Picture;
+  ASSERT_EQ(rig.Group->Update(), 0);
+  EXPECT_EQ(rig.Camera(0)->m_Picture, own);
   SmartPointer<Picture> const kept(rig.Camera(1)->m_Picture);
-  ASSERT_EQ(rig.Group->Update(), 0);
-  EXPECT_NE(rig.Camera(0)->m_Picture, first.Get());
-  // The simulator keeps it to give it again.
-  EXPECT_GT(first->GetReferenceCount(), 1);
-  Picture const *again = first.Get();
-  first.Reset();
-  ASSERT_EQ(rig.Group->Update(), 0);
-  EXPECT_EQ(rig.Camera(0)->m_Picture, again);
   for (int k = 0; k < 6; ++k)
   {
     ASSERT_EQ(rig.Group->Update(), 0);
     EXPECT_NE(rig.Camera(0)->m_Picture, kept.Get());
     EXPECT_NE(rig.Camera(1)->m_Picture, kept.Get());
   }
+  EXPECT_EQ(kept->GetReferenceCount(), 1);
   EXPECT_TRUE(AllBytes(kept.Get(), 128));
+  // The camera's new picture comes back to it in turn.
+  Picture const *next = rig.Camera(1)->m_Picture;
+  ASSERT_EQ(rig.Group->Update(), 0);
+  EXPECT_EQ(rig.Camera(1)->m_Picture, next);
+  EXPECT_EQ(rig.Camera(0)->m_Picture, own);
 
   // Nothing to compute: pictures that came back are black again.
   rig.Display->Clear();
