@@ -1340,6 +1340,9 @@ void SimulatorEngine::MakeProjectorLight(int const &projector, unsigned const &n
   p.Bright = false;
   if (!p.Shown)
   {
+    // Not read while it shows nothing.
+    p.Light.reset();
+    p.Texels = 0;
     return;
   }
   p.Width = picture->GetWidth();
