@@ -48,7 +48,6 @@ void ReturnLargeBlocks()
 {
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
 }
-
 } // namespace
 
 int main(int argc, char **argv)
