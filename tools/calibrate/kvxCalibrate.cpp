@@ -48,6 +48,23 @@ void ReturnLargeBlocks()
 {
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
 }
+
+// Asked of the re-executed program's heap (read when it starts): its mapped
+// blocks in transparent huge pages, so that a fresh picture's pages are
+// faulted in 2 MB at a time. A setting the caller gave is kept.
+void AskForLargePages()
+{
+  std::string tunables = "glibc.malloc.hugetlb=1";
+  if (char const *given = std::getenv("GLIBC_TUNABLES"); given && *given)
+  {
+    if (std::strstr(given, "glibc.malloc.hugetlb"))
+    {
+      return;
+    }
+    tunables = std::string(given) + ":" + tunables;
+  }
+  setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -109,6 +126,7 @@ int main(int argc, char **argv)
     return BadInput("cannot write to " + folder + ": " + problem);
   }
   setenv(WorkEnvironment, workspace.Work().c_str(), 1);
+  AskForLargePages();
   std::fflush(stdout);
   execv("/proc/self/exe", argv);
   std::fprintf(stderr, "kvx-calibrate: cannot restart itself: %s\n", std::strerror(errno));
