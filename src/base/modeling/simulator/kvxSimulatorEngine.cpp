@@ -547,6 +547,30 @@ inline void Store(F4 const &sum, unsigned char *out)
   out[2] = static_cast<unsigned char>(bytes[2]);
 }
 
+// Whether bytes [0, n) are all 0: 64 at a time, which a loop that stops at
+// the first byte would not be.
+inline bool AllZero(unsigned char const *p, size_t const n)
+{
+  size_t b = 0;
+  for (; b + 64 <= n; b += 64)
+  {
+    uint64_t w[8];
+    std::memcpy(w, p + b, sizeof w);
+    if ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) != 0)
+    {
+      return false;
+    }
+  }
+  for (; b < n; ++b)
+  {
+    if (p[b] != 0)
+    {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Whether bytes [0, n) of a row are one pixel over and over.
 inline bool OneColour(unsigned char const *p, size_t const n)
 {
@@ -599,6 +623,8 @@ struct SimulatorEngine::ProjectorLight
   bool Shown = false;
   // Some byte of its picture is not 0.
   bool Bright = false;
+  // Every byte of its picture is 0 (found before the light is made).
+  bool Black = false;
   int Width = 0;
   int Height = 0;
   Vector2 const *Pixels = nullptr;
@@ -686,6 +712,41 @@ struct SimulatorEngine::Layout
   float Epsilon = 0.0f;
   std::vector<CameraLayout> Cameras;
   std::vector<ProjectorLight> Projectors;
+  // The light block of the projector that went dark last, with its
+  // layout and its rows known dark, for the next one of its size that shows
+  // something (the captures light one projector after another).
+  std::unique_ptr<Texel[]> SpareLight;
+  size_t SpareTexels = 0;
+  int SpareWidth = 0;
+  std::vector<unsigned char> SpareDarkRows;
+
+  // Keeps p's light block as the spare, if it has one.
+  void PutAway(ProjectorLight &p)
+  {
+    if (p.Light)
+    {
+      SpareLight = std::move(p.Light);
+      SpareTexels = p.Texels;
+      SpareWidth = p.LightWidth;
+      SpareDarkRows.swap(p.DarkRows);
+    }
+    p.Texels = 0;
+  }
+
+  // Gives p the spare when it has p's layout.
+  bool TakeSpare(ProjectorLight &p, size_t const &texels)
+  {
+    if (!SpareLight || SpareTexels != texels || SpareWidth != p.Width)
+    {
+      return false;
+    }
+    p.Light = std::move(SpareLight);
+    p.Texels = texels;
+    p.LightWidth = p.Width;
+    p.DarkRows.swap(SpareDarkRows);
+    SpareTexels = 0;
+    return true;
+  }
 };
 
 SimulatorEngine::~SimulatorEngine()
@@ -1279,7 +1340,26 @@ void SimulatorEngine::TakePicture()
     int Tile;
   };
   std::vector<LightRows> tiles;
-  for (int k = 0; k < numProjectors; ++k)
+  // Those that show nothing first: their light blocks go to those that
+  // show something.
+  std::vector<int> order;
+  for (int pass = 0; pass < 2; ++pass)
+  {
+    for (int k = 0; k < numProjectors; ++k)
+    {
+      SimulatorOpticalObject const *object = m_SimProjectors[k];
+      Data2D<unsigned char, 3> const *shown = object ? object->m_Picture : nullptr;
+      bool const black =
+          !shown || !shown->GetDataPointer() ||
+          AllZero(shown->GetDataPointer(), static_cast<size_t>(shown->GetNumElements()));
+      layout.Projectors[static_cast<size_t>(k)].Black = black;
+      if (black == (pass == 0))
+      {
+        order.push_back(k);
+      }
+    }
+  }
+  for (int const k : order)
   {
     MakeProjectorLight(k, numPoints);
     ProjectorLight const &p = layout.Projectors[static_cast<size_t>(k)];
@@ -1341,8 +1421,7 @@ void SimulatorEngine::MakeProjectorLight(int const &projector, unsigned const &n
   if (!p.Shown)
   {
     // Not read while it shows nothing.
-    p.Light.reset();
-    p.Texels = 0;
+    m_Layout->PutAway(p);
     return;
   }
   p.Width = picture->GetWidth();
@@ -1354,15 +1433,13 @@ void SimulatorEngine::MakeProjectorLight(int const &projector, unsigned const &n
   p.TileMixed.resize(p.TileBright.size());
   size_t const texels = (static_cast<size_t>(p.Width) + 1) * (static_cast<size_t>(p.Height) + 1);
   // A black picture's light is never read (its projector is left out):
-  // none is kept, and none made until it shows something.
-  unsigned char const *bytes = picture->GetDataPointer();
-  size_t const count = static_cast<size_t>(p.Width) * static_cast<size_t>(p.Height) * 3;
-  if (std::all_of(bytes, bytes + count, [](unsigned char b) { return b == 0; }))
+  // none is made, and its block is put away for the next that shows
+  // something.
+  if (p.Black)
   {
-    p.Light.reset();
-    p.Texels = 0;
+    m_Layout->PutAway(p);
   }
-  else if (p.Texels != texels || p.LightWidth != p.Width)
+  else if ((p.Texels != texels || p.LightWidth != p.Width) && !m_Layout->TakeSpare(p, texels))
   {
     // Left unset: every row is written by the threads that make the light.
     p.Light.reset(new (std::nothrow) Texel[texels]);
