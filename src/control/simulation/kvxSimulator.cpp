@@ -61,6 +61,9 @@ void Simulator::Initialize()
     camera->m_Width = width;
     camera->m_Height = height;
   }
+  // A consumer may still read a camera's last picture while the next one is
+  // taken (1: the installation's consumer never does).
+  ClassInitializer::Get("SimulatorReusesLastPicture", m_ReuseLastPicture, false, false, true);
   m_Initialized = true;
 }
 
@@ -88,7 +91,8 @@ int Simulator::TakePicture()
       continue;
     }
     camera->m_PictureChanged = camera->m_Picture != nullptr;
-    // The camera holds its last picture, and so may what it delivered it to.
+    // The camera holds its last picture, and so may what it delivered it to;
+    // without reuse, someone else is taken to hold it too.
     SimulatorCamera const *delivering = m_CameraGroup->GetSimulatorCamera(i);
     ImageContainer const *delivered = delivering ? delivering->GetOutputImageContainer() : nullptr;
     int const holders =
@@ -96,7 +100,8 @@ int Simulator::TakePicture()
                      delivered->GetTriColor8bitImageData() == camera->m_Picture
                  ? 1
                  : 0);
-    auto black = BlackPicture(camera->m_Width, camera->m_Height, clear, camera->m_Picture, holders);
+    auto black = BlackPicture(camera->m_Width, camera->m_Height, clear, camera->m_Picture,
+                              m_ReuseLastPicture ? holders : -1);
     if (!black)
     {
       camera->SetPicture(nullptr);
@@ -135,14 +140,19 @@ SmartPointer<Data2D<unsigned char, 3>> Simulator::BlackPicture(int const &width,
       return kept;
     }
   }
-  // The camera's last picture, which someone else keeps, is replaced for it
-  // and leaves the list; so do pictures of other sizes, or that others keep
-  // for good (what others hold stays theirs).
-  m_Pictures.erase(std::remove_if(m_Pictures.begin(), m_Pictures.end(),
-                                  [own](SmartPointer<Data2D<unsigned char, 3>> const &kept)
-                                  { return kept.Get() == own; }),
-                   m_Pictures.end());
-  size_t const keep = static_cast<size_t>(std::max(GetNumCameras(), 1));
+  // With reuse the camera's last picture, which someone else keeps, is
+  // replaced for it and leaves the list, one kept a camera; without, two a
+  // camera come back in turn. Pictures of other sizes, or that others keep
+  // for good, leave the list too (what others hold stays theirs).
+  size_t keep = 2 * static_cast<size_t>(std::max(GetNumCameras(), 1));
+  if (holders >= 0)
+  {
+    m_Pictures.erase(std::remove_if(m_Pictures.begin(), m_Pictures.end(),
+                                    [own](SmartPointer<Data2D<unsigned char, 3>> const &kept)
+                                    { return kept.Get() == own; }),
+                     m_Pictures.end());
+    keep /= 2;
+  }
   if (m_Pictures.size() >= keep)
   {
     m_Pictures.erase(m_Pictures.begin(),

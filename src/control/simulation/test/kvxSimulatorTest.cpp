@@ -115,11 +115,52 @@ TEST(Simulator, TheFirstPictureIsComputedThenOnlyWhatChanged)
   EXPECT_EQ(rig.Group->Update(), kvx::KVX_FAILURE);
 }
 
-// A camera's last picture comes back to it once nobody else holds it, black;
-// one that someone keeps is left to them, never drawn over and not kept.
-TEST(Simulator, ACamerasPictureComesBackOnlyWhenNobodyElseHoldsIt)
+// A picture comes back to a camera once nobody else holds it, black; one
+// that someone keeps is never drawn over.
+TEST(Simulator, PicturesComeBackBlackOnlyWhenNobodyElseHoldsThem)
 {
   kvx::testing::ScopedSettings settings(SmallCameras);
+  kvx::testing::ScopedTempDirectory temp;
+  auto simulator = MakeNew<CountingSimulator>();
+  Rig rig(2, simulator.Get());
+  ASSERT_EQ(rig.Group->Update(), 0);
+  SmartPointer<Picture> first(rig.Camera(0)->m_Picture);
+  SmartPointer<Picture> const kept(rig.Camera(1)->m_Picture);
+  ASSERT_EQ(rig.Group->Update(), 0);
+  EXPECT_NE(rig.Camera(0)->m_Picture, first.Get());
+  // The simulator keeps it to give it again.
+  EXPECT_GT(first->GetReferenceCount(), 1);
+  Picture const *again = first.Get();
+  first.Reset();
+  ASSERT_EQ(rig.Group->Update(), 0);
+  EXPECT_EQ(rig.Camera(0)->m_Picture, again);
+  for (int k = 0; k < 6; ++k)
+  {
+    ASSERT_EQ(rig.Group->Update(), 0);
+    EXPECT_NE(rig.Camera(0)->m_Picture, kept.Get());
+    EXPECT_NE(rig.Camera(1)->m_Picture, kept.Get());
+  }
+  EXPECT_TRUE(AllBytes(kept.Get(), 128));
+
+  // Nothing to compute: pictures that came back are black again.
+  rig.Display->Clear();
+  for (int k = 0; k < 2; ++k)
+  {
+    ASSERT_EQ(rig.Group->Update(), 0);
+    EXPECT_TRUE(AllBytes(rig.Camera(0)->m_Picture, 0));
+    EXPECT_TRUE(AllBytes(rig.Camera(1)->m_Picture, 0));
+  }
+  EXPECT_EQ(simulator->Created, 9);
+  EXPECT_TRUE(AllBytes(kept.Get(), 128));
+}
+
+// Where the consumer never reads a picture once it asks for the next, a
+// camera's last picture comes back to it once nobody else holds it, black;
+// one that someone keeps is left to them, never drawn over and not kept.
+TEST(Simulator, WithReuseACamerasLastPictureComesBackOnlyWhenNobodyElseHoldsIt)
+{
+  kvx::testing::ScopedSettings settings(std::string(SmallCameras) +
+                                        "SimulatorReusesLastPicture = 1\n");
   kvx::testing::ScopedTempDirectory temp;
   auto simulator = MakeNew<CountingSimulator>();
   Rig rig(2, simulator.Get());
