@@ -3,7 +3,9 @@
 // pass over the same picture (lit pixels labelled by a fixed threshold,
 // regions selected, grid detected) that the spot benchmarks time.
 // BM_WholePass adds the bright-region selection to that pass, as
-// bench_spots' whole pass does. The ratio of the two is printed at the end:
+// bench_spots' whole pass does, with its lit pixels found pixel by pixel;
+// BM_FastWholePass finds them 16 at a time, as bench_spots' pass does. The
+// ratios of FindGrid to both are printed at the end:
 // in wall time, what the operator waits for (its target; FindGrid writes its
 // picture's strips on several threads), and in process CPU time, which
 // counts the work of every thread. With repetitions, the medians.
@@ -159,6 +161,7 @@ struct Timings
 };
 Timings g_FindGrid;
 Timings g_WholePass;
+Timings g_FastPass;
 
 double Median(std::vector<double> v)
 {
@@ -315,12 +318,17 @@ struct PlainPass
     labelling->SetThreshold(1 << 30);
   }
 
-  int Run(Scene const &s)
+  // `fast`: the lit pixels 16 at a time, as bench_spots' pass finds them.
+  int Run(Scene const &s, bool fast = false)
   {
     unsigned char const *c = s.spots->GetDataPointer();
     unsigned char *g = gray->GetDataPointer();
     unsigned short *l = labelling->GetOutput()->GetDataPointer();
-    for (int64_t i = 0; i < int64_t(Width) * Height; ++i, c += 3)
+    if (fast)
+    {
+      kvx::bench::LitPixels(c, g, l, int64_t(Width) * Height);
+    }
+    for (int64_t i = 0; !fast && i < int64_t(Width) * Height; ++i, c += 3)
     {
       int const sum = c[0] + c[1] + c[2];
       g[i] = sum >= 300 ? (unsigned char)(sum / 3) : 0;
@@ -380,6 +388,24 @@ void BM_WholePass(benchmark::State &state)
   g_WholePass.Add(state, wallStart, cpuStart);
 }
 BENCHMARK(BM_WholePass)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The same with the lit pixels found 16 at a time: bench_spots' fast pass.
+void BM_FastWholePass(benchmark::State &state)
+{
+  Scene const &s = Get();
+  double const wallStart = WallSeconds();
+  double const cpuStart = CpuSeconds();
+  for (auto _ : state)
+  {
+    kvx::SmartPointer<kvx::RunLengthEncodedImage<unsigned char>> bright;
+    unsigned intensity = 0;
+    Scene::SelectBright(s.lit.Get(), true, bright, intensity);
+    PlainPass pass;
+    benchmark::DoNotOptimize(pass.Run(s, true));
+  }
+  g_FastPass.Add(state, wallStart, cpuStart);
+}
+BENCHMARK(BM_FastWholePass)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 } // namespace
 
 int main(int argc, char **argv)
@@ -399,6 +425,13 @@ int main(int argc, char **argv)
                 wall <= 1.0 ? "met" : "NOT met");
     std::printf("bench_grid_finding: %-46s %5.2f  (all threads' work)\n",
                 "FindGrid over the whole spot pass, CPU time", cpu);
+  }
+  double const fast = Median(g_FindGrid.Wall) / Median(g_FastPass.Wall);
+  if (fast > 0.0)
+  {
+    std::printf("bench_grid_finding: %-46s %5.2f  (target <= 1.0: %s)\n",
+                "FindGrid over the fast spot pass, wall time", fast,
+                fast <= 1.0 ? "met" : "NOT met");
   }
   benchmark::Shutdown();
   return 0;

@@ -22,8 +22,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace
@@ -81,41 +79,31 @@ int BadInput(std::string const &message)
   return 2;
 }
 
-// What the first captures' camera pictures take (two 4272 x 2848 pictures a
-// camera, two cameras, and their processing).
-size_t const FirstPictures = size_t(192) << 20;
-
-// The run allocates and releases pictures of tens of megabytes, capture
-// after capture, on its main thread. Taken from the heap and kept there when
-// released, their pages are faulted in once, not at every allocation; and
-// those of the first captures are faulted in by a thread of its own while
-// the first tasks wait. Nothing reads a picture before writing it, so the
-// bytes of the run stay the same.
-std::thread KeepPicturesResident()
+// The run allocates and releases blocks of tens of megabytes (pictures,
+// labels, masks) capture after capture on several threads. The heap would
+// raise its threshold for mapping blocks of their own to the largest one
+// released, then keep the released blocks in its arenas, resident, for good;
+// with a fixed threshold each goes back to the system when it is released.
+void ReturnLargeBlocks()
 {
-  if (mallopt(M_MMAP_MAX, 0) != 1 || mallopt(M_TRIM_THRESHOLD, 1 << 30) != 1)
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+}
+
+// Asked of the re-executed program's heap (read when it starts): its mapped
+// blocks in transparent huge pages, so that a fresh picture's pages are
+// faulted in 2 MB at a time. A setting the caller gave is kept.
+void AskForLargePages()
+{
+  std::string tunables = "glibc.malloc.hugetlb=1";
+  if (char const *given = std::getenv("GLIBC_TUNABLES"); given && *given)
   {
-    return std::thread();
+    if (std::strstr(given, "glibc.malloc.hugetlb"))
+    {
+      return;
+    }
+    tunables = std::string(given) + ":" + tunables;
   }
-  void *block = std::malloc(FirstPictures);
-  if (!block)
-  {
-    return std::thread();
-  }
-  try
-  {
-    return std::thread(
-        [block]()
-        {
-          std::memset(block, 0, FirstPictures);
-          std::free(block);
-        });
-  }
-  catch (std::system_error const &)
-  {
-    std::free(block);
-    return std::thread();
-  }
+  setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
 }
 } // namespace
 
@@ -176,13 +164,9 @@ int main(int argc, char **argv)
     {
       std::fprintf(stderr, "kvx-calibrate: no log file: %s\n", problem.c_str());
     }
-    std::thread resident = KeepPicturesResident();
+    ReturnLargeBlocks();
     kvx::calibrate::Run run(workspace);
     int const code = run.Execute();
-    if (resident.joinable())
-    {
-      resident.join();
-    }
     // The keys the program itself writes and those it ships are its own:
     // a run that stops early leaves some unread.
     kvx::calibrate::Settings own;
@@ -216,6 +200,7 @@ int main(int argc, char **argv)
     return BadInput("cannot write to " + folder + ": " + problem);
   }
   setenv(WorkEnvironment, workspace.Work().c_str(), 1);
+  AskForLargePages();
   std::fflush(stdout);
   execv("/proc/self/exe", argv);
   std::fprintf(stderr, "kvx-calibrate: cannot restart itself: %s\n", std::strerror(errno));

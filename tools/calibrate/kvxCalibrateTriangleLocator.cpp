@@ -98,6 +98,13 @@ TriangleLocator::TriangleLocator(std::vector<Point2> const &points,
   int const n = static_cast<int>(points.size());
   std::vector<std::array<double, 4>> boxes;
   std::vector<double> xs, ys;
+  // Sized once: grown by doubling, the lists of a large mesh would take up
+  // to three times their size while they move.
+  size_t const most = triangles.size() / 3;
+  boxes.reserve(most);
+  xs.reserve(most);
+  ys.reserve(most);
+  m_Faces.reserve(most);
   for (size_t t = 0; t + 2 < triangles.size(); t += 3)
   {
     bool usable = true;

@@ -780,21 +780,29 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
     bool Read = false;
     std::string Problem;
   };
+  // One set of meshes is held at a time (their locators take tens of
+  // megabytes a file): the first is read with the scene, each later one
+  // once the one before is measured and let go.
   std::vector<std::vector<MeshFile>> sets(outputs.MeshSets.size());
-  for (size_t k = 0; k < outputs.MeshSets.size(); ++k)
+  auto readSet = [&](size_t const k, std::vector<std::function<void()>> &into)
   {
     std::vector<std::string> const &set = outputs.MeshSets[k];
-    if (set.size() != frames.size())
-    {
-      continue; // not measured, below
-    }
     sets[k].resize(set.size());
     for (size_t f = 0; f < set.size(); ++f)
     {
-      jobs.emplace_back(
+      into.emplace_back(
           [&set, f, &file = sets[k][f]]()
           { file.Read = WarpReading::ReadOpenMesh(set[f], file.Mesh, file.Problem); });
     }
+  };
+  size_t const measured =
+      static_cast<size_t>(std::find_if(outputs.MeshSets.begin(), outputs.MeshSets.end(),
+                                       [&](std::vector<std::string> const &set)
+                                       { return set.size() == frames.size(); }) -
+                          outputs.MeshSets.begin());
+  if (measured < sets.size())
+  {
+    readSet(measured, jobs);
   }
   LocateScene(scene, jobs);
   ParallelFor(jobs.size(), [&jobs](size_t const k) { jobs[k](); });
@@ -830,6 +838,12 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
                       " projectors (one file per projector is measured)");
       continue;
     }
+    if (k > measured)
+    {
+      std::vector<std::function<void()>> reads;
+      readSet(k, reads);
+      ParallelFor(reads.size(), [&reads](size_t const r) { reads[r](); });
+    }
     // As one reading of the set in order: the first file that fails says why.
     std::vector<WarpReading> meshes;
     for (MeshFile &file : sets[k])
@@ -846,6 +860,7 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
       lines.push_back("Truth, meshes: not measured: " + problem);
       continue;
     }
+    sets[k].clear();
     bool const perspective = meshes.front().GetKind() == WarpReading::PerspectiveMesh;
     MeasureKind(perspective ? "perspective meshes" : "texture-space meshes", scene, meshes, lines);
   }

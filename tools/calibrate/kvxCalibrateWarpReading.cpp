@@ -1,6 +1,7 @@
 #include "kvxCalibrateWarpReading.h"
 
 #include "kvxOpenMesh.h"
+#include "kvxParallelFor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -286,8 +287,19 @@ void WarpReading::BuildMesh(std::vector<Point2> const &pixels, std::vector<Point
   m_Pixels = pixels;
   m_Contents = contents;
   m_Alphas = alphas;
-  m_PixelLocator = TriangleLocator(pixels, triangles);
-  m_ContentLocator = TriangleLocator(contents, triangles);
+  // The two locators side by side.
+  ParallelFor(2,
+              [&](size_t const k)
+              {
+                if (k == 0)
+                {
+                  m_PixelLocator = TriangleLocator(pixels, triangles);
+                }
+                else
+                {
+                  m_ContentLocator = TriangleLocator(contents, triangles);
+                }
+              });
   int const n = static_cast<int>(pixels.size());
   std::vector<double> orientations;
   double total = 0.0;

@@ -34,9 +34,10 @@ CalibrationSequence *CalibrationSequence::New()
 
 CalibrationSequence::CalibrationSequence()
 {
-  ClassInitialize();
-  // Every run waits 0.1 s after each task that shows something.
+  // A run waits 0.1 s after each task that shows something, unless the
+  // installation gives "TimerDuration" (read next).
   m_DefaultTaskDuration = 0.1f;
+  ClassInitialize();
 }
 
 void CalibrationSequence::ClassInitialize()
@@ -51,9 +52,13 @@ void CalibrationSequence::ClassInitialize()
                         1);
   ClassInitializer::Get("DoCameraTest", m_DoCameraTest, 0, 0, 1);
   ClassInitializer::Get("TakeAfterImage", m_TakeAfterImage, 0, 0, 1);
-  // Read as the original did, but the constructor sets 0.1 s afterwards, so
-  // the key has no effect on the lists.
-  ClassInitializer::Get("TimerDuration", m_DefaultTaskDuration, 0.05f, 0.00001f, 10000.0f);
+  // Only a line naming the key changes the wait: without one it stays 0.1 s,
+  // as installations have always run.
+  float duration = m_DefaultTaskDuration;
+  if (ClassInitializer::Get("TimerDuration", duration, 0.05f, 0.00001f, 10000.0f))
+  {
+    m_DefaultTaskDuration = duration;
+  }
   ClassInitializer::Get("ShowDefaultImage", m_ShowDefaultImage, true, false, true);
 }
 

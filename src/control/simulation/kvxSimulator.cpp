@@ -3,6 +3,7 @@
 #include "kvxBlackPicture.h"
 #include "kvxClassInitializer.h"
 #include "kvxErrorHelper.h"
+#include "kvxImageContainer.h"
 #include "kvxScreenCaptureCamera.h"
 #include "kvxSmartPointer.h"
 
@@ -60,6 +61,9 @@ void Simulator::Initialize()
     camera->m_Width = width;
     camera->m_Height = height;
   }
+  // A consumer may still read a camera's last picture while the next one is
+  // taken (1: the installation's consumer never does).
+  ClassInitializer::Get("SimulatorReusesLastPicture", m_ReuseLastPicture, false, false, true);
   m_Initialized = true;
 }
 
@@ -87,7 +91,17 @@ int Simulator::TakePicture()
       continue;
     }
     camera->m_PictureChanged = camera->m_Picture != nullptr;
-    auto black = BlackPicture(camera->m_Width, camera->m_Height, clear);
+    // The camera holds its last picture, and so may what it delivered it to;
+    // without reuse, someone else is taken to hold it too.
+    SimulatorCamera const *delivering = m_CameraGroup->GetSimulatorCamera(i);
+    ImageContainer const *delivered = delivering ? delivering->GetOutputImageContainer() : nullptr;
+    int const holders =
+        1 + (delivered && delivered->GetImageType() == ImageContainer::TriColor8bit &&
+                     delivered->GetTriColor8bitImageData() == camera->m_Picture
+                 ? 1
+                 : 0);
+    auto black = BlackPicture(camera->m_Width, camera->m_Height, clear, camera->m_Picture,
+                              m_ReuseLastPicture ? holders : -1);
     if (!black)
     {
       camera->SetPicture(nullptr);
@@ -105,15 +119,19 @@ int Simulator::TakePicture()
 }
 
 SmartPointer<Data2D<unsigned char, 3>> Simulator::BlackPicture(int const &width, int const &height,
-                                                               bool const &clear)
+                                                               bool const &clear,
+                                                               Data2D<unsigned char, 3> const *own,
+                                                               int const &holders)
 {
   int const w = std::max(width, 0);
   int const h = std::max(height, 0);
   for (SmartPointer<Data2D<unsigned char, 3>> const &kept : m_Pictures)
   {
-    // Held by the list alone: no one can see it change.
-    if (kept->GetReferenceCount() == 1 && kept->GetWidth() == w && kept->GetHeight() == h &&
-        kept->GetDataPointer())
+    // Held by the list alone, or by those the new picture replaces it for:
+    // no one can see it change.
+    int const others = kept.Get() == own ? holders : 0;
+    if (kept->GetReferenceCount() == 1 + others && kept->GetWidth() == w &&
+        kept->GetHeight() == h && kept->GetDataPointer())
     {
       if (clear)
       {
@@ -122,9 +140,19 @@ SmartPointer<Data2D<unsigned char, 3>> Simulator::BlackPicture(int const &width,
       return kept;
     }
   }
-  // Pictures of other sizes, or that others keep for good, leave the list
-  // (what others hold stays theirs).
-  size_t const keep = 2 * static_cast<size_t>(std::max(GetNumCameras(), 1));
+  // With reuse the camera's last picture, which someone else keeps, is
+  // replaced for it and leaves the list, one kept a camera; without, two a
+  // camera come back in turn. Pictures of other sizes, or that others keep
+  // for good, leave the list too (what others hold stays theirs).
+  size_t keep = 2 * static_cast<size_t>(std::max(GetNumCameras(), 1));
+  if (holders >= 0)
+  {
+    m_Pictures.erase(std::remove_if(m_Pictures.begin(), m_Pictures.end(),
+                                    [own](SmartPointer<Data2D<unsigned char, 3>> const &kept)
+                                    { return kept.Get() == own; }),
+                     m_Pictures.end());
+    keep /= 2;
+  }
   if (m_Pictures.size() >= keep)
   {
     m_Pictures.erase(m_Pictures.begin(),

@@ -75,16 +75,24 @@ protected:
 private:
   // A black picture of the size: a kept one that nobody else holds any
   // more, cleared (left as it is unless `clear`), or else a new one; null
-  // without memory.
+  // without memory. `own` (with `holders` references besides the list's,
+  // which the new picture replaces) is the camera's last picture, taken
+  // first when nobody else holds it; never taken with `holders` < 0.
   SmartPointer<Data2D<unsigned char, 3>> BlackPicture(int const &width, int const &height,
-                                                      bool const &clear = true);
+                                                      bool const &clear = true,
+                                                      Data2D<unsigned char, 3> const *own = nullptr,
+                                                      int const &holders = 0);
 
   // The display taken from the screen-capture cameras is not counted.
   bool m_DisplayBorrowed = false;
-  // The pictures given to the cameras lately: a camera's last picture is
-  // still held by its consumer when the next one is asked for, so two a
-  // camera come back in turn instead of 36 MB allocated, faulted in and
-  // freed at every capture.
+  // The pictures given to the cameras lately, so that they come back instead
+  // of 36 MB allocated, faulted in and freed at every capture. A camera's
+  // last picture may still be read by its consumer when the next one is
+  // asked for, so two a camera come back in turn; where the consumer never
+  // does ("SimulatorReusesLastPicture" = 1), the last picture, held only by
+  // the camera and the picture it delivered to (both given the new one),
+  // comes back, one kept a camera.
+  bool m_ReuseLastPicture = false;
   std::vector<SmartPointer<Data2D<unsigned char, 3>>> m_Pictures;
 };
 } // namespace kvx

@@ -23,21 +23,26 @@ using kvx::calibrate::testing::Outcome;
 using kvx::calibrate::testing::RunProgram;
 using kvx::calibrate::testing::SplitLines;
 
-// A number the settings shipped beside the program give.
-int ShippedNumber(std::string const &key)
+// A number the settings shipped beside the program give; -1 without one.
+double ShippedValue(std::string const &key)
 {
   fs::path const shipped = fs::path(KVX_CALIBRATE_PROGRAM).parent_path() / "kvx-calibrate.settings";
-  std::regex const line("^\\s*" + key + "\\s*=\\s*(-?[0-9]+)\\s*$");
-  int value = -1;
+  std::regex const line("^\\s*" + key + "\\s*=\\s*(-?[0-9.eE+-]+)\\s*$");
+  double value = -1;
   for (std::string const &l : SplitLines(kvx::testing::ReadFile(shipped.string())))
   {
     std::smatch m;
     if (std::regex_match(l, m, line))
     {
-      value = std::stoi(m[1]);
+      value = std::stod(m[1]);
     }
   }
   return value;
+}
+
+int ShippedNumber(std::string const &key)
+{
+  return int(ShippedValue(key));
 }
 
 // The files of the folder (not the working folder).
@@ -191,6 +196,25 @@ TEST(KvxCalibrate, WholeCalibrationOnTheSimulator)
   EXPECT_NE(log.find("iter="), std::string::npos) << log;
   EXPECT_NE(log.find("Truth, result file, overlap 0-1: misregistration"), std::string::npos) << log;
   EXPECT_NE(log.find("Cameras used for projector 0"), std::string::npos) << log;
+
+  // The shipped wait after each shown picture is shorter than the 0.1 s of
+  // an installation that names none, and nothing relies on the longer one
+  // for its order: with it, the same files, byte for byte.
+  double const wait = ShippedValue("TimerDuration");
+  EXPECT_GT(wait, 0.0);
+  EXPECT_LT(wait, 0.1);
+  std::string const settings = scratch.File("waits.settings");
+  kvx::testing::WriteFile(settings, "TimerDuration = 0.1\n");
+  fs::path const waited = scratch.File("waited");
+  Outcome const slow = RunProgram(scratch, {"--settings", settings, waited.string()});
+  ASSERT_EQ(slow.Code, 0) << slow.Err << slow.Out;
+  ASSERT_EQ(Results(waited), Results(folder));
+  for (std::string const &name : Results(folder))
+  {
+    EXPECT_TRUE(kvx::testing::ReadFile((waited / name).string()) ==
+                kvx::testing::ReadFile((folder / name).string()))
+        << name;
+  }
 }
 
 TEST(KvxCalibrate, FailedRunPlacesNothingAndKeepsEarlierResults)

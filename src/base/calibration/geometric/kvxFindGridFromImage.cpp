@@ -252,12 +252,11 @@ std::string GridPictureName(int projectorNum, int cameraNum)
 
 // The diagnostic pictures written in the background: one thread writes them
 // in the order given, so that a name given twice ends with the later
-// picture, and stops when none is left. A few pictures wait at most; more
-// make the giver wait. The same thread gives up big images the caller is
-// done with (their unmapping costs milliseconds). The last picture written
-// is kept for the next one of its size: a fresh block costs the mapping
-// and clearing of tens of megabytes. The queue is drained before the
-// process ends.
+// picture, and stops when none is left. Two pictures wait at most (each is
+// a camera picture's copy); more make the giver wait. The same thread gives up big images the
+// caller is done with (their unmapping costs milliseconds). The last picture written is kept for
+// the next one of its size: a fresh block costs the mapping and clearing of tens of megabytes. The
+// queue is drained before the process ends.
 class PictureQueue
 {
 public:
@@ -285,6 +284,13 @@ public:
       return std::move(m_Spare);
     }
     return MakeNew<Data2D<unsigned char, 3>>();
+  }
+
+  // Gives up the kept picture: no more pictures are coming.
+  void DropSpare()
+  {
+    std::lock_guard<std::mutex> hold(m_Lock);
+    m_Spare.Reset();
   }
 
   // Keeps `last` (its only reference) for the next picture; returns the
@@ -411,7 +417,7 @@ private:
     m_Changed.notify_all();
   }
 
-  static constexpr size_t MaxWaiting = 4;
+  static constexpr size_t MaxWaiting = 2;
   std::mutex m_Lock;
   std::condition_variable m_Changed;
   std::deque<Job> m_Jobs;
@@ -1017,6 +1023,7 @@ void FindGridFromImage::WriteDebugImages2(Data2D<unsigned char, 3> const *image,
 void FindGridFromImage::WaitForDiagnosticPictures()
 {
   PictureQueue::Get().Wait();
+  PictureQueue::Get().DropSpare();
 }
 
 void FindGridFromImage::HoldDiagnosticPictures(bool const &held)

@@ -15,7 +15,7 @@
 // on a copy and written by a thread of its own, one picture after another in
 // the order FindGrid made them, while the caller goes on;
 // WaitForDiagnosticPictures (and the finder's end) waits until they are on
-// disk.
+// disk, then gives up the block kept for the next grid picture.
 #ifndef kvxFindGridFromImage_h
 #define kvxFindGridFromImage_h
 

@@ -33,6 +33,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -381,14 +382,31 @@ int ScreenToInputSpace::CreateCameraSpaceCorrespondencesFromScreen(Object **warp
   return KVX_SUCCESS;
 }
 
+namespace
+{
+// The cameras' pictures are drawn and written one at a time: each is a
+// camera-sized colour picture, and the run's other work keeps the cores
+// busy meanwhile.
+std::mutex &OnePictureAtATime()
+{
+  static std::mutex one;
+  return one;
+}
+} // namespace
+
 void ScreenToInputSpace::StartScreenSpacePointsPicture(int const &camera)
 {
   bool readsInPlace = false;
-  std::function<void()> picture = ScreenSpacePointsPicture(camera, readsInPlace);
-  if (!picture)
+  std::function<void()> drawn = ScreenSpacePointsPicture(camera, readsInPlace);
+  if (!drawn)
   {
     return;
   }
+  std::function<void()> picture = [drawn]()
+  {
+    std::lock_guard<std::mutex> const hold(OnePictureAtATime());
+    drawn();
+  };
   m_PicturesReadInPlace = m_PicturesReadInPlace || readsInPlace;
   try
   {

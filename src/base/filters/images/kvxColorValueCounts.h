@@ -1,14 +1,12 @@
 // kvx::detail::ColorValueCounts counts, over the pixels of an 8-bit
 // three-channel picture, how often each channel value and each sum
 // c0 + c1 + c2 occurs: the counts the bright-region passes bin into their
-// histograms. Each pixel costs two counter increments instead of four: one
-// in a joint table of (c0, c1) and one in a joint table of (c0 + c1, c2),
-// whose margins and diagonals give the four counts afterwards. Even and odd
-// pixels count into two sets of tables, so that the pixels of a flat region,
-// which hit the same counters, form two chains of dependent increments
-// instead of one. AddRanges counts a picture's pixels, or pieces of it, in
-// bands on several threads, each band into tables of its own; the counts
-// are integers, so they never depend on the bands.
+// histograms. The counters of four pixels in a row go to four sets of
+// tables (6 kB each, all in the first-level cache), so that the pixels of a
+// flat region, which hit the same counters, form four chains of dependent
+// increments instead of one. AddRanges counts a picture's pixels, or pieces
+// of it, in bands on several threads, each band into tables of its own; the
+// counts are integers, so they never depend on the bands.
 //
 //   detail::ColorValueCounts c; c.Clear(); c.Add(pixels, n, sums);
 //   c.Totals(sumCounts, channelCounts);   // 766 and 3 x 256 counts
@@ -43,7 +41,7 @@ public:
     m_OtherBands.fill(0u);
     if (m_Tables.empty())
     {
-      m_Tables.assign(2 * SetSize, 0);
+      m_Tables.assign(SetSize, 0);
       return;
     }
     std::fill(m_Tables.begin(), m_Tables.end(), 0u);
@@ -100,7 +98,7 @@ public:
           uint32_t *tables = m_Tables.data();
           if (b > 0)
           {
-            m_Extra[b - 1].assign(2 * SetSize, 0u);
+            m_Extra[b - 1].assign(SetSize, 0u);
             tables = m_Extra[b - 1].data();
           }
           int64_t const lo = total * int64_t(b) / int64_t(bands);
@@ -146,35 +144,19 @@ private:
   static constexpr size_t MaxBands = 8;
   static constexpr size_t Totalled = SumValues + 3 * 256;
 
-  // Adds the counts of one set of tables to the sum and channel counts.
+  // Adds the counts of one band's tables to the sum and channel counts.
   static void AddTotals(uint32_t const *tables, uint32_t *sumCounts, uint32_t *channelCounts)
   {
-    uint32_t *const c0 = channelCounts;
-    uint32_t *const c1 = channelCounts + 256;
-    uint32_t *const c2 = channelCounts + 512;
-    for (size_t set = 0; set < 2; ++set)
+    for (size_t set = 0; set < Sets; ++set)
     {
-      uint32_t const *pairs = tables + set * SetSize;
-      uint32_t const *rest = pairs + PairSize;
-      for (unsigned v0 = 0; v0 < 256; ++v0)
+      uint32_t const *t = tables + set * Totalled;
+      for (size_t k = 0; k < SumValues; ++k)
       {
-        uint32_t const *row = pairs + (v0 << 8);
-        uint32_t total = 0;
-        for (unsigned v1 = 0; v1 < 256; ++v1)
-        {
-          total += row[v1];
-          c1[v1] += row[v1];
-        }
-        c0[v0] += total;
+        sumCounts[k] += t[k];
       }
-      for (unsigned s01 = 0; s01 < 511; ++s01)
+      for (size_t k = 0; k < 3 * 256; ++k)
       {
-        uint32_t const *row = rest + (s01 << 8);
-        for (unsigned v2 = 0; v2 < 256; ++v2)
-        {
-          c2[v2] += row[v2];
-          sumCounts[s01 + v2] += row[v2];
-        }
+        channelCounts[k] += t[SumValues + k];
       }
     }
   }
@@ -196,42 +178,44 @@ private:
   static void Count(uint32_t *tables, unsigned char const *pixels, int64_t count,
                     unsigned short *sums)
   {
-    uint32_t *const pairsA = tables;
-    uint32_t *const restA = pairsA + PairSize;
-    uint32_t *const pairsB = pairsA + SetSize;
-    uint32_t *const restB = pairsB + PairSize;
     unsigned char const *p = pixels;
     int64_t i = 0;
-    for (; i + 1 < count; i += 2, p += 6)
+    auto one = [](uint32_t *t, unsigned char const *q) -> unsigned
     {
-      unsigned const a01 = unsigned(p[0]) + p[1];
-      unsigned const b01 = unsigned(p[3]) + p[4];
-      ++pairsA[unsigned(p[0]) << 8 | p[1]];
-      ++restA[a01 << 8 | p[2]];
-      ++pairsB[unsigned(p[3]) << 8 | p[4]];
-      ++restB[b01 << 8 | p[5]];
+      unsigned const sum = unsigned(q[0]) + q[1] + q[2];
+      ++t[sum];
+      ++t[SumValues + q[0]];
+      ++t[SumValues + 256 + q[1]];
+      ++t[SumValues + 512 + q[2]];
+      return sum;
+    };
+    for (; i + 3 < count; i += 4, p += 12)
+    {
+      unsigned const s0 = one(tables, p);
+      unsigned const s1 = one(tables + Totalled, p + 3);
+      unsigned const s2 = one(tables + 2 * Totalled, p + 6);
+      unsigned const s3 = one(tables + 3 * Totalled, p + 9);
       if constexpr (WithSums)
       {
-        // Both sums in one store.
-        uint32_t const two = (a01 + p[2]) | (b01 + p[5]) << 16;
-        std::memcpy(sums + i, &two, sizeof two);
+        // Four sums in one store.
+        uint64_t const four =
+            uint64_t(s0) | uint64_t(s1) << 16 | uint64_t(s2) << 32 | uint64_t(s3) << 48;
+        std::memcpy(sums + i, &four, sizeof four);
       }
     }
-    if (i < count)
+    for (; i < count; ++i, p += 3)
     {
-      unsigned const a01 = unsigned(p[0]) + p[1];
-      ++pairsA[unsigned(p[0]) << 8 | p[1]];
-      ++restA[a01 << 8 | p[2]];
+      unsigned const sum = one(tables, p);
       if constexpr (WithSums)
       {
-        sums[i] = (unsigned short)(a01 + p[2]);
+        sums[i] = (unsigned short)sum;
       }
     }
   }
 
-  // One set: (c0, c1) counts, then (c0 + c1, c2) counts.
-  static constexpr size_t PairSize = 256 * 256;
-  static constexpr size_t SetSize = PairSize + 511 * 256;
+  // Four sets of the sum counts, then the counts of channel 0, 1 and 2.
+  static constexpr size_t Sets = 4;
+  static constexpr size_t SetSize = Sets * (SumValues + 3 * 256);
   std::vector<uint32_t> m_Tables;
   // The sum and channel counts of the other bands of AddRanges.
   std::array<uint32_t, Totalled> m_OtherBands{};

@@ -151,12 +151,25 @@ private:
     m_Rows.resize(size_t(span) * size_t(width));
     auto rowOf = [&](int y) { return m_Rows.data() + size_t(y % span) * size_t(width); };
     unsigned char const *rows[span];
+#ifdef KVX_DISTANCE_ROWS_AVX2
+    bool const wide = detail::HasAvx2();
+#endif
     for (int y = 0; y < height + R; ++y)
     {
       if (y < height)
       {
-        detail::StartRow(in + int64_t(y) * width, start, width, growSet, 0, beyond);
-        detail::InRowDistances<R>(start, rowOf(y), width);
+#ifdef KVX_DISTANCE_ROWS_AVX2
+        if (wide)
+        {
+          detail::StartRowAvx2(in + int64_t(y) * width, start, width, growSet, 0, beyond);
+          detail::InRowDistancesAvx2<R>(start, rowOf(y), width);
+        }
+        else
+#endif
+        {
+          detail::StartRow(in + int64_t(y) * width, start, width, growSet, 0, beyond);
+          detail::InRowDistances<R>(start, rowOf(y), width);
+        }
       }
       int const done = y - R;
       if (done < 0)
@@ -169,6 +182,13 @@ private:
         rows[R - k] = done - k >= 0 ? rowOf(done - k) : rows[R];
         rows[R + k] = done + k < height ? rowOf(done + k) : rows[R];
       }
+#ifdef KVX_DISTANCE_ROWS_AVX2
+      if (wide)
+      {
+        detail::RingsFromRowsAvx2<R>(rows, out + int64_t(done) * width, width, invert);
+        continue;
+      }
+#endif
       detail::RingsFromRows<R>(rows, out + int64_t(done) * width, width, invert);
     }
   }

@@ -4,7 +4,8 @@
 // sweep (the step from the row below, the scan to the left) and the final
 // ring numbering; for small distances, the in-row distances of a row and
 // the rings from the rows around it. Each works 16 pixels at a time where SSE2 is there (every
-// x86-64), pixel by pixel elsewhere, with the same result.
+// x86-64), pixel by pixel elsewhere, with the same result; the small-distance steps also 32 at
+// a time where the processor has AVX2.
 //
 //   detail::ForwardRow(in, row, above, width, true, 11); detail::BackwardRow(row, below, width,
 //   11);
@@ -17,6 +18,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
 #endif
 
 namespace kvx
@@ -373,6 +377,99 @@ void RingsFromRows(unsigned char const *const *rows, unsigned char *d, int width
     d[x] = RingOf(v, R, invert);
   }
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KVX_DISTANCE_ROWS_AVX2 1
+// The small-distance steps 32 pixels at a time, for processors with AVX2
+// (asked at run time: the build itself assumes SSE2 only); the pixels after
+// the last full 32 go through the steps above, so every result is the same.
+inline bool HasAvx2()
+{
+  static bool const has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+template <class T>
+__attribute__((target("avx2"))) void StartRowAvx2(T const *in, unsigned char *out, int width,
+                                                  bool set, unsigned char a, unsigned char b)
+{
+  int x = 0;
+  if constexpr (std::is_same_v<T, unsigned char>)
+  {
+    __m256i const zero = _mm256_setzero_si256();
+    // Lanes whose input is zero take b when the set pixels grow, else a.
+    __m256i const whenZero = _mm256_set1_epi8(char(set ? b : a));
+    __m256i const whenSet = _mm256_set1_epi8(char(set ? a : b));
+    for (; x + 32 <= width; x += 32)
+    {
+      __m256i const isZero =
+          _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<__m256i const *>(in + x)), zero);
+      _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + x),
+                          _mm256_blendv_epi8(whenSet, whenZero, isZero));
+    }
+  }
+  StartRow(in + x, out + x, width - x, set, a, b);
+}
+
+template <int R>
+__attribute__((target("avx2"))) void InRowDistancesAvx2(unsigned char const *start,
+                                                        unsigned char *d, int width)
+{
+  int x = 0;
+  for (; x + 32 <= width; x += 32)
+  {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<__m256i const *>(start + x));
+    for (int j = 1; j <= R; ++j)
+    {
+      __m256i const m =
+          _mm256_min_epu8(_mm256_loadu_si256(reinterpret_cast<__m256i const *>(start + x - j)),
+                          _mm256_loadu_si256(reinterpret_cast<__m256i const *>(start + x + j)));
+      v = _mm256_min_epu8(v, _mm256_max_epu8(m, _mm256_set1_epi8(char(j))));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + x), v);
+  }
+  // The start values keep their R pixels of padding past the rest.
+  InRowDistances<R>(start + x, d + x, width - x);
+}
+
+template <int R>
+__attribute__((target("avx2"))) void RingsFromRowsAvx2(unsigned char const *const *rows,
+                                                       unsigned char *d, int width, bool invert)
+{
+  unsigned char const *p[2 * R + 1];
+  std::copy(rows, rows + 2 * R + 1, p);
+  __m256i const rings = _mm256_set1_epi8(char(R));
+  __m256i const one = _mm256_set1_epi8(1);
+  int x = 0;
+  for (; x + 32 <= width; x += 32)
+  {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<__m256i const *>(p[R] + x));
+    for (int k = 1; k <= R; ++k)
+    {
+      __m256i const m =
+          _mm256_min_epu8(_mm256_loadu_si256(reinterpret_cast<__m256i const *>(p[R - k] + x)),
+                          _mm256_loadu_si256(reinterpret_cast<__m256i const *>(p[R + k] + x)));
+      v = _mm256_min_epu8(v, _mm256_max_epu8(m, _mm256_set1_epi8(char(k))));
+    }
+    __m256i const inside = _mm256_cmpeq_epi8(_mm256_min_epu8(v, rings), v);
+    __m256i r = _mm256_and_si256(inside, _mm256_adds_epu8(v, one));
+    if (invert)
+    {
+      r = _mm256_and_si256(_mm256_cmpeq_epi8(r, _mm256_setzero_si256()), one);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + x), r);
+  }
+  if (x < width)
+  {
+    unsigned char const *rest[2 * R + 1];
+    for (int k = 0; k <= 2 * R; ++k)
+    {
+      rest[k] = p[k] + x;
+    }
+    RingsFromRows<R>(rest, d + x, width - x, invert);
+  }
+}
+#endif
 
 // Distances become ring numbers: 1 + distance up to `rings`, 0 beyond;
 // inverted (0 <-> 1 of any ring) when `invert`.

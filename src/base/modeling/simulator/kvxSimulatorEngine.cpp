@@ -547,6 +547,30 @@ inline void Store(F4 const &sum, unsigned char *out)
   out[2] = static_cast<unsigned char>(bytes[2]);
 }
 
+// Whether bytes [0, n) are all 0: 64 at a time, which a loop that stops at
+// the first byte would not be.
+inline bool AllZero(unsigned char const *p, size_t const n)
+{
+  size_t b = 0;
+  for (; b + 64 <= n; b += 64)
+  {
+    uint64_t w[8];
+    std::memcpy(w, p + b, sizeof w);
+    if ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) != 0)
+    {
+      return false;
+    }
+  }
+  for (; b < n; ++b)
+  {
+    if (p[b] != 0)
+    {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Whether bytes [0, n) of a row are one pixel over and over.
 inline bool OneColour(unsigned char const *p, size_t const n)
 {
@@ -599,6 +623,8 @@ struct SimulatorEngine::ProjectorLight
   bool Shown = false;
   // Some byte of its picture is not 0.
   bool Bright = false;
+  // Every byte of its picture is 0 (found before the light is made).
+  bool Black = false;
   int Width = 0;
   int Height = 0;
   Vector2 const *Pixels = nullptr;
@@ -686,6 +712,41 @@ struct SimulatorEngine::Layout
   float Epsilon = 0.0f;
   std::vector<CameraLayout> Cameras;
   std::vector<ProjectorLight> Projectors;
+  // The light block of the projector that went dark last, with its
+  // layout and its rows known dark, for the next one of its size that shows
+  // something (the captures light one projector after another).
+  std::unique_ptr<Texel[]> SpareLight;
+  size_t SpareTexels = 0;
+  int SpareWidth = 0;
+  std::vector<unsigned char> SpareDarkRows;
+
+  // Keeps p's light block as the spare, if it has one.
+  void PutAway(ProjectorLight &p)
+  {
+    if (p.Light)
+    {
+      SpareLight = std::move(p.Light);
+      SpareTexels = p.Texels;
+      SpareWidth = p.LightWidth;
+      SpareDarkRows.swap(p.DarkRows);
+    }
+    p.Texels = 0;
+  }
+
+  // Gives p the spare when it has p's layout.
+  bool TakeSpare(ProjectorLight &p, size_t const &texels)
+  {
+    if (!SpareLight || SpareTexels != texels || SpareWidth != p.Width)
+    {
+      return false;
+    }
+    p.Light = std::move(SpareLight);
+    p.Texels = texels;
+    p.LightWidth = p.Width;
+    p.DarkRows.swap(SpareDarkRows);
+    SpareTexels = 0;
+    return true;
+  }
 };
 
 SimulatorEngine::~SimulatorEngine()
@@ -1279,7 +1340,26 @@ void SimulatorEngine::TakePicture()
     int Tile;
   };
   std::vector<LightRows> tiles;
-  for (int k = 0; k < numProjectors; ++k)
+  // Those that show nothing first: their light blocks go to those that
+  // show something.
+  std::vector<int> order;
+  for (int pass = 0; pass < 2; ++pass)
+  {
+    for (int k = 0; k < numProjectors; ++k)
+    {
+      SimulatorOpticalObject const *object = m_SimProjectors[k];
+      Data2D<unsigned char, 3> const *shown = object ? object->m_Picture : nullptr;
+      bool const black =
+          !shown || !shown->GetDataPointer() ||
+          AllZero(shown->GetDataPointer(), static_cast<size_t>(shown->GetNumElements()));
+      layout.Projectors[static_cast<size_t>(k)].Black = black;
+      if (black == (pass == 0))
+      {
+        order.push_back(k);
+      }
+    }
+  }
+  for (int const k : order)
   {
     MakeProjectorLight(k, numPoints);
     ProjectorLight const &p = layout.Projectors[static_cast<size_t>(k)];
@@ -1340,6 +1420,8 @@ void SimulatorEngine::MakeProjectorLight(int const &projector, unsigned const &n
   p.Bright = false;
   if (!p.Shown)
   {
+    // Not read while it shows nothing.
+    m_Layout->PutAway(p);
     return;
   }
   p.Width = picture->GetWidth();
@@ -1350,7 +1432,14 @@ void SimulatorEngine::MakeProjectorLight(int const &projector, unsigned const &n
   p.TileBright.resize(static_cast<size_t>(p.TilesX) * p.TilesY);
   p.TileMixed.resize(p.TileBright.size());
   size_t const texels = (static_cast<size_t>(p.Width) + 1) * (static_cast<size_t>(p.Height) + 1);
-  if (p.Texels != texels || p.LightWidth != p.Width)
+  // A black picture's light is never read (its projector is left out):
+  // none is made, and its block is put away for the next that shows
+  // something.
+  if (p.Black)
+  {
+    m_Layout->PutAway(p);
+  }
+  else if ((p.Texels != texels || p.LightWidth != p.Width) && !m_Layout->TakeSpare(p, texels))
   {
     // Left unset: every row is written by the threads that make the light.
     p.Light.reset(new (std::nothrow) Texel[texels]);
@@ -1455,12 +1544,11 @@ void SimulatorEngine::MakeLightRows(int const &projector, int const &tile)
   // are left as they are.
   size_t const stride = static_cast<size_t>(p.Width) + 1;
   size_t const rows = static_cast<size_t>(y1 - y0) + (y1 == p.Height ? 1 : 0);
-  Texel *light = p.Light.get() + static_cast<size_t>(y0) * stride;
   if (!any)
   {
-    if (!p.DarkRows[static_cast<size_t>(tile)])
+    if (p.Light && !p.DarkRows[static_cast<size_t>(tile)])
     {
-      std::fill_n(light, rows * stride, Texel{});
+      std::fill_n(p.Light.get() + static_cast<size_t>(y0) * stride, rows * stride, Texel{});
       p.DarkRows[static_cast<size_t>(tile)] = 1;
     }
     return;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvx
@@ -254,5 +255,28 @@ TEST_F(TwoProjectors, BalancingColoursNeedsAProjectorConnectionForEveryDisplay)
   EXPECT_STREQ(ErrorHelper::GetErrorMessage(code),
                "You are connected to 2 Projectors but 3 Displays. The two numbers should agree.");
 }
+// The wait after each task that shows something: 0.1 s unless a line names
+// "TimerDuration", whose value is then clamped to its range.
+struct Waits : Builder, ::testing::WithParamInterface<std::pair<char const *, float>>
+{
+  Waits() : Builder(GetParam().first) {}
+};
+
+TEST_P(Waits, ShowingTasksWaitTheInstallationsDuration)
+{
+  sequence->GetGeometryCalibrationManager()->SetAllSpotsGuaranteedVisible(1);
+  sequence->GetGeometryCalibrationManager()->SetUseManyGrids(0);
+  sequence->SetupTasks();
+  float const expected = GetParam().second;
+  EXPECT_FLOAT_EQ(sequence->Task(2).TimerDuration, expected) << sequence->GetTaskName(2);
+  EXPECT_FLOAT_EQ(sequence->Task(8).TimerDuration, expected) << sequence->GetTaskName(8);
+  EXPECT_EQ(sequence->Task(9).TimerDuration, 0.0f) << sequence->GetTaskName(9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, Waits,
+                         ::testing::Values(std::make_pair("", 0.1f),
+                                           std::make_pair("TimerDuration = 0.002\n", 0.002f),
+                                           std::make_pair("TimerDuration = 0\n", 0.00001f),
+                                           std::make_pair("TimerDuration = 20000\n", 10000.0f)));
 } // namespace
 } // namespace kvx

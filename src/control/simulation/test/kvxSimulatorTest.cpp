@@ -154,6 +154,47 @@ TEST(Simulator, PicturesComeBackBlackOnlyWhenNobodyElseHoldsThem)
   EXPECT_TRUE(AllBytes(kept.Get(), 128));
 }
 
+// Where the consumer never reads a picture once it asks for the next, a
+// camera's last picture comes back to it once nobody else holds it, black;
+// one that someone keeps is left to them, never drawn over and not kept.
+TEST(Simulator, WithReuseACamerasLastPictureComesBackOnlyWhenNobodyElseHoldsIt)
+{
+  kvx::testing::ScopedSettings settings(std::string(SmallCameras) +
+                                        "SimulatorReusesLastPicture = 1\n");
+  kvx::testing::ScopedTempDirectory temp;
+  auto simulator = MakeNew<CountingSimulator>();
+  Rig rig(2, simulator.Get());
+  ASSERT_EQ(rig.Group->Update(), 0);
+  Picture const *own = rig.Camera(0)->m_Picture;
+  ASSERT_EQ(rig.Group->Update(), 0);
+  EXPECT_EQ(rig.Camera(0)->m_Picture, own);
+  SmartPointer<Picture> const kept(rig.Camera(1)->m_Picture);
+  for (int k = 0; k < 6; ++k)
+  {
+    ASSERT_EQ(rig.Group->Update(), 0);
+    EXPECT_NE(rig.Camera(0)->m_Picture, kept.Get());
+    EXPECT_NE(rig.Camera(1)->m_Picture, kept.Get());
+  }
+  EXPECT_EQ(kept->GetReferenceCount(), 1);
+  EXPECT_TRUE(AllBytes(kept.Get(), 128));
+  // The camera's new picture comes back to it in turn.
+  Picture const *next = rig.Camera(1)->m_Picture;
+  ASSERT_EQ(rig.Group->Update(), 0);
+  EXPECT_EQ(rig.Camera(1)->m_Picture, next);
+  EXPECT_EQ(rig.Camera(0)->m_Picture, own);
+
+  // Nothing to compute: pictures that came back are black again.
+  rig.Display->Clear();
+  for (int k = 0; k < 2; ++k)
+  {
+    ASSERT_EQ(rig.Group->Update(), 0);
+    EXPECT_TRUE(AllBytes(rig.Camera(0)->m_Picture, 0));
+    EXPECT_TRUE(AllBytes(rig.Camera(1)->m_Picture, 0));
+  }
+  EXPECT_EQ(simulator->Created, 9);
+  EXPECT_TRUE(AllBytes(kept.Get(), 128));
+}
+
 // A kind that writes every byte is given the pictures it had before as they
 // are; when nothing is computed they come back black all the same.
 TEST(Simulator, AKindThatDrawsEveryByteGetsKeptPicturesUncleared)

@@ -99,8 +99,8 @@ TEST(DilateImage, EqualsTheRingPassesForEveryModeAndRadius)
   }
 }
 
-// Rows are worked 16 pixels at a time: widths around and between those
-// blocks, sparse and dense start sets, byte and label inputs.
+// Rows are worked 16 (or 32) pixels at a time: widths around and between
+// those blocks, sparse and dense start sets, byte and label inputs.
 TEST(DilateImage, EqualsTheRingPassesAcrossRowBlocks)
 {
   std::mt19937 random(11);
@@ -110,7 +110,7 @@ TEST(DilateImage, EqualsTheRingPassesAcrossRowBlocks)
   };
   for (Size const size :
        {Size{1, 9, 5}, Size{2, 3, 3}, Size{15, 4, 20}, Size{16, 5, 30}, Size{17, 6, 2},
-        Size{32, 3, 40}, Size{33, 7, 25}, Size{50, 2, 90}, Size{67, 5, 200}})
+        Size{32, 3, 40}, Size{33, 7, 25}, Size{50, 2, 90}, Size{67, 5, 200}, Size{97, 6, 7}})
   {
     int const w = size.w, h = size.h;
     auto bytes = MakeImage<Mono>(w, h);
