@@ -56,21 +56,18 @@ DataArray<Vector2> *GridMeasurements(ProjectorCalibrationBase const *data, int c
   return info->GetDataPointer()[camera].GetGridMeasurements();
 }
 
-// True when some projector's spots were measured by the camera (unset
-// points lie at negative coordinates).
+// False only when every projector's camera-use flags leave the camera out:
+// it then measures no spot, and its pose holds nothing of the result.
 bool MeasuresAnyProjector(ProjectorCalibrationBase *const *projectors, int const &count,
                           int const &camera)
 {
   for (int k = 0; projectors && k < count; ++k)
   {
-    DataArray<Vector2> const *points = GridMeasurements(projectors[k], camera);
-    for (unsigned i = 0; points && i < points->GetNumElements(); ++i)
+    DataArray<bool> const *use = projectors[k] ? projectors[k]->GetCameraUseArray() : nullptr;
+    if (!use || camera < 0 || unsigned(camera) >= use->GetNumElements() ||
+        use->GetDataPointer()[camera])
     {
-      Vector2 const &v = points->GetDataPointer()[i];
-      if (v.Getx() >= 0.0f && v.Gety() >= 0.0f)
-      {
-        return true;
-      }
+      return true;
     }
   }
   return false;
@@ -735,8 +732,7 @@ int FindMultiCameraToScreenTransform::FindQuaywardWarps(Object **warps)
               ? std::numeric_limits<double>::infinity()
               : ControlPointMiss(solution->GetDataPointer() + 6 * c, intrinsics[size_t(c)],
                                  m_CameraSpaceControlPoints[c]->GetDataPointer(), world);
-      // A camera that measured no spot holds nothing of the result: its pose
-      // is only the control points' and is not judged.
+      // A camera the camera-use flags give no projector is not judged.
       if (!(miss <= 0.02 * std::max(width, height)) &&
           MeasuresAnyProjector(m_ProjectorCalibration, m_NumProjector, c))
       {
