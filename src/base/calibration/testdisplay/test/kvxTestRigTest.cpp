@@ -46,8 +46,8 @@ TEST(TestRig, OneProjectorIsMeasuredAsTheRigDistortsIt)
   ASSERT_EQ(ProjectorCalibrationBase::SolidColorCaptureProjection(p.Get()), 0) << log.Text();
   ASSERT_EQ(ProjectorCalibrationBase::GridOfSpotsProjection(p.Get()), 0);
   ASSERT_EQ(ProjectorCalibrationBase::GridOfSpotsCaptureProjection(p.Get()), 0) << log.Text();
-  // The capture's grid picture is written in the background.
-  kvx::FindGridFromImage::WaitForDiagnosticPictures();
+  // The capture's grid picture is on disk when the step returns.
+  EXPECT_FALSE(p->GetGridFinder()->GetDiagnosticPicturesInBackground());
   EXPECT_FALSE(kvx::testing::ReadFile(temp.File("imagechecker6_p01_c00.tif")).empty());
 
   kvx::CameraCollectedInfo const &info = p->GetCameraDeterminedInfo()->GetDataPointer()[0];
@@ -92,7 +92,25 @@ TEST(TestRig, ACameraFailingEveryAttemptGivesItsCodeAndTheOthersKeepTheirSpots)
     EXPECT_NE(seen.GetGridMeasurements()->GetDataPointer()[k].Getx(), -5.0f) << k;
     EXPECT_FLOAT_EQ(seen.GetMeasurementConfidences()->GetDataPointer()[k], 400.0f);
   }
-  // The capture's grid picture is written in the background.
-  kvx::FindGridFromImage::WaitForDiagnosticPictures();
+  // The capture's grid picture is on disk when the step returns.
   EXPECT_FALSE(kvx::testing::ReadFile(temp.File("imagechecker6_p02_c00.tif")).empty());
+}
+
+TEST(TestRig, ACallerAskingForBackgroundPicturesFindsThemOnceItHasWaited)
+{
+  kvx::testing::ScopedTempDirectory temp;
+  kvx::testing::ScopedSettings settings("");
+  Rig rig(1);
+  auto p = kvx::MakeNew<ProjectorCalibrationBase>();
+  p->SetProjectorNum(1);
+  p->SetDisplay(rig.Display.Get());
+  p->SetCameraGroup(rig.Group.Get());
+  p->ClassInitialize();
+  p->GetGridFinder()->SetDiagnosticPicturesInBackground(true);
+  ASSERT_EQ(ProjectorCalibrationBase::SolidColorProjection(p.Get()), 0);
+  ASSERT_EQ(ProjectorCalibrationBase::SolidColorCaptureProjection(p.Get()), 0);
+  ASSERT_EQ(ProjectorCalibrationBase::GridOfSpotsProjection(p.Get()), 0);
+  ASSERT_EQ(ProjectorCalibrationBase::GridOfSpotsCaptureProjection(p.Get()), 0);
+  kvx::FindGridFromImage::WaitForDiagnosticPictures();
+  EXPECT_FALSE(kvx::testing::ReadFile(temp.File("imagechecker6_p01_c00.tif")).empty());
 }
