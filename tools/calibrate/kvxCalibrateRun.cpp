@@ -4,6 +4,7 @@
 #include "kvxCalibratePhotometry.h"
 #include "kvxCalibrateTruth.h"
 #include "kvxCalibrateTruthReport.h"
+#include "kvxCalibrateVerdict.h"
 #include "kvxCalibrationSequence.h"
 #include "kvxCameraCollectedInfo.h"
 #include "kvxCameraToScreenTransform.h"
@@ -482,10 +483,17 @@ void Run::ReportTruth()
     Line("Truth: not measured: no simulator");
     return;
   }
+  // Every line printed is kept for the verdict, which closes the report.
+  std::vector<std::string> report;
+  auto const say = [&report](std::string const &line)
+  {
+    Line("%s", line.c_str());
+    report.push_back(line);
+  };
   std::vector<TruthReport::Frame> const frames = Frames(*display);
   for (std::string const &line : TruthLines(*simulator, frames))
   {
-    Line("%s", line.c_str());
+    say(line);
   }
   ScreenRegion const *region = m_Sequence->GetScreenRegion();
   int measured = 0, corrected = 0;
@@ -501,24 +509,26 @@ void Run::ReportTruth()
     inputs.Balanced = m_Sequence->GetBalanceColor() != 0;
     for (std::string const &line : Photometry::Measure(*simulator, frames, inputs))
     {
-      Line("%s", line.c_str());
+      say(line);
     }
   }
-  Line("Truth, hand-over: image boundary %d, ratio %d:%d; the screen region's ratio %.3f",
-       VYRKXConfiguration::GetImageBoundaryType(), VYRKXConfiguration::GetRatioWidth(),
-       VYRKXConfiguration::GetRatioHeight(),
-       region ? static_cast<double>(region->GetRatio()) : -1.0);
+  say(TruthReport::Format(
+      "Truth, hand-over: image boundary %d, ratio %d:%d; the screen region's ratio %.3f",
+      VYRKXConfiguration::GetImageBoundaryType(), VYRKXConfiguration::GetRatioWidth(),
+      VYRKXConfiguration::GetRatioHeight(),
+      region ? static_cast<double>(region->GetRatio()) : -1.0));
   int cameras = 1;
   ClassInitializer::Get("NumCamera", cameras, 1, 1, 1000);
   std::vector<std::string> poses;
   if (!Truth::PoseErrors(cameras, poses))
   {
-    Line("Truth, camera poses: not measured: the fit left no solution");
+    say("Truth, camera poses: not measured: the fit left no solution");
   }
   for (std::string const &line : poses)
   {
-    Line("%s", line.c_str());
+    say(line);
   }
+  Line("%s", Verdict::Line(report, Verdict::Targets()).c_str());
 }
 
 bool Run::PlaceResults(std::vector<std::string> &placed, std::string &problem) const

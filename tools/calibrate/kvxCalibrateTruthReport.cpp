@@ -787,6 +787,15 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
     }
     else
     {
+      // Read at the size it declares, which the first projector's panel
+      // should be.
+      if (!sections.empty())
+      {
+        lines.push_back(TruthReport::Format(
+            "Truth, result file: input size declared %d x %d, the first projector's panel %d x %d",
+            sections.front().InputWidth(), sections.front().InputHeight(), frames.front().Width,
+            frames.front().Height));
+      }
       MeasureKind("result file", scene, sections, lines);
     }
   }
