@@ -396,22 +396,11 @@ Aspect ContentAspect(Scene const &scene, std::vector<WarpReading> const &warps)
           lit = scene.Lit(static_cast<int>(p), q);
         }
       }
-      TriangleLocator::Hit hit;
-      if (!lit.Defined || !scene.ScreenLocator.Find(lit.X, lit.Y, hit))
+      std::array<double, 3> x{};
+      if (!scene.WorldAt(lit, x))
       {
         had = false;
         continue;
-      }
-      std::array<double, 3> x{};
-      for (int v = 0; v < 3; ++v)
-      {
-        for (int d = 0; d < 3; ++d)
-        {
-          x[static_cast<size_t>(d)] +=
-              hit.Weight[static_cast<size_t>(v)] *
-              scene.World[static_cast<size_t>(hit.Vertex[static_cast<size_t>(v)])]
-                         [static_cast<size_t>(d)];
-        }
       }
       if (had)
       {
@@ -451,6 +440,19 @@ struct PixelBand
   std::vector<double> FidelityInner;
   std::map<std::pair<int, int>, std::vector<double>> Overlaps;
   std::vector<double> OverlapAll;
+
+  // The next band's lists after this one's.
+  void Append(PixelBand const &next)
+  {
+    Fidelity.insert(Fidelity.end(), next.Fidelity.begin(), next.Fidelity.end());
+    FidelityInner.insert(FidelityInner.end(), next.FidelityInner.begin(), next.FidelityInner.end());
+    for (auto const &o : next.Overlaps)
+    {
+      std::vector<double> &to = Overlaps[o.first];
+      to.insert(to.end(), o.second.begin(), o.second.end());
+    }
+    OverlapAll.insert(OverlapAll.end(), next.OverlapAll.begin(), next.OverlapAll.end());
+  }
 };
 
 // What a band of the screen's samples gives.
@@ -460,234 +462,254 @@ struct LightBand
   int Drawn = 0;
   std::vector<double> Light;
   std::vector<double> Blend;
+
+  void Append(LightBand const &next)
+  {
+    OnScreen += next.OnScreen;
+    Drawn += next.Drawn;
+    Light.insert(Light.end(), next.Light.begin(), next.Light.end());
+    Blend.insert(Blend.end(), next.Blend.begin(), next.Blend.end());
+  }
 };
+
+// One output kind's warps over the scene, and where their content belongs.
+struct KindInputs
+{
+  Scene const &Simulated;
+  std::vector<WarpReading> const &Warps;
+  Belonging const &Belongs;
+  int Projectors;
+};
+
+// Projector a's pixel rows [first, last) (of every PixelStep-th row): the
+// distance of each pixel from the one that should show its content, and
+// from where every other projector showing that content lands.
+void MeasureRows(KindInputs const &in, int const &a, int const &first, int const &last,
+                 PixelBand &band)
+{
+  Scene const &scene = in.Simulated;
+  std::vector<WarpReading> const &warps = in.Warps;
+  WarpReading const &warp = warps[static_cast<size_t>(a)];
+  TruthReport::Frame const &frame = scene.Frames[static_cast<size_t>(a)];
+  for (int y = first * PixelStep; y < last * PixelStep; y += PixelStep)
+  {
+    for (int x = 0; x < frame.Width; x += PixelStep)
+    {
+      Point2 const q{double(x), double(y), true};
+      Point2 content;
+      double alpha = 0.0;
+      if (!warp.Forward(q.X, q.Y, content, alpha) || !scene.Lit(a, q).Defined)
+      {
+        continue;
+      }
+      // Where the content belongs: the pixel that would light its place.
+      Point2 const place = BelongsAt(scene, in.Belongs, warps, a, content);
+      if (!place.Defined)
+      {
+        continue;
+      }
+      Point2 const truePixel = scene.Lighting(a, place);
+      if (truePixel.Defined)
+      {
+        double const d = Distance(q, truePixel);
+        band.Fidelity.push_back(d);
+        if (x >= 0.05 * frame.Width && x <= 0.95 * frame.Width && y >= 0.05 * frame.Height &&
+            y <= 0.95 * frame.Height)
+        {
+          band.FidelityInner.push_back(d);
+        }
+      }
+      // Every other projector that shows the same content: the place its
+      // light lands, in this projector's pixels.
+      for (int b = 0; b < in.Projectors; ++b)
+      {
+        if (b == a)
+        {
+          continue;
+        }
+        Point2 other = content;
+        if (warps[static_cast<size_t>(b)].GetKind() == WarpReading::PerspectiveMesh)
+        {
+          other = FrameAt(scene, warps[static_cast<size_t>(b)], place);
+        }
+        Point2 qb;
+        if (!other.Defined || !warps[static_cast<size_t>(b)].Inverse(other, qb) ||
+            !scene.InFrame(b, qb))
+        {
+          continue;
+        }
+        Point2 const lands = scene.Lit(b, qb);
+        Point2 const seen = lands.Defined ? scene.Lighting(a, lands) : Point2();
+        if (seen.Defined)
+        {
+          double const d = Distance(q, seen);
+          band.Overlaps[{std::min(a, b), std::max(a, b)}].push_back(d);
+          band.OverlapAll.push_back(d);
+        }
+      }
+    }
+  }
+}
+
+// The screen's texture rows [first, last) of the light grid: coverage, and
+// the light sum of the projectors that draw there, each at the pixel that
+// lights it.
+void MeasureLight(KindInputs const &in, int const &first, int const &last, LightBand &band)
+{
+  Scene const &scene = in.Simulated;
+  std::vector<WarpReading> const &warps = in.Warps;
+  for (int j = first; j < last; ++j)
+  {
+    for (int i = 0; i < LightNumx; ++i)
+    {
+      double const u = (i + 0.5) / LightNumx;
+      double const v = (j + 0.5) / LightNumy;
+      TriangleLocator::Hit hit;
+      if (!scene.TextureLocator.Find(u, v, hit))
+      {
+        continue;
+      }
+      ++band.OnScreen;
+      Point2 const s0 = TriangleLocator::Blend(hit, scene.Screen);
+      bool any = false;
+      double sum = 0.0;
+      for (int p = 0; p < in.Projectors; ++p)
+      {
+        Point2 const q = scene.Lighting(p, s0);
+        Point2 content;
+        double alpha = 0.0;
+        if (!scene.InFrame(p, q) ||
+            !warps[static_cast<size_t>(p)].Forward(q.X, q.Y, content, alpha))
+        {
+          continue;
+        }
+        any = true;
+        sum += std::pow(std::clamp(alpha, 0.0, 1.0), TruthReport::Gamma);
+      }
+      if (any)
+      {
+        ++band.Drawn;
+        band.Light.push_back(sum);
+      }
+      // The blend itself: each projector's weight where it shows the
+      // content that belongs here, whatever its warp's error.
+      bool shown = false;
+      double intended = 0.0;
+      for (int p = 0; p < in.Projectors && any; ++p)
+      {
+        Point2 const c =
+            warps[static_cast<size_t>(p)].GetKind() == WarpReading::PerspectiveMesh
+                ? FrameAt(scene, warps[static_cast<size_t>(p)], s0)
+                : TriangleLocator::Blend(hit, in.Belongs.Contents[static_cast<size_t>(p)]);
+        Point2 q;
+        Point2 content;
+        double alpha = 0.0;
+        if (!c.Defined || !warps[static_cast<size_t>(p)].Inverse(c, q) || !scene.InFrame(p, q) ||
+            !warps[static_cast<size_t>(p)].Forward(q.X, q.Y, content, alpha))
+        {
+          continue;
+        }
+        shown = true;
+        intended += std::pow(std::clamp(alpha, 0.0, 1.0), TruthReport::Gamma);
+      }
+      if (shown)
+      {
+        band.Blend.push_back(intended);
+      }
+    }
+  }
+}
+
+// Every projector's pixel bands over the threads at once, joined per
+// projector in row order: one list per projector.
+std::vector<PixelBand> MeasurePixels(KindInputs const &in)
+{
+  std::vector<int> firstBand(static_cast<size_t>(in.Projectors) + 1, 0);
+  for (int a = 0; a < in.Projectors; ++a)
+  {
+    int const height = in.Simulated.Frames[static_cast<size_t>(a)].Height;
+    int const rows = height > 0 ? (height + PixelStep - 1) / PixelStep : 0;
+    firstBand[static_cast<size_t>(a) + 1] = firstBand[static_cast<size_t>(a)] + BandsOf(rows);
+  }
+  std::vector<PixelBand> bands(static_cast<size_t>(firstBand.back()));
+  ParallelFor(bands.size(),
+              [&in, &firstBand, &bands](size_t const k)
+              {
+                int const a = static_cast<int>(
+                    std::upper_bound(firstBand.begin(), firstBand.end(), static_cast<int>(k)) -
+                    firstBand.begin() - 1);
+                int const height = in.Simulated.Frames[static_cast<size_t>(a)].Height;
+                int const rows = (height + PixelStep - 1) / PixelStep;
+                int const first =
+                    (static_cast<int>(k) - firstBand[static_cast<size_t>(a)]) * BandRows;
+                MeasureRows(in, a, first, std::min(rows, first + BandRows), bands[k]);
+              });
+  std::vector<PixelBand> perProjector(static_cast<size_t>(in.Projectors));
+  for (int a = 0; a < in.Projectors; ++a)
+  {
+    for (int k = firstBand[static_cast<size_t>(a)]; k < firstBand[static_cast<size_t>(a) + 1]; ++k)
+    {
+      perProjector[static_cast<size_t>(a)].Append(bands[static_cast<size_t>(k)]);
+    }
+  }
+  return perProjector;
+}
+
+// The light bands over the threads, joined in row order.
+LightBand MeasureLights(KindInputs const &in)
+{
+  std::vector<LightBand> bands(static_cast<size_t>(BandsOf(LightNumy)));
+  ParallelFor(bands.size(),
+              [&in, &bands](size_t const k)
+              {
+                int const first = static_cast<int>(k) * BandRows;
+                MeasureLight(in, first, std::min(LightNumy, first + BandRows), bands[k]);
+              });
+  LightBand all;
+  for (LightBand const &band : bands)
+  {
+    all.Append(band);
+  }
+  return all;
+}
 
 void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpReading> const &warps,
                  std::vector<std::string> &lines)
 {
   int const projectors = static_cast<int>(std::min(warps.size(), scene.Frames.size()));
   Belonging const belonging = Belong(scene, warps);
-  std::vector<double> inner;
-  std::map<std::pair<int, int>, std::vector<double>> overlaps;
-  std::vector<double> overlapAll;
+  KindInputs const in{scene, warps, belonging, projectors};
+  std::vector<PixelBand> const pixels = MeasurePixels(in);
+  // Every projector's lists after the one before's.
+  PixelBand all;
   int folded = 0;
-  // Projector a's pixel rows [first, last) (of every PixelStep-th row).
-  auto measureRows = [&](int const a, int const first, int const last, PixelBand &band)
-  {
-    WarpReading const &warp = warps[static_cast<size_t>(a)];
-    TruthReport::Frame const &frame = scene.Frames[static_cast<size_t>(a)];
-    std::vector<double> &fidelity = band.Fidelity;
-    std::vector<double> &fidelityInner = band.FidelityInner;
-    std::map<std::pair<int, int>, std::vector<double>> &overlaps = band.Overlaps;
-    std::vector<double> &overlapAll = band.OverlapAll;
-    for (int y = first * PixelStep; y < last * PixelStep; y += PixelStep)
-    {
-      for (int x = 0; x < frame.Width; x += PixelStep)
-      {
-        Point2 const q{double(x), double(y), true};
-        Point2 content;
-        double alpha = 0.0;
-        if (!warp.Forward(q.X, q.Y, content, alpha) || !scene.Lit(a, q).Defined)
-        {
-          continue;
-        }
-        // Where the content belongs: the pixel that would light its place.
-        Point2 const place = BelongsAt(scene, belonging, warps, a, content);
-        if (!place.Defined)
-        {
-          continue;
-        }
-        Point2 const truePixel = scene.Lighting(a, place);
-        if (truePixel.Defined)
-        {
-          double const d = Distance(q, truePixel);
-          fidelity.push_back(d);
-          if (x >= 0.05 * frame.Width && x <= 0.95 * frame.Width && y >= 0.05 * frame.Height &&
-              y <= 0.95 * frame.Height)
-          {
-            fidelityInner.push_back(d);
-          }
-        }
-        // Every other projector that shows the same content: the place its
-        // light lands, in this projector's pixels.
-        for (int b = 0; b < projectors; ++b)
-        {
-          if (b == a)
-          {
-            continue;
-          }
-          Point2 other = content;
-          if (warps[static_cast<size_t>(b)].GetKind() == WarpReading::PerspectiveMesh)
-          {
-            other = FrameAt(scene, warps[static_cast<size_t>(b)], place);
-          }
-          Point2 qb;
-          if (!other.Defined || !warps[static_cast<size_t>(b)].Inverse(other, qb) ||
-              !scene.InFrame(b, qb))
-          {
-            continue;
-          }
-          Point2 const lands = scene.Lit(b, qb);
-          Point2 const seen = lands.Defined ? scene.Lighting(a, lands) : Point2();
-          if (seen.Defined)
-          {
-            double const d = Distance(q, seen);
-            overlaps[{std::min(a, b), std::max(a, b)}].push_back(d);
-            overlapAll.push_back(d);
-          }
-        }
-      }
-    }
-  };
-  // Every projector's bands over the threads at once.
-  std::vector<int> firstBand(static_cast<size_t>(projectors) + 1, 0);
-  for (int a = 0; a < projectors; ++a)
-  {
-    int const height = scene.Frames[static_cast<size_t>(a)].Height;
-    int const rows = height > 0 ? (height + PixelStep - 1) / PixelStep : 0;
-    firstBand[static_cast<size_t>(a) + 1] = firstBand[static_cast<size_t>(a)] + BandsOf(rows);
-  }
-  std::vector<PixelBand> pixelBands(static_cast<size_t>(firstBand.back()));
-  ParallelFor(pixelBands.size(),
-              [&](size_t const k)
-              {
-                int const a = static_cast<int>(
-                    std::upper_bound(firstBand.begin(), firstBand.end(), static_cast<int>(k)) -
-                    firstBand.begin() - 1);
-                int const height = scene.Frames[static_cast<size_t>(a)].Height;
-                int const rows = (height + PixelStep - 1) / PixelStep;
-                int const first =
-                    (static_cast<int>(k) - firstBand[static_cast<size_t>(a)]) * BandRows;
-                measureRows(a, first, std::min(rows, first + BandRows), pixelBands[k]);
-              });
   for (int a = 0; a < projectors; ++a)
   {
     WarpReading const &warp = warps[static_cast<size_t>(a)];
-    std::vector<double> fidelity;
-    std::vector<double> fidelityInner;
-    for (size_t k = static_cast<size_t>(firstBand[static_cast<size_t>(a)]);
-         k < static_cast<size_t>(firstBand[static_cast<size_t>(a) + 1]); ++k)
-    {
-      PixelBand const &band = pixelBands[k];
-      fidelity.insert(fidelity.end(), band.Fidelity.begin(), band.Fidelity.end());
-      fidelityInner.insert(fidelityInner.end(), band.FidelityInner.begin(),
-                           band.FidelityInner.end());
-      for (auto const &o : band.Overlaps)
-      {
-        std::vector<double> &to = overlaps[o.first];
-        to.insert(to.end(), o.second.begin(), o.second.end());
-      }
-      overlapAll.insert(overlapAll.end(), band.OverlapAll.begin(), band.OverlapAll.end());
-    }
-    Summary const all = Summarise(fidelity);
-    Summary const in = Summarise(fidelityInner);
-    inner.insert(inner.end(), fidelityInner.begin(), fidelityInner.end());
+    PixelBand const &mine = pixels[static_cast<size_t>(a)];
+    Summary const fidelity = Summarise(mine.Fidelity);
+    Summary const inner = Summarise(mine.FidelityInner);
+    all.Append(mine);
     folded += warp.FoldedFaces();
     lines.push_back(
         TruthReport::Format("Truth, %s, projector %d: fidelity %s; inner 90 %%: %s (%zu pixels); "
                             "folded faces %d of %d",
-                            kind.c_str(), a, Figures(all).c_str(), Figures(in).c_str(), all.Count,
-                            warp.FoldedFaces(), warp.Faces()));
+                            kind.c_str(), a, Figures(fidelity).c_str(), Figures(inner).c_str(),
+                            fidelity.Count, warp.FoldedFaces(), warp.Faces()));
   }
-  for (auto const &o : overlaps)
+  for (auto const &o : all.Overlaps)
   {
     Summary const s = Summarise(o.second);
     lines.push_back(TruthReport::Format("Truth, %s, overlap %d-%d: misregistration %s (%zu points)",
                                         kind.c_str(), o.first.first, o.first.second,
                                         Figures(s).c_str(), s.Count));
   }
-  Summary const s = Summarise(overlapAll);
+  Summary const s = Summarise(all.OverlapAll);
   lines.push_back(TruthReport::Format("Truth, %s, all overlaps: misregistration %s (%zu points)",
                                       kind.c_str(), Figures(s).c_str(), s.Count));
 
-  // The screen sampled over its texture box: coverage, and the light sum
-  // of the projectors that draw there, each at the pixel that lights it.
-  int onScreen = 0;
-  int drawn = 0;
-  std::vector<double> light;
-  std::vector<double> blend;
-  auto measureLight = [&](int const first, int const last, LightBand &band)
-  {
-    int &onScreen = band.OnScreen;
-    int &drawn = band.Drawn;
-    std::vector<double> &light = band.Light;
-    std::vector<double> &blend = band.Blend;
-    for (int j = first; j < last; ++j)
-    {
-      for (int i = 0; i < LightNumx; ++i)
-      {
-        double const u = (i + 0.5) / LightNumx;
-        double const v = (j + 0.5) / LightNumy;
-        TriangleLocator::Hit hit;
-        if (!scene.TextureLocator.Find(u, v, hit))
-        {
-          continue;
-        }
-        ++onScreen;
-        Point2 const s0 = TriangleLocator::Blend(hit, scene.Screen);
-        bool any = false;
-        double sum = 0.0;
-        for (int p = 0; p < projectors; ++p)
-        {
-          Point2 const q = scene.Lighting(p, s0);
-          Point2 content;
-          double alpha = 0.0;
-          if (!scene.InFrame(p, q) ||
-              !warps[static_cast<size_t>(p)].Forward(q.X, q.Y, content, alpha))
-          {
-            continue;
-          }
-          any = true;
-          sum += std::pow(std::clamp(alpha, 0.0, 1.0), TruthReport::Gamma);
-        }
-        if (any)
-        {
-          ++drawn;
-          light.push_back(sum);
-        }
-        // The blend itself: each projector's weight where it shows the
-        // content that belongs here, whatever its warp's error.
-        bool shown = false;
-        double intended = 0.0;
-        for (int p = 0; p < projectors && any; ++p)
-        {
-          Point2 const c =
-              warps[static_cast<size_t>(p)].GetKind() == WarpReading::PerspectiveMesh
-                  ? FrameAt(scene, warps[static_cast<size_t>(p)], s0)
-                  : TriangleLocator::Blend(hit, belonging.Contents[static_cast<size_t>(p)]);
-          Point2 q;
-          Point2 content;
-          double alpha = 0.0;
-          if (!c.Defined || !warps[static_cast<size_t>(p)].Inverse(c, q) || !scene.InFrame(p, q) ||
-              !warps[static_cast<size_t>(p)].Forward(q.X, q.Y, content, alpha))
-          {
-            continue;
-          }
-          shown = true;
-          intended += std::pow(std::clamp(alpha, 0.0, 1.0), TruthReport::Gamma);
-        }
-        if (shown)
-        {
-          blend.push_back(intended);
-        }
-      }
-    }
-  };
-  std::vector<LightBand> lightBands(static_cast<size_t>(BandsOf(LightNumy)));
-  ParallelFor(lightBands.size(),
-              [&](size_t const k)
-              {
-                int const first = static_cast<int>(k) * BandRows;
-                measureLight(first, std::min(LightNumy, first + BandRows), lightBands[k]);
-              });
-  for (LightBand const &band : lightBands)
-  {
-    onScreen += band.OnScreen;
-    drawn += band.Drawn;
-    light.insert(light.end(), band.Light.begin(), band.Light.end());
-    blend.insert(blend.end(), band.Blend.begin(), band.Blend.end());
-  }
-  Summary const in = Summarise(inner);
+  LightBand const light = MeasureLights(in);
+  Summary const in90 = Summarise(all.FidelityInner);
   if (!warps.empty() && warps.front().GetKind() != WarpReading::PerspectiveMesh)
   {
     Aspect const aspect = ContentAspect(scene, warps);
@@ -699,16 +721,17 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
                               kind.c_str(), aspect.Surface, aspect.Eye));
     }
   }
-  lines.push_back(TruthReport::Format(
-      "Truth, %s: fidelity inside the inner 90 %%: %s; folded faces %d; "
-      "coverage %.2f %% of the screen",
-      kind.c_str(), Figures(in).c_str(), folded, onScreen ? 100.0 * drawn / onScreen : 0.0));
+  lines.push_back(
+      TruthReport::Format("Truth, %s: fidelity inside the inner 90 %%: %s; folded faces %d; "
+                          "coverage %.2f %% of the screen",
+                          kind.c_str(), Figures(in90).c_str(), folded,
+                          light.OnScreen ? 100.0 * light.Drawn / light.OnScreen : 0.0));
   if (!warps.empty() && warps.front().HasBlend())
   {
     lines.push_back(TruthReport::Format("Truth, %s: light sum %s of the drawn area", kind.c_str(),
-                                        LightFigures(light).c_str()));
+                                        LightFigures(light.Light).c_str()));
     lines.push_back(TruthReport::Format("Truth, %s: blend sum at the content's own place %s",
-                                        kind.c_str(), LightFigures(blend).c_str()));
+                                        kind.c_str(), LightFigures(light.Blend).c_str()));
   }
 }
 
