@@ -135,6 +135,8 @@ TruthReport::Outputs WrittenOutputs(Workspace const &workspace)
 }
 } // namespace
 
+Run::Run(Workspace const &workspace) : m_Workspace(workspace) {}
+
 Run::~Run()
 {
   JoinTruth();
@@ -268,7 +270,18 @@ int Run::Execute()
     return 1;
   }
 
-  m_Sequence = CalibrationSequence::New();
+  m_Sequence = SmartPointer<CalibrationSequence>::Take(CalibrationSequence::New());
+  // The sequence goes when the run ends, after the truth measurement that
+  // reads its simulator.
+  struct SequenceRelease
+  {
+    Run &Of;
+    ~SequenceRelease()
+    {
+      Of.JoinTruth();
+      Of.m_Sequence = SmartPointer<CalibrationSequence>();
+    }
+  } const release{*this};
   // As the front end does before a run: with the master projector's
   // boundary the screen region is that projector's rectangle; with the
   // ratio's boundary the screen region takes the handed-over ratio.
@@ -288,12 +301,11 @@ int Run::Execute()
         static_cast<float>(VYRKXConfiguration::GetRatioWidth()) /
         static_cast<float>(VYRKXConfiguration::GetRatioHeight()));
   }
-  WindowsGDIDisplay *display = Chooser::ChooseDisplay(static_cast<WindowsGDIDisplay *>(nullptr));
+  auto const display = SmartPointer<WindowsGDIDisplay>::Take(
+      Chooser::ChooseDisplay(static_cast<WindowsGDIDisplay *>(nullptr)));
   if (!display || display->Initialize() != KVX_SUCCESS)
   {
     Error("the simulated display cannot be set up");
-    ReleaseCountedObject(display);
-    m_Sequence->UnRegister();
     return 1;
   }
   int select = 0;
@@ -308,8 +320,6 @@ int Run::Execute()
                                    cameras, uses, problem))
     {
       Error(problem);
-      display->UnRegister();
-      m_Sequence->UnRegister();
       return 1;
     }
     for (std::string const &use : uses)
@@ -317,8 +327,7 @@ int Run::Execute()
       Line("Cameras used for %s", use.c_str());
     }
   }
-  m_Sequence->GetDisplayManager()->SetDisplay(display);
-  display->UnRegister();
+  m_Sequence->GetDisplayManager()->SetDisplay(display.Get());
   m_Sequence->SetErrorFunctionDataAndCommand(this, &Run::TaskFinished);
 
   m_Start = Clock::Now();
@@ -374,10 +383,6 @@ int Run::Execute()
       Line("Written: %s", p.c_str());
     }
   }
-  // It reads the simulator, which goes with the sequence.
-  JoinTruth();
-  m_Sequence->UnRegister();
-  m_Sequence = nullptr;
   return result;
 }
 
@@ -512,11 +517,10 @@ void Run::ReportTruth()
       say(line);
     }
   }
-  say(TruthReport::Format(
-      "Truth, hand-over: image boundary %d, ratio %d:%d; the screen region's ratio %.3f",
-      VYRKXConfiguration::GetImageBoundaryType(), VYRKXConfiguration::GetRatioWidth(),
-      VYRKXConfiguration::GetRatioHeight(),
-      region ? static_cast<double>(region->GetRatio()) : -1.0));
+  say(Format("Truth, hand-over: image boundary %d, ratio %d:%d; the screen region's ratio %.3f",
+             VYRKXConfiguration::GetImageBoundaryType(), VYRKXConfiguration::GetRatioWidth(),
+             VYRKXConfiguration::GetRatioHeight(),
+             region ? static_cast<double>(region->GetRatio()) : -1.0));
   int cameras = 1;
   ClassInitializer::Get("NumCamera", cameras, 1, 1, 1000);
   std::vector<std::string> poses;

@@ -1,5 +1,6 @@
 #include "kvxCalibrateTruthReport.h"
 
+#include "kvxCalibrateSimulatedScene.h"
 #include "kvxCalibrateTriangleLocator.h"
 #include "kvxCalibrateWarpReading.h"
 #include "kvxModeledQuaywardAWTScreen.h"
@@ -71,7 +72,7 @@ std::string Figures(Summary const &s)
   {
     return "no points";
   }
-  return TruthReport::Format("median %.3f p95 %.3f max %.3f px", s.Median, s.P95, s.Max);
+  return Format("median %.3f p95 %.3f max %.3f px", s.Median, s.P95, s.Max);
 }
 
 // The sums' mean, range and the shares outside and inside the bands.
@@ -92,10 +93,9 @@ std::string LightFigures(std::vector<double> const &sums)
   }
   double const n = static_cast<double>(sums.size());
   auto const range = std::minmax_element(sums.begin(), sums.end());
-  return TruthReport::Format(
-      "mean %.4f (%.3f to %.3f); outside 0.95-1.05 on %.3f %%, within 0.97-1.03 on "
-      "%.3f %%",
-      mean / n, *range.first, *range.second, 100.0 * outside / n, 100.0 * within / n);
+  return Format("mean %.4f (%.3f to %.3f); outside 0.95-1.05 on %.3f %%, within 0.97-1.03 on "
+                "%.3f %%",
+                mean / n, *range.first, *range.second, 100.0 * outside / n, 100.0 * within / n);
 }
 
 double Distance(Point2 const &a, Point2 const &b)
@@ -103,26 +103,16 @@ double Distance(Point2 const &a, Point2 const &b)
   return std::hypot(a.X - b.X, a.Y - b.Y);
 }
 
-// The simulated scene as the simulator lights it: its screen mesh, each
-// point's screen coordinates, 3-D point and texture point, and its pixel in
-// every projector.
-struct Scene
+// The simulated scene as the simulator lights it, with each screen-mesh
+// point's 3-D point and texture point, and the locators over the texture
+// and every projector's pixels.
+struct Scene : SimulatedScene
 {
-  std::vector<Point2> Screen;
   std::vector<std::array<double, 3>> World;
   std::vector<Point2> Texture;
-  std::vector<int> Triangles;
-  TriangleLocator ScreenLocator;
   TriangleLocator TextureLocator;
-  std::vector<std::vector<Point2>> Pixels;
   std::vector<TriangleLocator> PixelLocators;
-  std::vector<TruthReport::Frame> Frames;
 
-  bool InFrame(int const &p, Point2 const &q) const
-  {
-    TruthReport::Frame const &f = Frames[static_cast<size_t>(p)];
-    return q.Defined && q.X >= -0.5 && q.Y >= -0.5 && q.X <= f.Width - 0.5 && q.Y <= f.Height - 0.5;
-  }
   // The screen point that pixel q of projector p lights.
   Point2 Lit(int const &p, Point2 const &q) const
   {
@@ -167,28 +157,21 @@ struct Scene
 bool BuildScene(Simulator3D const &simulator, std::vector<TruthReport::Frame> const &frames,
                 Scene &scene, std::string &problem)
 {
-  ModeledScene const *modelled = simulator.GetScene();
-  ModeledScreen const *screen = modelled ? modelled->GetScreen() : nullptr;
-  SimulatorEngine const *engine = simulator.GetEngine();
-  TriangleMesh const *mesh = screen ? screen->m_Mesh : nullptr;
-  if (!mesh || !engine || mesh->GetNumPoints() == 0)
+  if (!SimulatedScene::Read(simulator, frames, scene, problem))
   {
-    problem = "the simulator has no scene";
     return false;
   }
-  int const n = mesh->GetNumPoints();
-  double xmin = mesh->GetPoint(0).Getx(), xmax = xmin;
-  double ymin = mesh->GetPoint(0).Gety(), ymax = ymin;
-  for (int k = 0; k < n; ++k)
+  ModeledScreen const *screen = simulator.GetScene()->GetScreen();
+  double xmin = scene.Screen.front().X, xmax = xmin;
+  double ymin = scene.Screen.front().Y, ymax = ymin;
+  for (Point2 const &p : scene.Screen)
   {
-    Vector2 const p = mesh->GetPoint(k);
-    scene.Screen.push_back(Point2{p.Getx(), p.Gety(), true});
-    Vector3 const x = screen->ScreenCoordinatesTo3D(p);
+    Vector3 const x = screen->ScreenCoordinatesTo3D(Vector2(float(p.X), float(p.Y)));
     scene.World.push_back({{x.Getx(), x.Gety(), x.Getz()}});
-    xmin = std::min(xmin, double(p.Getx()));
-    xmax = std::max(xmax, double(p.Getx()));
-    ymin = std::min(ymin, double(p.Gety()));
-    ymax = std::max(ymax, double(p.Gety()));
+    xmin = std::min(xmin, p.X);
+    xmax = std::max(xmax, p.X);
+    ymin = std::min(ymin, p.Y);
+    ymax = std::max(ymax, p.Y);
   }
   // The texture space of the screen: its mesh's box, y turned over; with the
   // ratio's image boundary the part of the box of the handed-over ratio, as
@@ -210,29 +193,6 @@ bool BuildScene(Simulator3D const &simulator, std::vector<TruthReport::Frame> co
     scene.Texture.push_back(
         Point2{(s.X - xmin) / (xmax - xmin), 1.0 - (s.Y - ymin) / (ymax - ymin), true});
   }
-  for (int t = 0; t < mesh->GetNumTriangles(); ++t)
-  {
-    int v[3];
-    mesh->GetTriangleVerticiesInArray(t, v);
-    scene.Triangles.insert(scene.Triangles.end(), v, v + 3);
-  }
-  scene.Frames = frames;
-  for (size_t p = 0; p < frames.size(); ++p)
-  {
-    DataArray<Vector2> const *cache = engine->GetProjectorPixelCache(static_cast<int>(p));
-    if (!cache || cache->GetNumElements() != static_cast<unsigned>(n))
-    {
-      problem = "the simulator has no projector " + std::to_string(p);
-      return false;
-    }
-    std::vector<Point2> pixels;
-    for (int k = 0; k < n; ++k)
-    {
-      Vector2 const q = (*cache)[static_cast<unsigned>(k)];
-      pixels.push_back(Point2{q.Getx(), q.Gety(), q.IsInitialized() != 0});
-    }
-    scene.Pixels.push_back(std::move(pixels));
-  }
   return true;
 }
 
@@ -240,8 +200,7 @@ bool BuildScene(Simulator3D const &simulator, std::vector<TruthReport::Frame> co
 void LocateScene(Scene &scene, std::vector<std::function<void()>> &jobs)
 {
   scene.PixelLocators.resize(scene.Pixels.size());
-  jobs.emplace_back([&scene]()
-                    { scene.ScreenLocator = TriangleLocator(scene.Screen, scene.Triangles); });
+  jobs.emplace_back([&scene]() { scene.LocateScreen(); });
   jobs.emplace_back([&scene]()
                     { scene.TextureLocator = TriangleLocator(scene.Texture, scene.Triangles); });
   for (size_t p = 0; p < scene.Pixels.size(); ++p)
@@ -691,22 +650,21 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
     Summary const inner = Summarise(mine.FidelityInner);
     all.Append(mine);
     folded += warp.FoldedFaces();
-    lines.push_back(
-        TruthReport::Format("Truth, %s, projector %d: fidelity %s; inner 90 %%: %s (%zu pixels); "
-                            "folded faces %d of %d",
-                            kind.c_str(), a, Figures(fidelity).c_str(), Figures(inner).c_str(),
-                            fidelity.Count, warp.FoldedFaces(), warp.Faces()));
+    lines.push_back(Format("Truth, %s, projector %d: fidelity %s; inner 90 %%: %s (%zu pixels); "
+                           "folded faces %d of %d",
+                           kind.c_str(), a, Figures(fidelity).c_str(), Figures(inner).c_str(),
+                           fidelity.Count, warp.FoldedFaces(), warp.Faces()));
   }
   for (auto const &o : all.Overlaps)
   {
     Summary const s = Summarise(o.second);
-    lines.push_back(TruthReport::Format("Truth, %s, overlap %d-%d: misregistration %s (%zu points)",
-                                        kind.c_str(), o.first.first, o.first.second,
-                                        Figures(s).c_str(), s.Count));
+    lines.push_back(Format("Truth, %s, overlap %d-%d: misregistration %s (%zu points)",
+                           kind.c_str(), o.first.first, o.first.second, Figures(s).c_str(),
+                           s.Count));
   }
   Summary const s = Summarise(all.OverlapAll);
-  lines.push_back(TruthReport::Format("Truth, %s, all overlaps: misregistration %s (%zu points)",
-                                      kind.c_str(), Figures(s).c_str(), s.Count));
+  lines.push_back(Format("Truth, %s, all overlaps: misregistration %s (%zu points)", kind.c_str(),
+                         Figures(s).c_str(), s.Count));
 
   LightBand const light = MeasureLights(in);
   Summary const in90 = Summarise(all.FidelityInner);
@@ -715,37 +673,25 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
     Aspect const aspect = ContentAspect(scene, warps);
     if (aspect.Surface > 0.0)
     {
-      lines.push_back(
-          TruthReport::Format("Truth, %s: content aspect %.3f : 1 on the screen, %.3f : 1 as the "
-                              "eye sees it",
-                              kind.c_str(), aspect.Surface, aspect.Eye));
+      lines.push_back(Format("Truth, %s: content aspect %.3f : 1 on the screen, %.3f : 1 as the "
+                             "eye sees it",
+                             kind.c_str(), aspect.Surface, aspect.Eye));
     }
   }
-  lines.push_back(
-      TruthReport::Format("Truth, %s: fidelity inside the inner 90 %%: %s; folded faces %d; "
-                          "coverage %.2f %% of the screen",
-                          kind.c_str(), Figures(in90).c_str(), folded,
-                          light.OnScreen ? 100.0 * light.Drawn / light.OnScreen : 0.0));
+  lines.push_back(Format("Truth, %s: fidelity inside the inner 90 %%: %s; folded faces %d; "
+                         "coverage %.2f %% of the screen",
+                         kind.c_str(), Figures(in90).c_str(), folded,
+                         light.OnScreen ? 100.0 * light.Drawn / light.OnScreen : 0.0));
   if (!warps.empty() && warps.front().HasBlend())
   {
-    lines.push_back(TruthReport::Format("Truth, %s: light sum %s of the drawn area", kind.c_str(),
-                                        LightFigures(light.Light).c_str()));
-    lines.push_back(TruthReport::Format("Truth, %s: blend sum at the content's own place %s",
-                                        kind.c_str(), LightFigures(light.Blend).c_str()));
+    lines.push_back(Format("Truth, %s: light sum %s of the drawn area", kind.c_str(),
+                           LightFigures(light.Light).c_str()));
+    lines.push_back(Format("Truth, %s: blend sum at the content's own place %s", kind.c_str(),
+                           LightFigures(light.Blend).c_str()));
   }
 }
 
 } // namespace
-
-std::string TruthReport::Format(char const *format, ...)
-{
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof(buffer), format, args);
-  va_end(args);
-  return buffer;
-}
 
 std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
                                               std::vector<Frame> const &frames,
@@ -814,7 +760,7 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
       // should be.
       if (!sections.empty())
       {
-        lines.push_back(TruthReport::Format(
+        lines.push_back(Format(
             "Truth, result file: input size declared %d x %d, the first projector's panel %d x %d",
             sections.front().InputWidth(), sections.front().InputHeight(), frames.front().Width,
             frames.front().Height));
