@@ -258,6 +258,29 @@ std::vector<std::string> Run::TruthLines(Simulator3D const &simulator,
   return m_TruthLines;
 }
 
+void Run::TakeTheImageBoundary()
+{
+  // As the front end does before a run: with the master projector's
+  // boundary the screen region is that projector's rectangle; with the
+  // ratio's boundary the screen region takes the handed-over ratio.
+  if (VYRKXConfiguration::GetImageBoundaryType() == 1 && m_Sequence->GetScreenRegion())
+  {
+    m_Sequence->GetScreenRegion()->SetProjectorToFill(VYRKXConfiguration::GetMasterProjector());
+    if (m_Sequence->GetCameraToScreenTransform())
+    {
+      m_Sequence->GetCameraToScreenTransform()->SetTransformType(
+          CameraToScreenTransform::TransUseProjectorToMatch);
+    }
+  }
+  else if (VYRKXConfiguration::GetImageBoundaryType() == 3 &&
+           VYRKXConfiguration::GetRatioHeight() > 0 && m_Sequence->GetScreenRegion())
+  {
+    m_Sequence->GetScreenRegion()->SetRatio(
+        static_cast<float>(VYRKXConfiguration::GetRatioWidth()) /
+        static_cast<float>(VYRKXConfiguration::GetRatioHeight()));
+  }
+}
+
 int Run::Execute()
 {
   ClassInitializer::InitializeFromDirectory(m_Workspace.Binary().c_str());
@@ -282,25 +305,7 @@ int Run::Execute()
       Of.m_Sequence = SmartPointer<CalibrationSequence>();
     }
   } const release{*this};
-  // As the front end does before a run: with the master projector's
-  // boundary the screen region is that projector's rectangle; with the
-  // ratio's boundary the screen region takes the handed-over ratio.
-  if (VYRKXConfiguration::GetImageBoundaryType() == 1 && m_Sequence->GetScreenRegion())
-  {
-    m_Sequence->GetScreenRegion()->SetProjectorToFill(VYRKXConfiguration::GetMasterProjector());
-    if (m_Sequence->GetCameraToScreenTransform())
-    {
-      m_Sequence->GetCameraToScreenTransform()->SetTransformType(
-          CameraToScreenTransform::TransUseProjectorToMatch);
-    }
-  }
-  else if (VYRKXConfiguration::GetImageBoundaryType() == 3 &&
-           VYRKXConfiguration::GetRatioHeight() > 0 && m_Sequence->GetScreenRegion())
-  {
-    m_Sequence->GetScreenRegion()->SetRatio(
-        static_cast<float>(VYRKXConfiguration::GetRatioWidth()) /
-        static_cast<float>(VYRKXConfiguration::GetRatioHeight()));
-  }
+  TakeTheImageBoundary();
   auto const display = SmartPointer<WindowsGDIDisplay>::Take(
       Chooser::ChooseDisplay(static_cast<WindowsGDIDisplay *>(nullptr)));
   if (!display || display->Initialize() != KVX_SUCCESS)

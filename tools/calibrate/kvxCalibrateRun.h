@@ -40,6 +40,8 @@ public:
   int Execute();
 
 private:
+  // The front end's image boundary taken into the sequence's screen region.
+  void TakeTheImageBoundary();
   void Announce(int const &k, int64_t const &startMs);
   static void TaskFinished(void *run, int const &code);
   void Report();

@@ -19,6 +19,20 @@ using kvx::ProjectorCalibrationBase;
 
 using Rig = kvx::testing::TestRig;
 
+namespace
+{
+// Projector n's calibration on the rig, set up as the sequence sets it up.
+kvx::SmartPointer<ProjectorCalibrationBase> Calibration(Rig &rig, int n)
+{
+  auto p = kvx::MakeNew<ProjectorCalibrationBase>();
+  p->SetProjectorNum(n);
+  p->SetDisplay(rig.Display.Get());
+  p->SetCameraGroup(rig.Group.Get());
+  p->ClassInitialize();
+  return p;
+}
+} // namespace
+
 TEST(TestRig, OneProjectorIsMeasuredAsTheRigDistortsIt)
 {
   kvx::testing::ScopedTempDirectory temp;
@@ -70,11 +84,7 @@ TEST(TestRig, ACameraFailingEveryAttemptGivesItsCodeAndTheOthersKeepTheirSpots)
   kvx::testing::ScopedTempDirectory temp;
   kvx::testing::ScopedSettings settings("");
   Rig rig(2);
-  auto p = kvx::MakeNew<ProjectorCalibrationBase>();
-  p->SetProjectorNum(2);
-  p->SetDisplay(rig.Display.Get());
-  p->SetCameraGroup(rig.Group.Get());
-  p->ClassInitialize();
+  auto p = Calibration(rig, 2);
   ASSERT_EQ(ProjectorCalibrationBase::SolidColorProjection(p.Get()), 0);
   ASSERT_EQ(ProjectorCalibrationBase::SolidColorCaptureProjection(p.Get()), 0);
   ASSERT_TRUE(p->HasCameraCollectedInfo(1));
@@ -101,11 +111,7 @@ TEST(TestRig, ACallerAskingForBackgroundPicturesFindsThemOnceItHasWaited)
   kvx::testing::ScopedTempDirectory temp;
   kvx::testing::ScopedSettings settings("");
   Rig rig(1);
-  auto p = kvx::MakeNew<ProjectorCalibrationBase>();
-  p->SetProjectorNum(1);
-  p->SetDisplay(rig.Display.Get());
-  p->SetCameraGroup(rig.Group.Get());
-  p->ClassInitialize();
+  auto p = Calibration(rig, 1);
   p->GetGridFinder()->SetDiagnosticPicturesInBackground(true);
   ASSERT_EQ(ProjectorCalibrationBase::SolidColorProjection(p.Get()), 0);
   ASSERT_EQ(ProjectorCalibrationBase::SolidColorCaptureProjection(p.Get()), 0);
