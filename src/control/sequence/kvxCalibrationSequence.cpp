@@ -143,16 +143,6 @@ void CalibrationSequence::DetectDeprecatedSequenceNumbers()
 void CalibrationSequence::SetupProjectorGeometryManager()
 {
   m_GeometryManager->Initialize(GetCameraGroup(), GetDisplay());
-  // A capture's grid pictures are written while the next pattern is shown;
-  // the run waits for them before it ends (DeleteCalibrationLockFile).
-  for (int i = 0; i < m_GeometryManager->GetNumCalibration(); ++i)
-  {
-    ProjectorCalibrationBase *calibration = m_GeometryManager->GetGeometryCalibration(i);
-    if (calibration && calibration->GetGridFinder())
-    {
-      calibration->GetGridFinder()->SetDiagnosticPicturesInBackground(true);
-    }
-  }
 }
 
 void CalibrationSequence::SetupBase()
@@ -162,6 +152,16 @@ void CalibrationSequence::SetupBase()
   if (!m_GeometryManager->IsInitialized())
   {
     SetupProjectorGeometryManager();
+  }
+  // A capture's grid pictures are written while the next pattern is shown;
+  // the run waits for them before it ends (DeleteCalibrationLockFile).
+  for (int i = 0; i < m_GeometryManager->GetNumCalibration(); ++i)
+  {
+    ProjectorCalibrationBase *calibration = m_GeometryManager->GetGeometryCalibration(i);
+    if (calibration && calibration->GetGridFinder())
+    {
+      calibration->GetGridFinder()->SetDiagnosticPicturesInBackground(true);
+    }
   }
   if (Display *display = GetDisplay())
   {
