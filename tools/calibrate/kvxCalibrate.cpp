@@ -195,6 +195,8 @@ int main(int argc, char **argv)
   handOver.ImageBoundary = settings.IntValue("ImageBoundary", handOver.ImageBoundary);
   handOver.RatioWidth = settings.IntValue("RatioWidth", handOver.RatioWidth);
   handOver.RatioHeight = settings.IntValue("RatioHeight", handOver.RatioHeight);
+  handOver.ResolutionX = settings.IntValue("FakeDisplayComponentWidth", handOver.ResolutionX);
+  handOver.ResolutionY = settings.IntValue("FakeDisplayComponentHeight", handOver.ResolutionY);
   if (!workspace.Create(settings.Text(), projectors, handOver, problem))
   {
     return BadInput("cannot write to " + folder + ": " + problem);

@@ -45,27 +45,17 @@ double Median(std::vector<double> values)
 // What the simulator knows of each projector: its frame, the pixel that
 // lights each screen-mesh point, its own light and gains per picture sample
 // (blue, green, red).
-struct Projectors
+struct Projectors : SimulatedScene
 {
-  std::vector<Point2> Screen;
-  std::vector<int> Triangles;
-  TriangleLocator ScreenLocator;
-  std::vector<std::vector<Point2>> Pixels;
-  std::vector<TruthReport::Frame> Frames;
   std::vector<std::array<double, 3>> Own;
   std::vector<std::array<double, 3>> Gain;
   double Gamma = 1.0;
   double FallOff = 0.0;
 
-  bool InFrame(size_t const &p, Point2 const &q) const
-  {
-    TruthReport::Frame const &f = Frames[p];
-    return q.Defined && q.X >= -0.5 && q.Y >= -0.5 && q.X <= f.Width - 0.5 && q.Y <= f.Height - 0.5;
-  }
   // The engine's radial fall-off at pixel q.
   double FallOffAt(size_t const &p, Point2 const &q) const
   {
-    TruthReport::Frame const &f = Frames[p];
+    ProjectorFrame const &f = Frames[p];
     if (FallOff == 0.0 || f.Width < 2 || f.Height < 2)
     {
       return 1.0;
@@ -91,55 +81,35 @@ struct Projectors
   }
 };
 
-bool Gather(Simulator3D const &simulator, std::vector<TruthReport::Frame> const &frames,
+bool Gather(Simulator3D const &simulator, std::vector<ProjectorFrame> const &frames,
             Projectors &out, std::string &problem)
 {
-  ModeledScene const *scene = simulator.GetScene();
-  ModeledScreen const *screen = scene ? scene->GetScreen() : nullptr;
-  SimulatorEngine const *engine = simulator.GetEngine();
   SimulatorDisplay const *display = simulator.GetSimulatorDisplay();
-  TriangleMesh const *mesh = screen ? screen->m_Mesh : nullptr;
-  if (!mesh || !engine || !display || mesh->GetNumPoints() == 0)
+  if (!display)
   {
     problem = "the simulator has no scene";
     return false;
   }
-  int const n = mesh->GetNumPoints();
-  for (int k = 0; k < n; ++k)
+  if (!SimulatedScene::Read(simulator, frames, out, problem))
   {
-    Vector2 const p = mesh->GetPoint(k);
-    out.Screen.push_back(Point2{p.Getx(), p.Gety(), true});
+    return false;
   }
-  for (int t = 0; t < mesh->GetNumTriangles(); ++t)
-  {
-    int v[3];
-    mesh->GetTriangleVerticiesInArray(t, v);
-    out.Triangles.insert(out.Triangles.end(), v, v + 3);
-  }
-  out.ScreenLocator = TriangleLocator(out.Screen, out.Triangles);
-  out.Frames = frames;
+  out.LocateScreen();
+  SimulatorEngine const *engine = simulator.GetEngine();
   out.Gamma = engine->GetProjectorGamma();
   out.FallOff = engine->GetProjectorFallOff();
   for (size_t p = 0; p < frames.size(); ++p)
   {
-    DataArray<Vector2> const *cache = engine->GetProjectorPixelCache(static_cast<int>(p));
     SimulatorComponentDisplay const *component =
         static_cast<int>(p) < display->GetNumComponentDisplays()
             ? display->GetComponentDisplay(static_cast<int>(p))
             : nullptr;
     SimulatorOpticalObject const *object = component ? component->GetOpticalObject() : nullptr;
-    if (!cache || cache->GetNumElements() != static_cast<unsigned>(n) || !object)
+    if (!object)
     {
       problem = "the simulator has no projector " + std::to_string(p);
       return false;
     }
-    std::vector<Point2> pixels;
-    for (int k = 0; k < n; ++k)
-    {
-      Vector2 const q = (*cache)[static_cast<unsigned>(k)];
-      pixels.push_back(Point2{q.Getx(), q.Gety(), q.IsInitialized() != 0});
-    }
-    out.Pixels.push_back(std::move(pixels));
     out.Own.push_back({{object->m_Light[0], object->m_Light[1], object->m_Light[2]}});
     out.Gain.push_back({{object->m_Gain[0], object->m_Gain[1], object->m_Gain[2]}});
   }
@@ -163,7 +133,7 @@ bool ReadMeshes(std::vector<std::string> const &files, std::vector<WarpReading> 
 } // namespace
 
 bool Photometry::MeasureOverlaps(Simulator3D const &simulator,
-                                 std::vector<TruthReport::Frame> const &frames,
+                                 std::vector<ProjectorFrame> const &frames,
                                  std::vector<std::string> const &textureMeshes, Overlaps &overlaps,
                                  std::string &problem)
 {
@@ -299,7 +269,7 @@ double Photometry::WhitePointSpread(Simulator3D const &simulator, bool const &ow
 }
 
 std::vector<std::string> Photometry::Measure(Simulator3D const &simulator,
-                                             std::vector<TruthReport::Frame> const &frames,
+                                             std::vector<ProjectorFrame> const &frames,
                                              Inputs const &inputs)
 {
   std::vector<std::string> lines;
@@ -354,13 +324,12 @@ std::vector<std::string> Photometry::Measure(Simulator3D const &simulator,
         }
         if (measured.empty())
         {
-          lines.push_back(
-              TruthReport::Format("Photometry, intensity factors, projector %zu: no point", p));
+          lines.push_back(Format("Photometry, intensity factors, projector %zu: no point", p));
           continue;
         }
         auto const m = std::minmax_element(measured.begin(), measured.end());
         auto const t = std::minmax_element(truth.begin(), truth.end());
-        lines.push_back(TruthReport::Format(
+        lines.push_back(Format(
             "Photometry, intensity factors, projector %zu: %.3f to %.3f "
             "(median %.3f); the fall-off gives %.3f to %.3f; difference "
             "median %.3f max %.3f (%zu points)",
@@ -375,11 +344,10 @@ std::vector<std::string> Photometry::Measure(Simulator3D const &simulator,
     Overlaps o;
     if (MeasureOverlaps(simulator, frames, inputs.TextureMeshes, o, problem))
     {
-      lines.push_back(
-          TruthReport::Format("Photometry, overlaps: light over the cross-fade of the projectors' "
-                              "own full light there: median %.4f (%.3f to %.3f); within %.0f %% "
-                              "on %.2f %% of %zu points",
-                              o.Median, o.Low, o.High, 100.0 * Band, 100.0 * o.Within, o.Count));
+      lines.push_back(Format("Photometry, overlaps: light over the cross-fade of the projectors' "
+                             "own full light there: median %.4f (%.3f to %.3f); within %.0f %% "
+                             "on %.2f %% of %zu points",
+                             o.Median, o.Low, o.High, 100.0 * Band, 100.0 * o.Within, o.Count));
     }
     else
     {
@@ -395,12 +363,11 @@ std::vector<std::string> Photometry::Measure(Simulator3D const &simulator,
   {
     float tolerance = 0.01f;
     ClassInitializer::Get("ColorBalanceTolerance", tolerance, 0.01f, 0.0f, 1.0f);
-    lines.push_back(
-        TruthReport::Format("Photometry, white points: the projectors differ by %.2f %% of the "
-                            "brightest channel (their own light: %.2f %%; ColorBalanceTolerance "
-                            "%.2f %%)",
-                            100.0 * WhitePointSpread(simulator, false),
-                            100.0 * WhitePointSpread(simulator, true), 100.0 * tolerance));
+    lines.push_back(Format("Photometry, white points: the projectors differ by %.2f %% of the "
+                           "brightest channel (their own light: %.2f %%; ColorBalanceTolerance "
+                           "%.2f %%)",
+                           100.0 * WhitePointSpread(simulator, false),
+                           100.0 * WhitePointSpread(simulator, true), 100.0 * tolerance));
   }
   return lines;
 }

@@ -11,7 +11,7 @@
 #ifndef kvxCalibratePhotometry_h
 #define kvxCalibratePhotometry_h
 
-#include "kvxCalibrateTruthReport.h"
+#include "kvxCalibrateSimulatedScene.h"
 #include "kvxRectangle.h"
 
 #include <string>
@@ -56,7 +56,7 @@ public:
     double Within = 0.0;
   };
   static bool MeasureOverlaps(Simulator3D const &simulator,
-                              std::vector<TruthReport::Frame> const &frames,
+                              std::vector<ProjectorFrame> const &frames,
                               std::vector<std::string> const &textureMeshes, Overlaps &overlaps,
                               std::string &problem);
 
@@ -65,7 +65,7 @@ public:
   static double WhitePointSpread(Simulator3D const &simulator, bool const &own);
 
   static std::vector<std::string> Measure(Simulator3D const &simulator,
-                                          std::vector<TruthReport::Frame> const &frames,
+                                          std::vector<ProjectorFrame> const &frames,
                                           Inputs const &inputs);
 
   // Writes the colour tables of every projector's calibration into `path`

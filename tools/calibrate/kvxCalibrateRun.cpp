@@ -6,6 +6,7 @@
 #include "kvxCalibratePhotometry.h"
 #include "kvxCalibrateTruth.h"
 #include "kvxCalibrateTruthReport.h"
+#include "kvxCalibrateVerdict.h"
 #include "kvxCalibrationSequence.h"
 #include "kvxCameraCollectedInfo.h"
 #include "kvxCameraToScreenTransform.h"
@@ -159,6 +160,8 @@ TruthReport::Outputs WrittenOutputs(Workspace const &workspace)
 }
 } // namespace
 
+Run::Run(Workspace const &workspace) : m_Workspace(workspace) {}
+
 Run::~Run()
 {
   JoinTruth();
@@ -280,19 +283,8 @@ std::vector<std::string> Run::TruthLines(Simulator3D const &simulator,
   return m_TruthLines;
 }
 
-int Run::Execute()
+void Run::TakeTheImageBoundary()
 {
-  ClassInitializer::InitializeFromDirectory(m_Workspace.Binary().c_str());
-  int cameras = 1;
-  ClassInitializer::Get("NumCamera", cameras, 1, 1, 1000);
-  std::string problem;
-  if (!Truth::WriteCameraFiles(cameras, problem))
-  {
-    Error(problem);
-    return 1;
-  }
-
-  m_Sequence = CalibrationSequence::New();
   // As the front end does before a run: with the master projector's
   // boundary the screen region is that projector's rectangle; with the
   // ratio's boundary the screen region takes the handed-over ratio.
@@ -321,12 +313,38 @@ int Run::Execute()
           CameraToScreenTransform::TransUseRatio);
     }
   }
-  WindowsGDIDisplay *display = Chooser::ChooseDisplay(static_cast<WindowsGDIDisplay *>(nullptr));
+}
+
+int Run::Execute()
+{
+  ClassInitializer::InitializeFromDirectory(m_Workspace.Binary().c_str());
+  int cameras = 1;
+  ClassInitializer::Get("NumCamera", cameras, 1, 1, 1000);
+  std::string problem;
+  if (!Truth::WriteCameraFiles(cameras, problem))
+  {
+    Error(problem);
+    return 1;
+  }
+
+  m_Sequence = SmartPointer<CalibrationSequence>::Take(CalibrationSequence::New());
+  // The sequence goes when the run ends, after the truth measurement that
+  // reads its simulator.
+  struct SequenceRelease
+  {
+    Run &Of;
+    ~SequenceRelease()
+    {
+      Of.JoinTruth();
+      Of.m_Sequence = SmartPointer<CalibrationSequence>();
+    }
+  } const release{*this};
+  TakeTheImageBoundary();
+  auto const display = SmartPointer<WindowsGDIDisplay>::Take(
+      Chooser::ChooseDisplay(static_cast<WindowsGDIDisplay *>(nullptr)));
   if (!display || display->Initialize() != KVX_SUCCESS)
   {
     Error("the simulated display cannot be set up");
-    ReleaseCountedObject(display);
-    m_Sequence->UnRegister();
     return 1;
   }
   int select = 0;
@@ -341,8 +359,6 @@ int Run::Execute()
                                    cameras, uses, problem))
     {
       Error(problem);
-      display->UnRegister();
-      m_Sequence->UnRegister();
       return 1;
     }
     for (std::string const &use : uses)
@@ -350,8 +366,7 @@ int Run::Execute()
       Detail("Cameras used for " + use);
     }
   }
-  m_Sequence->GetDisplayManager()->SetDisplay(display);
-  display->UnRegister();
+  m_Sequence->GetDisplayManager()->SetDisplay(display.Get());
   m_Sequence->SetErrorFunctionDataAndCommand(this, &Run::TaskFinished);
 
   m_Start = Clock::Now();
@@ -412,10 +427,6 @@ int Run::Execute()
   {
     Error(line);
   }
-  // It reads the simulator, which goes with the sequence.
-  JoinTruth();
-  m_Sequence->UnRegister();
-  m_Sequence = nullptr;
   return result;
 }
 
@@ -522,8 +533,9 @@ void Run::ReportTruth()
     Line("Truth: not measured: no simulator");
     return;
   }
-  std::vector<TruthReport::Frame> const frames = Frames(*display);
-  for (std::string const &line : TruthLines(*simulator, frames))
+  // Every line printed is kept for the verdict, which closes the report.
+  std::vector<std::string> report;
+  auto const say = [&report](std::string const &line)
   {
     if (IsDetail(line))
     {
@@ -533,6 +545,12 @@ void Run::ReportTruth()
     {
       Line("%s", line.c_str());
     }
+    report.push_back(line);
+  };
+  std::vector<TruthReport::Frame> const frames = Frames(*display);
+  for (std::string const &line : TruthLines(*simulator, frames))
+  {
+    say(line);
   }
   ScreenRegion const *region = m_Sequence->GetScreenRegion();
   int measured = 0, corrected = 0;
@@ -548,24 +566,25 @@ void Run::ReportTruth()
     inputs.Balanced = m_Sequence->GetBalanceColor() != 0;
     for (std::string const &line : Photometry::Measure(*simulator, frames, inputs))
     {
-      Line("%s", line.c_str());
+      say(line);
     }
   }
-  Line("Truth, hand-over: image boundary %d, ratio %d:%d; the screen region's ratio %.3f",
-       VYRKXConfiguration::GetImageBoundaryType(), VYRKXConfiguration::GetRatioWidth(),
-       VYRKXConfiguration::GetRatioHeight(),
-       region ? static_cast<double>(region->GetRatio()) : -1.0);
+  say(Format("Truth, hand-over: image boundary %d, ratio %d:%d; the screen region's ratio %.3f",
+             VYRKXConfiguration::GetImageBoundaryType(), VYRKXConfiguration::GetRatioWidth(),
+             VYRKXConfiguration::GetRatioHeight(),
+             region ? static_cast<double>(region->GetRatio()) : -1.0));
   int cameras = 1;
   ClassInitializer::Get("NumCamera", cameras, 1, 1, 1000);
   std::vector<std::string> poses;
   if (!Truth::PoseErrors(cameras, poses))
   {
-    Line("Truth, camera poses: not measured: the fit left no solution");
+    say("Truth, camera poses: not measured: the fit left no solution");
   }
   for (std::string const &line : poses)
   {
-    Line("%s", line.c_str());
+    say(line);
   }
+  Line("%s", Verdict::Line(report, Verdict::Targets()).c_str());
 }
 
 bool Run::PlaceResults(std::vector<std::string> &placed, std::string &problem) const

@@ -13,6 +13,7 @@
 
 #include "kvxCalibrateTruthReport.h"
 #include "kvxCalibrateWorkspace.h"
+#include "kvxSmartPointer.h"
 
 #include <cstdint>
 #include <exception>
@@ -30,7 +31,7 @@ namespace calibrate
 class Run
 {
 public:
-  explicit Run(Workspace const &workspace) : m_Workspace(workspace) {}
+  explicit Run(Workspace const &workspace);
   ~Run();
   Run(Run const &) = delete;
   Run &operator=(Run const &) = delete;
@@ -39,6 +40,8 @@ public:
   int Execute();
 
 private:
+  // The front end's image boundary taken into the sequence's screen region.
+  void TakeTheImageBoundary();
   void Announce(int const &k, int64_t const &startMs);
   static void TaskFinished(void *run, int const &code);
   void Report();
@@ -55,7 +58,7 @@ private:
   bool PlaceResults(std::vector<std::string> &placed, std::string &problem) const;
 
   Workspace const &m_Workspace;
-  CalibrationSequence *m_Sequence = nullptr;
+  SmartPointer<CalibrationSequence> m_Sequence;
   int64_t m_Start = 0;
   // The time the last task ended: a task the engine chains on starts then.
   int64_t m_LastEnd = 0;

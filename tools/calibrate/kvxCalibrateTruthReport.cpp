@@ -1,6 +1,7 @@
 #include "kvxCalibrateTruthReport.h"
 
 #include "kvxCalibrateContentShape.h"
+#include "kvxCalibrateSimulatedScene.h"
 #include "kvxCalibrateTriangleLocator.h"
 #include "kvxCalibrateWarpReading.h"
 #include "kvxModeledQuaywardAWTScreen.h"
@@ -72,7 +73,7 @@ std::string Figures(Summary const &s)
   {
     return "no points";
   }
-  return TruthReport::Format("median %.3f p95 %.3f max %.3f px", s.Median, s.P95, s.Max);
+  return Format("median %.3f p95 %.3f max %.3f px", s.Median, s.P95, s.Max);
 }
 
 // The sums' mean, range and the shares outside and inside the bands.
@@ -93,10 +94,9 @@ std::string LightFigures(std::vector<double> const &sums)
   }
   double const n = static_cast<double>(sums.size());
   auto const range = std::minmax_element(sums.begin(), sums.end());
-  return TruthReport::Format(
-      "mean %.4f (%.3f to %.3f); outside 0.95-1.05 on %.3f %%, within 0.97-1.03 on "
-      "%.3f %%",
-      mean / n, *range.first, *range.second, 100.0 * outside / n, 100.0 * within / n);
+  return Format("mean %.4f (%.3f to %.3f); outside 0.95-1.05 on %.3f %%, within 0.97-1.03 on "
+                "%.3f %%",
+                mean / n, *range.first, *range.second, 100.0 * outside / n, 100.0 * within / n);
 }
 
 double Distance(Point2 const &a, Point2 const &b)
@@ -104,26 +104,16 @@ double Distance(Point2 const &a, Point2 const &b)
   return std::hypot(a.X - b.X, a.Y - b.Y);
 }
 
-// The simulated scene as the simulator lights it: its screen mesh, each
-// point's screen coordinates, 3-D point and texture point, and its pixel in
-// every projector.
-struct Scene
+// The simulated scene as the simulator lights it, with each screen-mesh
+// point's 3-D point and texture point, and the locators over the texture
+// and every projector's pixels.
+struct Scene : SimulatedScene
 {
-  std::vector<Point2> Screen;
   std::vector<std::array<double, 3>> World;
   std::vector<Point2> Texture;
-  std::vector<int> Triangles;
-  TriangleLocator ScreenLocator;
   TriangleLocator TextureLocator;
-  std::vector<std::vector<Point2>> Pixels;
   std::vector<TriangleLocator> PixelLocators;
-  std::vector<TruthReport::Frame> Frames;
 
-  bool InFrame(int const &p, Point2 const &q) const
-  {
-    TruthReport::Frame const &f = Frames[static_cast<size_t>(p)];
-    return q.Defined && q.X >= -0.5 && q.Y >= -0.5 && q.X <= f.Width - 0.5 && q.Y <= f.Height - 0.5;
-  }
   // The screen point that pixel q of projector p lights.
   Point2 Lit(int const &p, Point2 const &q) const
   {
@@ -168,28 +158,21 @@ struct Scene
 bool BuildScene(Simulator3D const &simulator, std::vector<TruthReport::Frame> const &frames,
                 Scene &scene, std::string &problem)
 {
-  ModeledScene const *modelled = simulator.GetScene();
-  ModeledScreen const *screen = modelled ? modelled->GetScreen() : nullptr;
-  SimulatorEngine const *engine = simulator.GetEngine();
-  TriangleMesh const *mesh = screen ? screen->m_Mesh : nullptr;
-  if (!mesh || !engine || mesh->GetNumPoints() == 0)
+  if (!SimulatedScene::Read(simulator, frames, scene, problem))
   {
-    problem = "the simulator has no scene";
     return false;
   }
-  int const n = mesh->GetNumPoints();
-  double xmin = mesh->GetPoint(0).Getx(), xmax = xmin;
-  double ymin = mesh->GetPoint(0).Gety(), ymax = ymin;
-  for (int k = 0; k < n; ++k)
+  ModeledScreen const *screen = simulator.GetScene()->GetScreen();
+  double xmin = scene.Screen.front().X, xmax = xmin;
+  double ymin = scene.Screen.front().Y, ymax = ymin;
+  for (Point2 const &p : scene.Screen)
   {
-    Vector2 const p = mesh->GetPoint(k);
-    scene.Screen.push_back(Point2{p.Getx(), p.Gety(), true});
-    Vector3 const x = screen->ScreenCoordinatesTo3D(p);
+    Vector3 const x = screen->ScreenCoordinatesTo3D(Vector2(float(p.X), float(p.Y)));
     scene.World.push_back({{x.Getx(), x.Gety(), x.Getz()}});
-    xmin = std::min(xmin, double(p.Getx()));
-    xmax = std::max(xmax, double(p.Getx()));
-    ymin = std::min(ymin, double(p.Gety()));
-    ymax = std::max(ymax, double(p.Gety()));
+    xmin = std::min(xmin, p.X);
+    xmax = std::max(xmax, p.X);
+    ymin = std::min(ymin, p.Y);
+    ymax = std::max(ymax, p.Y);
   }
   // The texture space of the screen: its mesh's box, y turned over; with the
   // ratio's image boundary the part of the box of the handed-over ratio, as
@@ -211,29 +194,6 @@ bool BuildScene(Simulator3D const &simulator, std::vector<TruthReport::Frame> co
     scene.Texture.push_back(
         Point2{(s.X - xmin) / (xmax - xmin), 1.0 - (s.Y - ymin) / (ymax - ymin), true});
   }
-  for (int t = 0; t < mesh->GetNumTriangles(); ++t)
-  {
-    int v[3];
-    mesh->GetTriangleVerticiesInArray(t, v);
-    scene.Triangles.insert(scene.Triangles.end(), v, v + 3);
-  }
-  scene.Frames = frames;
-  for (size_t p = 0; p < frames.size(); ++p)
-  {
-    DataArray<Vector2> const *cache = engine->GetProjectorPixelCache(static_cast<int>(p));
-    if (!cache || cache->GetNumElements() != static_cast<unsigned>(n))
-    {
-      problem = "the simulator has no projector " + std::to_string(p);
-      return false;
-    }
-    std::vector<Point2> pixels;
-    for (int k = 0; k < n; ++k)
-    {
-      Vector2 const q = (*cache)[static_cast<unsigned>(k)];
-      pixels.push_back(Point2{q.Getx(), q.Gety(), q.IsInitialized() != 0});
-    }
-    scene.Pixels.push_back(std::move(pixels));
-  }
   return true;
 }
 
@@ -241,8 +201,7 @@ bool BuildScene(Simulator3D const &simulator, std::vector<TruthReport::Frame> co
 void LocateScene(Scene &scene, std::vector<std::function<void()>> &jobs)
 {
   scene.PixelLocators.resize(scene.Pixels.size());
-  jobs.emplace_back([&scene]()
-                    { scene.ScreenLocator = TriangleLocator(scene.Screen, scene.Triangles); });
+  jobs.emplace_back([&scene]() { scene.LocateScreen(); });
   jobs.emplace_back([&scene]()
                     { scene.TextureLocator = TriangleLocator(scene.Texture, scene.Triangles); });
   for (size_t p = 0; p < scene.Pixels.size(); ++p)
@@ -397,22 +356,11 @@ Aspect ContentAspect(Scene const &scene, std::vector<WarpReading> const &warps)
           lit = scene.Lit(static_cast<int>(p), q);
         }
       }
-      TriangleLocator::Hit hit;
-      if (!lit.Defined || !scene.ScreenLocator.Find(lit.X, lit.Y, hit))
+      std::array<double, 3> x{};
+      if (!scene.WorldAt(lit, x))
       {
         had = false;
         continue;
-      }
-      std::array<double, 3> x{};
-      for (int v = 0; v < 3; ++v)
-      {
-        for (int d = 0; d < 3; ++d)
-        {
-          x[static_cast<size_t>(d)] +=
-              hit.Weight[static_cast<size_t>(v)] *
-              scene.World[static_cast<size_t>(hit.Vertex[static_cast<size_t>(v)])]
-                         [static_cast<size_t>(d)];
-        }
       }
       if (had)
       {
@@ -452,6 +400,19 @@ struct PixelBand
   std::vector<double> FidelityInner;
   std::map<std::pair<int, int>, std::vector<double>> Overlaps;
   std::vector<double> OverlapAll;
+
+  // The next band's lists after this one's.
+  void Append(PixelBand const &next)
+  {
+    Fidelity.insert(Fidelity.end(), next.Fidelity.begin(), next.Fidelity.end());
+    FidelityInner.insert(FidelityInner.end(), next.FidelityInner.begin(), next.FidelityInner.end());
+    for (auto const &o : next.Overlaps)
+    {
+      std::vector<double> &to = Overlaps[o.first];
+      to.insert(to.end(), o.second.begin(), o.second.end());
+    }
+    OverlapAll.insert(OverlapAll.end(), next.OverlapAll.begin(), next.OverlapAll.end());
+  }
 };
 
 // What a band of the screen's samples gives.
@@ -461,243 +422,261 @@ struct LightBand
   int Drawn = 0;
   std::vector<double> Light;
   std::vector<double> Blend;
+
+  void Append(LightBand const &next)
+  {
+    OnScreen += next.OnScreen;
+    Drawn += next.Drawn;
+    Light.insert(Light.end(), next.Light.begin(), next.Light.end());
+    Blend.insert(Blend.end(), next.Blend.begin(), next.Blend.end());
+  }
 };
+
+// One output kind's warps over the scene, and where their content belongs.
+struct KindInputs
+{
+  Scene const &Simulated;
+  std::vector<WarpReading> const &Warps;
+  Belonging const &Belongs;
+  int Projectors;
+};
+
+// Projector a's pixel rows [first, last) (of every PixelStep-th row): the
+// distance of each pixel from the one that should show its content, and
+// from where every other projector showing that content lands.
+void MeasureRows(KindInputs const &in, int const &a, int const &first, int const &last,
+                 PixelBand &band)
+{
+  Scene const &scene = in.Simulated;
+  std::vector<WarpReading> const &warps = in.Warps;
+  WarpReading const &warp = warps[static_cast<size_t>(a)];
+  TruthReport::Frame const &frame = scene.Frames[static_cast<size_t>(a)];
+  for (int y = first * PixelStep; y < last * PixelStep; y += PixelStep)
+  {
+    for (int x = 0; x < frame.Width; x += PixelStep)
+    {
+      Point2 const q{double(x), double(y), true};
+      Point2 content;
+      double alpha = 0.0;
+      if (!warp.Forward(q.X, q.Y, content, alpha) || !scene.Lit(a, q).Defined)
+      {
+        continue;
+      }
+      // Where the content belongs: the pixel that would light its place.
+      Point2 const place = BelongsAt(scene, in.Belongs, warps, a, content);
+      if (!place.Defined)
+      {
+        continue;
+      }
+      Point2 const truePixel = scene.Lighting(a, place);
+      if (truePixel.Defined)
+      {
+        double const d = Distance(q, truePixel);
+        band.Fidelity.push_back(d);
+        if (x >= 0.05 * frame.Width && x <= 0.95 * frame.Width && y >= 0.05 * frame.Height &&
+            y <= 0.95 * frame.Height)
+        {
+          band.FidelityInner.push_back(d);
+        }
+      }
+      // Every other projector that shows the same content: the place its
+      // light lands, in this projector's pixels.
+      for (int b = 0; b < in.Projectors; ++b)
+      {
+        if (b == a)
+        {
+          continue;
+        }
+        Point2 other = content;
+        if (warps[static_cast<size_t>(b)].GetKind() == WarpReading::PerspectiveMesh)
+        {
+          other = FrameAt(scene, warps[static_cast<size_t>(b)], place);
+        }
+        Point2 qb;
+        if (!other.Defined || !warps[static_cast<size_t>(b)].Inverse(other, qb) ||
+            !scene.InFrame(b, qb))
+        {
+          continue;
+        }
+        Point2 const lands = scene.Lit(b, qb);
+        Point2 const seen = lands.Defined ? scene.Lighting(a, lands) : Point2();
+        if (seen.Defined)
+        {
+          double const d = Distance(q, seen);
+          band.Overlaps[{std::min(a, b), std::max(a, b)}].push_back(d);
+          band.OverlapAll.push_back(d);
+        }
+      }
+    }
+  }
+}
+
+// The screen's texture rows [first, last) of the light grid: coverage, and
+// the light sum of the projectors that draw there, each at the pixel that
+// lights it.
+void MeasureLight(KindInputs const &in, int const &first, int const &last, LightBand &band)
+{
+  Scene const &scene = in.Simulated;
+  std::vector<WarpReading> const &warps = in.Warps;
+  for (int j = first; j < last; ++j)
+  {
+    for (int i = 0; i < LightNumx; ++i)
+    {
+      double const u = (i + 0.5) / LightNumx;
+      double const v = (j + 0.5) / LightNumy;
+      TriangleLocator::Hit hit;
+      if (!scene.TextureLocator.Find(u, v, hit))
+      {
+        continue;
+      }
+      ++band.OnScreen;
+      Point2 const s0 = TriangleLocator::Blend(hit, scene.Screen);
+      bool any = false;
+      double sum = 0.0;
+      for (int p = 0; p < in.Projectors; ++p)
+      {
+        Point2 const q = scene.Lighting(p, s0);
+        Point2 content;
+        double alpha = 0.0;
+        if (!scene.InFrame(p, q) ||
+            !warps[static_cast<size_t>(p)].Forward(q.X, q.Y, content, alpha))
+        {
+          continue;
+        }
+        any = true;
+        sum += std::pow(std::clamp(alpha, 0.0, 1.0), TruthReport::Gamma);
+      }
+      if (any)
+      {
+        ++band.Drawn;
+        band.Light.push_back(sum);
+      }
+      // The blend itself: each projector's weight where it shows the
+      // content that belongs here, whatever its warp's error.
+      bool shown = false;
+      double intended = 0.0;
+      for (int p = 0; p < in.Projectors && any; ++p)
+      {
+        Point2 const c =
+            warps[static_cast<size_t>(p)].GetKind() == WarpReading::PerspectiveMesh
+                ? FrameAt(scene, warps[static_cast<size_t>(p)], s0)
+                : TriangleLocator::Blend(hit, in.Belongs.Contents[static_cast<size_t>(p)]);
+        Point2 q;
+        Point2 content;
+        double alpha = 0.0;
+        if (!c.Defined || !warps[static_cast<size_t>(p)].Inverse(c, q) || !scene.InFrame(p, q) ||
+            !warps[static_cast<size_t>(p)].Forward(q.X, q.Y, content, alpha))
+        {
+          continue;
+        }
+        shown = true;
+        intended += std::pow(std::clamp(alpha, 0.0, 1.0), TruthReport::Gamma);
+      }
+      if (shown)
+      {
+        band.Blend.push_back(intended);
+      }
+    }
+  }
+}
+
+// Every projector's pixel bands over the threads at once, joined per
+// projector in row order: one list per projector.
+std::vector<PixelBand> MeasurePixels(KindInputs const &in)
+{
+  std::vector<int> firstBand(static_cast<size_t>(in.Projectors) + 1, 0);
+  for (int a = 0; a < in.Projectors; ++a)
+  {
+    int const height = in.Simulated.Frames[static_cast<size_t>(a)].Height;
+    int const rows = height > 0 ? (height + PixelStep - 1) / PixelStep : 0;
+    firstBand[static_cast<size_t>(a) + 1] = firstBand[static_cast<size_t>(a)] + BandsOf(rows);
+  }
+  std::vector<PixelBand> bands(static_cast<size_t>(firstBand.back()));
+  ParallelFor(bands.size(),
+              [&in, &firstBand, &bands](size_t const k)
+              {
+                int const a = static_cast<int>(
+                    std::upper_bound(firstBand.begin(), firstBand.end(), static_cast<int>(k)) -
+                    firstBand.begin() - 1);
+                int const height = in.Simulated.Frames[static_cast<size_t>(a)].Height;
+                int const rows = (height + PixelStep - 1) / PixelStep;
+                int const first =
+                    (static_cast<int>(k) - firstBand[static_cast<size_t>(a)]) * BandRows;
+                MeasureRows(in, a, first, std::min(rows, first + BandRows), bands[k]);
+              });
+  std::vector<PixelBand> perProjector(static_cast<size_t>(in.Projectors));
+  for (int a = 0; a < in.Projectors; ++a)
+  {
+    for (int k = firstBand[static_cast<size_t>(a)]; k < firstBand[static_cast<size_t>(a) + 1]; ++k)
+    {
+      perProjector[static_cast<size_t>(a)].Append(bands[static_cast<size_t>(k)]);
+    }
+  }
+  return perProjector;
+}
+
+// The light bands over the threads, joined in row order.
+LightBand MeasureLights(KindInputs const &in)
+{
+  std::vector<LightBand> bands(static_cast<size_t>(BandsOf(LightNumy)));
+  ParallelFor(bands.size(),
+              [&in, &bands](size_t const k)
+              {
+                int const first = static_cast<int>(k) * BandRows;
+                MeasureLight(in, first, std::min(LightNumy, first + BandRows), bands[k]);
+              });
+  LightBand all;
+  for (LightBand const &band : bands)
+  {
+    all.Append(band);
+  }
+  return all;
+}
 
 void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpReading> const &warps,
                  std::vector<std::string> &lines)
 {
   int const projectors = static_cast<int>(std::min(warps.size(), scene.Frames.size()));
   Belonging const belonging = Belong(scene, warps);
-  std::vector<double> inner;
-  std::map<std::pair<int, int>, std::vector<double>> overlaps;
-  std::vector<double> overlapAll;
+  KindInputs const in{scene, warps, belonging, projectors};
+  std::vector<PixelBand> const pixels = MeasurePixels(in);
+  // Every projector's lists after the one before's.
+  PixelBand all;
   int folded = 0;
-  // Projector a's pixel rows [first, last) (of every PixelStep-th row).
-  auto measureRows = [&](int const a, int const first, int const last, PixelBand &band)
-  {
-    WarpReading const &warp = warps[static_cast<size_t>(a)];
-    TruthReport::Frame const &frame = scene.Frames[static_cast<size_t>(a)];
-    std::vector<double> &fidelity = band.Fidelity;
-    std::vector<double> &fidelityInner = band.FidelityInner;
-    std::map<std::pair<int, int>, std::vector<double>> &overlaps = band.Overlaps;
-    std::vector<double> &overlapAll = band.OverlapAll;
-    for (int y = first * PixelStep; y < last * PixelStep; y += PixelStep)
-    {
-      for (int x = 0; x < frame.Width; x += PixelStep)
-      {
-        Point2 const q{double(x), double(y), true};
-        Point2 content;
-        double alpha = 0.0;
-        if (!warp.Forward(q.X, q.Y, content, alpha) || !scene.Lit(a, q).Defined)
-        {
-          continue;
-        }
-        // Where the content belongs: the pixel that would light its place.
-        Point2 const place = BelongsAt(scene, belonging, warps, a, content);
-        if (!place.Defined)
-        {
-          continue;
-        }
-        Point2 const truePixel = scene.Lighting(a, place);
-        if (truePixel.Defined)
-        {
-          double const d = Distance(q, truePixel);
-          fidelity.push_back(d);
-          if (x >= 0.05 * frame.Width && x <= 0.95 * frame.Width && y >= 0.05 * frame.Height &&
-              y <= 0.95 * frame.Height)
-          {
-            fidelityInner.push_back(d);
-          }
-        }
-        // Every other projector that shows the same content: the place its
-        // light lands, in this projector's pixels.
-        for (int b = 0; b < projectors; ++b)
-        {
-          if (b == a)
-          {
-            continue;
-          }
-          Point2 other = content;
-          if (warps[static_cast<size_t>(b)].GetKind() == WarpReading::PerspectiveMesh)
-          {
-            other = FrameAt(scene, warps[static_cast<size_t>(b)], place);
-          }
-          Point2 qb;
-          if (!other.Defined || !warps[static_cast<size_t>(b)].Inverse(other, qb) ||
-              !scene.InFrame(b, qb))
-          {
-            continue;
-          }
-          Point2 const lands = scene.Lit(b, qb);
-          Point2 const seen = lands.Defined ? scene.Lighting(a, lands) : Point2();
-          if (seen.Defined)
-          {
-            double const d = Distance(q, seen);
-            overlaps[{std::min(a, b), std::max(a, b)}].push_back(d);
-            overlapAll.push_back(d);
-          }
-        }
-      }
-    }
-  };
-  // Every projector's bands over the threads at once.
-  std::vector<int> firstBand(static_cast<size_t>(projectors) + 1, 0);
-  for (int a = 0; a < projectors; ++a)
-  {
-    int const height = scene.Frames[static_cast<size_t>(a)].Height;
-    int const rows = height > 0 ? (height + PixelStep - 1) / PixelStep : 0;
-    firstBand[static_cast<size_t>(a) + 1] = firstBand[static_cast<size_t>(a)] + BandsOf(rows);
-  }
-  std::vector<PixelBand> pixelBands(static_cast<size_t>(firstBand.back()));
-  ParallelFor(pixelBands.size(),
-              [&](size_t const k)
-              {
-                int const a = static_cast<int>(
-                    std::upper_bound(firstBand.begin(), firstBand.end(), static_cast<int>(k)) -
-                    firstBand.begin() - 1);
-                int const height = scene.Frames[static_cast<size_t>(a)].Height;
-                int const rows = (height + PixelStep - 1) / PixelStep;
-                int const first =
-                    (static_cast<int>(k) - firstBand[static_cast<size_t>(a)]) * BandRows;
-                measureRows(a, first, std::min(rows, first + BandRows), pixelBands[k]);
-              });
   for (int a = 0; a < projectors; ++a)
   {
     WarpReading const &warp = warps[static_cast<size_t>(a)];
-    std::vector<double> fidelity;
-    std::vector<double> fidelityInner;
-    for (size_t k = static_cast<size_t>(firstBand[static_cast<size_t>(a)]);
-         k < static_cast<size_t>(firstBand[static_cast<size_t>(a) + 1]); ++k)
-    {
-      PixelBand const &band = pixelBands[k];
-      fidelity.insert(fidelity.end(), band.Fidelity.begin(), band.Fidelity.end());
-      fidelityInner.insert(fidelityInner.end(), band.FidelityInner.begin(),
-                           band.FidelityInner.end());
-      for (auto const &o : band.Overlaps)
-      {
-        std::vector<double> &to = overlaps[o.first];
-        to.insert(to.end(), o.second.begin(), o.second.end());
-      }
-      overlapAll.insert(overlapAll.end(), band.OverlapAll.begin(), band.OverlapAll.end());
-    }
-    Summary const all = Summarise(fidelity);
-    Summary const in = Summarise(fidelityInner);
-    inner.insert(inner.end(), fidelityInner.begin(), fidelityInner.end());
+    PixelBand const &mine = pixels[static_cast<size_t>(a)];
+    Summary const fidelity = Summarise(mine.Fidelity);
+    Summary const inner = Summarise(mine.FidelityInner);
+    all.Append(mine);
     folded += warp.FoldedFaces();
-    lines.push_back(
-        TruthReport::Format("Truth, %s, projector %d: fidelity %s; inner 90 %%: %s (%zu pixels); "
-                            "folded faces %d of %d",
-                            kind.c_str(), a, Figures(all).c_str(), Figures(in).c_str(), all.Count,
-                            warp.FoldedFaces(), warp.Faces()));
+    lines.push_back(Format("Truth, %s, projector %d: fidelity %s; inner 90 %%: %s (%zu pixels); "
+                           "folded faces %d of %d",
+                           kind.c_str(), a, Figures(fidelity).c_str(), Figures(inner).c_str(),
+                           fidelity.Count, warp.FoldedFaces(), warp.Faces()));
   }
-  for (auto const &o : overlaps)
+  for (auto const &o : all.Overlaps)
   {
     Summary const s = Summarise(o.second);
-    lines.push_back(TruthReport::Format("Truth, %s, overlap %d-%d: misregistration %s (%zu points)",
-                                        kind.c_str(), o.first.first, o.first.second,
-                                        Figures(s).c_str(), s.Count));
+    lines.push_back(Format("Truth, %s, overlap %d-%d: misregistration %s (%zu points)",
+                           kind.c_str(), o.first.first, o.first.second, Figures(s).c_str(),
+                           s.Count));
   }
-  Summary const s = Summarise(overlapAll);
-  lines.push_back(TruthReport::Format("Truth, %s, all overlaps: misregistration %s (%zu points)",
-                                      kind.c_str(), Figures(s).c_str(), s.Count));
+  Summary const s = Summarise(all.OverlapAll);
+  lines.push_back(Format("Truth, %s, all overlaps: misregistration %s (%zu points)", kind.c_str(),
+                         Figures(s).c_str(), s.Count));
 
-  // The screen sampled over its texture box: coverage, and the light sum
-  // of the projectors that draw there, each at the pixel that lights it.
-  int onScreen = 0;
-  int drawn = 0;
-  std::vector<double> light;
-  std::vector<double> blend;
-  auto measureLight = [&](int const first, int const last, LightBand &band)
-  {
-    int &onScreen = band.OnScreen;
-    int &drawn = band.Drawn;
-    std::vector<double> &light = band.Light;
-    std::vector<double> &blend = band.Blend;
-    for (int j = first; j < last; ++j)
-    {
-      for (int i = 0; i < LightNumx; ++i)
-      {
-        double const u = (i + 0.5) / LightNumx;
-        double const v = (j + 0.5) / LightNumy;
-        TriangleLocator::Hit hit;
-        if (!scene.TextureLocator.Find(u, v, hit))
-        {
-          continue;
-        }
-        ++onScreen;
-        Point2 const s0 = TriangleLocator::Blend(hit, scene.Screen);
-        bool any = false;
-        double sum = 0.0;
-        for (int p = 0; p < projectors; ++p)
-        {
-          Point2 const q = scene.Lighting(p, s0);
-          Point2 content;
-          double alpha = 0.0;
-          if (!scene.InFrame(p, q) ||
-              !warps[static_cast<size_t>(p)].Forward(q.X, q.Y, content, alpha))
-          {
-            continue;
-          }
-          any = true;
-          sum += std::pow(std::clamp(alpha, 0.0, 1.0), TruthReport::Gamma);
-        }
-        if (any)
-        {
-          ++drawn;
-          light.push_back(sum);
-        }
-        // The blend itself: each projector's weight where it shows the
-        // content that belongs here, whatever its warp's error.
-        bool shown = false;
-        double intended = 0.0;
-        for (int p = 0; p < projectors && any; ++p)
-        {
-          Point2 const c =
-              warps[static_cast<size_t>(p)].GetKind() == WarpReading::PerspectiveMesh
-                  ? FrameAt(scene, warps[static_cast<size_t>(p)], s0)
-                  : TriangleLocator::Blend(hit, belonging.Contents[static_cast<size_t>(p)]);
-          Point2 q;
-          Point2 content;
-          double alpha = 0.0;
-          if (!c.Defined || !warps[static_cast<size_t>(p)].Inverse(c, q) || !scene.InFrame(p, q) ||
-              !warps[static_cast<size_t>(p)].Forward(q.X, q.Y, content, alpha))
-          {
-            continue;
-          }
-          shown = true;
-          intended += std::pow(std::clamp(alpha, 0.0, 1.0), TruthReport::Gamma);
-        }
-        if (shown)
-        {
-          blend.push_back(intended);
-        }
-      }
-    }
-  };
-  std::vector<LightBand> lightBands(static_cast<size_t>(BandsOf(LightNumy)));
-  ParallelFor(lightBands.size(),
-              [&](size_t const k)
-              {
-                int const first = static_cast<int>(k) * BandRows;
-                measureLight(first, std::min(LightNumy, first + BandRows), lightBands[k]);
-              });
-  for (LightBand const &band : lightBands)
-  {
-    onScreen += band.OnScreen;
-    drawn += band.Drawn;
-    light.insert(light.end(), band.Light.begin(), band.Light.end());
-    blend.insert(blend.end(), band.Blend.begin(), band.Blend.end());
-  }
-  Summary const in = Summarise(inner);
+  LightBand const light = MeasureLights(in);
+  Summary const in90 = Summarise(all.FidelityInner);
   if (!warps.empty() && warps.front().GetKind() != WarpReading::PerspectiveMesh)
   {
     Aspect const aspect = ContentAspect(scene, warps);
     if (aspect.Surface > 0.0)
     {
-      lines.push_back(
-          TruthReport::Format("Truth, %s: content aspect %.3f : 1 on the screen, %.3f : 1 as the "
-                              "eye sees it",
-                              kind.c_str(), aspect.Surface, aspect.Eye));
+      lines.push_back(Format("Truth, %s: content aspect %.3f : 1 on the screen, %.3f : 1 as the "
+                             "eye sees it",
+                             kind.c_str(), aspect.Surface, aspect.Eye));
     }
   }
   if (!warps.empty() && warps.front().GetKind() != WarpReading::PerspectiveMesh &&
@@ -724,30 +703,20 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
       lines.push_back(line);
     }
   }
-  lines.push_back(TruthReport::Format(
-      "Truth, %s: fidelity inside the inner 90 %%: %s; folded faces %d; "
-      "coverage %.2f %% of the screen",
-      kind.c_str(), Figures(in).c_str(), folded, onScreen ? 100.0 * drawn / onScreen : 0.0));
+  lines.push_back(Format("Truth, %s: fidelity inside the inner 90 %%: %s; folded faces %d; "
+                         "coverage %.2f %% of the screen",
+                         kind.c_str(), Figures(in90).c_str(), folded,
+                         light.OnScreen ? 100.0 * light.Drawn / light.OnScreen : 0.0));
   if (!warps.empty() && warps.front().HasBlend())
   {
-    lines.push_back(TruthReport::Format("Truth, %s: light sum %s of the drawn area", kind.c_str(),
-                                        LightFigures(light).c_str()));
-    lines.push_back(TruthReport::Format("Truth, %s: blend sum at the content's own place %s",
-                                        kind.c_str(), LightFigures(blend).c_str()));
+    lines.push_back(Format("Truth, %s: light sum %s of the drawn area", kind.c_str(),
+                           LightFigures(light.Light).c_str()));
+    lines.push_back(Format("Truth, %s: blend sum at the content's own place %s", kind.c_str(),
+                           LightFigures(light.Blend).c_str()));
   }
 }
 
 } // namespace
-
-std::string TruthReport::Format(char const *format, ...)
-{
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof(buffer), format, args);
-  va_end(args);
-  return buffer;
-}
 
 std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
                                               std::vector<Frame> const &frames,
@@ -820,6 +789,15 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
     }
     else
     {
+      // Read at the size it declares, which the first projector's panel
+      // should be.
+      if (!sections.empty())
+      {
+        lines.push_back(Format(
+            "Truth, result file: input size declared %d x %d, the first projector's panel %d x %d",
+            sections.front().InputWidth(), sections.front().InputHeight(), frames.front().Width,
+            frames.front().Height));
+      }
       MeasureKind("result file", scene, sections, lines);
     }
   }

@@ -14,6 +14,8 @@
 #ifndef kvxCalibrateTruthReport_h
 #define kvxCalibrateTruthReport_h
 
+#include "kvxCalibrateSimulatedScene.h"
+
 #include <string>
 #include <vector>
 
@@ -26,11 +28,7 @@ namespace calibrate
 class TruthReport
 {
 public:
-  struct Frame
-  {
-    int Width = 0;
-    int Height = 0;
-  };
+  using Frame = ProjectorFrame;
   struct Outputs
   {
     std::string ResultFile;
@@ -40,9 +38,6 @@ public:
   };
   // The blend's light is the sum of the weights to this power.
   static constexpr double Gamma = 2.4;
-
-  // A report line, printf-style (at most 511 characters).
-  static std::string Format(char const *format, ...) __attribute__((format(printf, 1, 2)));
 
   // The report's lines; a line saying why where an output cannot be read.
   static std::vector<std::string> Measure(Simulator3D const &simulator,

@@ -119,9 +119,12 @@ bool WarpReading::ReadResultFile(std::string const &path, std::vector<WarpReadin
       problem = path + ": " + lines[k] + " is no input-to-output grid";
       return false;
     }
-    // As the writer lays the grid: from the corner of the first pixel, x in
-    // whole steps.
-    grid.m_Spacex = static_cast<double>(inputWidth / (grid.m_Numx - 1));
+    // As the front end sends the grid and the projector lays it: from the
+    // corner of the first pixel to the far corner of the last, over the
+    // input size the section declares.
+    grid.m_InputWidth = inputWidth;
+    grid.m_InputHeight = inputHeight;
+    grid.m_Spacex = static_cast<double>(inputWidth) / (grid.m_Numx - 1);
     grid.m_Spacey = static_cast<double>(inputHeight) / (grid.m_Numy - 1);
     if (grid.m_Spacex < 1.0)
     {
@@ -141,6 +144,9 @@ bool WarpReading::ReadResultFile(std::string const &path, std::vector<WarpReadin
       Point2 p;
       if (point >> x >> y)
       {
+        // The front end carries the points in single precision.
+        x = static_cast<float>(x);
+        y = static_cast<float>(y);
         // Uncovered points are written as the unset point scaled.
         p.Defined =
             !(std::fabs(x + 5.0 * outputWidth) < 0.5 && std::fabs(y + 5.0 * outputHeight) < 0.5);

@@ -58,6 +58,9 @@ public:
   int FoldedFaces() const { return m_Folded; }
   // Faces read.
   int Faces() const { return m_Faces; }
+  // A result-file section: the input size it declares, which its grid spans.
+  int InputWidth() const { return m_InputWidth; }
+  int InputHeight() const { return m_InputHeight; }
 
   // A perspective mesh: the frame point at which the frustum, read as the
   // render window sets it up, shows the 3-D point; false behind the eye.
@@ -81,6 +84,8 @@ private:
   // Grid.
   int m_Numx = 0;
   int m_Numy = 0;
+  int m_InputWidth = 0;
+  int m_InputHeight = 0;
   double m_Spacex = 1.0;
   double m_Spacey = 1.0;
   std::vector<Point2> m_Samples;

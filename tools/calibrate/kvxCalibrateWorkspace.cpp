@@ -88,7 +88,8 @@ bool WriteCheckPicture(std::string const &information, std::string &problem)
 }
 
 // The front end's hand-over, in both keys: the projectors, the result
-// file, the camera, the image boundary, the master projector and ratio.
+// file, the panel size, the camera, the image boundary, the master
+// projector and ratio.
 bool WriteHandOver(int const &projectors, Workspace::HandOver const &handOver,
                    std::string const &resultFile)
 {
@@ -101,6 +102,10 @@ bool WriteHandOver(int const &projectors, Workspace::HandOver const &handOver,
     ok = ok && Registry::WriteString(Hive::CurrentUser, lan, "LanName" + std::to_string(k),
                                      "127.0.0." + std::to_string(k));
   }
+  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "ResolutionX",
+                                  static_cast<uint32_t>(handOver.ResolutionX));
+  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "ResolutionY",
+                                  static_cast<uint32_t>(handOver.ResolutionY));
   ok = ok && Registry::WriteString(Hive::CurrentUser, tandemtrim, "OutputDirectory", resultFile);
   ok = ok && Registry::WriteString(Hive::CurrentUser, tandemtrim, "Camera", "Simulator");
   ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "ImageBoundary",

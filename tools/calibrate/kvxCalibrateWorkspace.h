@@ -41,6 +41,9 @@ public:
     int ImageBoundary = 2;
     int RatioWidth = 16;
     int RatioHeight = 9;
+    // The first projector's panel, which the result file's grid spans.
+    int ResolutionX = 1024;
+    int ResolutionY = 768;
   };
 
   // Replaces the working folder: the layout, the white test picture and the

@@ -9,6 +9,7 @@
 #include "kvxDirectoryInitializer.h"
 #include "kvxDisplayManager.h"
 #include "kvxErrorHelper.h"
+#include "kvxFindGridFromImage.h"
 #include "kvxGeometryCalibrationManager.h"
 #include "kvxProjectorCalibrationBackCamera.h"
 #include "kvxProjectorCalibrationBase.h"
@@ -156,6 +157,16 @@ void CalibrationSequence::SetupBase()
   if (!m_GeometryManager->IsInitialized())
   {
     SetupProjectorGeometryManager();
+  }
+  // A capture's grid pictures are written while the next pattern is shown;
+  // the run waits for them before it ends (DeleteCalibrationLockFile).
+  for (int i = 0; i < m_GeometryManager->GetNumCalibration(); ++i)
+  {
+    ProjectorCalibrationBase *calibration = m_GeometryManager->GetGeometryCalibration(i);
+    if (calibration && calibration->GetGridFinder())
+    {
+      calibration->GetGridFinder()->SetDiagnosticPicturesInBackground(true);
+    }
   }
   if (Display *display = GetDisplay())
   {

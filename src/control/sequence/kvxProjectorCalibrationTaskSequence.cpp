@@ -13,6 +13,7 @@
 #include "kvxDisplay.h"
 #include "kvxDisplayManager.h"
 #include "kvxErrorHelper.h"
+#include "kvxFindGridFromImage.h"
 #include "kvxFormMapping.h"
 #include "kvxGeometryCalibrationManager.h"
 #include "kvxMeasureIntensityVariations.h"
@@ -294,6 +295,9 @@ std::string ProjectorCalibrationTaskSequence::GetCalibrationLockFileName()
 
 int ProjectorCalibrationTaskSequence::DeleteCalibrationLockFile()
 {
+  // The grid pictures written in the background are on disk when the run
+  // ends.
+  FindGridFromImage::WaitForDiagnosticPictures();
   std::string const name = GetCalibrationLockFileName();
   std::error_code error;
   if (std::filesystem::exists(name, error) && !std::filesystem::remove(name, error))

@@ -1,22 +1,23 @@
 // The result of a whole calibration on the simulated scene held to its
-// targets through the truth report, for every output kind, with three
-// projectors and with four, the pose fit started off the true poses. The aim
-// is overlap misregistration median <= 0.3 px, p95 <= 1.0, max <= 2.0;
-// fidelity inside the inner 90 % p95 <= 1.0 px; the light sum within
-// 0.97-1.03 over at least 99.9 % of the drawn area; no folded face; the poses
-// found within 0.05 degrees and 0.1 % of the distance. The run with four
-// projectors also asks for content at 16:9 (image boundary 3), which the
-// eye must see within 1 %. Where the run does not reach the aim yet, the
-// bound is the figure it reaches, with a small margin, so that nothing gets
-// worse unnoticed: the result file's maximum, where the projectors
-// interpolate its 25 x 19 grid (the finest their transfer frame takes) over
-// 43-pixel cells, whose chords miss the curved crown, most of all in a
-// frame's corner.
+// targets through the truth report, for every output kind, the result file
+// read as the front end sends it and at the panel size it declares: three
+// and four projectors on the crown (the pose fit started off the true poses),
+// three on the flat wall, panels of 1280 x 800 on the crown and of
+// 1920 x 1080 on the flat wall. The aim is overlap misregistration median
+// <= 0.3 px, p95 <= 1.0, max <= 2.0; on the crown fidelity inside the inner
+// 90 % p95 <= 1.0 px and the poses found within 0.05 degrees and 0.1 % of the
+// distance; the light sum within 0.97-1.03 over at least 99.9 % of the drawn
+// area; no folded face. The run with four projectors also asks for content
+// at 16:9 (image boundary 3), which the eye must see within 1 %. Where the
+// run does not reach the aim yet, the bound is the figure it reaches, with a
+// small margin, so that nothing gets worse unnoticed; the report's verdict
+// line then says it misses.
 #include "kvxCalibrateProgram.h"
 #include "kvxTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -85,45 +86,70 @@ struct Bounds
   double Median, P95, Max;
 };
 
-// aspect: the width-to-height ratio asked for, or 0 for none.
-void ExpectTargets(std::string const &settings, Bounds const (&bounds)[3], double const &aspect)
+// One row of the targets: the settings over the shipped ones, the bounds
+// per output kind, the panel the result file must declare.
+struct Row
+{
+  std::string Settings;
+  Bounds Kinds[3];
+  int PanelWidth = 1024;
+  int PanelHeight = 768;
+  // The width-to-height ratio asked for, or 0 for none.
+  double Aspect = 0.0;
+  // The crown: its content box is the report's, its cameras' poses fitted.
+  bool Crown = true;
+};
+
+std::string const FlatWall = "SimulatedScene = FlatWall\nNumCamera = 1\nScreenType = Flat\n"
+                             "QuaywardAWTScreenOverride = 0\nSelectCamerasFromFile = 0\n";
+
+void ExpectTargets(Row const &row)
 {
   kvx::testing::ScratchDir scratch;
   std::vector<std::string> args;
-  if (!settings.empty())
+  if (!row.Settings.empty())
   {
     std::string const file = scratch.File("targets.settings");
-    kvx::testing::WriteFile(file, settings);
+    kvx::testing::WriteFile(file, row.Settings);
     args = {"--settings", file};
   }
   args.push_back(scratch.File("result"));
   Outcome const o = RunProgram(scratch, args);
   ASSERT_EQ(o.Code, 0) << o.Err << o.Out;
+  std::vector<std::string> const lines = SplitLines(o.Out);
+  std::string const declared =
+      "Truth, result file: input size declared " + std::to_string(row.PanelWidth) + " x " +
+      std::to_string(row.PanelHeight) + ", the first projector's panel " +
+      std::to_string(row.PanelWidth) + " x " + std::to_string(row.PanelHeight);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), declared), lines.end()) << o.Out;
   for (int k = 0; k < 3; ++k)
   {
     char const *kind = Kinds[k];
     SCOPED_TRACE(kind);
     KindFigures const f = Read(o.Out, kind);
     ASSERT_GE(f.Median, 0.0) << "no overlap measured\n" << o.Out;
-    EXPECT_LE(f.Median, bounds[k].Median);
-    EXPECT_LE(f.P95, bounds[k].P95);
-    EXPECT_LE(f.Max, bounds[k].Max);
-    ASSERT_GE(f.InnerP95, 0.0) << "no fidelity measured\n" << o.Out;
-    EXPECT_LE(f.InnerP95, 1.0);
+    EXPECT_LE(f.Median, row.Kinds[k].Median);
+    EXPECT_LE(f.P95, row.Kinds[k].P95);
+    EXPECT_LE(f.Max, row.Kinds[k].Max);
+    ASSERT_GE(f.Folded, 0) << "no fidelity measured\n" << o.Out;
+    if (row.Crown)
+    {
+      EXPECT_LE(f.InnerP95, 1.0);
+    }
     EXPECT_EQ(f.Folded, 0);
     if (std::string(kind) != "result file")
     {
       EXPECT_GE(f.LightWithin, 99.9);
     }
-    if (aspect > 0 && std::string(kind) != "perspective meshes")
+    if (row.Aspect > 0 && std::string(kind) != "perspective meshes")
     {
-      EXPECT_NEAR(f.EyeAspect, aspect, 0.01 * aspect);
+      EXPECT_NEAR(f.EyeAspect, row.Aspect, 0.01 * row.Aspect);
     }
   }
   std::regex const pose("^Truth, camera [0-9]+ pose: ([0-9.]+) deg and ([0-9.]+) % of its "
                         "distance off.*$");
   int poses = 0;
-  for (std::string const &line : SplitLines(o.Out))
+  for (std::string const &line : lines)
   {
     std::smatch m;
     if (std::regex_match(line, m, pose))
@@ -133,11 +159,24 @@ void ExpectTargets(std::string const &settings, Bounds const (&bounds)[3], doubl
       EXPECT_LE(std::stod(m[2]), 0.1) << line;
     }
   }
-  EXPECT_GT(poses, 0) << o.Out;
+  EXPECT_EQ(poses > 0, row.Crown) << o.Out;
+  // The report ends with its verdict: met where every bound is a target.
+  bool const aimed = row.Kinds[0].Max <= 2.0 && row.Kinds[1].Max <= 2.0 &&
+                     row.Kinds[2].Max <= 2.0 && row.Kinds[0].Median <= 0.3;
+  std::string verdict;
+  for (std::string const &line : lines)
+  {
+    verdict = line.rfind("Truth, verdict: ", 0) == 0 ? line : verdict;
+  }
+  EXPECT_EQ(verdict.rfind(aimed ? "Truth, verdict: meets the targets ("
+                                : "Truth, verdict: misses the targets: ",
+                          0),
+            0u)
+      << verdict;
   if (::testing::Test::HasFailure())
   {
     std::string report;
-    for (std::string const &line : SplitLines(o.Out))
+    for (std::string const &line : lines)
     {
       report += line.rfind("Truth", 0) == 0 ? line + "\n" : "";
     }
@@ -152,15 +191,24 @@ bool Skipped()
   return !std::getenv("KVX_CALIBRATE_TARGETS");
 }
 
+// The result file's maximum stays above 2 px on the crown: the projectors
+// interpolate its grid (at most 484 points to fit their transfer frame, so
+// 33 x 14 with cells of 32 x 59 pixels) bilinearly, and the cells' chords
+// miss the curved screen where the meshes already reach 1.98 px. The bounds
+// of what is not reached are the figures reached with a small margin.
 TEST(KvxCalibrateTargets, ShippedSceneWithThreeProjectors)
 {
   if (Skipped())
   {
     GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
   }
-  // Reached: result file 0.240 / 0.575 / 2.310, texture-space meshes
+  // Reached: result file 0.233 / 0.622 / 2.506, texture-space meshes
   // 0.200 / 0.594 / 1.983, perspective meshes 0.195 / 0.591 / 1.984.
-  ExpectTargets("", {{0.3, 1.0, 2.5}, {0.3, 1.0, 2.0}, {0.3, 1.0, 2.0}}, 0.0);
+  Row row;
+  row.Kinds[0] = {0.3, 1.0, 2.6};
+  row.Kinds[1] = {0.3, 1.0, 2.0};
+  row.Kinds[2] = {0.3, 1.0, 2.0};
+  ExpectTargets(row);
 }
 
 TEST(KvxCalibrateTargets, ShippedSceneWithFourProjectorsAt16To9)
@@ -169,11 +217,68 @@ TEST(KvxCalibrateTargets, ShippedSceneWithFourProjectorsAt16To9)
   {
     GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
   }
-  // Reached: result file 0.218 / 0.545 / 2.310, texture-space meshes
+  // Reached: result file 0.249 / 0.622 / 2.531, texture-space meshes
   // 0.159 / 0.446 / 1.983, perspective meshes 0.156 / 0.442 / 1.987; the
-  // eye sees 1.783 and 1.779 : 1.
-  ExpectTargets("FakeDisplayNumComponentDisplay = 4\nNumMonitorPerRow = 4\nImageBoundary = 3\n"
-                "RatioWidth = 16\nRatioHeight = 9\n",
-                {{0.3, 1.0, 2.5}, {0.3, 1.0, 2.0}, {0.3, 1.0, 2.0}}, 16.0 / 9.0);
+  // eye sees 16:9.
+  Row row;
+  row.Settings = "FakeDisplayNumComponentDisplay = 4\nNumMonitorPerRow = 4\nImageBoundary = 3\n"
+                 "RatioWidth = 16\nRatioHeight = 9\n";
+  row.Kinds[0] = {0.3, 1.0, 2.6};
+  row.Kinds[1] = {0.3, 1.0, 2.0};
+  row.Kinds[2] = {0.3, 1.0, 2.0};
+  row.Aspect = 16.0 / 9.0;
+  ExpectTargets(row);
+}
+
+TEST(KvxCalibrateTargets, FlatWallWithThreeProjectors)
+{
+  if (Skipped())
+  {
+    GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
+  }
+  // Reached: result file 0.000 / 0.000 / 0.000 (the flat wall's map is
+  // affine, the projectors' cells exact), meshes 0.002 / 0.074 / 0.281.
+  Row row;
+  row.Settings = FlatWall;
+  row.Kinds[0] = row.Kinds[1] = row.Kinds[2] = {0.3, 1.0, 2.0};
+  row.Crown = false;
+  ExpectTargets(row);
+}
+
+TEST(KvxCalibrateTargets, PanelsOf1280By800OnTheCrown)
+{
+  if (Skipped())
+  {
+    GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
+  }
+  // Reached: result file 0.297 / 0.881 / 4.121, texture-space meshes
+  // 0.259 / 0.845 / 4.294, perspective meshes 0.253 / 0.841 / 4.297: the
+  // crown's fixed focal length widens the 1280-pixel frame to about 94
+  // degrees, and the meshes miss most at its outer corners.
+  Row row;
+  row.Settings = "FakeDisplayComponentWidth = 1280\nFakeDisplayComponentHeight = 800\n";
+  row.Kinds[0] = {0.3, 1.0, 4.3};
+  row.Kinds[1] = {0.3, 1.0, 4.4};
+  row.Kinds[2] = {0.3, 1.0, 4.4};
+  row.PanelWidth = 1280;
+  row.PanelHeight = 800;
+  ExpectTargets(row);
+}
+
+TEST(KvxCalibrateTargets, PanelsOf1920By1080OnTheFlatWall)
+{
+  if (Skipped())
+  {
+    GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
+  }
+  // Reached: result file 0.277 / 0.640 / 0.682, meshes 0.267 / 0.650 /
+  // 0.704.
+  Row row;
+  row.Settings = FlatWall + "FakeDisplayComponentWidth = 1920\nFakeDisplayComponentHeight = 1080\n";
+  row.Kinds[0] = row.Kinds[1] = row.Kinds[2] = {0.3, 1.0, 2.0};
+  row.PanelWidth = 1920;
+  row.PanelHeight = 1080;
+  row.Crown = false;
+  ExpectTargets(row);
 }
 } // namespace

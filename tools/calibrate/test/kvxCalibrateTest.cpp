@@ -132,12 +132,15 @@ TEST(KvxCalibrate, WholeCalibrationOnTheSimulator)
     expected.push_back("[Projector" + std::to_string(p) + "]");
   }
   EXPECT_EQ(sections, expected);
-  // The shipped grid fits the projectors' transfer frame: 25 columns, 19
-  // rows after the direction flag.
+  // The shipped grid fits the projectors' transfer frame and its columns
+  // divide the panel: 33 columns, 14 rows after the direction flag, over
+  // the panel's 1024 x 768.
   auto const first = std::find(result.begin(), result.end(), "[Projector1]");
-  ASSERT_GE(std::distance(first, result.end()), std::ptrdiff_t(4));
-  EXPECT_EQ(first[2], "25");
-  EXPECT_EQ(first[3], "19");
+  ASSERT_GE(std::distance(first, result.end()), std::ptrdiff_t(6));
+  EXPECT_EQ(first[2], "33");
+  EXPECT_EQ(first[3], "14");
+  EXPECT_EQ(first[4], "1024");
+  EXPECT_EQ(first[5], "768");
 
   // The OPENMESH files, and nothing else but the result file placed.
   int meshes = 0;

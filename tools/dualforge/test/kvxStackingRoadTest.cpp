@@ -8,6 +8,7 @@
 // test's own, in a child process of this program) the road runs from the
 // main window, the launcher shows its Java frame and the window is
 // captured with the three rows.
+#include "kvxCorrectionData.h"
 #include "kvxDataArrayOfObjects.h"
 #include "kvxFormServices.h"
 #include "kvxHandOver.h"
@@ -52,6 +53,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <set>
 #include <spawn.h>
 #include <sstream>
@@ -181,8 +183,10 @@ bool PanelPointOf(Grid const &g, double cx, double cy, double &ux, double &uy)
 {
   double const sx = double(g.Width) / (g.Columns - 1);
   double const sy = double(g.Height) / (g.Rows - 1);
+  // The writer's unset point (-5, -5) scaled to the output lies a panel or
+  // more left of it.
   auto defined = [&](double v, double limit)
-  { return std::isfinite(v) && std::fabs(v) < 10 * limit; };
+  { return std::isfinite(v) && v > -limit && v < 10 * limit; };
   for (int j = 0; j + 1 < g.Rows; ++j)
   {
     for (int i = 0; i + 1 < g.Columns; ++i)
@@ -607,6 +611,186 @@ TEST_F(StackingRoad, AProjectorRefusingEveryConnectionMidRunEndsTheRunWithTheEng
     EXPECT_EQ(Projector(n).BlocksReceived, 0) << n;
   }
 }
+namespace
+{
+// The content point that panel position u (pixel edges) of grid g shows,
+// bilinear in its cell; false in a cell with an unset corner (the writer's
+// unset point scaled lies far left of the output).
+bool ContentAt(Grid const &g, double ux, double uy, double &cx, double &cy)
+{
+  double const fx = ux * (g.Columns - 1) / g.Width;
+  double const fy = uy * (g.Rows - 1) / g.Height;
+  int const i = std::clamp(int(std::floor(fx)), 0, g.Columns - 2);
+  int const j = std::clamp(int(std::floor(fy)), 0, g.Rows - 2);
+  double const s = fx - i, t = fy - j;
+  for (int k = 0; k < 4; ++k)
+  {
+    if (g.x(i + k % 2, j + k / 2) < -double(g.Width))
+    {
+      return false;
+    }
+  }
+  cx = (1 - s) * (1 - t) * g.x(i, j) + s * (1 - t) * g.x(i + 1, j) + (1 - s) * t * g.x(i, j + 1) +
+       s * t * g.x(i + 1, j + 1);
+  cy = (1 - s) * (1 - t) * g.y(i, j) + s * (1 - t) * g.y(i + 1, j) + (1 - s) * t * g.y(i, j + 1) +
+       s * t * g.y(i + 1, j + 1);
+  return true;
+}
+
+// The simulator's own geometry of the scene kvx-calibrate ships (the crown,
+// three projectors, two cameras), in this process.
+class CrownTruth
+{
+public:
+  explicit CrownTruth(std::string const &settings) : m_Settings(settings)
+  {
+    EXPECT_EQ(m_Display->Initialize(nullptr), 0);
+    m_Simulator->SetSimulatorDisplay(m_Display.Get());
+    auto list = kvx::MakeNew<kvx::DataArrayOfObjects<kvx::Camera>>();
+    list->SetNumElements(Cameras);
+    list->Allocate();
+    m_Group->SetCameras(list.Get());
+    EXPECT_EQ(m_Group->Initialize(), 0);
+    kvx::SimulatorCameraGroup::SetUpdateFunction(kvx::Simulator::TakePicture, m_Simulator.Get());
+    EXPECT_EQ(m_Group->Update(), 0);
+  }
+  ~CrownTruth() { kvx::SimulatorCameraGroup::SetUpdateFunction(nullptr, nullptr); }
+
+  // Projector b's panel point u (pixel edges) seen in projector a's pixels
+  // (edges), through a camera that sees both there.
+  bool InOther(int b, int a, double ux, double uy, double &qx, double &qy) const
+  {
+    for (int c = 0; c < Cameras; ++c)
+    {
+      kvx::Vector2 camera;
+      kvx::Vector2 other;
+      if (m_Simulator->MapProjectorPixelToCamera(
+              b, c, kvx::Vector2(float(ux - 0.5), float(uy - 0.5)), camera) &&
+          m_Simulator->MapCameraPixelToProjector(c, a, camera, other))
+      {
+        qx = other.Getx() + 0.5;
+        qy = other.Gety() + 0.5;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  static constexpr int Cameras = 2;
+
+private:
+  kvx::testing::ScopedSettings m_Settings;
+  kvx::SmartPointer<kvx::SimulatorDisplay> m_Display = kvx::MakeNew<kvx::SimulatorDisplay>();
+  kvx::SmartPointer<kvx::Simulator3D> m_Simulator = kvx::MakeNew<kvx::Simulator3D>();
+  kvx::SmartPointer<kvx::SimulatorCameraGroup> m_Group = kvx::MakeNew<kvx::SimulatorCameraGroup>();
+};
+
+// Median, p95 and max, as the truth report takes them.
+std::vector<double> Summary(std::vector<double> values)
+{
+  std::sort(values.begin(), values.end());
+  if (values.empty())
+  {
+    return {-1, -1, -1};
+  }
+  return {values[(values.size() - 1) / 2],
+          values[size_t(std::ceil(0.95 * double(values.size()))) - 1], values.back()};
+}
+} // namespace
+
+// The shipped kvx-calibrate run's result file through the front end: each
+// projector's section read as the workflow reads it, its correction block
+// built as it is sent, decoded as the projector takes it and shown through
+// the projector's model; where the projectors' light of the same content
+// lands, against the simulator's own geometry, agrees with the run's truth
+// report and holds its bounds.
+TEST(StackingRoadResultFile, TheShippedRunsResultFileAsTheProjectorsShowIt)
+{
+  kvx::testing::ScratchDir scratch;
+  std::string const folder = scratch.File("result");
+  std::string const out = scratch.File("calibrate.txt");
+  std::string const run =
+      std::string(KVX_BIN_DIR) + "/kvx-calibrate " + folder + " >" + out + " 2>&1";
+  ASSERT_EQ(std::system(run.c_str()), 0) << kvx::testing::ReadFile(out);
+  std::string const report = kvx::testing::ReadFile(out);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(report, m,
+                                std::regex("Truth, result file, all overlaps: misregistration "
+                                           "median ([0-9.]+) p95 ([0-9.]+) max ([0-9.]+) px")))
+      << report;
+  std::vector<double> const reported = {std::stod(m[1]), std::stod(m[2]), std::stod(m[3])};
+
+  MainWindow() = MainWindowState();
+  StackData() = StackDataRecord();
+  std::string const path = folder + "/StackingData.vrx";
+  ASSERT_EQ(ReadStackFile(path), 0);
+  ReadStackConnections(path);
+  int const projectors = GetStackProjectorCount();
+  ASSERT_EQ(projectors, 3);
+  std::vector<Grid> taken(static_cast<size_t>(projectors));
+  for (int n = 0; n < projectors; ++n)
+  {
+    MainWindowState &w = MainWindow();
+    ASSERT_EQ(LoadStackProjector(int16_t(n + 1), w.SendPointX, w.SendPointY), 0) << n;
+    BuildGridBase();
+    std::vector<uint8_t> const block = BuildCorrectionBlock(GetResultDirection() == 0);
+    ASSERT_FALSE(block.empty()) << n;
+    Grid shape;
+    shape.Columns = w.GRIDX;
+    shape.Rows = w.GRIDY;
+    shape.Width = int(w.GridWidth);
+    shape.Height = int(w.GridHeight);
+    EXPECT_EQ(shape.Width, 1024);
+    EXPECT_EQ(shape.Height, 768);
+    taken[size_t(n)] = FromBlock(kvx::projsim::CorrectionBlock::Decode(block), shape);
+  }
+
+  CrownTruth const truth(
+      kvx::testing::ReadFile(std::string(KVX_BIN_DIR) + "/kvx-calibrate.settings"));
+  // Every 4th pixel of each projector against its neighbours: the content
+  // it shows there, the neighbour's panel point showing the same content,
+  // and where that one's light lands in this projector's pixels.
+  std::vector<double> misregistration;
+  for (int a = 0; a < projectors; ++a)
+  {
+    Grid const &g = taken[size_t(a)];
+    for (int y = 0; y < g.Height; y += 4)
+    {
+      for (int x = 0; x < g.Width; x += 4)
+      {
+        double cx = 0, cy = 0;
+        if (!ContentAt(g, x + 0.5, y + 0.5, cx, cy))
+        {
+          continue;
+        }
+        for (int b : {a - 1, a + 1})
+        {
+          double ux = 0, uy = 0, qx = 0, qy = 0;
+          if (b < 0 || b >= projectors || !PanelPointOf(taken[size_t(b)], cx, cy, ux, uy) ||
+              ux < 0 || uy < 0 || ux > g.Width || uy > g.Height ||
+              !truth.InOther(b, a, ux, uy, qx, qy))
+          {
+            continue;
+          }
+          misregistration.push_back(std::hypot(qx - (x + 0.5), qy - (y + 0.5)));
+        }
+      }
+    }
+  }
+  ASSERT_GT(misregistration.size(), 10000u);
+  std::vector<double> const shown = Summary(misregistration);
+  std::printf("The result file as the projectors show it: misregistration median %.3f p95 %.3f "
+              "max %.3f px (%zu points); the truth report: %.3f / %.3f / %.3f\n",
+              shown[0], shown[1], shown[2], misregistration.size(), reported[0], reported[1],
+              reported[2]);
+  EXPECT_NEAR(shown[0], reported[0], 0.05);
+  EXPECT_NEAR(shown[1], reported[1], 0.1);
+  EXPECT_LE(shown[0], 0.3);
+  EXPECT_LE(shown[1], 1.0);
+  // Above the aim of 2 px, as the report's (see kvxCalibrateTargetsTest).
+  EXPECT_LE(shown[2], 2.6);
+}
+
 constexpr char const *DesktopVariable = "KVX_ROAD_DESKTOP_PNG";
 
 // An X server of its own and this program again as a child on it: the

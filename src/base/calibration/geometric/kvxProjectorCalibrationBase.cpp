@@ -82,11 +82,8 @@ struct PicturesAfterTheCameras
 ProjectorCalibrationBase::ProjectorCalibrationBase()
     : m_GridFinder(FindGridFromImage::New()), m_ProjectorInputSpaceGrid(RectilinearGrid::New())
 {
-  // A capture's grid pictures are written while the next pattern is shown.
-  if (m_GridFinder)
-  {
-    m_GridFinder->SetDiagnosticPicturesInBackground(true);
-  }
+  // The grid pictures are on disk when a step returns, unless the caller
+  // asks its finder for background writing and waits for them itself.
 }
 
 ProjectorCalibrationBase::~ProjectorCalibrationBase()

@@ -290,6 +290,9 @@ void SpotMeasurementsToCalibrationData::ExtrapolateAndSmoothCorrespondences(
       // corners by about half a projector pixel, at an eighth of it by
       // nothing that counts.
       doubled = MakeNew<DoublePoints>();
+      // The projector's picture bends across the curved screen in the last
+      // cell of a line too.
+      doubled->SetEndMidpointsOnTheBend(true);
       doubled->SetMeasurementGrid(grid);
       doubled->SetInputCorrespondences(points.Get());
       doubled->UpdateNTimes(3);

@@ -461,6 +461,24 @@ int CreateVYRKXSiliconOptixWarping::WriteFrustumToFile(int const &projector,
   return KVX_SUCCESS;
 }
 
+int CreateVYRKXSiliconOptixWarping::CheckColumnsSpanTheWidth(int const &columns, int const &width)
+{
+  // The grid steps across in whole pixels, while the front end sends its
+  // columns every width / (columns - 1) pixels and the projector lays them
+  // so: the two readings agree only when columns - 1 divides the width.
+  if (columns >= 2 && width % (columns - 1) != 0)
+  {
+    std::string const text =
+        "SampleX = " + std::to_string(columns) + " does not divide the width of " +
+        std::to_string(width) + " pixels into whole cells: the front end would place the " +
+        "result file's columns apart from the written ones (SampleX - 1 must divide the width; " +
+        "17 and 33 do for 1024, 1280 and 1920)";
+    kvxErrorMacro(<< text);
+    return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, text.c_str());
+  }
+  return KVX_SUCCESS;
+}
+
 int CreateVYRKXSiliconOptixWarping::CheckSamplingInputs(int const &projector, int const &width,
                                                         int const &height,
                                                         TriangleMesh const &inputSpaceMesh,
@@ -597,6 +615,10 @@ int CreateVYRKXSiliconOptixWarping::Reverse(int const &projector, int const &lef
     return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS,
                                                "SampleX and SampleY must be at least 2");
   }
+  if (int const err = CheckColumnsSpanTheWidth(m_SampleX, inputWidth))
+  {
+    return err;
+  }
   auto samples = SampleReverse(*grid, inputSpaceMesh, screenPoints, screenRectangle, outputWidth,
                                outputHeight, sx, sy, rescale);
   if (!samples)
@@ -653,6 +675,10 @@ int CreateVYRKXSiliconOptixWarping::Forward(int const &projector, int const &lef
   {
     return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS,
                                                "SampleX and SampleY must be at least 2");
+  }
+  if (int const err = CheckColumnsSpanTheWidth(m_SampleX, outputWidth))
+  {
+    return err;
   }
   auto samples = SampleForward(*grid, inputSpaceMesh, screenPoints, screenRectangle, outputWidth,
                                outputHeight, left, top, sx, sy, rescale);
@@ -729,6 +755,15 @@ int CreateVYRKXSiliconOptixWarping::Update()
                              " is " + std::to_string(m_SampleX < 2 ? m_SampleX : m_SampleY);
     kvxErrorMacro(<< text);
     return ErrorHelper::ErrorWithCustomMessage(KVX_INVALID_PARAMETERS, text.c_str());
+  }
+  // Reverse sections span the input, forward ones the output.
+  if (int const err = CheckColumnsSpanTheWidth(m_SampleX, m_Reverse ? m_InputSpaceNumx : 0))
+  {
+    return err;
+  }
+  if (int const err = CheckColumnsSpanTheWidth(m_SampleX, m_Forward ? m_OutputSpaceNumx : 0))
+  {
+    return err;
   }
   if (!m_Display)
   {

@@ -122,6 +122,9 @@ public:
   // B C A, left right, bottom top (degrees). 0 or 3.
   static int WriteFrustumToFile(int const &projector, FrustumTransform const *transform);
 
+  // 0, or 149 (custom text) when columns - 1 does not divide the width: the
+  // front end would read such a grid's columns apart from the written ones.
+  static int CheckColumnsSpanTheWidth(int const &columns, int const &width);
   // The sampling that the Silicon Optix grid writers share with this one.
   // 0, or 149 (custom text) for a projector without a monitor size, screen
   // rectangle or screen points.

@@ -46,16 +46,24 @@ Vector2 EndMidpoint(Vector2 const &a, Vector2 const &b, Vector2 const &c)
 }
 } // namespace
 
-void DoublePoints::FillMidpoints(Vector2 *first, int m, int stride)
+void DoublePoints::FillMidpoints(Vector2 *first, int m, int stride, bool endsOnTheBend)
 {
   auto sample = [&](int k) -> Vector2 const & { return first[2 * k * stride]; };
-  // The two end midpoints follow the parabola through the three samples
-  // nearest the end, the inner ones the cubic through the four nearest
-  // samples; where one of those is unset they fall back to the linear rule
-  // of the set ones among the two nearest.
-  first[stride] = EndMidpoint(sample(0), sample(1), m > 2 ? sample(2) : Vector2());
-  first[(2 * m - 3) * stride] =
-      EndMidpoint(sample(m - 1), sample(m - 2), m > 2 ? sample(m - 3) : Vector2());
+  // The inner midpoints follow the cubic through the four nearest samples,
+  // the two end midpoints the mean of the two nearest or, when asked, the
+  // parabola through the three nearest; where one of those is unset they
+  // fall back to the linear rule of the set ones among the two nearest.
+  if (endsOnTheBend)
+  {
+    first[stride] = EndMidpoint(sample(0), sample(1), m > 2 ? sample(2) : Vector2());
+    first[(2 * m - 3) * stride] =
+        EndMidpoint(sample(m - 1), sample(m - 2), m > 2 ? sample(m - 3) : Vector2());
+  }
+  else
+  {
+    first[stride] = LinearMidpoint(sample(0), sample(1));
+    first[(2 * m - 3) * stride] = LinearMidpoint(sample(m - 2), sample(m - 1));
+  }
   for (int k = 1; k <= m - 3; ++k)
   {
     if (!sample(k - 1).IsInitialized() || !sample(k).IsInitialized() ||
@@ -126,11 +134,11 @@ void DoublePoints::Update()
   // Rows first, so that the cell centres come from the row midpoints.
   for (int j = 0; j < outNy; j += 2)
   {
-    FillMidpoints(out + j * outNx, nx, 1);
+    FillMidpoints(out + j * outNx, nx, 1, m_EndMidpointsOnTheBend);
   }
   for (int i = 0; i < outNx; ++i)
   {
-    FillMidpoints(out + i, ny, outNx);
+    FillMidpoints(out + i, ny, outNx, m_EndMidpointsOnTheBend);
   }
   SetOutputGrid(grid);
   SetOutputCorrespondences(points);

@@ -1,10 +1,11 @@
 // kvx::DoublePoints refines a correspondence grid: nx x ny points on a
 // rectilinear measurement grid become (2nx - 1) x (2ny - 1) points on a grid
 // of half the spacing. The old points stay at the even nodes; the midpoints
-// come from cubic interpolation along rows, then along columns (quadratic
-// next to the ends). Unset points (-5, -5) are left out of every average: a
-// midpoint next to a hole takes its set neighbour, one between two holes
-// stays unset. UpdateNTimes repeats the refinement.
+// come from cubic interpolation along rows, then along columns (linear next
+// to the ends, or on the parabola through the three nearest samples when
+// asked: a curved mapping then bends in the last cell too). Unset points (-5, -5) are left out of
+// every average: a midpoint next to a hole takes its set neighbour, one between two holes stays
+// unset. UpdateNTimes repeats the refinement.
 //
 //   auto d = kvx::MakeNew<kvx::DoublePoints>();
 //   d->SetMeasurementGrid(grid);              // at least 2 x 2 nodes
@@ -41,6 +42,10 @@ public:
     SetCountedObject(m_OutputCorrespondences, points);
   }
   DataArray<Vector2> *GetOutputCorrespondences() const { return m_OutputCorrespondences; }
+  // The end midpoints on the parabola through the three samples nearest the
+  // end; off (their mean) by default.
+  void SetEndMidpointsOnTheBend(bool const &on) { m_EndMidpointsOnTheBend = on; }
+  bool GetEndMidpointsOnTheBend() const { return m_EndMidpointsOnTheBend; }
 
   // One doubling into new output fields. Missing or too small input is
   // logged and leaves the output fields as they were.
@@ -58,13 +63,14 @@ protected:
 
   // The midpoint rule on the m known samples at the even positions 0, 2, ...
   // of a line: first = line start, stride between neighbouring positions.
-  static void FillMidpoints(Vector2 *first, int m, int stride);
+  static void FillMidpoints(Vector2 *first, int m, int stride, bool endsOnTheBend);
 
 private:
   RectilinearGrid *m_MeasurementGrid = nullptr;
   DataArray<Vector2> *m_InputCorrespondences = nullptr;
   RectilinearGrid *m_OutputGrid = nullptr;
   DataArray<Vector2> *m_OutputCorrespondences = nullptr;
+  bool m_EndMidpointsOnTheBend = false;
 
   kvxNoCopyMacro(DoublePoints);
 };

@@ -179,6 +179,14 @@ void ExtrapolateVectorsToEdges::LinearExtrapolation()
 
   Vector2 *p = m_ExtrapolatedCorrespondences->GetDataPointer();
   // Rows first; the column passes then fill the corners from the new rows.
+  if (!m_CurvedBorders)
+  {
+    ExtrapolateLine(p, w, w, 2 * w, firstRow, 1);
+    ExtrapolateLine(p + (h - 1) * w, w, -w, -2 * w, lastRow, 1);
+    ExtrapolateLine(p, h, 1, 2, firstColumn, w);
+    ExtrapolateLine(p + (w - 1), h, -1, -2, lastColumn, w);
+    return;
+  }
   int const ny = g.GetNumy();
   int const nx = g.GetNumx();
   ExtrapolateCurvedLine(p, w, w, ny, firstRow, 1);

@@ -1,9 +1,10 @@
 // kvx::ExtrapolateVectorsToEdges adds one border line of nodes on every side
 // of a correspondence grid, at given positions (for instance a projector's
 // first and last pixel columns and rows), fills the border correspondences
-// by extrapolation from the nearest grid lines (the parabola through three
-// of them, straight from the two nearest where fewer are known), and builds
-// the triangle mesh of the enlarged grid.
+// by linear extrapolation from the two nearest grid lines (or, with
+// CurvedBorders, the parabola through three of them, straight from the two
+// nearest where fewer are known), and builds the triangle mesh of the
+// enlarged grid.
 //
 //   auto e = kvx::MakeNew<kvx::ExtrapolateVectorsToEdges>();
 //   e->SetMeasurementGrid(grid);              // nx x ny nodes
@@ -63,6 +64,11 @@ public:
 
   void SetSubdivideBorders(bool const &on) { m_SubdivideBorders = on; }
   bool GetSubdivideBorders() const { return m_SubdivideBorders; }
+  // The single border lines on the parabola of the nearest grid lines; off
+  // (straight from the two nearest) by default. Subdivided borders always
+  // follow the curve.
+  void SetCurvedBorders(bool const &on) { m_CurvedBorders = on; }
+  bool GetCurvedBorders() const { return m_CurvedBorders; }
 
   // Setup, linear extrapolation and the mesh. Missing or inconsistent input
   // is logged and changes nothing.
@@ -131,6 +137,7 @@ protected:
   float m_FirstRowy = -1000000.0f;
   float m_LastRowy = -1000000.0f;
   bool m_SubdivideBorders = false;
+  bool m_CurvedBorders = false;
 
 private:
   kvxNoCopyMacro(ExtrapolateVectorsToEdges);

@@ -3,7 +3,8 @@
 // through the screen mesh into every camera and the light of overlapping
 // projectors is added; the room outside the screen stays grey (50). A
 // projector turns its signal into light through its response curve (signal
-// to the power gamma, 2.4 unless set) and loses light towards its frame's
+// to the power gamma; 1 unless set, so that the projectors' values add as
+// they are) and loses light towards its frame's
 // corners by its radial fall-off (none unless set); the cameras record the
 // light. Given 3-D points and glyphs of the optical objects can be marked on
 // top. Which triangle draws each camera pixel is kept from one picture to
@@ -79,7 +80,7 @@ public:
   static unsigned char const Palette[6][3];
 
 protected:
-  SimulatorEngine() { SetProjectorGamma(2.4); }
+  SimulatorEngine() { SetProjectorGamma(1.0); }
   ~SimulatorEngine() override;
 
   Data2D<unsigned char, 3> *GetCameraImage(int const &i) const;
@@ -129,7 +130,7 @@ protected:
   VarArray<SimulatorOpticalObject *> m_SimCameras;
   VarArray<DataArray<Vector3> *> m_ScreenPointSets;
   bool m_ShowOpticalObjects = false;
-  double m_ProjectorGamma = 2.4;
+  double m_ProjectorGamma = 1.0;
   double m_ProjectorFallOff = 0.0;
   // The light of each signal value, 0..255.
   float m_Response[256];

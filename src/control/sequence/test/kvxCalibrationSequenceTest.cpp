@@ -6,6 +6,7 @@
 #include "kvxDisplayManager.h"
 #include "kvxErrorCode.h"
 #include "kvxErrorHelper.h"
+#include "kvxFindGridFromImage.h"
 #include "kvxGeometryCalibrationManager.h"
 #include "kvxMemoryDisplay.h"
 #include "kvxProjectorCalibrationBase.h"
@@ -125,6 +126,10 @@ TEST_F(Builder, TypicalCalibrationOfThreeDisplaysHasTwentyTwoTasks)
     CalibrationTask const &capture = sequence->Task(9 + 2 * i);
     EXPECT_EQ(capture.Command, Static(&ProjectorCalibrationBase::GridOfSpotsCaptureProjection));
     EXPECT_EQ(capture.TimerDuration, 0.0f);
+    // The run asks for the grid pictures in the background; its last step,
+    // DeleteCalibrationLockFile, waits for them.
+    EXPECT_TRUE(
+        geometry->GetGeometryCalibration(i)->GetGridFinder()->GetDiagnosticPicturesInBackground());
   }
   CalibrationTask const &lock = sequence->Task(0);
   EXPECT_EQ(lock.Data, sequence.Get());

@@ -19,6 +19,20 @@ using kvx::ProjectorCalibrationBase;
 
 using Rig = kvx::testing::TestRig;
 
+namespace
+{
+// Projector n's calibration on the rig, set up as the sequence sets it up.
+kvx::SmartPointer<ProjectorCalibrationBase> Calibration(Rig &rig, int n)
+{
+  auto p = kvx::MakeNew<ProjectorCalibrationBase>();
+  p->SetProjectorNum(n);
+  p->SetDisplay(rig.Display.Get());
+  p->SetCameraGroup(rig.Group.Get());
+  p->ClassInitialize();
+  return p;
+}
+} // namespace
+
 TEST(TestRig, OneProjectorIsMeasuredAsTheRigDistortsIt)
 {
   kvx::testing::ScopedTempDirectory temp;
@@ -46,8 +60,8 @@ TEST(TestRig, OneProjectorIsMeasuredAsTheRigDistortsIt)
   ASSERT_EQ(ProjectorCalibrationBase::SolidColorCaptureProjection(p.Get()), 0) << log.Text();
   ASSERT_EQ(ProjectorCalibrationBase::GridOfSpotsProjection(p.Get()), 0);
   ASSERT_EQ(ProjectorCalibrationBase::GridOfSpotsCaptureProjection(p.Get()), 0) << log.Text();
-  // The capture's grid picture is written in the background.
-  kvx::FindGridFromImage::WaitForDiagnosticPictures();
+  // The capture's grid picture is on disk when the step returns.
+  EXPECT_FALSE(p->GetGridFinder()->GetDiagnosticPicturesInBackground());
   EXPECT_FALSE(kvx::testing::ReadFile(temp.File("imagechecker6_p01_c00.tif")).empty());
 
   kvx::CameraCollectedInfo const &info = p->GetCameraDeterminedInfo()->GetDataPointer()[0];
@@ -70,11 +84,7 @@ TEST(TestRig, ACameraFailingEveryAttemptGivesItsCodeAndTheOthersKeepTheirSpots)
   kvx::testing::ScopedTempDirectory temp;
   kvx::testing::ScopedSettings settings("");
   Rig rig(2);
-  auto p = kvx::MakeNew<ProjectorCalibrationBase>();
-  p->SetProjectorNum(2);
-  p->SetDisplay(rig.Display.Get());
-  p->SetCameraGroup(rig.Group.Get());
-  p->ClassInitialize();
+  auto p = Calibration(rig, 2);
   ASSERT_EQ(ProjectorCalibrationBase::SolidColorProjection(p.Get()), 0);
   ASSERT_EQ(ProjectorCalibrationBase::SolidColorCaptureProjection(p.Get()), 0);
   ASSERT_TRUE(p->HasCameraCollectedInfo(1));
@@ -92,7 +102,21 @@ TEST(TestRig, ACameraFailingEveryAttemptGivesItsCodeAndTheOthersKeepTheirSpots)
     EXPECT_NE(seen.GetGridMeasurements()->GetDataPointer()[k].Getx(), -5.0f) << k;
     EXPECT_FLOAT_EQ(seen.GetMeasurementConfidences()->GetDataPointer()[k], 400.0f);
   }
-  // The capture's grid picture is written in the background.
-  kvx::FindGridFromImage::WaitForDiagnosticPictures();
+  // The capture's grid picture is on disk when the step returns.
   EXPECT_FALSE(kvx::testing::ReadFile(temp.File("imagechecker6_p02_c00.tif")).empty());
+}
+
+TEST(TestRig, ACallerAskingForBackgroundPicturesFindsThemOnceItHasWaited)
+{
+  kvx::testing::ScopedTempDirectory temp;
+  kvx::testing::ScopedSettings settings("");
+  Rig rig(1);
+  auto p = Calibration(rig, 1);
+  p->GetGridFinder()->SetDiagnosticPicturesInBackground(true);
+  ASSERT_EQ(ProjectorCalibrationBase::SolidColorProjection(p.Get()), 0);
+  ASSERT_EQ(ProjectorCalibrationBase::SolidColorCaptureProjection(p.Get()), 0);
+  ASSERT_EQ(ProjectorCalibrationBase::GridOfSpotsProjection(p.Get()), 0);
+  ASSERT_EQ(ProjectorCalibrationBase::GridOfSpotsCaptureProjection(p.Get()), 0);
+  kvx::FindGridFromImage::WaitForDiagnosticPictures();
+  EXPECT_FALSE(kvx::testing::ReadFile(temp.File("imagechecker6_p01_c00.tif")).empty());
 }

@@ -265,7 +265,9 @@ TEST_F(ResultFile, FailuresKeepThePreviousFile)
     EXPECT_EQ(Lines(File()).size(), 3u + 2u * (12u + 9u));
   }
   std::string const second = kvx::testing::ReadFile(File());
-  for (char const *settings : {"SampleX = 1\n", "SampleY = 0\n"})
+  // 25 columns over 1024 pixels: the front end would lay them every
+  // 42.67 pixels where the grid steps by 42.
+  for (char const *settings : {"SampleX = 1\n", "SampleY = 0\n", "SampleX = 25\n"})
   {
     kvx::testing::ScratchInstallation install(settings);
     kvx::testing::LogCapture log;

@@ -68,7 +68,7 @@ TEST(DoublePoints, TwoByTwoBecomesThreeByThreeOfMeans)
   EXPECT_EQ(At(*d, 1, 1), (top + bottom) * 0.5f);
 }
 
-TEST(DoublePoints, InnerMidpointsFollowACubicAndEndMidpointsAParabola)
+TEST(DoublePoints, InnerMidpointsFollowACubicAndEndMidpointsTheMeanOrWhenAskedAParabola)
 {
   auto cubic = [](float t) { return 0.5f * t * t * t - 2.0f * t * t + 3.0f * t + 1.0f; };
   Grid g(6, 2, [&](int i, int j) { return kvx::Vector2(cubic(float(i)), float(j)); });
@@ -84,8 +84,17 @@ TEST(DoublePoints, InnerMidpointsFollowACubicAndEndMidpointsAParabola)
   auto parabola = [](float t) { return 3.0f * t * t - 2.0f * t + 4.0f; };
   Grid q(5, 3, [&](int i, int j) { return kvx::Vector2(parabola(float(i)), parabola(float(j))); });
   auto e = MakeDoubler(q);
+  EXPECT_FALSE(e->GetEndMidpointsOnTheBend());
   e->Update();
   ASSERT_EQ(e->GetOutputGrid()->GetNumx(), 9);
+  // By default the end midpoints are the means of their two neighbours,
+  // the inner ones still on the curve.
+  EXPECT_FLOAT_EQ(At(*e, 1, 0).Getx(), 0.5f * (parabola(0) + parabola(1)));
+  EXPECT_FLOAT_EQ(At(*e, 7, 0).Getx(), 0.5f * (parabola(3) + parabola(4)));
+  EXPECT_FLOAT_EQ(At(*e, 0, 3).Gety(), 0.5f * (parabola(1) + parabola(2)));
+  EXPECT_NEAR(At(*e, 3, 0).Getx(), parabola(1.5f), 1e-4);
+  e->SetEndMidpointsOnTheBend(true);
+  e->Update();
   for (int k : {1, 7})
   {
     EXPECT_NEAR(At(*e, k, 0).Getx(), parabola(0.5f * k), 1e-4) << k;
@@ -97,6 +106,7 @@ TEST(DoublePoints, InnerMidpointsFollowACubicAndEndMidpointsAParabola)
   // Two samples in a line still give their mean.
   Grid two(2, 2, [&](int i, int j) { return kvx::Vector2(parabola(float(i)), float(j)); });
   auto f = MakeDoubler(two);
+  f->SetEndMidpointsOnTheBend(true);
   f->Update();
   EXPECT_FLOAT_EQ(At(*f, 1, 0).Getx(), 0.5f * (parabola(0) + parabola(1)));
 }

@@ -79,7 +79,7 @@ TEST(ExtrapolateVectorsToEdges, OneSpacingOutsideContinuesTheLine)
   }
 }
 
-TEST(ExtrapolateVectorsToEdges, BentGridsReachTheFrameOnTheirBend)
+TEST(ExtrapolateVectorsToEdges, BentGridsReachTheFrameStraightOrWhenAskedOnTheirBend)
 {
   // A curved screen bends the grid: the border follows the parabola of the
   // nearest lines, here 0.2, 1 and 1.7 spacings out (a straight
@@ -91,6 +91,15 @@ TEST(ExtrapolateVectorsToEdges, BentGridsReachTheFrameOnTheirBend)
     Grid g(7, 6, [&](int i, int j) { return bent(float(i), float(j)); });
     auto e = kvx::MakeNew<kvx::ExtrapolateVectorsToEdges>();
     g.Configure(e, steps);
+    // By default the border continues the two nearest lines straight.
+    EXPECT_FALSE(e->GetCurvedBorders());
+    e->Update();
+    for (int j = 1; j < 7; ++j)
+    {
+      kvx::Vector2 const a = Out(*e, 1, j), c = Out(*e, 2, j);
+      EXPECT_FLOAT_EQ(Out(*e, 0, j).Getx(), (a + (a - c) * steps).Getx()) << steps << ": " << j;
+    }
+    e->SetCurvedBorders(true);
     e->Update();
     for (int j = 0; j < 8; ++j)
     {

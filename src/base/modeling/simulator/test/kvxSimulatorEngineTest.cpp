@@ -73,10 +73,10 @@ unsigned char At(kvx::SimulatorOpticalObject const &camera, int x, int y, int c 
 }
 
 // The camera value of the light of one projector showing `signal` (the
-// projectors' default response, gamma 2.4).
+// projectors' default response: the value as it is).
 int Light(double const &signal)
 {
-  return static_cast<int>(std::floor(255.0 * std::pow(signal / 255.0, 2.4) + 0.5));
+  return static_cast<int>(std::floor(signal + 0.5));
 }
 
 // A flat screen z = 5 over [-1, 1] x [-1, 1] that reports its corner (1, 1)
@@ -162,6 +162,11 @@ TEST(SimulatorEngine, OverlappingLightSaturates)
   std::fill_n(b->m_Picture->GetDataPointer(), Width * Height * 3, 100);
   Aim(*c, Origin, kvx::Vector3(0, 0, -1));
   sim->TakePicture();
+  // The projectors' values add as they are.
+  EXPECT_EQ(At(*camera, 80, 60), 130);
+  // With a response curve their light adds.
+  sim->SetProjectorGamma(2.4);
+  sim->TakePicture();
   double const sum = 255.0 * (std::pow(100 / 255.0, 2.4) + std::pow(30 / 255.0, 2.4));
   EXPECT_EQ(At(*camera, 80, 60), static_cast<int>(std::floor(sum + 0.5)));
 }
@@ -169,13 +174,16 @@ TEST(SimulatorEngine, OverlappingLightSaturates)
 TEST(SimulatorEngine, ProjectorsRespondWithTheirGammaAndFallOff)
 {
   auto sim = kvx::MakeNew<kvx::SimulatorEngine>();
-  EXPECT_DOUBLE_EQ(sim->GetProjectorGamma(), 2.4);
+  EXPECT_DOUBLE_EQ(sim->GetProjectorGamma(), 1.0);
   EXPECT_EQ(sim->GetProjectorFallOff(), 0.0);
   sim->SetScreen(MakeCylinder());
   auto projector = MakeObject(Origin, Ahead, Width, Height, 128);
   sim->AddAndCacheProjector(projector);
   auto camera = MakeCamera(Origin, Ahead);
   sim->AddAndCacheCamera(camera);
+  sim->TakePicture();
+  EXPECT_EQ(At(*camera, 80, 60), 128);
+  sim->SetProjectorGamma(2.4);
   sim->TakePicture();
   // Half the signal gives about a fifth of the light; the frame's middle
   // and its edges alike without fall-off.
