@@ -1,4 +1,5 @@
 #include "kvxCalibrateContentShape.h"
+#include "kvxCalibrateSummary.h"
 
 #include "kvxClassInitializer.h"
 
@@ -84,30 +85,6 @@ std::array<double, 3> Normaliser(std::vector<Point2> const &points)
   return {{d > 0.0 ? std::sqrt(2.0) / d : 1.0, cx, cy}};
 }
 
-struct Summary
-{
-  double Median = 0.0;
-  double P95 = 0.0;
-  double Max = 0.0;
-  size_t Count = 0;
-};
-
-Summary Summarise(std::vector<double> values)
-{
-  Summary s;
-  s.Count = values.size();
-  if (values.empty())
-  {
-    return s;
-  }
-  std::sort(values.begin(), values.end());
-  auto at = [&](double const &q)
-  { return values[std::min(values.size() - 1, size_t(q * double(values.size() - 1) + 0.5))]; };
-  s.Median = at(0.5);
-  s.P95 = at(0.95);
-  s.Max = values.back();
-  return s;
-}
 } // namespace
 
 Point2 ContentShape::Fit::Apply(Point2 const &c) const
