@@ -8,6 +8,7 @@
 // camera that measures a projector within 0.05 degrees and 0.1 % of its
 // distance.
 #include "kvxCalibrateProgram.h"
+#include "kvxCalibrateReportFigures.h"
 #include "kvxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,73 +21,13 @@
 
 namespace
 {
+using kvx::calibrate::testing::Figures;
 using kvx::calibrate::testing::Outcome;
+using kvx::calibrate::testing::ReadFigures;
 using kvx::calibrate::testing::RunProgram;
 using kvx::calibrate::testing::SplitLines;
 
 char const *const Kinds[] = {"result file", "texture-space meshes", "perspective meshes"};
-
-struct Figures
-{
-  double Median = -1, P95 = -1, Max = -1;
-  bool NoOverlap = false;
-  double InnerP95 = -1;
-  int Folded = -1;
-  double LightWithin = -1;
-  double ContentMax = -1;
-  double EyeAspect = -1;
-};
-
-Figures Read(std::string const &out, std::string const &kind)
-{
-  Figures f;
-  std::regex const overlaps("^Truth, " + kind +
-                            ", all overlaps: misregistration median ([0-9.]+) p95 ([0-9.]+) max "
-                            "([0-9.]+) px .*$");
-  std::regex const none("^Truth, " + kind + ", all overlaps: misregistration no points.*$");
-  std::regex const summary("^Truth, " + kind +
-                           ": fidelity inside the inner 90 %: median [0-9.]+ p95 ([0-9.]+) max "
-                           "[0-9.]+ px; folded faces ([0-9]+);.*$");
-  std::regex const light("^Truth, " + kind + ": light sum .* within 0.97-1.03 on ([0-9.]+) %.*$");
-  std::regex const shape("^Truth, " + kind +
-                         ": content shape against the best [a-z ]+: residual median [0-9.]+ p95 "
-                         "[0-9.]+ max ([0-9.]+) px .*$");
-  std::regex const aspect("^Truth, " + kind +
-                          ": content aspect [0-9.]+ : 1 on the screen, ([0-9.]+) : 1 as the eye "
-                          "sees it$");
-  for (std::string const &line : SplitLines(out))
-  {
-    std::smatch m;
-    if (std::regex_match(line, m, overlaps))
-    {
-      f.Median = std::stod(m[1]);
-      f.P95 = std::stod(m[2]);
-      f.Max = std::stod(m[3]);
-    }
-    else if (std::regex_match(line, none))
-    {
-      f.NoOverlap = true;
-    }
-    else if (std::regex_match(line, m, summary))
-    {
-      f.InnerP95 = std::stod(m[1]);
-      f.Folded = std::stoi(m[2]);
-    }
-    else if (std::regex_match(line, m, light))
-    {
-      f.LightWithin = std::stod(m[1]);
-    }
-    else if (std::regex_match(line, m, shape))
-    {
-      f.ContentMax = std::stod(m[1]);
-    }
-    else if (std::regex_match(line, m, aspect))
-    {
-      f.EyeAspect = std::stod(m[1]);
-    }
-  }
-  return f;
-}
 
 struct Case
 {
@@ -130,7 +71,7 @@ void ExpectTargets(Case const &c)
   for (char const *kind : Kinds)
   {
     SCOPED_TRACE(kind);
-    Figures const f = Read(o.Out, kind);
+    Figures const f = ReadFigures(o.Out, kind);
     bool const resultFile = std::string(kind) == "result file";
     if (c.Overlaps)
     {
@@ -213,9 +154,9 @@ TEST_P(KvxCalibrateConfigurations, MeetTheTargets)
 // which sees only it (its weight had stayed 1 up to the first projector's
 // side, 43.6 px there): result file 0.234 / 0.596 / 2.506 (read as the
 // front end lays its grid; its bilinear cells miss the crown by about half a
-// pixel more than the meshes), meshes 0.208 / 0.596 / 1.983. One projector, measured by the second camera alone (the
-// first sees no projector and measures nothing): inner fidelity p95 0.41
-// (result file), 0.31 and 0.29 px (meshes).
+// pixel more than the meshes), meshes 0.208 / 0.596 / 1.983. One projector, measured by the second
+// camera alone (the first sees no projector and measures nothing): inner fidelity p95 0.41 (result
+// file), 0.31 and 0.29 px (meshes).
 INSTANTIATE_TEST_SUITE_P(
     Crown, KvxCalibrateConfigurations,
     ::testing::Values(Case{"TwoProjectors",

@@ -13,6 +13,7 @@
 // small margin, so that nothing gets worse unnoticed; the report's verdict
 // line then says it misses.
 #include "kvxCalibrateProgram.h"
+#include "kvxCalibrateReportFigures.h"
 #include "kvxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,60 +26,13 @@
 
 namespace
 {
+using kvx::calibrate::testing::Figures;
 using kvx::calibrate::testing::Outcome;
+using kvx::calibrate::testing::ReadFigures;
 using kvx::calibrate::testing::RunProgram;
 using kvx::calibrate::testing::SplitLines;
 
 char const *const Kinds[] = {"result file", "texture-space meshes", "perspective meshes"};
-
-// The figures of the truth report for one output kind; -1 where missing.
-struct KindFigures
-{
-  double Median = -1, P95 = -1, Max = -1;
-  double InnerP95 = -1;
-  int Folded = -1;
-  double LightWithin = -1;
-  double EyeAspect = -1;
-};
-
-KindFigures Read(std::string const &out, std::string const &kind)
-{
-  KindFigures f;
-  std::regex const overlaps("^Truth, " + kind +
-                            ", all overlaps: misregistration median ([0-9.]+) p95 ([0-9.]+) max "
-                            "([0-9.]+) px .*$");
-  std::regex const summary("^Truth, " + kind +
-                           ": fidelity inside the inner 90 %: median [0-9.]+ p95 ([0-9.]+) max "
-                           "[0-9.]+ px; folded faces ([0-9]+);.*$");
-  std::regex const light("^Truth, " + kind + ": light sum .* within 0.97-1.03 on ([0-9.]+) %.*$");
-  std::regex const aspect("^Truth, " + kind +
-                          ": content aspect [0-9.]+ : 1 on the screen, ([0-9.]+) : 1 as the eye "
-                          "sees it$");
-  for (std::string const &line : SplitLines(out))
-  {
-    std::smatch m;
-    if (std::regex_match(line, m, overlaps))
-    {
-      f.Median = std::stod(m[1]);
-      f.P95 = std::stod(m[2]);
-      f.Max = std::stod(m[3]);
-    }
-    else if (std::regex_match(line, m, summary))
-    {
-      f.InnerP95 = std::stod(m[1]);
-      f.Folded = std::stoi(m[2]);
-    }
-    else if (std::regex_match(line, m, light))
-    {
-      f.LightWithin = std::stod(m[1]);
-    }
-    else if (std::regex_match(line, m, aspect))
-    {
-      f.EyeAspect = std::stod(m[1]);
-    }
-  }
-  return f;
-}
 
 // The bounds of one output kind.
 struct Bounds
@@ -126,7 +80,7 @@ void ExpectTargets(Row const &row)
   {
     char const *kind = Kinds[k];
     SCOPED_TRACE(kind);
-    KindFigures const f = Read(o.Out, kind);
+    Figures const f = ReadFigures(o.Out, kind);
     ASSERT_GE(f.Median, 0.0) << "no overlap measured\n" << o.Out;
     EXPECT_LE(f.Median, row.Kinds[k].Median);
     EXPECT_LE(f.P95, row.Kinds[k].P95);
