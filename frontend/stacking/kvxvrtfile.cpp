@@ -54,7 +54,7 @@ int32_t ReadStackFile(std::string const &path)
   std::ifstream in(path, std::ios::binary);
   if (!in)
   {
-    return -2;
+    return code::StackFileUnreadable;
   }
   int32_t taken = 0;
   int p = 0;
@@ -75,17 +75,17 @@ int32_t ReadStackFile(std::string const &path)
     int16_t number = 0;
     if (taken == 0 && line != FileHeader)
     {
-      return -1;
+      return code::StackFileMalformed;
     }
     if (taken == 1 && line != MasterHeader)
     {
-      return -1;
+      return code::StackFileMalformed;
     }
     if (taken == 2)
     {
       if (!ToInteger16(line, number))
       {
-        return -1;
+        return code::StackFileMalformed;
       }
       data.MasterProjector = number;
     }
@@ -99,7 +99,7 @@ int32_t ReadStackFile(std::string const &path)
           std::cerr << "Tandemtrim: stacking data " << path << ": the section [Projector" << p
                     << "] ends after " << i << " points\n";
         }
-        return -1;
+        return code::StackFileMalformed;
       }
       ++p;
       s = 1;
@@ -113,7 +113,7 @@ int32_t ReadStackFile(std::string const &path)
       StackProjector &projector = data.Projectors[size_t(p - 1)];
       if (s <= 5 && !ToInteger16(line, number))
       {
-        return -1;
+        return code::StackFileMalformed;
       }
       size_t const points =
           size_t(projector.Columns) * size_t(std::max<int16_t>(projector.Rows, 0));
@@ -134,7 +134,7 @@ int32_t ReadStackFile(std::string const &path)
           std::cerr << "Tandemtrim: stacking data " << path << ": a grid of " << projector.Columns
                     << " x " << number << " points is refused (at most " << MaximumStackPoints
                     << ")\n";
-          return -1;
+          return code::StackFileMalformed;
         }
         {
           size_t const slots = size_t(projector.Columns) * size_t(number) + 1;
@@ -156,7 +156,7 @@ int32_t ReadStackFile(std::string const &path)
           size_t const tab = line.find('\t');
           if (tab == std::string::npos || i >= projector.PointX.size())
           {
-            return -1;
+            return code::StackFileMalformed;
           }
           projector.PointXText[i] = TrimBlanks(line.substr(0, tab));
           projector.PointYText[i] = TrimBlanks(line.substr(tab + 1));
@@ -166,7 +166,7 @@ int32_t ReadStackFile(std::string const &path)
             // Sent as 0, such a point would bend the correction.
             std::cerr << "Tandemtrim: stacking data " << path << ": point " << i + 1
                       << " of [Projector" << p << "] is no number: " << line << "\n";
-            return -1;
+            return code::StackFileMalformed;
           }
           ++i;
           complete = i == points;
@@ -178,7 +178,7 @@ int32_t ReadStackFile(std::string const &path)
     ++taken;
   }
   data.ProjectorCount = int16_t(p);
-  return complete ? 0 : -1;
+  return complete ? 0 : code::StackFileMalformed;
 }
 
 int32_t ReadStackConnections(std::string const &path)
@@ -240,7 +240,7 @@ int32_t WriteStackFile(std::string const &path)
   {
     std::cerr << "Tandemtrim: stacking data " << path << " not written: " << why << "\n";
     ShowProjectorError(ErrorKindFile, -7);
-    return -1;
+    return code::StackFileNotWritten;
   }
   std::string out;
   auto line = [&out](std::string const &text) { out += text + "\r\n"; };
@@ -296,7 +296,7 @@ int32_t WriteStackFile(std::string const &path)
   if (!ReplaceFile(path, out))
   {
     ShowProjectorError(ErrorKindFile, -7);
-    return -1;
+    return code::StackFileNotWritten;
   }
   return 0;
 }
@@ -330,11 +330,11 @@ int32_t LoadStackProjector(int16_t n, std::vector<float> &xs, std::vector<float>
   StackDataRecord const &data = StackData();
   if (n < 1 || n > data.ProjectorCount)
   {
-    return -6;
+    return code::StackProjectorOutOfRange;
   }
   if (n == data.MasterProjector)
   {
-    return -3;
+    return code::StackProjectorIsMaster;
   }
   StackProjector const &projector = data.Projectors[size_t(n - 1)];
   MainWindowState &window = MainWindow();
@@ -344,12 +344,12 @@ int32_t LoadStackProjector(int16_t n, std::vector<float> &xs, std::vector<float>
   window.GridHeight = projector.InputHeight;
   if (projector.Columns < 1 || projector.Rows < 1)
   {
-    return -1;
+    return code::StackProjectorNoGrid;
   }
   size_t const slots = size_t(projector.Columns) * size_t(projector.Rows) + 1;
   if (projector.PointX.size() < slots)
   {
-    return -1;
+    return code::StackProjectorNoGrid;
   }
   xs.assign(slots, 0);
   ys.assign(slots, 0);
