@@ -38,6 +38,48 @@ std::string Whole(double value)
   out << value;
   return out.str();
 }
+// The row count of a section, with the room for its grid; false, after a
+// line on the error output, for a grid the block cannot carry.
+bool TakeRows(StackProjector &projector, int16_t rows, std::string const &path)
+{
+  projector.Rows = rows;
+  // A crafted count would make a huge grid the block cannot carry.
+  if (projector.Columns < 1 || rows < 1 || int32_t(projector.Columns) * rows > MaximumStackPoints)
+  {
+    std::cerr << "Tandemtrim: stacking data " << path << ": a grid of " << projector.Columns
+              << " x " << rows << " points is refused (at most " << MaximumStackPoints << ")\n";
+    return false;
+  }
+  size_t const slots = size_t(projector.Columns) * size_t(rows) + 1;
+  projector.PointX.assign(slots, 0);
+  projector.PointY.assign(slots, 0);
+  projector.PointXText.assign(slots, std::string());
+  projector.PointYText.assign(slots, std::string());
+  return true;
+}
+
+// Point `i` of section `section` from its "X<tab>Y" line; false when the
+// line is none or the grid is full.
+bool TakePoint(StackProjector &projector, size_t i, std::string const &line,
+               std::string const &path, int section)
+{
+  size_t const tab = line.find('\t');
+  if (tab == std::string::npos || i >= projector.PointX.size())
+  {
+    return false;
+  }
+  projector.PointXText[i] = TrimBlanks(line.substr(0, tab));
+  projector.PointYText[i] = TrimBlanks(line.substr(tab + 1));
+  if (!TryParseDecimal(projector.PointXText[i], ".", projector.PointX[i]) ||
+      !TryParseDecimal(projector.PointYText[i], ".", projector.PointY[i]))
+  {
+    // Sent as 0, such a point would bend the correction.
+    std::cerr << "Tandemtrim: stacking data " << path << ": point " << i + 1 << " of [Projector"
+              << section << "] is no number: " << line << "\n";
+    return false;
+  }
+  return true;
+}
 } // namespace
 
 StackDataRecord &StackData()
@@ -126,22 +168,9 @@ int32_t ReadStackFile(std::string const &path)
         projector.Columns = number;
         break;
       case 3:
-        projector.Rows = number;
-        // A crafted count would make a huge grid the block cannot carry.
-        if (projector.Columns < 1 || number < 1 ||
-            int32_t(projector.Columns) * number > MaximumStackPoints)
+        if (!TakeRows(projector, number, path))
         {
-          std::cerr << "Tandemtrim: stacking data " << path << ": a grid of " << projector.Columns
-                    << " x " << number << " points is refused (at most " << MaximumStackPoints
-                    << ")\n";
           return code::StackFileMalformed;
-        }
-        {
-          size_t const slots = size_t(projector.Columns) * size_t(number) + 1;
-          projector.PointX.assign(slots, 0);
-          projector.PointY.assign(slots, 0);
-          projector.PointXText.assign(slots, std::string());
-          projector.PointYText.assign(slots, std::string());
         }
         break;
       case 4:
@@ -153,19 +182,8 @@ int32_t ReadStackFile(std::string const &path)
       default:
         if (s >= 12)
         {
-          size_t const tab = line.find('\t');
-          if (tab == std::string::npos || i >= projector.PointX.size())
+          if (!TakePoint(projector, i, line, path, p))
           {
-            return code::StackFileMalformed;
-          }
-          projector.PointXText[i] = TrimBlanks(line.substr(0, tab));
-          projector.PointYText[i] = TrimBlanks(line.substr(tab + 1));
-          if (!TryParseDecimal(projector.PointXText[i], ".", projector.PointX[i]) ||
-              !TryParseDecimal(projector.PointYText[i], ".", projector.PointY[i]))
-          {
-            // Sent as 0, such a point would bend the correction.
-            std::cerr << "Tandemtrim: stacking data " << path << ": point " << i + 1
-                      << " of [Projector" << p << "] is no number: " << line << "\n";
             return code::StackFileMalformed;
           }
           ++i;
