@@ -3,6 +3,7 @@
 #include "kvxFormServices.h"
 #include "kvxMessageBoxes.h"
 #include "kvxProfile.h"
+#include "kvxResultCodes.h"
 #include "kvxSettingsRecord.h"
 #include "kvxStandLib.h"
 #include "kvxStringLibrary.h"
@@ -411,7 +412,7 @@ StartUpResult StartUp(std::string const &commandLine, SingleInstance &instance,
     FreeStringLibrary();
     return StartUpResult::End;
   }
-  if (LoadProfileVersion(true, true) == -1)
+  if (LoadProfileVersion(true, true) == code::ProfileMissing)
   {
     FreeStringLibrary();
     return StartUpResult::End;
@@ -421,7 +422,7 @@ StartUpResult StartUp(std::string const &commandLine, SingleInstance &instance,
     splash();
   }
   int32_t const camera = LoadCameraProfile(true, true);
-  if (camera == -1 || camera == -2)
+  if (camera == code::ProfileMissing || camera == code::ProfileCorrupted)
   {
     ClearModelProfile();
   }

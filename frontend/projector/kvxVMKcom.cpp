@@ -1,6 +1,7 @@
 #include "kvxVMKcom.h"
 
 #include "kvxHelmlinkBinding.h"
+#include "kvxResultCodes.h"
 #include "kvxSettingsRecord.h"
 #include "kvxStandLib.h"
 #include "kvxVMKcheck.h"
@@ -96,11 +97,11 @@ int32_t Query(std::string const &hex)
 // The box of a failed frame (a lost connection is closed too); the result.
 int32_t ReportFailure(int32_t result)
 {
-  if (result == -100)
+  if (result == code::ProjectorErrorReply)
   {
     Report(ErrorKindCommand, result);
   }
-  else if (result == -3)
+  else if (result == code::ProjectorNoReply)
   {
     Report(ErrorKindCommand, result);
     Disconnect();
@@ -115,7 +116,7 @@ int32_t ReportFailure(int32_t result)
 // What the checked commands make of their result.
 bool CheckedOutcome(int32_t result, bool alreadyReportedIsOwn)
 {
-  if (result == -123)
+  if (result == code::ProjectorReinit)
   {
     Settings().ReinitRequested = true;
     return false;
@@ -171,7 +172,7 @@ int32_t RunningState(int32_t timeOut, int &state)
   if (result < 0)
   {
     Report(ErrorKindCommand, result);
-    if (result == -3)
+    if (result == code::ProjectorNoReply)
     {
       Disconnect();
     }

@@ -44,13 +44,13 @@ void Critical(int32_t id)
   ShowMessageId(id, Boxes::IconCritical);
 }
 
-void ShowReadingFailure(int32_t code, bool generated)
+void ShowReadingFailure(int32_t read, bool generated)
 {
-  if (code == -1)
+  if (read == code::StackFileMalformed)
   {
     Critical(148);
   }
-  else if (code == -2)
+  else if (read == code::StackFileUnreadable)
   {
     Critical(generated ? 278 : 147);
   }
@@ -266,10 +266,10 @@ int16_t PreLoadFileQWT(std::string const &path, bool &generated)
   if (extension != "VRX" && extension != "VRXS")
   {
     Critical(232);
-    return -5;
+    return code::SendWrongExtension;
   }
   int32_t const read = ReadStackFile(path);
-  if (read == -1 || read == -2)
+  if (read == code::StackFileMalformed || read == code::StackFileUnreadable)
   {
     ShowReadingFailure(read, generated);
     return int16_t(read);
@@ -290,24 +290,24 @@ int16_t LoadFileQWT(int16_t row, std::string const &extension, std::string const
   if (extension != "VRX" && extension != "VRXS")
   {
     Critical(232);
-    return -5;
+    return code::SendWrongExtension;
   }
   SettingsRecord &s = Settings();
   if (row < 1 || row > RowCount)
   {
-    return -6;
+    return code::SendRowOutOfRange;
   }
   // A projector that cannot be reached or is not on has not been sent: the
   // chain must not go on to "Correction was completed.".
   if (!Connect())
   {
-    return -4;
+    return code::SendNotReached;
   }
   bool const on = CheckPowerOn();
   Disconnect();
   if (!on)
   {
-    return -4;
+    return code::SendNotReached;
   }
   ProjectorRow const &settingsRow = s.Rows[size_t(row - 1)];
   s.CurrentMemory = settingsRow.SaveDestination;
@@ -318,7 +318,7 @@ int16_t LoadFileQWT(int16_t row, std::string const &extension, std::string const
     ReadStackConnections(path);
     int32_t const loaded =
         LoadStackProjector(int16_t(settingsRow.OrderNumber + 1), w.SendPointX, w.SendPointY);
-    if (loaded == -3 || loaded == -6)
+    if (loaded == code::StackProjectorIsMaster || loaded == code::StackProjectorOutOfRange)
     {
       return int16_t(loaded);
     }
@@ -336,7 +336,7 @@ int16_t LoadFileQWT(int16_t row, std::string const &extension, std::string const
       return GridNotSendable;
     }
   }
-  if (read == -1 || read == -2)
+  if (read == code::StackFileMalformed || read == code::StackFileUnreadable)
   {
     ShowReadingFailure(read, generated);
     return int16_t(read);
@@ -344,7 +344,7 @@ int16_t LoadFileQWT(int16_t row, std::string const &extension, std::string const
   BuildGridAxes(w.GRIDX, w.GRIDY);
   if (!Connect())
   {
-    return -4;
+    return code::SendNotReached;
   }
   if (CheckPowerOn())
   {
@@ -352,13 +352,13 @@ int16_t LoadFileQWT(int16_t row, std::string const &extension, std::string const
     if (data_sumbit(GetResultDirection() == 0) == 0)
     {
       Disconnect();
-      return -4;
+      return code::SendNotReached;
     }
   }
   else
   {
     Disconnect();
-    return -4;
+    return code::SendNotReached;
   }
   Disconnect();
   bool result = false;

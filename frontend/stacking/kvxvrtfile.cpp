@@ -38,6 +38,48 @@ std::string Whole(double value)
   out << value;
   return out.str();
 }
+// The row count of a section, with the room for its grid; false, after a
+// line on the error output, for a grid the block cannot carry.
+bool TakeRows(StackProjector &projector, int16_t rows, std::string const &path)
+{
+  projector.Rows = rows;
+  // A crafted count would make a huge grid the block cannot carry.
+  if (projector.Columns < 1 || rows < 1 || int32_t(projector.Columns) * rows > MaximumStackPoints)
+  {
+    std::cerr << "Tandemtrim: stacking data " << path << ": a grid of " << projector.Columns
+              << " x " << rows << " points is refused (at most " << MaximumStackPoints << ")\n";
+    return false;
+  }
+  size_t const slots = size_t(projector.Columns) * size_t(rows) + 1;
+  projector.PointX.assign(slots, 0);
+  projector.PointY.assign(slots, 0);
+  projector.PointXText.assign(slots, std::string());
+  projector.PointYText.assign(slots, std::string());
+  return true;
+}
+
+// Point `i` of section `section` from its "X<tab>Y" line; false when the
+// line is none or the grid is full.
+bool TakePoint(StackProjector &projector, size_t i, std::string const &line,
+               std::string const &path, int section)
+{
+  size_t const tab = line.find('\t');
+  if (tab == std::string::npos || i >= projector.PointX.size())
+  {
+    return false;
+  }
+  projector.PointXText[i] = TrimBlanks(line.substr(0, tab));
+  projector.PointYText[i] = TrimBlanks(line.substr(tab + 1));
+  if (!TryParseDecimal(projector.PointXText[i], ".", projector.PointX[i]) ||
+      !TryParseDecimal(projector.PointYText[i], ".", projector.PointY[i]))
+  {
+    // Sent as 0, such a point would bend the correction.
+    std::cerr << "Tandemtrim: stacking data " << path << ": point " << i + 1 << " of [Projector"
+              << section << "] is no number: " << line << "\n";
+    return false;
+  }
+  return true;
+}
 } // namespace
 
 StackDataRecord &StackData()
@@ -54,7 +96,7 @@ int32_t ReadStackFile(std::string const &path)
   std::ifstream in(path, std::ios::binary);
   if (!in)
   {
-    return -2;
+    return code::StackFileUnreadable;
   }
   int32_t taken = 0;
   int p = 0;
@@ -75,17 +117,17 @@ int32_t ReadStackFile(std::string const &path)
     int16_t number = 0;
     if (taken == 0 && line != FileHeader)
     {
-      return -1;
+      return code::StackFileMalformed;
     }
     if (taken == 1 && line != MasterHeader)
     {
-      return -1;
+      return code::StackFileMalformed;
     }
     if (taken == 2)
     {
       if (!ToInteger16(line, number))
       {
-        return -1;
+        return code::StackFileMalformed;
       }
       data.MasterProjector = number;
     }
@@ -99,7 +141,7 @@ int32_t ReadStackFile(std::string const &path)
           std::cerr << "Tandemtrim: stacking data " << path << ": the section [Projector" << p
                     << "] ends after " << i << " points\n";
         }
-        return -1;
+        return code::StackFileMalformed;
       }
       ++p;
       s = 1;
@@ -113,7 +155,7 @@ int32_t ReadStackFile(std::string const &path)
       StackProjector &projector = data.Projectors[size_t(p - 1)];
       if (s <= 5 && !ToInteger16(line, number))
       {
-        return -1;
+        return code::StackFileMalformed;
       }
       size_t const points =
           size_t(projector.Columns) * size_t(std::max<int16_t>(projector.Rows, 0));
@@ -126,22 +168,9 @@ int32_t ReadStackFile(std::string const &path)
         projector.Columns = number;
         break;
       case 3:
-        projector.Rows = number;
-        // A crafted count would make a huge grid the block cannot carry.
-        if (projector.Columns < 1 || number < 1 ||
-            int32_t(projector.Columns) * number > MaximumStackPoints)
+        if (!TakeRows(projector, number, path))
         {
-          std::cerr << "Tandemtrim: stacking data " << path << ": a grid of " << projector.Columns
-                    << " x " << number << " points is refused (at most " << MaximumStackPoints
-                    << ")\n";
-          return -1;
-        }
-        {
-          size_t const slots = size_t(projector.Columns) * size_t(number) + 1;
-          projector.PointX.assign(slots, 0);
-          projector.PointY.assign(slots, 0);
-          projector.PointXText.assign(slots, std::string());
-          projector.PointYText.assign(slots, std::string());
+          return code::StackFileMalformed;
         }
         break;
       case 4:
@@ -153,20 +182,9 @@ int32_t ReadStackFile(std::string const &path)
       default:
         if (s >= 12)
         {
-          size_t const tab = line.find('\t');
-          if (tab == std::string::npos || i >= projector.PointX.size())
+          if (!TakePoint(projector, i, line, path, p))
           {
-            return -1;
-          }
-          projector.PointXText[i] = TrimBlanks(line.substr(0, tab));
-          projector.PointYText[i] = TrimBlanks(line.substr(tab + 1));
-          if (!TryParseDecimal(projector.PointXText[i], ".", projector.PointX[i]) ||
-              !TryParseDecimal(projector.PointYText[i], ".", projector.PointY[i]))
-          {
-            // Sent as 0, such a point would bend the correction.
-            std::cerr << "Tandemtrim: stacking data " << path << ": point " << i + 1
-                      << " of [Projector" << p << "] is no number: " << line << "\n";
-            return -1;
+            return code::StackFileMalformed;
           }
           ++i;
           complete = i == points;
@@ -178,7 +196,7 @@ int32_t ReadStackFile(std::string const &path)
     ++taken;
   }
   data.ProjectorCount = int16_t(p);
-  return complete ? 0 : -1;
+  return complete ? 0 : code::StackFileMalformed;
 }
 
 int32_t ReadStackConnections(std::string const &path)
@@ -240,7 +258,7 @@ int32_t WriteStackFile(std::string const &path)
   {
     std::cerr << "Tandemtrim: stacking data " << path << " not written: " << why << "\n";
     ShowProjectorError(ErrorKindFile, -7);
-    return -1;
+    return code::StackFileNotWritten;
   }
   std::string out;
   auto line = [&out](std::string const &text) { out += text + "\r\n"; };
@@ -296,7 +314,7 @@ int32_t WriteStackFile(std::string const &path)
   if (!ReplaceFile(path, out))
   {
     ShowProjectorError(ErrorKindFile, -7);
-    return -1;
+    return code::StackFileNotWritten;
   }
   return 0;
 }
@@ -330,11 +348,11 @@ int32_t LoadStackProjector(int16_t n, std::vector<float> &xs, std::vector<float>
   StackDataRecord const &data = StackData();
   if (n < 1 || n > data.ProjectorCount)
   {
-    return -6;
+    return code::StackProjectorOutOfRange;
   }
   if (n == data.MasterProjector)
   {
-    return -3;
+    return code::StackProjectorIsMaster;
   }
   StackProjector const &projector = data.Projectors[size_t(n - 1)];
   MainWindowState &window = MainWindow();
@@ -344,12 +362,12 @@ int32_t LoadStackProjector(int16_t n, std::vector<float> &xs, std::vector<float>
   window.GridHeight = projector.InputHeight;
   if (projector.Columns < 1 || projector.Rows < 1)
   {
-    return -1;
+    return code::StackProjectorNoGrid;
   }
   size_t const slots = size_t(projector.Columns) * size_t(projector.Rows) + 1;
   if (projector.PointX.size() < slots)
   {
-    return -1;
+    return code::StackProjectorNoGrid;
   }
   xs.assign(slots, 0);
   ys.assign(slots, 0);

@@ -41,9 +41,18 @@ constexpr int ProfileCorrupted = -2; // a wrong marker or a read error
 constexpr int NoValidModel = -100;   // no valid projector model
 constexpr int NoValidCamera = -200;  // the camera count outside 1 to 99
 
-// Loading one projector's grid from the stack data.
+// Reading, writing and loading the stack data.
+constexpr int StackFileMalformed = -1;       // the stacking data file is not in its format
+constexpr int StackFileUnreadable = -2;      // the stacking data file cannot be opened
+constexpr int StackFileNotWritten = -1;      // the stacking data could not be written
+constexpr int StackProjectorNoGrid = -1;     // the projector's grid is empty or short
 constexpr int StackProjectorIsMaster = -3;   // the projector asked for is the master
 constexpr int StackProjectorOutOfRange = -6; // the projector is not in the file
+
+// Sending a stacking data file's grid to a row's projector.
+constexpr int SendNotReached = -4;     // the projector could not be reached, is not on or refused
+constexpr int SendWrongExtension = -5; // the file is no VRX or VRXS file
+constexpr int SendRowOutOfRange = -6;  // no such row
 
 // The stack master check.
 constexpr int MasterWithoutAddress = -101;  // the master has no recorded address
@@ -53,7 +62,10 @@ constexpr int MasterOutOfRange = -103;      // the master's number is outside 1 
 // Codes of the projector control library the chains look at.
 constexpr int ProjectorFailure = -1;      // a receive error, a connect in progress
 constexpr int ProjectorNoConnection = -2; // no such connection
+constexpr int ProjectorNoReply = -3;      // no reply within the time-out
 constexpr int ProjectorCancelled = -99;   // cancelled in a dialog
+constexpr int ProjectorErrorReply = -100; // the projector's error reply 0, 0
+constexpr int ProjectorReinit = -123; // the error reply 2, 3: the projector must be set up again
 } // namespace code
 } // namespace frontend
 } // namespace kvx

@@ -686,6 +686,36 @@ void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpRe
   }
 }
 
+// The result file's lines: why it is not measured, or its declared input
+// size and its measures.
+void MeasureResultFile(bool const &read, std::string const &problem,
+                       std::vector<WarpReading> const &sections,
+                       std::vector<TruthReport::Frame> const &frames, Scene const &scene,
+                       std::vector<std::string> &lines)
+{
+  if (!read)
+  {
+    lines.push_back("Truth, result file: not measured: " + problem);
+  }
+  else if (sections.size() != frames.size())
+  {
+    lines.push_back("Truth, result file: not measured: " + std::to_string(sections.size()) +
+                    " sections for " + std::to_string(frames.size()) + " projectors");
+  }
+  else
+  {
+    // Read at the size it declares, which the first projector's panel
+    // should be.
+    if (!sections.empty())
+    {
+      lines.push_back(Format(
+          "Truth, result file: input size declared %d x %d, the first projector's panel %d x %d",
+          sections.front().InputWidth(), sections.front().InputHeight(), frames.front().Width,
+          frames.front().Height));
+    }
+    MeasureKind("result file", scene, sections, lines);
+  }
+}
 } // namespace
 
 std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
@@ -748,28 +778,7 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
 
   if (!outputs.ResultFile.empty())
   {
-    if (!sectionsRead)
-    {
-      lines.push_back("Truth, result file: not measured: " + sectionsProblem);
-    }
-    else if (sections.size() != frames.size())
-    {
-      lines.push_back("Truth, result file: not measured: " + std::to_string(sections.size()) +
-                      " sections for " + std::to_string(frames.size()) + " projectors");
-    }
-    else
-    {
-      // Read at the size it declares, which the first projector's panel
-      // should be.
-      if (!sections.empty())
-      {
-        lines.push_back(Format(
-            "Truth, result file: input size declared %d x %d, the first projector's panel %d x %d",
-            sections.front().InputWidth(), sections.front().InputHeight(), frames.front().Width,
-            frames.front().Height));
-      }
-      MeasureKind("result file", scene, sections, lines);
-    }
+    MeasureResultFile(sectionsRead, sectionsProblem, sections, frames, scene, lines);
   }
   for (size_t k = 0; k < outputs.MeshSets.size(); ++k)
   {

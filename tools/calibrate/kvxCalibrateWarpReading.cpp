@@ -72,6 +72,127 @@ void Multiply(double const a[3][3], double const b[3][3], double out[3][3])
 }
 } // namespace
 
+bool WarpReading::ReadSection(std::vector<std::string> const &lines, size_t const &k,
+                              std::string const &path, WarpReading &grid, std::string &problem)
+{
+  // direction, columns, rows, input size, output size, four flags.
+  if (k + 11 >= lines.size())
+  {
+    problem = path + ": a section ends in its header";
+    return false;
+  }
+  int header[11];
+  for (int h = 0; h < 11; ++h)
+  {
+    long const v = std::strtol(lines[k + 1 + static_cast<size_t>(h)].c_str(), nullptr, 10);
+    header[h] = static_cast<int>(std::clamp(v, -1000000L, 1000000L));
+  }
+  grid.m_Kind = ResultFile;
+  grid.m_Numx = header[1];
+  grid.m_Numy = header[2];
+  int const inputWidth = header[3];
+  int const inputHeight = header[4];
+  double const outputWidth = header[5];
+  double const outputHeight = header[6];
+  if (header[0] != 1 || grid.m_Numx < 2 || grid.m_Numy < 2 || inputWidth <= 0 || inputHeight <= 0 ||
+      outputWidth <= 0 || outputHeight <= 0)
+  {
+    problem = path + ": " + lines[k] + " is no input-to-output grid";
+    return false;
+  }
+  // As the front end sends the grid and the projector lays it: from the
+  // corner of the first pixel to the far corner of the last, over the
+  // input size the section declares.
+  grid.m_InputWidth = inputWidth;
+  grid.m_InputHeight = inputHeight;
+  grid.m_Spacex = static_cast<double>(inputWidth) / (grid.m_Numx - 1);
+  grid.m_Spacey = static_cast<double>(inputHeight) / (grid.m_Numy - 1);
+  if (grid.m_Spacex < 1.0)
+  {
+    problem = path + ": " + lines[k] + " has more columns than input pixels";
+    return false;
+  }
+  size_t const count = static_cast<size_t>(grid.m_Numx) * static_cast<size_t>(grid.m_Numy);
+  if (k + 11 + count >= lines.size() + 1)
+  {
+    problem = path + ": " + lines[k] + " has too few points";
+    return false;
+  }
+  for (size_t i = 0; i < count; ++i)
+  {
+    std::istringstream point(lines[k + 12 + i]);
+    double x = 0.0, y = 0.0;
+    Point2 p;
+    if (point >> x >> y)
+    {
+      // The front end carries the points in single precision.
+      x = static_cast<float>(x);
+      y = static_cast<float>(y);
+      // Uncovered points are written as the unset point scaled.
+      p.Defined =
+          !(std::fabs(x + 5.0 * outputWidth) < 0.5 && std::fabs(y + 5.0 * outputHeight) < 0.5);
+      p.X = x / outputWidth;
+      p.Y = y / outputHeight;
+    }
+    grid.m_Samples.push_back(p);
+  }
+  return true;
+}
+
+void WarpReading::IndexContentCells()
+{
+  // The cells halved, in content space, to find a content point's cell.
+  std::vector<int> triangles;
+  int faces = 0;
+  double orientation = 0.0;
+  std::vector<double> signs;
+  for (int j = 0; j + 1 < m_Numy; ++j)
+  {
+    for (int i = 0; i + 1 < m_Numx; ++i)
+    {
+      Point2 c[4];
+      if (!Cell(i, j, c))
+      {
+        continue;
+      }
+      int const a = j * m_Numx + i;
+      int const cell = a;
+      for (int t : {a, a + 1, a + m_Numx + 1, a, a + m_Numx + 1, a + m_Numx})
+      {
+        triangles.push_back(t);
+      }
+      m_ContentTriangleCell.push_back(cell);
+      m_ContentTriangleCell.push_back(cell);
+      // The bilinear map's Jacobian at the four corners (pixels run
+      // along +x, +y); a cell folds where it changes sign.
+      double det[4];
+      double sum = 0.0;
+      for (int corner = 0; corner < 4; ++corner)
+      {
+        det[corner] = Jacobian(c, corner & 1, corner >> 1);
+        sum += det[corner];
+      }
+      bool mixed = false;
+      for (double d : det)
+      {
+        mixed = mixed || d * sum < 0.0;
+      }
+      signs.push_back(mixed ? 0.0 : sum);
+      orientation += sum;
+      ++faces;
+    }
+  }
+  for (double s : signs)
+  {
+    if (s == 0.0 || s * orientation < 0.0)
+    {
+      ++m_Folded;
+    }
+  }
+  m_Faces = faces;
+  m_ContentLocator = TriangleLocator(m_Samples, triangles);
+}
+
 bool WarpReading::ReadResultFile(std::string const &path, std::vector<WarpReading> &sections,
                                  std::string &problem)
 {
@@ -93,118 +214,13 @@ bool WarpReading::ReadResultFile(std::string const &path, std::vector<WarpReadin
     {
       continue;
     }
-    // direction, columns, rows, input size, output size, four flags.
-    if (k + 11 >= lines.size())
-    {
-      problem = path + ": a section ends in its header";
-      return false;
-    }
-    int header[11];
-    for (int h = 0; h < 11; ++h)
-    {
-      long const v = std::strtol(lines[k + 1 + static_cast<size_t>(h)].c_str(), nullptr, 10);
-      header[h] = static_cast<int>(std::clamp(v, -1000000L, 1000000L));
-    }
     WarpReading grid;
-    grid.m_Kind = ResultFile;
-    grid.m_Numx = header[1];
-    grid.m_Numy = header[2];
-    int const inputWidth = header[3];
-    int const inputHeight = header[4];
-    double const outputWidth = header[5];
-    double const outputHeight = header[6];
-    if (header[0] != 1 || grid.m_Numx < 2 || grid.m_Numy < 2 || inputWidth <= 0 ||
-        inputHeight <= 0 || outputWidth <= 0 || outputHeight <= 0)
+    if (!ReadSection(lines, k, path, grid, problem))
     {
-      problem = path + ": " + lines[k] + " is no input-to-output grid";
       return false;
     }
-    // As the front end sends the grid and the projector lays it: from the
-    // corner of the first pixel to the far corner of the last, over the
-    // input size the section declares.
-    grid.m_InputWidth = inputWidth;
-    grid.m_InputHeight = inputHeight;
-    grid.m_Spacex = static_cast<double>(inputWidth) / (grid.m_Numx - 1);
-    grid.m_Spacey = static_cast<double>(inputHeight) / (grid.m_Numy - 1);
-    if (grid.m_Spacex < 1.0)
-    {
-      problem = path + ": " + lines[k] + " has more columns than input pixels";
-      return false;
-    }
-    size_t const count = static_cast<size_t>(grid.m_Numx) * static_cast<size_t>(grid.m_Numy);
-    if (k + 11 + count >= lines.size() + 1)
-    {
-      problem = path + ": " + lines[k] + " has too few points";
-      return false;
-    }
-    for (size_t i = 0; i < count; ++i)
-    {
-      std::istringstream point(lines[k + 12 + i]);
-      double x = 0.0, y = 0.0;
-      Point2 p;
-      if (point >> x >> y)
-      {
-        // The front end carries the points in single precision.
-        x = static_cast<float>(x);
-        y = static_cast<float>(y);
-        // Uncovered points are written as the unset point scaled.
-        p.Defined =
-            !(std::fabs(x + 5.0 * outputWidth) < 0.5 && std::fabs(y + 5.0 * outputHeight) < 0.5);
-        p.X = x / outputWidth;
-        p.Y = y / outputHeight;
-      }
-      grid.m_Samples.push_back(p);
-    }
-    // The cells halved, in content space, to find a content point's cell.
-    std::vector<int> triangles;
-    int faces = 0;
-    double orientation = 0.0;
-    std::vector<double> signs;
-    for (int j = 0; j + 1 < grid.m_Numy; ++j)
-    {
-      for (int i = 0; i + 1 < grid.m_Numx; ++i)
-      {
-        Point2 c[4];
-        if (!grid.Cell(i, j, c))
-        {
-          continue;
-        }
-        int const a = j * grid.m_Numx + i;
-        int const cell = a;
-        for (int t : {a, a + 1, a + grid.m_Numx + 1, a, a + grid.m_Numx + 1, a + grid.m_Numx})
-        {
-          triangles.push_back(t);
-        }
-        grid.m_ContentTriangleCell.push_back(cell);
-        grid.m_ContentTriangleCell.push_back(cell);
-        // The bilinear map's Jacobian at the four corners (pixels run
-        // along +x, +y); a cell folds where it changes sign.
-        double det[4];
-        double sum = 0.0;
-        for (int corner = 0; corner < 4; ++corner)
-        {
-          det[corner] = Jacobian(c, corner & 1, corner >> 1);
-          sum += det[corner];
-        }
-        bool mixed = false;
-        for (double d : det)
-        {
-          mixed = mixed || d * sum < 0.0;
-        }
-        signs.push_back(mixed ? 0.0 : sum);
-        orientation += sum;
-        ++faces;
-      }
-    }
-    for (double s : signs)
-    {
-      if (s == 0.0 || s * orientation < 0.0)
-      {
-        ++grid.m_Folded;
-      }
-    }
-    grid.m_Faces = faces;
-    grid.m_ContentLocator = TriangleLocator(grid.m_Samples, triangles);
+    grid.IndexContentCells();
+    size_t const count = grid.m_Samples.size();
     sections.push_back(std::move(grid));
     k += 11 + count;
   }

@@ -70,6 +70,12 @@ private:
   void BuildMesh(std::vector<Point2> const &pixels, std::vector<Point2> const &contents,
                  std::vector<double> const &alphas, std::vector<int> const &triangles);
   bool Cell(int const &i, int const &j, Point2 corners[4]) const;
+  // One result-file section from its "[Projector" line `k`: the grid's
+  // header and points; false with `problem` set when it is no usable grid.
+  static bool ReadSection(std::vector<std::string> const &lines, size_t const &k,
+                          std::string const &path, WarpReading &grid, std::string &problem);
+  // The grid's cells halved, in content space, with the folded ones counted.
+  void IndexContentCells();
   static Point2 Bilinear(Point2 const corners[4], double const &fx, double const &fy);
 
   Kind m_Kind = ResultFile;

@@ -4,6 +4,7 @@
 #include "kvxHelmlink.h"
 
 #include "kvxHelmlinkProcess.h"
+#include "kvxHelmlinkResultCodes.h"
 #include "kvxProjectorCommands.h"
 
 #include <cstring>
@@ -12,6 +13,7 @@
 
 using kvx::helmlink::HelmlinkProcess;
 using kvx::helmlink::ProjectorLink;
+namespace code = kvx::helmlink::code;
 
 namespace
 {
@@ -56,7 +58,7 @@ int CheckWithDialog(HelmlinkProcess &process, int handle, int delayMs)
   if (delayMs != 0 && link.TimerExpired(2))
   {
     int result = link.CheckOpenStatus(handle);
-    if (result != -1)
+    if (result != code::Failure)
     {
       return result;
     }
@@ -65,7 +67,7 @@ int CheckWithDialog(HelmlinkProcess &process, int handle, int delayMs)
   kvx::helmlink::HelmlinkMessages &messages = process.Messages();
   if (!messages.BindConnectDialog())
   {
-    return -21;
+    return code::NoDialogLibrary;
   }
   process.DialogHandle = handle;
   process.DialogShown = false;
@@ -83,7 +85,7 @@ int CheckWithDialog(HelmlinkProcess &process, int handle, int delayMs)
   auto cancel = [&]
   {
     link.Wire().CancelConnect();
-    int result = finish(-99);
+    int result = finish(code::Cancelled);
     link.Close(handle);
     return result;
   };
@@ -93,13 +95,13 @@ int CheckWithDialog(HelmlinkProcess &process, int handle, int delayMs)
     {
       int shown = messages.OpenConnectDialog(link.PendingAddress().c_str(),
                                              static_cast<std::uint16_t>(link.PendingPort()));
-      if (shown == -2)
+      if (shown == kvx::helmlink::dialog::Refused)
       {
         link.Wire().DiscardReceived(handle);
       }
       if (shown != 0)
       {
-        return finish(-17);
+        return finish(code::DialogUnavailable);
       }
       process.DialogShown = true;
     }
@@ -108,7 +110,7 @@ int CheckWithDialog(HelmlinkProcess &process, int handle, int delayMs)
     {
       return finish(0);
     }
-    if (state != -1)
+    if (state != code::Failure)
     {
       if (link.TimerExpired(2))
       {
@@ -128,13 +130,13 @@ int CheckWithDialog(HelmlinkProcess &process, int handle, int delayMs)
         }
       }
     }
-    if (process.DialogShown && messages.CheckConnectDialog() == 1)
+    if (process.DialogShown && messages.CheckConnectDialog() == kvx::helmlink::dialog::Cancel)
     {
       return cancel();
     }
     int status = 0;
     messages.CheckIndicDialog(&status);
-    if (status == -2)
+    if (status == kvx::helmlink::dialog::CancelStatus)
     {
       return cancel();
     }
@@ -142,13 +144,13 @@ int CheckWithDialog(HelmlinkProcess &process, int handle, int delayMs)
     if (process.StopDialog)
     {
       process.DialogHandle = -1;
-      return -99;
+      return code::Cancelled;
     }
     link.Clock().Sleep(400);
     if (process.StopDialog)
     {
       process.DialogHandle = -1;
-      return -99;
+      return code::Cancelled;
     }
   }
 }
@@ -162,12 +164,12 @@ int AnyCommand(ProjectorLink &link, int handle, std::uint8_t const *frame, int l
   }
   if (!frame || length < 1 || length > PJ_MAX_FRAME_LENGTH)
   {
-    return -9;
+    return code::BadArgument;
   }
   if (handle != ProjectorLink::AllHandles && link.TypeOf(handle) == DdcCiType &&
       length > DdcCiFrameLimit)
   {
-    return -25;
+    return code::NotOnDdcCi;
   }
   int result = link.SendWhole(handle, frame, length, receiveWaitMs, reply != nullptr);
   if (reply && link.ReplyCount() > 0)
@@ -191,7 +193,7 @@ extern "C"
         {
           int result = process.Link().Open(type, address, second, wait);
           process.Messages().Report(1, result, type == 1);
-          if (result < 0 && result != -1)
+          if (result < 0 && result != code::Failure)
           {
             process.Messages().ResetIndicator();
           }
@@ -207,7 +209,7 @@ extern "C"
           bool lan = process.Link().IsLan(handle);
           int result = process.Link().CheckOpenStatus(handle);
           process.Messages().Report(2, result, lan);
-          if (result < 0 && result != -1)
+          if (result < 0 && result != code::Failure)
           {
             process.Messages().ResetIndicator();
           }
@@ -263,7 +265,8 @@ extern "C"
 
   PJ_EXPORT int PJCommDevSetAckTimeout(int ms)
   {
-    return Reported(19, -1, [&](ProjectorLink &link) { return link.SetAckTimeout(ms); });
+    return Reported(19, ProjectorLink::AllHandles,
+                    [&](ProjectorLink &link) { return link.SetAckTimeout(ms); });
   }
 
   PJ_EXPORT int PJCommDevSetAckTimeoutAndReSendCount(int type, int ms, int count)

@@ -4,6 +4,7 @@
 #include "kvxCommunicationForwards.h"
 #include "kvxHelmlink.h"
 #include "kvxHelmlinkProcess.h"
+#include "kvxHelmlinkResultCodes.h"
 
 #define PJ_EXPORT __attribute__((visibility("default")))
 
@@ -53,6 +54,6 @@ extern "C"
 
   PJ_EXPORT int Demo_USBPjCountSet(intptr_t, intptr_t)
   {
-    return -1;
+    return kvx::helmlink::code::Failure;
   }
 }

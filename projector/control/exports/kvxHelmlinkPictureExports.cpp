@@ -5,14 +5,18 @@
 #include "kvxHelmlink.h"
 
 #include "kvxHelmlinkProcess.h"
+#include "kvxHelmlinkResultCodes.h"
 
 #define PJ_EXPORT __attribute__((visibility("default")))
 
 using kvx::helmlink::HelmlinkProcess;
+namespace code = kvx::helmlink::code;
 
 namespace
 {
-// Results of the capture functions as the library passes them on.
+// Results of the capture functions as the library passes them on: the
+// conversion library's own codes listed here unchanged, any other as a failed
+// conversion.
 int MapCapture(int result)
 {
   switch (result)
@@ -29,7 +33,7 @@ int MapCapture(int result)
   case -99:
     return result;
   default:
-    return -16;
+    return code::ConversionFailed;
   }
 }
 
@@ -40,7 +44,7 @@ int Forward(int function, char const *name, int (*map)(int), Args... args)
       [&](HelmlinkProcess &process)
       {
         auto entry = reinterpret_cast<Function>(process.Picmill().Find(name));
-        int result = entry ? map(entry(args...)) : -22;
+        int result = entry ? map(entry(args...)) : code::NoConversionLibrary;
         process.Messages().Report(function, result, false);
         return result;
       });
@@ -61,12 +65,12 @@ extern "C"
                                        handle, path, mode, show, rotation, dialog);
           switch (result)
           {
-          case -22:
-          case -21:
-          case -17:
-          case -16:
-          case -15:
-          case -11:
+          case code::NoConversionLibrary:
+          case code::NoDialogLibrary:
+          case code::DialogUnavailable:
+          case code::ConversionFailed:
+          case code::FileReadFailed:
+          case code::CannotOpenFile:
             if (handle >= 0)
             {
               process.Link().Wire().DiscardReceived(handle);
@@ -137,7 +141,7 @@ extern "C"
         {
           if (!process.Messages().BindIndicatorDialog())
           {
-            return -21;
+            return code::NoDialogLibrary;
           }
           if (status)
           {
@@ -225,6 +229,7 @@ extern "C"
     using Quality = int (*)(int);
     return Forward<Quality>(
         27, "PJConvSetImageQuality",
-        [](int result) { return result == 0 || result == -9 ? result : -16; }, level);
+        [](int result) { return result == 0 || result == -9 ? result : code::ConversionFailed; },
+        level);
   }
 }

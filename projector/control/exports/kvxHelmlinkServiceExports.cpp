@@ -3,10 +3,12 @@
 #include "kvxFileVersion.h"
 #include "kvxHelmlink.h"
 #include "kvxHelmlinkProcess.h"
+#include "kvxHelmlinkResultCodes.h"
 
 #define PJ_EXPORT __attribute__((visibility("default")))
 
 using kvx::helmlink::HelmlinkProcess;
+namespace code = kvx::helmlink::code;
 
 extern "C"
 {
@@ -18,14 +20,14 @@ extern "C"
           switch (mode)
           {
           case 0:
-            return counter ? process.Watch().Start(folder, subtree != 0, counter) : -9;
+            return counter ? process.Watch().Start(folder, subtree != 0, counter) : code::BadArgument;
           case 1:
             process.Watch().Stop();
             return 0;
           case 2:
             return process.Watch().Running() ? 1 : 2;
           default:
-            return -9;
+            return code::BadArgument;
           }
         });
   }

@@ -18,17 +18,20 @@ namespace code
 constexpr int Success = 0;
 
 // Transport, argument and file failures.
-constexpr int Failure = -1;          // connect in progress, receive error, value out of range
-constexpr int NoConnection = -2;     // no such connection, or handle -1 where one is needed
-constexpr int ServiceFailed = -2;    // a folder listing or watch failed; no version information
-constexpr int NoReply = -3;          // no reply within the time-out, or no matching block reply
-constexpr int SendFailed = -4;       // the frame could not be sent
-constexpr int ReceiveFailed = -5;    // receive failure of another kind
-constexpr int Refused = -6;          // the peer refused the connection
-constexpr int Broken = -7;           // the connection broke
-constexpr int TransportOther = -8;   // any other state of the communication library
-constexpr int BadArgument = -9;      // an argument out of range or missing; a refused request
-constexpr int NoFile = -10;          // no such file or an empty path
+constexpr int Failure = -1;        // connect in progress, receive error, value out of range
+constexpr int NoConnection = -2;   // no such connection, or handle -1 where one is needed
+constexpr int ServiceFailed = -2;  // a folder listing or watch failed; no version information
+constexpr int NoReply = -3;        // no reply within the time-out, or no matching block reply
+constexpr int CloseFailed = -3;    // a close that could not disconnect or release the connection
+constexpr int SendFailed = -4;     // the frame could not be sent
+constexpr int ReceiveFailed = -5;  // receive failure of another kind
+constexpr int Refused = -6;        // the peer refused the connection
+constexpr int Broken = -7;         // the connection broke
+constexpr int TransportOther = -8; // any other state of the communication library
+constexpr int BadArgument = -9;    // an argument out of range or missing; a refused request
+constexpr int NoFile = -10;        // no such file or an empty path
+constexpr int BadConnectionType = -10; // a connection type other than 0 to 3
+constexpr int LineError = -10;         // a DTR or RTS line error
 constexpr int NameRefused2 = -10;    // a projector name too long, or refused with reply byte 1 of 2
 constexpr int NoViewerControl = -10; // the viewer control not available
 constexpr int CannotOpenFile = -11;  // a file that cannot be opened
@@ -71,6 +74,9 @@ constexpr int LogoBlockMalformed = -159;  // a logo block with a malformed error
 constexpr int NotShown = -160;            // the viewer's show request answered with byte 0 of 0
 constexpr int PictureDoesNotFit = -161;   // ERR1 5, ERR2 1 to the viewer file header
 constexpr int MalformedErrorReply = -190; // an error reply of the wrong length or ERR1 8 or more
+
+// The communication library's list of active connections was inconsistent.
+constexpr int HandleListInconsistent = -199;
 } // namespace code
 
 // Results of the image conversion library (Picmill) that are passed on

@@ -1,5 +1,6 @@
 #include "kvxProjectorCommandTable.h"
 
+#include "kvxHelmlinkResultCodes.h"
 #include "kvxHelmwire.h"
 
 #include <cstring>
@@ -38,7 +39,7 @@ int ProjectorCommandTable::BuildFrame(helmwire::Helmwire &wire, int number,
   if (number < 0 || number >= Count || length < 0 || length > MaxDataLength ||
       (length > 0 && !data))
   {
-    return -9;
+    return code::BadArgument;
   }
   ProjectorCommand const &command = Table[number];
   frame[0] = command.Id1;

@@ -1,5 +1,6 @@
 #include "kvxHotKeyCapture.h"
 
+#include "kvxPicmillResultCodes.h"
 #include "kvxPictureCodec.h"
 
 #include <X11/Xlib.h>
@@ -104,17 +105,17 @@ int MapRaw(int raw)
   switch (raw)
   {
   case KitSuccess:
-    return 0;
+    return code::Ok;
   case KitFileFormat:
-    return -3;
+    return code::UnknownPicture;
   case KitFileCreate:
   case KitFileWrite:
-    return -5;
+    return code::WriteFailed;
   case KitNoMemory:
   case KitMemoryTooLow:
-    return -4;
+    return code::NoMemory;
   default:
-    return -999;
+    return code::Other;
   }
 }
 
@@ -310,20 +311,20 @@ int HotKeyCapture::SlotStatus(int slot) const
 {
   if (slot < 0 || slot >= Slots)
   {
-    return -9;
+    return code::OutOfRange;
   }
   switch (m_Slots[slot].State.load())
   {
   case Armed:
-    return -1;
+    return code::Armed;
   case Captured:
-    return 0;
+    return code::Ok;
   case Escaped:
-    return -99;
+    return code::Escaped;
   case Failed:
     return m_Slots[slot].Result.load();
   default:
-    return -2;
+    return code::NotArmed;
   }
 }
 
@@ -332,10 +333,10 @@ int HotKeyCapture::CaptureNow(int kind, std::string const &path, unsigned long w
   Display *display = XOpenDisplay(nullptr);
   if (!display)
   {
-    return -4;
+    return code::NoDisplay;
   }
   Window target = Target(display, kind, window);
-  int result = target ? MapRaw(Grab(display, target, path, m_Quality)) : -9;
+  int result = target ? MapRaw(Grab(display, target, path, m_Quality)) : code::OutOfRange;
   XCloseDisplay(display);
   return result;
 }
@@ -345,27 +346,27 @@ int HotKeyCapture::Capture(int kind, char const *path, int modifiers, int key, u
 {
   if (!m_Thread.joinable() || m_Lost)
   {
-    return -4;
+    return code::NoDisplay;
   }
   m_Quality = quality;
   if (kind >= 0 && kind <= 3)
   {
     if (!path || !*path)
     {
-      return -9;
+      return code::OutOfRange;
     }
     if (std::string(path).size() > 256)
     {
-      return -14;
+      return code::PathTooLong;
     }
     Slot &slot = m_Slots[kind];
     if (slot.State == Armed)
     {
-      return -23;
+      return code::SlotArmed;
     }
     if (modifiers == 0 && key == EscapeKey)
     {
-      return -24;
+      return code::HotKeyUnusable;
     }
     slot.Path = path;
     if (key == 0)
@@ -380,24 +381,24 @@ int HotKeyCapture::Capture(int kind, char const *path, int modifiers, int key, u
     slot.Key = key;
     if (!HandOver(kind, 10000))
     {
-      slot.Result = -999;
+      slot.Result = code::Other;
       slot.State = Failed;
-      return -999;
+      return code::Other;
     }
-    return slot.Result != 0 ? slot.Result.load() : -1;
+    return slot.Result != 0 ? slot.Result.load() : code::Armed;
   }
   if (kind >= 100 && kind <= 103)
   {
     Slot &slot = m_Slots[kind - 100];
     if (slot.State != Armed)
     {
-      return -2;
+      return code::NotArmed;
     }
     if (!HandOver(kind, 5000))
     {
-      slot.Result = -999;
+      slot.Result = code::Other;
       slot.State = Failed;
-      return -999;
+      return code::Other;
     }
     return slot.Result;
   }
@@ -410,11 +411,11 @@ int HotKeyCapture::Capture(int kind, char const *path, int modifiers, int key, u
     }
     if (!any)
     {
-      return -2;
+      return code::NotArmed;
     }
-    return HandOver(kind, 5000) ? 0 : -999;
+    return HandOver(kind, 5000) ? code::Ok : code::Other;
   }
-  return -9;
+  return code::OutOfRange;
 }
 
 bool HotKeyCapture::HandOver(int kind, int waitMs)
@@ -485,7 +486,7 @@ void HotKeyCapture::HandleRequest(int kind)
     }
     XSync(display, False);
     XSetErrorHandler(old);
-    slot.Result = ok ? 0 : -24;
+    slot.Result = ok ? code::Ok : code::HotKeyUnusable;
     slot.State = ok ? Armed : Failed;
     return;
   }
@@ -528,7 +529,7 @@ void HotKeyCapture::Pressed(unsigned keycode, unsigned state)
     {
       Ungrab(k);
       Window target = Target(display, k, m_Window);
-      int result = target ? MapRaw(Grab(display, target, slot.Path, m_Quality)) : -9;
+      int result = target ? MapRaw(Grab(display, target, slot.Path, m_Quality)) : code::OutOfRange;
       slot.Result = result;
       slot.State = result == 0 ? Captured : Failed;
     }

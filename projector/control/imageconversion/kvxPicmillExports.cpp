@@ -6,6 +6,7 @@
 #include "kvxPicmill.h"
 
 #include "kvxHotKeyCapture.h"
+#include "kvxPicmillResultCodes.h"
 #include "kvxPictureCodec.h"
 
 #include <atomic>
@@ -63,7 +64,7 @@ int Mapped(int raw)
   switch (raw)
   {
   case KitSuccess:
-    return 0;
+    return code::Ok;
   case -430:
   case -429:
   case -428:
@@ -76,21 +77,21 @@ int Mapped(int raw)
   case -146:
   case -12:
   case KitFileFormat:
-    return -3;
+    return code::UnknownPicture;
   case -100:
-    return -99;
+    return code::Cancelled;
   case KitFileCreate:
   case KitFileWrite:
-    return -5;
+    return code::WriteFailed;
   case KitFileNotFound:
-    return -1;
+    return code::NotFound;
   case KitFileRead:
-    return -6;
+    return code::ReadFailed;
   case KitMemoryTooLow:
   case KitNoMemory:
-    return -4;
+    return code::NoMemory;
   default:
-    return -999;
+    return code::Other;
   }
 }
 
@@ -191,7 +192,7 @@ extern "C"
   {
     if (!path || !*path || rotation < 0 || rotation > 3 || width <= 0 || height <= 0)
     {
-      return -2;
+      return code::BadArgument;
     }
     Conversion &c = g_Conversion;
     c.DeleteConverted();
@@ -257,7 +258,7 @@ extern "C"
     }
     if (!c.Valid)
     {
-      return -10;
+      return code::NoPicture;
     }
     *information = PjConvInformation{};
     information->Width = static_cast<std::uint16_t>(c.Width);
@@ -287,11 +288,11 @@ extern "C"
     Conversion &c = g_Conversion;
     if (!c.Valid)
     {
-      return -10;
+      return code::NoPicture;
     }
     if (width <= 0 || height <= 0 || width > 65535 || height > 65535)
     {
-      return -2;
+      return code::BadArgument;
     }
     if (!c.Loaded)
     {
@@ -327,7 +328,7 @@ extern "C"
     Conversion &c = g_Conversion;
     if (!c.Valid)
     {
-      return -10;
+      return code::NoPicture;
     }
     c.DeleteConverted();
     c.Loaded = false;
@@ -345,7 +346,7 @@ extern "C"
   {
     if (level < 0 || level > 2)
     {
-      return -9;
+      return code::OutOfRange;
     }
     g_Quality = level;
     return 0;

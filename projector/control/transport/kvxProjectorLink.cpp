@@ -1,5 +1,6 @@
 #include "kvxProjectorLink.h"
 
+#include "kvxHelmlinkResultCodes.h"
 #include "kvxProjectorCommandTable.h"
 
 #include <algorithm>
@@ -69,7 +70,7 @@ std::string NormaliseLanAddress(std::string const &text)
 ProjectorLink::ProjectorLink(std::unique_ptr<helmwire::Helmwire> wire, HelmlinkClock *clock)
     : m_Wire(std::move(wire)), m_Clock(clock)
 {
-  m_Results.fill(-2);
+  m_Results.fill(code::NoConnection);
 }
 
 int ProjectorLink::NowTick() const
@@ -125,7 +126,7 @@ int ProjectorLink::Open(int type, char const *address, char const *second, int w
 {
   if (type < 0 || type > 3)
   {
-    return -10;
+    return code::BadConnectionType;
   }
   for (Entry const &entry : m_Table)
   {
@@ -138,7 +139,7 @@ int ProjectorLink::Open(int type, char const *address, char const *second, int w
   if (!address || !second || std::strlen(address) >= 256 ||
       static_cast<int>(m_Table.size()) >= MaxConnections)
   {
-    return -9;
+    return code::BadArgument;
   }
   std::string text = type == LanType ? NormaliseLanAddress(address) : std::string(address);
   int handle = m_Wire->Open(type, text.c_str(), second);
@@ -158,7 +159,7 @@ int ProjectorLink::Open(int type, char const *address, char const *second, int w
   if (state == StateInProgress && !wait)
   {
     m_LogTimes[handle] = NowTick();
-    m_Results[handle] = -1;
+    m_Results[handle] = code::Failure;
     if (type == LanType)
     {
       m_PendingHandle = handle;
@@ -189,7 +190,7 @@ int ProjectorLink::CheckOpenStatus(int handle)
   {
     if (handle != m_PendingHandle || !TimerExpired(2))
     {
-      return -1;
+      return code::Failure;
     }
     // The pending connection's budget is spent: a connect that never
     // completes ends as timed out rather than in progress for ever.
@@ -199,7 +200,7 @@ int ProjectorLink::CheckOpenStatus(int handle)
   }
   if (InRange(handle))
   {
-    m_Results[handle] = -2;
+    m_Results[handle] = code::NoConnection;
   }
   if (Entry *entry = Find(handle))
   {
@@ -233,24 +234,24 @@ int ProjectorLink::Close(int handle)
   std::erase_if(m_Table, [handle](Entry const &entry) { return entry.Handle == handle; });
   if (InRange(handle))
   {
-    m_Results[handle] = -2;
+    m_Results[handle] = code::NoConnection;
   }
   if (disconnected == 0)
   {
-    return released == 0 ? 0 : -3;
+    return released == 0 ? code::Success : code::CloseFailed;
   }
   if (disconnected == -1 || disconnected == -2)
   {
-    return -1;
+    return code::Failure;
   }
-  return disconnected == -3 ? -2 : -3;
+  return disconnected == -3 ? code::NoConnection : code::CloseFailed;
 }
 
 int ProjectorLink::LineControl(int handle, int state, int onCode, int offCode)
 {
   if (state != 0 && state != 1)
   {
-    return -9;
+    return code::BadArgument;
   }
   int result = m_Wire->LineControl(handle, state == 1 ? onCode : offCode);
   switch (result)
@@ -258,16 +259,16 @@ int ProjectorLink::LineControl(int handle, int state, int onCode, int offCode)
   case -6:
     if (InRange(handle))
     {
-      m_Results[handle] = -10;
+      m_Results[handle] = code::LineError;
     }
-    return -10;
+    return code::LineError;
   case -4:
-    return -1;
+    return code::Failure;
   case -5:
   case -3:
   case -2:
   case -1:
-    return -2;
+    return code::NoConnection;
   default:
     if (InRange(handle))
     {
@@ -281,7 +282,7 @@ int ProjectorLink::SetAckTimeout(int ms)
 {
   if (ms < 0)
   {
-    return -1;
+    return code::Failure;
   }
   m_AckTimeout.fill(ms);
   return 0;
@@ -291,7 +292,7 @@ int ProjectorLink::SetAckTimeoutAndResendCount(int type, int ms, int count)
 {
   if (type < 0 || type > 3)
   {
-    return -1;
+    return code::Failure;
   }
   if (ms >= 0)
   {
@@ -308,7 +309,7 @@ int ProjectorLink::SetResendCounter(int count)
 {
   if (count < 0 || count > 99)
   {
-    return -1;
+    return code::Failure;
   }
   m_Resend.fill(count);
   return 0;
@@ -318,7 +319,7 @@ int ProjectorLink::SetLanRecovery(int tries, int waitMs)
 {
   if (tries < 1 || tries > 99 || waitMs < 0)
   {
-    return -9;
+    return code::BadArgument;
   }
   m_RecoveryTries = tries;
   m_RecoveryWait = waitMs;
@@ -327,7 +328,7 @@ int ProjectorLink::SetLanRecovery(int tries, int waitMs)
 
 int ProjectorLink::FunctionResult(int handle) const
 {
-  return InRange(handle) ? m_Results[handle] : -2;
+  return InRange(handle) ? m_Results[handle] : code::NoConnection;
 }
 
 int ProjectorLink::ConnectLogTime(int handle) const
@@ -339,14 +340,14 @@ int ProjectorLink::LastSocketError(int handle)
 {
   if (handle == AllHandles)
   {
-    SetAllResults(-2);
-    return -2;
+    SetAllResults(code::NoConnection);
+    return code::NoConnection;
   }
   if (handle == LastOpened)
   {
     if (m_Table.empty())
     {
-      return -2;
+      return code::NoConnection;
     }
     handle = m_Table.back().Handle;
   }
@@ -390,22 +391,22 @@ int ProjectorLink::Select(int handle)
   }
   if (count == 0)
   {
-    return -2;
+    return code::NoConnection;
   }
   if (count < 0)
   {
-    return -1;
+    return code::Failure;
   }
   if (count > MaxConnections)
   {
-    return -199;
+    return code::HandleListInconsistent;
   }
   list.resize(count);
   for (int entry : list)
   {
     if (!InRange(entry))
     {
-      return -199;
+      return code::HandleListInconsistent;
     }
   }
   if (handle == AllHandles)
@@ -418,7 +419,7 @@ int ProjectorLink::Select(int handle)
   }
   else
   {
-    return -2;
+    return code::NoConnection;
   }
   return static_cast<int>(m_Selected.size());
 }
@@ -445,7 +446,7 @@ int ProjectorLink::SendWhole(int handle, std::uint8_t const *frame, int length, 
 {
   if (!frame || length < 1 || length > ProjectorCommandTable::MaxFrameLength)
   {
-    return -9;
+    return code::BadArgument;
   }
   std::memcpy(m_Frame.data(), frame, length);
   m_FrameLength = length;
@@ -504,7 +505,7 @@ int ProjectorLink::Exchange(int handle, int timeoutMs, bool wait, bool resend)
     Entry const *entry = Find(handle);
     if (!entry)
     {
-      return -2;
+      return code::NoConnection;
     }
     int timeout = timeoutMs >= 0 ? timeoutMs : m_AckTimeout[entry->Type];
     if (m_ReceiveWait >= 0)
@@ -530,7 +531,7 @@ int ProjectorLink::Exchange(int handle, int timeoutMs, bool wait, bool resend)
         {
           break;
         }
-        if (Receive(timeout, m_Selected) != -3)
+        if (Receive(timeout, m_Selected) != code::NoReply)
         {
           break;
         }
@@ -545,18 +546,18 @@ int ProjectorLink::Exchange(int handle, int timeoutMs, bool wait, bool resend)
   if (SendFrame(AllHandles) && wait)
   {
     int result = Receive(timeout, m_Selected);
-    for (int round = 0; result == -3 && round < resends; ++round)
+    for (int round = 0; result == code::NoReply && round < resends; ++round)
     {
       // Only the connections that stayed silent are asked again and waited
       // for; those that answered keep their reply.
       std::vector<int> again;
       for (int h : m_Selected)
       {
-        if (m_Results[h] == -3)
+        if (m_Results[h] == code::NoReply)
         {
           m_Wire->DiscardReceived(h);
           int sent = m_Wire->Send(h, m_Frame.data(), m_FrameLength);
-          m_Results[h] = sent == 0 ? 0 : -4;
+          m_Results[h] = sent == 0 ? code::Success : code::SendFailed;
           if (sent == 0)
           {
             again.push_back(h);
@@ -587,7 +588,7 @@ bool ProjectorLink::SendFrame(int handle)
   for (int h : m_Selected)
   {
     bool sent = m_Wire->SendResult(h) == 0;
-    m_Results[h] = sent ? 0 : -4;
+    m_Results[h] = sent ? code::Success : code::SendFailed;
     any = any || sent;
   }
   return any;
@@ -628,7 +629,10 @@ int ProjectorLink::Receive(int timeoutMs, std::vector<int> const &waitFor)
       }
       else if (count < 0)
       {
-        m_Results[h] = count == -1 || count == -4 ? -1 : count == -2 || count == -3 ? -2 : -5;
+        // The library's -1 and -4 are receive errors, -2 and -3 a broken connection.
+        bool failed = count == -1 || count == -4;
+        bool broken = count == -2 || count == -3;
+        m_Results[h] = failed ? code::Failure : broken ? code::NoConnection : code::ReceiveFailed;
         done = true;
       }
       if (done)
@@ -648,9 +652,9 @@ int ProjectorLink::Receive(int timeoutMs, std::vector<int> const &waitFor)
     {
       for (int h : waiting)
       {
-        m_Results[h] = -3;
+        m_Results[h] = code::NoReply;
       }
-      return -3;
+      return code::NoReply;
     }
     Pump();
     m_Clock->Slice();
@@ -673,11 +677,11 @@ void ProjectorLink::LanExchange(int handle, int timeoutMs, bool wait)
       }
       int received = Receive(timeoutMs, m_Selected);
       int result = m_Results[handle];
-      if (received == 0 && (result >= 0 || result <= -100))
+      if (received == 0 && (result >= 0 || result <= code::ErrorReply))
       {
         return;
       }
-      timedOut = received == -3;
+      timedOut = received == code::NoReply;
     }
     for (int attempt = 0; attempt < m_RecoveryTries; ++attempt)
     {
@@ -699,7 +703,7 @@ bool ProjectorLink::Reconnect(int handle, bool timedOut)
   {
     if (m_Results[handle] == 0)
     {
-      m_Results[handle] = -3;
+      m_Results[handle] = code::NoReply;
     }
     return false;
   };

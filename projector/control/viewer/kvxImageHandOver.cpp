@@ -1,5 +1,6 @@
 #include "kvxImageHandOver.h"
 
+#include "kvxHelmlinkResultCodes.h"
 #include "kvxProjectorLink.h"
 #include "kvxProjectorReplies.h"
 #include "kvxRegistry.h"
@@ -36,17 +37,17 @@ int ImageHandOver::SetImageFile(ProjectorLink &link, HelmlinkMessages &messages,
   using platform::Registry;
   if (projector < 1 || mode < 0 || mode > 2)
   {
-    return -9;
+    return code::BadArgument;
   }
   if (!path || !*path)
   {
-    return -10;
+    return code::NoFile;
   }
-  int code = 0;
-  std::string full = ViewerTransfer::FullPath(path, 260, code);
-  if (code != 0)
+  int pathResult = code::Success;
+  std::string full = ViewerTransfer::FullPath(path, 260, pathResult);
+  if (pathResult != code::Success)
   {
-    return code;
+    return pathResult;
   }
   std::uint32_t drawWait = 0;
   std::uint32_t timeout = DefaultTimeoutMs;
@@ -70,7 +71,7 @@ int ImageHandOver::SetImageFile(ProjectorLink &link, HelmlinkMessages &messages,
         address.size() > MaxValue || port.size() > MaxValue)
     {
       m_Projector = 0;
-      return -9;
+      return code::BadArgument;
     }
     int handle = link.Open(Lan, address.c_str(), port.c_str(), 0);
     if (handle < 0)
@@ -81,12 +82,12 @@ int ImageHandOver::SetImageFile(ProjectorLink &link, HelmlinkMessages &messages,
     // Polled on the library's clock; the pending connection's budget ends a
     // connect that stays in progress.
     int status = link.CheckOpenStatus(handle);
-    while (status == -1 && !link.TimerExpired(2))
+    while (status == code::Failure && !link.TimerExpired(2))
     {
       link.Clock().Sleep(ConnectPollMs);
       status = link.CheckOpenStatus(handle);
     }
-    if (status == -1)
+    if (status == code::Failure)
     {
       // Still in progress after its budget: a connect that timed out.
       status = TransportCode(helmwire::StateTimedOut);

@@ -312,8 +312,7 @@ int ViewerTransfer::SetFile(ProjectorLink &link, HelmlinkMessages &messages,
   return Finish(link, messages, SendBlocks(link, messages, mode), show, dialog);
 }
 
-int ViewerTransfer::Prepare(ProjectorLink &link, HelmlinkMessages &messages,
-                            PicmillLibrary &picmill, int mode, int show, int dialog)
+int ViewerTransfer::UpdateDialog(HelmlinkMessages &messages, int dialog)
 {
   if (dialog != 0)
   {
@@ -341,29 +340,29 @@ int ViewerTransfer::Prepare(ProjectorLink &link, HelmlinkMessages &messages,
       return code::Cancelled;
     }
   }
-  int result = link.SendCommand(m_Handle, CmdViewerInformation, nullptr, 0, -1, true);
-  if (result != 0)
+  return 0;
+}
+
+int ViewerTransfer::ReadInformation(PicmillLibrary &picmill)
+{
+  int r = MapConversionResult(picmill.Information(&m_Info));
+  if (r == 0)
   {
-    return result;
+    m_ConvertedPath = m_Info.Converted && m_Info.ConvertedPath ? m_Info.ConvertedPath : "";
+    m_Info.ConvertedPath = nullptr;
+    m_CallWidth = m_Info.Width;
+    m_CallHeight = m_Info.Height;
   }
-  m_Width = link.LastReply().LE16(4);
-  m_Height = link.LastReply().LE16(6);
-  auto readInformation = [&]
-  {
-    int r = MapConversionResult(picmill.Information(&m_Info));
-    if (r == 0)
-    {
-      m_ConvertedPath = m_Info.Converted && m_Info.ConvertedPath ? m_Info.ConvertedPath : "";
-      m_Info.ConvertedPath = nullptr;
-      m_CallWidth = m_Info.Width;
-      m_CallHeight = m_Info.Height;
-    }
-    return r;
-  };
-  result = MapConversionResult(picmill.Open(m_Path.c_str(), m_Rotation, m_Width, m_Height));
+  return r;
+}
+
+int ViewerTransfer::ConvertAndSendHeader(ProjectorLink &link, HelmlinkMessages &messages,
+                                         PicmillLibrary &picmill)
+{
+  int result = MapConversionResult(picmill.Open(m_Path.c_str(), m_Rotation, m_Width, m_Height));
   if (result == 0)
   {
-    result = readInformation();
+    result = ReadInformation(picmill);
   }
   if (result != 0)
   {
@@ -390,7 +389,7 @@ int ViewerTransfer::Prepare(ProjectorLink &link, HelmlinkMessages &messages,
     result = MapConversionResult(picmill.Resize(width, height));
     if (result == 0)
     {
-      result = readInformation();
+      result = ReadInformation(picmill);
     }
     if (result != 0)
     {
@@ -398,6 +397,25 @@ int ViewerTransfer::Prepare(ProjectorLink &link, HelmlinkMessages &messages,
     }
     result = SendHeader(link, 0, m_BlockSize);
   }
+  return result;
+}
+
+int ViewerTransfer::Prepare(ProjectorLink &link, HelmlinkMessages &messages,
+                            PicmillLibrary &picmill, int mode, int show, int dialog)
+{
+  int result = UpdateDialog(messages, dialog);
+  if (result != 0)
+  {
+    return result;
+  }
+  result = link.SendCommand(m_Handle, CmdViewerInformation, nullptr, 0, -1, true);
+  if (result != 0)
+  {
+    return result;
+  }
+  m_Width = link.LastReply().LE16(4);
+  m_Height = link.LastReply().LE16(6);
+  result = ConvertAndSendHeader(link, messages, picmill);
   if (result != 0)
   {
     return result;

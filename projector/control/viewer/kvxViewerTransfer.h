@@ -79,6 +79,15 @@ private:
   int Support(ProjectorLink &link, int handle);
   int Prepare(ProjectorLink &link, HelmlinkMessages &messages, PicmillLibrary &picmill, int mode,
               int show, int dialog);
+  // The transfer dialog opened, updated or closed as `dialog` asks; 0, or
+  // the code of a cancel or a dialog that would not open.
+  int UpdateDialog(HelmlinkMessages &messages, int dialog);
+  // The picture converted for the projector's panel and its file header
+  // sent, fitted once when the picture does not fit; 0 or a failure code.
+  int ConvertAndSendHeader(ProjectorLink &link, HelmlinkMessages &messages,
+                           PicmillLibrary &picmill);
+  // The converted picture's information read; 0 or the conversion's code.
+  int ReadInformation(PicmillLibrary &picmill);
   int SendBlocks(ProjectorLink &link, HelmlinkMessages &messages, int mode);
   int Finish(ProjectorLink &link, HelmlinkMessages &messages, int result, int show, int dialog);
   int SendHeader(ProjectorLink &link, int request, int blockSize);

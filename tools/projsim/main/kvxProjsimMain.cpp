@@ -91,6 +91,223 @@ int Client(std::string target, char const *hex)
   std::printf("%s\n", kvx::projsim::ToHex(reply, " ").c_str());
   return 0;
 }
+// An error reply the projectors give to a command, --error's value.
+struct ScriptedError
+{
+  int Id1, Id2, Err1, Err2, Count;
+};
+
+// The simulator's command line: the server's options and how every
+// projector starts.
+struct CommandLine
+{
+  kvx::projsim::SimulatorOptions Options;
+  bool Standby = false;
+  bool Silent = false;
+  bool Refuse = false;
+  int Resets = 0;
+  int Kind = -1;
+  int Width = 0;
+  int Height = 0;
+  int NextErrors[3] = {0, 0, 0};
+  int IdleSeconds = 0;
+  std::string Name;
+  std::string Model;
+  std::vector<ScriptedError> Errors;
+  kvx::projsim::SearchCommandLine Search;
+};
+
+// The options with a number or a text as their value. Sets `known` when the
+// option is one of them; 0, or the exit status of a bad value.
+int TakeValueOption(std::string const &option, char const *value, std::string const &given, int &i,
+                    CommandLine &line, bool &known)
+{
+  struct Numeric
+  {
+    char const *Name;
+    int *Value;
+    int Lowest, Highest;
+  } const numbers[] = {
+      {"--projectors", &line.Options.Projectors, 1, 250},
+      {"--port", &line.Options.Port, 1, 65535},
+      {"--reset-next", &line.Resets, 0, 1000000},
+      {"--kind", &line.Kind, 0, 255},
+      {"--max-connections", &line.Options.MaxConnections, 1, 4096},
+      {"--idle-timeout", &line.IdleSeconds, 1, 86400},
+  };
+  struct Text
+  {
+    char const *Name;
+    std::string *Value;
+  } const texts[] = {{"--address", &line.Options.FirstAddress},
+                     {"--record", &line.Options.RecordPath},
+                     {"--pictures", &line.Options.PictureFolder},
+                     {"--name", &line.Name},
+                     {"--model", &line.Model}};
+  for (Numeric const &n : numbers)
+  {
+    if (option == n.Name)
+    {
+      if (!value || !Number(value, *n.Value, n.Lowest, n.Highest))
+      {
+        return Bad(given + " (a number from " + std::to_string(n.Lowest) + " to " +
+                   std::to_string(n.Highest) + ")");
+      }
+      ++i;
+      known = true;
+    }
+  }
+  for (Text const &t : texts)
+  {
+    if (option == t.Name)
+    {
+      if (!value)
+      {
+        return Bad(option + " needs a value");
+      }
+      *t.Value = value;
+      ++i;
+      known = true;
+    }
+  }
+  return 0;
+}
+
+// The options that script the projectors' panel and error replies. Sets
+// `known` when the option is one of them; 0, or the exit status of a bad
+// value.
+int TakeScriptOption(std::string const &option, char const *value, std::string const &given, int &i,
+                     CommandLine &line, bool &known)
+{
+  known = true;
+  if (option == "--panel")
+  {
+    char tail = 0;
+    if (!value || std::sscanf(value, "%dx%d%c", &line.Width, &line.Height, &tail) != 2 ||
+        line.Width < 1 || line.Height < 1 || line.Width > 8192 || line.Height > 8192)
+    {
+      return Bad(given + " (WIDTHxHEIGHT, each 1 to 8192)");
+    }
+    ++i;
+  }
+  else if (option == "--next-errors")
+  {
+    if (!value || std::sscanf(value, "%i,%i,%i", &line.NextErrors[0], &line.NextErrors[1],
+                              &line.NextErrors[2]) != 3)
+    {
+      return Bad(given + " (E1,E2,N)");
+    }
+    ++i;
+  }
+  else if (option == "--error")
+  {
+    unsigned ids = 0;
+    ScriptedError error{0, 0, 0, 0, -1};
+    if (!value ||
+        std::sscanf(value, "%4x=%i,%i,%i", &ids, &error.Err1, &error.Err2, &error.Count) < 3)
+    {
+      return Bad(given + " (ID1ID2=E1,E2[,COUNT])");
+    }
+    ++i;
+    error.Id1 = static_cast<int>(ids >> 8);
+    error.Id2 = static_cast<int>(ids & 0xFF);
+    line.Errors.push_back(error);
+  }
+  else
+  {
+    known = false;
+  }
+  return 0;
+}
+
+// Reads the serving command line into `line`; 0, or the exit status of a
+// bad argument.
+int Parse(int argc, char **argv, CommandLine &line)
+{
+  line.IdleSeconds = line.Options.IdleTimeoutMs / 1000;
+  for (int i = 1; i < argc; ++i)
+  {
+    std::string option = argv[i];
+    char const *value = i + 1 < argc ? argv[i + 1] : nullptr;
+    // The option with its value, as the message names it.
+    std::string given = option + (value ? std::string(" ") + value : std::string());
+    bool known = false;
+    if (int status = TakeValueOption(option, value, given, i, line, known); status != 0)
+    {
+      return status;
+    }
+    if (known)
+    {
+      continue;
+    }
+    if (option == "--print")
+    {
+      line.Options.Print = true;
+    }
+    else if (option == "--standby")
+    {
+      line.Standby = true;
+    }
+    else if (option == "--silent")
+    {
+      line.Silent = true;
+    }
+    else if (option == "--refuse")
+    {
+      line.Refuse = true;
+    }
+    else if (int status = TakeScriptOption(option, value, given, i, line, known); status != 0)
+    {
+      return status;
+    }
+    else if (!known && !kvx::projsim::TakeSearchOption(option, value, i, line.Search))
+    {
+      return Bad(line.Search.Bad ? given : option);
+    }
+  }
+  line.Options.IdleTimeoutMs = line.IdleSeconds * 1000;
+  return 0;
+}
+
+// Sets every projector up as the command line says.
+void SetUp(kvx::projsim::SimulatorServer &server, CommandLine const &line,
+           std::vector<std::string> const &names)
+{
+  for (int p = 0; p < line.Options.Projectors; ++p)
+  {
+    server.With(
+        p,
+        [&](kvx::projsim::SimulatedProjector &projector)
+        {
+          projector.On = !line.Standby;
+          projector.Silent = line.Silent;
+          if (line.Kind >= 0)
+          {
+            projector.Kind = line.Kind;
+          }
+          if (line.Width > 0 && line.Height > 0)
+          {
+            projector.PanelWidth = line.Width;
+            projector.PanelHeight = line.Height;
+          }
+          projector.Name = names[static_cast<std::size_t>(p)];
+          if (!line.Model.empty())
+          {
+            projector.Model = line.Model;
+          }
+          for (ScriptedError const &error : line.Errors)
+          {
+            projector.ScriptError(error.Id1, error.Id2, error.Err1, error.Err2, error.Count);
+          }
+          if (line.NextErrors[2] > 0)
+          {
+            projector.ScriptNextErrors(line.NextErrors[0], line.NextErrors[1], line.NextErrors[2]);
+          }
+        });
+    server.ResetNextFrames(p, line.Resets);
+    server.SetRefusing(p, line.Refuse);
+  }
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -111,180 +328,21 @@ int main(int argc, char **argv)
   {
     return argc == 4 ? Client(argv[2], argv[3]) : Bad("--client needs ADDRESS[:PORT] HEXFRAME");
   }
-  kvx::projsim::SimulatorOptions options;
-  bool standby = false;
-  bool silent = false;
-  bool refuse = false;
-  int resets = 0;
-  int kind = -1;
-  int width = 0;
-  int height = 0;
-  int nextErrors[3] = {0, 0, 0};
-  std::string name;
-  std::string model;
-  struct Error
+  CommandLine line;
+  if (int status = Parse(argc, argv, line); status != 0)
   {
-    int Id1, Id2, Err1, Err2, Count;
-  };
-  std::vector<Error> errors;
-  kvx::projsim::SearchCommandLine search;
-  int idleSeconds = options.IdleTimeoutMs / 1000;
-  for (int i = 1; i < argc; ++i)
-  {
-    std::string option = argv[i];
-    char const *value = i + 1 < argc ? argv[i + 1] : nullptr;
-    // The option with its value, as the message names it.
-    std::string given = option + (value ? std::string(" ") + value : std::string());
-    struct Numeric
-    {
-      char const *Name;
-      int *Value;
-      int Lowest, Highest;
-    } const numbers[] = {
-        {"--projectors", &options.Projectors, 1, 250},
-        {"--port", &options.Port, 1, 65535},
-        {"--reset-next", &resets, 0, 1000000},
-        {"--kind", &kind, 0, 255},
-        {"--max-connections", &options.MaxConnections, 1, 4096},
-        {"--idle-timeout", &idleSeconds, 1, 86400},
-    };
-    struct Text
-    {
-      char const *Name;
-      std::string *Value;
-    } const texts[] = {{"--address", &options.FirstAddress},
-                       {"--record", &options.RecordPath},
-                       {"--pictures", &options.PictureFolder},
-                       {"--name", &name},
-                       {"--model", &model}};
-    bool known = false;
-    for (Numeric const &n : numbers)
-    {
-      if (option == n.Name)
-      {
-        if (!value || !Number(value, *n.Value, n.Lowest, n.Highest))
-        {
-          return Bad(given + " (a number from " + std::to_string(n.Lowest) + " to " +
-                     std::to_string(n.Highest) + ")");
-        }
-        ++i;
-        known = true;
-      }
-    }
-    for (Text const &t : texts)
-    {
-      if (option == t.Name)
-      {
-        if (!value)
-        {
-          return Bad(option + " needs a value");
-        }
-        *t.Value = value;
-        ++i;
-        known = true;
-      }
-    }
-    if (known)
-    {
-      continue;
-    }
-    if (option == "--print")
-    {
-      options.Print = true;
-    }
-    else if (option == "--standby")
-    {
-      standby = true;
-    }
-    else if (option == "--silent")
-    {
-      silent = true;
-    }
-    else if (option == "--refuse")
-    {
-      refuse = true;
-    }
-    else if (option == "--panel")
-    {
-      char tail = 0;
-      if (!value || std::sscanf(value, "%dx%d%c", &width, &height, &tail) != 2 || width < 1 ||
-          height < 1 || width > 8192 || height > 8192)
-      {
-        return Bad(given + " (WIDTHxHEIGHT, each 1 to 8192)");
-      }
-      ++i;
-    }
-    else if (option == "--next-errors")
-    {
-      if (!value ||
-          std::sscanf(value, "%i,%i,%i", &nextErrors[0], &nextErrors[1], &nextErrors[2]) != 3)
-      {
-        return Bad(given + " (E1,E2,N)");
-      }
-      ++i;
-    }
-    else if (option == "--error")
-    {
-      unsigned ids = 0;
-      Error error{0, 0, 0, 0, -1};
-      if (!value ||
-          std::sscanf(value, "%4x=%i,%i,%i", &ids, &error.Err1, &error.Err2, &error.Count) < 3)
-      {
-        return Bad(given + " (ID1ID2=E1,E2[,COUNT])");
-      }
-      ++i;
-      error.Id1 = static_cast<int>(ids >> 8);
-      error.Id2 = static_cast<int>(ids & 0xFF);
-      errors.push_back(error);
-    }
-    else if (!kvx::projsim::TakeSearchOption(option, value, i, search))
-    {
-      return Bad(search.Bad ? given : option);
-    }
+    return status;
   }
-  options.IdleTimeoutMs = idleSeconds * 1000;
+  kvx::projsim::SimulatorOptions const &options = line.Options;
   // One name per projector, in the search reply and the control replies alike.
   std::vector<std::string> names;
   for (int p = 0; p < options.Projectors; ++p)
   {
-    names.push_back(name.empty() ? "PROJECTOR " + std::to_string(p + 1) : name);
+    names.push_back(line.Name.empty() ? "PROJECTOR " + std::to_string(p + 1) : line.Name);
   }
 
   kvx::projsim::SimulatorServer server(options);
-  for (int p = 0; p < options.Projectors; ++p)
-  {
-    server.With(p,
-                [&](kvx::projsim::SimulatedProjector &projector)
-                {
-                  projector.On = !standby;
-                  projector.Silent = silent;
-                  if (kind >= 0)
-                  {
-                    projector.Kind = kind;
-                  }
-                  if (width > 0 && height > 0)
-                  {
-                    projector.PanelWidth = width;
-                    projector.PanelHeight = height;
-                  }
-                  projector.Name = names[static_cast<std::size_t>(p)];
-                  if (!model.empty())
-                  {
-                    projector.Model = model;
-                  }
-                  for (Error const &error : errors)
-                  {
-                    projector.ScriptError(error.Id1, error.Id2, error.Err1, error.Err2,
-                                          error.Count);
-                  }
-                  if (nextErrors[2] > 0)
-                  {
-                    projector.ScriptNextErrors(nextErrors[0], nextErrors[1], nextErrors[2]);
-                  }
-                });
-    server.ResetNextFrames(p, resets);
-    server.SetRefusing(p, refuse);
-  }
+  SetUp(server, line, names);
   std::string error;
   if (!server.Start(&error))
   {
@@ -298,7 +356,7 @@ int main(int argc, char **argv)
     std::printf("serving %s:%d\n", server.Address(p).c_str(), server.Port());
   }
   auto searchAnswer =
-      kvx::projsim::StartSearchAnswer(search, options.Projectors, options.FirstAddress, names);
+      kvx::projsim::StartSearchAnswer(line.Search, options.Projectors, options.FirstAddress, names);
   std::fflush(stdout);
   while (!Stopped)
   {
