@@ -7,10 +7,21 @@
 set -uo pipefail
 try=$1 build=$2
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-unset KVX_TEMP_DIR KVX_REGISTRY_DIR KVX_DATA_DIR
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$try" --build "$build" --panel 320x240 \
-  >"$log" 2>&1 &
+# A private X server the test starts itself, so that the status waited for
+# is the script's own.
+displayfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -f "$log" "$displayfile"' EXIT
+display=
+for _ in $(seq 1 100); do
+  display=$(tr -dc '0-9' <"$displayfile")
+  [ -n "$display" ] && break
+  sleep 0.1
+done
+[ -n "$display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+unset KVX_TEMP_DIR KVX_REGISTRY_DIR KVX_DATA_DIR XAUTHORITY
+DISPLAY=:$display bash "$try" --build "$build" --panel 320x240 >"$log" 2>&1 &
 runner=$!
 scratch=
 for _ in $(seq 1 300); do
@@ -24,9 +35,8 @@ if [ -z "$scratch" ] || ! pgrep -f "$scratch/program/Tandemtrim" >/dev/null; the
   echo "FAIL: try-stacking did not bring Tandemtrim up"; cat "$log"; kill "$runner"; exit 1
 fi
 grep -q "serving 127.0.0.4:7142" "$log" || { echo "FAIL: no third projector"; cat "$log"; exit 1; }
-# Stop the script itself (xvfb-run's child).
-script=$(pgrep -f -n "bash $try --build")
-kill -TERM "$script"
+# Stop the script itself.
+kill -TERM "$runner"
 wait "$runner"
 status=$?
 fail=0
