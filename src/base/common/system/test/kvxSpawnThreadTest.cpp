@@ -114,6 +114,9 @@ TEST(SpawnThread, WaitPollsInStepsOf100Milliseconds)
   EXPECT_EQ(threads->GetThreadResults(1), 80); // still running
   gate.Open.set_value();
   EXPECT_EQ(threads->WaitUntilCompletion(SpawnThread::InfiniteWait), 0);
+  // The result is in before the thread has ended; the fake clock's timed wait
+  // looks once, so the untimed wait comes first.
+  EXPECT_EQ(threads->WaitUntilCompletionB(SpawnThread::InfiniteWait), 0);
   EXPECT_EQ(threads->WaitUntilCompletionB(15000), 0);
 }
 
