@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fstream>
@@ -124,18 +125,21 @@ inline int WaitForChild(pid_t pid, int seconds)
 
 // While it lives, the test's child programs on the server leave out of
 // their leak report what the X and session-bus libraries keep to the end
-// (a suppressions file written at `path`, added to LSAN_OPTIONS).
+// (a suppressions file written at `path` with this process's pid added, so
+// that a run of the test on its own and its program's whole run never
+// rewrite the file a child of the other is reading, added to LSAN_OPTIONS).
 class ChildLeakSuppressions
 {
 public:
   explicit ChildLeakSuppressions(std::string const &path)
+      : m_Path(path + "." + std::to_string(::getpid()))
   {
-    std::ofstream(path) << "leak:libdbus-1\nleak:libX11\nleak:libxcb\n";
+    std::ofstream(m_Path) << "leak:libdbus-1\nleak:libX11\nleak:libxcb\n";
     char const *old = std::getenv("LSAN_OPTIONS");
     m_Had = old != nullptr;
     m_Old = old ? old : "";
-    setenv("LSAN_OPTIONS", ((m_Had ? m_Old + ":" : std::string()) + "suppressions=" + path).c_str(),
-           1);
+    setenv("LSAN_OPTIONS",
+           ((m_Had ? m_Old + ":" : std::string()) + "suppressions=" + m_Path).c_str(), 1);
   }
   ~ChildLeakSuppressions()
   {
@@ -147,11 +151,13 @@ public:
     {
       unsetenv("LSAN_OPTIONS");
     }
+    std::remove(m_Path.c_str());
   }
   ChildLeakSuppressions(ChildLeakSuppressions const &) = delete;
   ChildLeakSuppressions &operator=(ChildLeakSuppressions const &) = delete;
 
 private:
+  std::string m_Path;
   bool m_Had = false;
   std::string m_Old;
 };

@@ -16,6 +16,7 @@
 #include "kvxSettingsRecord.h"
 #include "kvxStartUp.h"
 #include "kvxTandemtrimTestSupport.h"
+#include "kvxTestOutputFile.h"
 #include "kvxXvfbServer.h"
 
 #include <QDialog>
@@ -68,6 +69,14 @@ int FreePort(int type)
   return port;
 }
 
+// The selection dialog's picture, beside the window's and of the same process.
+std::string SelectionPicture(std::string const &windowPng)
+{
+  std::string name = std::filesystem::path(windowPng).filename().string();
+  name.replace(0, std::string("TandemtrimMainWindow").size(), "TandemtrimSelection");
+  return (std::filesystem::path(windowPng).parent_path() / name).string();
+}
+
 bool Listening(char const *address, int port)
 {
   int const fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -107,42 +116,32 @@ TEST(MainWindowScreenshot, TheProgramsWindowWithTwoSimulatedProjectors)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 
-  std::filesystem::create_directories(KVX_TEST_OUTPUT_DIR);
-  std::string const png = std::string(KVX_TEST_OUTPUT_DIR) + "/TandemtrimMainWindow.png";
-  std::string const selectionPng = std::string(KVX_TEST_OUTPUT_DIR) + "/TandemtrimSelection.png";
-  std::filesystem::remove(png);
+  // Names of this process's own: ctest runs this test on its own and inside
+  // the program's whole run at once.
+  std::string const png = testing::OwnOutputFile(KVX_TEST_OUTPUT_DIR, "TandemtrimMainWindow.png");
+  std::string const selectionPng = SelectionPicture(png);
   std::filesystem::remove(selectionPng);
   std::string const self = std::filesystem::read_symlink("/proc/self/exe").string();
   char const *child[] = {self.c_str(), "--gtest_filter=MainWindowScreenshotChild.*", nullptr};
-  // On an X server Qt opens the session bus, whose library keeps what it
-  // allocated for that to the end.
-  std::string const suppressions = std::string(KVX_TEST_OUTPUT_DIR) + "/TandemtrimLeaks.supp";
-  std::ofstream(suppressions) << "leak:libdbus-1\n";
-  char const *lsan = std::getenv("LSAN_OPTIONS");
-  std::string const oldLsan = lsan ? lsan : "";
-  setenv("LSAN_OPTIONS",
-         ((lsan ? oldLsan + ":" : std::string()) + "suppressions=" + suppressions).c_str(), 1);
-  setenv(ChildVariable, png.c_str(), 1);
-  setenv("KVX_TEST_QPA_PLATFORM", "xcb", 1);
-  setenv("KVX_SCREENSHOT_PORT", portText.c_str(), 1);
-  setenv("KVX_SCREENSHOT_SEARCH_PORT", searchText.c_str(), 1);
-  pid_t pid = 0;
-  int const spawned =
-      posix_spawn(&pid, child[0], nullptr, nullptr, const_cast<char **>(child), environ);
-  for (char const *name : {ChildVariable, "KVX_TEST_QPA_PLATFORM", "KVX_SCREENSHOT_PORT",
-                           "KVX_SCREENSHOT_SEARCH_PORT"})
+  int status = -1;
+  int spawned = -1;
   {
-    unsetenv(name);
+    // The child reads its leak suppressions as it ends.
+    testing::ChildLeakSuppressions leaks(std::string(KVX_TEST_OUTPUT_DIR) + "/TandemtrimLeaks.supp");
+    setenv(ChildVariable, png.c_str(), 1);
+    setenv("KVX_TEST_QPA_PLATFORM", "xcb", 1);
+    setenv("KVX_SCREENSHOT_PORT", portText.c_str(), 1);
+    setenv("KVX_SCREENSHOT_SEARCH_PORT", searchText.c_str(), 1);
+    pid_t pid = 0;
+    spawned =
+        posix_spawn(&pid, child[0], nullptr, nullptr, const_cast<char **>(child), environ);
+    for (char const *name : {ChildVariable, "KVX_TEST_QPA_PLATFORM", "KVX_SCREENSHOT_PORT",
+                             "KVX_SCREENSHOT_SEARCH_PORT"})
+    {
+      unsetenv(name);
+    }
+    status = spawned == 0 ? kvx::testing::WaitForChild(pid, 120) : -1;
   }
-  if (lsan)
-  {
-    setenv("LSAN_OPTIONS", oldLsan.c_str(), 1);
-  }
-  else
-  {
-    unsetenv("LSAN_OPTIONS");
-  }
-  int const status = spawned == 0 ? kvx::testing::WaitForChild(pid, 120) : -1;
   ::kill(projsim, SIGTERM);
   ::waitpid(projsim, nullptr, 0);
   ASSERT_EQ(spawned, 0);
@@ -152,6 +151,8 @@ TEST(MainWindowScreenshot, TheProgramsWindowWithTwoSimulatedProjectors)
   EXPECT_GT(std::filesystem::file_size(png), 1000u);
   ASSERT_TRUE(std::filesystem::exists(selectionPng));
   EXPECT_GT(std::filesystem::file_size(selectionPng), 1000u);
+  testing::PublishOutputFile(png, KVX_TEST_OUTPUT_DIR, "TandemtrimMainWindow.png");
+  testing::PublishOutputFile(selectionPng, KVX_TEST_OUTPUT_DIR, "TandemtrimSelection.png");
 }
 
 // The child: runs only when the test above starts it.
@@ -203,8 +204,7 @@ TEST(MainWindowScreenshotChild, StartSearchAndCapture)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     // The operator's hand in the selection dialog: the loopback connection,
     // then both projectors ticked and connected, the dialog captured first.
-    std::string const selectionPng =
-        (fs::path(png).parent_path() / "TandemtrimSelection.png").string();
+    std::string const selectionPng = SelectionPicture(png);
     bool connected = false;
     QTimer hand;
     hand.setInterval(20);

@@ -26,6 +26,7 @@
 #include "kvxSimulatorCameraGroup.h"
 #include "kvxSimulatorDisplay.h"
 #include "kvxSmartPointer.h"
+#include "kvxTestOutputFile.h"
 #include "kvxTestSupport.h"
 #include "kvxXvfbServer.h"
 #include "kvxinifile.h"
@@ -800,19 +801,15 @@ TEST(StackingRoadOnADesktop, TheLauncherShowsTheJavaFrameAndTheWindowTheThreeRow
 {
   kvx::testing::XvfbServer server("1280x1024x24");
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-  std::filesystem::create_directories(KVX_TEST_OUTPUT_DIR);
-  std::string const png = std::string(KVX_TEST_OUTPUT_DIR) + "/StackingRoadMainWindow.png";
-  std::filesystem::remove(png);
+  // A name of this process's own: ctest runs this test on its own and inside
+  // the program's whole run at once.
+  std::string const png =
+      kvx::testing::OwnOutputFile(KVX_TEST_OUTPUT_DIR, "StackingRoadMainWindow.png");
   std::string const self = std::filesystem::read_symlink("/proc/self/exe").string();
   char const *child[] = {self.c_str(), "--gtest_filter=StackingRoadOnADesktopChild.*", nullptr};
-  // On an X server Qt opens the session bus, whose library keeps what it
-  // allocated for that to the end.
-  std::string const suppressions = std::string(KVX_TEST_OUTPUT_DIR) + "/StackingRoadLeaks.supp";
-  std::ofstream(suppressions) << "leak:libdbus-1\n";
-  char const *lsan = std::getenv("LSAN_OPTIONS");
-  std::string const oldLsan = lsan ? lsan : "";
-  setenv("LSAN_OPTIONS",
-         ((lsan ? oldLsan + ":" : std::string()) + "suppressions=" + suppressions).c_str(), 1);
+  // The child reads its leak suppressions as it ends.
+  kvx::testing::ChildLeakSuppressions leaks(std::string(KVX_TEST_OUTPUT_DIR) +
+                                            "/StackingRoadLeaks.supp");
   setenv(DesktopVariable, png.c_str(), 1);
   setenv("KVX_TEST_QPA_PLATFORM", "xcb", 1);
   pid_t pid = 0;
@@ -820,14 +817,6 @@ TEST(StackingRoadOnADesktop, TheLauncherShowsTheJavaFrameAndTheWindowTheThreeRow
       posix_spawn(&pid, child[0], nullptr, nullptr, const_cast<char **>(child), environ);
   unsetenv(DesktopVariable);
   unsetenv("KVX_TEST_QPA_PLATFORM");
-  if (lsan)
-  {
-    setenv("LSAN_OPTIONS", oldLsan.c_str(), 1);
-  }
-  else
-  {
-    unsetenv("LSAN_OPTIONS");
-  }
   ASSERT_EQ(spawned, 0);
   // A road run and the launcher's take about 40 s, several times that
   // under the sanitizers.
@@ -836,6 +825,7 @@ TEST(StackingRoadOnADesktop, TheLauncherShowsTheJavaFrameAndTheWindowTheThreeRow
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's checks failed (see the output above)";
   ASSERT_TRUE(std::filesystem::exists(png));
   EXPECT_GT(std::filesystem::file_size(png), 1000u);
+  kvx::testing::PublishOutputFile(png, KVX_TEST_OUTPUT_DIR, "StackingRoadMainWindow.png");
 }
 
 // The child: runs only when the test above starts it.

@@ -5,6 +5,7 @@
 #include "kvxLanscoutTestSupport.h"
 #include "kvxSelectionDialog.h"
 #include "kvxSelectionObject.h"
+#include "kvxTestOutputFile.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -86,8 +87,10 @@ TEST(JapaneseText, TheSelectionDialogShowsJapaneseGlyphsNotBoxes)
 
   QImage const shot = dialog->grab().toImage();
   EXPECT_FALSE(Blank(shot));
-  std::filesystem::create_directories(KVX_TEST_OUTPUT_DIR);
-  EXPECT_TRUE(shot.save(QString(KVX_TEST_OUTPUT_DIR) + "/SelectionDialogJapanese.png", "PNG"));
+  std::string const png =
+      kvx::testing::OwnOutputFile(KVX_TEST_OUTPUT_DIR, "SelectionDialogJapanese.png");
+  EXPECT_TRUE(shot.save(QString::fromStdString(png), "PNG"));
+  kvx::testing::PublishOutputFile(png, KVX_TEST_OUTPUT_DIR, "SelectionDialogJapanese.png");
   ConnectSelectDestroy(handle);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
