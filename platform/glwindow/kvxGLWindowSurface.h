@@ -187,7 +187,6 @@ private:
   std::string m_Error;
   WindowPlacement m_Placement;
   std::unique_ptr<GLDesktopWindow> m_Desktop;
-  bool m_DesktopContext = false;
   std::vector<WindowMessage> m_Messages;
 };
 } // namespace platform
