@@ -9,6 +9,7 @@
 #include "kvxXvfbServer.h"
 
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -92,22 +93,36 @@ TEST(WindowPlaceChild, ThreeStarts)
   Settings() = SettingsRecord();
   Settings().DialogPosX = 300 * 15;
   Settings().DialogPosY = 364 * 15;
+  // The manager may take a while to come up under load: a window of no
+  // account first, until the manager frames it.
+  {
+    QWidget probe;
+    probe.resize(200, 100);
+    probe.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&probe));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe.frameGeometry() != probe.geometry(); }, 20000))
+        << "no frame: no window manager";
+  }
   int framed = 0;
   for (int start = 0; start < 3; ++start)
   {
     QWTmain window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    // The manager's frame and the window's own correction.
-    QTest::qWait(500);
-    framed += window.frameGeometry() != window.geometry() ? 1 : 0;
+    // The manager's frame (Qt learns of it late at times), then the
+    // window's own correction.
+    framed += QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, 2000);
+    QTest::qWaitFor([&] { return window.frameGeometry().topLeft() == QPoint(300, 364); }, 5000);
+    // and it stays there.
+    QTest::qWait(300);
     EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(300, 364)) << "start " << start;
     window.close();
     EXPECT_EQ(Settings().DialogPosX, 300 * 15) << "start " << start;
     EXPECT_EQ(Settings().DialogPosY, 364 * 15) << "start " << start;
   }
-  // The manager may take a moment to come up; then it frames the window.
-  EXPECT_GE(framed, 2) << "no frame: no window manager";
+  // Qt does not always learn of the frame (then the frame is the client and
+  // the check above says nothing); one start it does is the proof.
+  EXPECT_GE(framed, 1) << "the manager framed the probe but not the window";
 }
 } // namespace
 } // namespace frontend
