@@ -112,7 +112,8 @@ TEST(WindowPlaceChild, ThreeStarts)
     // The manager's frame (Qt learns of it late at times), then the
     // window's own correction.
     framed += QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, 2000);
-    QTest::qWaitFor([&] { return window.frameGeometry().topLeft() == QPoint(300, 364); }, 5000);
+    static_cast<void>(QTest::qWaitFor(
+        [&] { return window.frameGeometry().topLeft() == QPoint(300, 364); }, 5000));
     // and it stays there.
     QTest::qWait(300);
     EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(300, 364)) << "start " << start;
