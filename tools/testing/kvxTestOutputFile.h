@@ -24,8 +24,8 @@ inline std::string OwnOutputFile(std::string const &folder, std::string const &n
 {
   std::filesystem::create_directories(folder);
   std::filesystem::path const path(name);
-  std::string const own = path.stem().string() + "." + std::to_string(::getpid()) +
-                          path.extension().string();
+  std::string const own =
+      path.stem().string() + "." + std::to_string(::getpid()) + path.extension().string();
   std::filesystem::path const file = std::filesystem::path(folder) / own;
   std::error_code ignored;
   std::filesystem::remove(file, ignored);

@@ -127,14 +127,14 @@ TEST(MainWindowScreenshot, TheProgramsWindowWithTwoSimulatedProjectors)
   int spawned = -1;
   {
     // The child reads its leak suppressions as it ends.
-    testing::ChildLeakSuppressions leaks(std::string(KVX_TEST_OUTPUT_DIR) + "/TandemtrimLeaks.supp");
+    testing::ChildLeakSuppressions leaks(std::string(KVX_TEST_OUTPUT_DIR) +
+                                         "/TandemtrimLeaks.supp");
     setenv(ChildVariable, png.c_str(), 1);
     setenv("KVX_TEST_QPA_PLATFORM", "xcb", 1);
     setenv("KVX_SCREENSHOT_PORT", portText.c_str(), 1);
     setenv("KVX_SCREENSHOT_SEARCH_PORT", searchText.c_str(), 1);
     pid_t pid = 0;
-    spawned =
-        posix_spawn(&pid, child[0], nullptr, nullptr, const_cast<char **>(child), environ);
+    spawned = posix_spawn(&pid, child[0], nullptr, nullptr, const_cast<char **>(child), environ);
     for (char const *name : {ChildVariable, "KVX_TEST_QPA_PLATFORM", "KVX_SCREENSHOT_PORT",
                              "KVX_SCREENSHOT_SEARCH_PORT"})
     {
