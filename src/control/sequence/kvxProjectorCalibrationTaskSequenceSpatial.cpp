@@ -85,6 +85,9 @@ ProjectorCalibrationTaskSequence::CreateMapFormer(int const &count,
   }
   former->SetScreenRegion(m_ScreenRegion);
   former->ClassInitialize();
+  // Where the content's edge runs along a projector's edge (the content is
+  // a projector's rectangle) nothing lies beyond it to fade into.
+  former->SetContentEdgeIsNoBlendSide(true);
   return former;
 }
 

@@ -177,20 +177,21 @@ INSTANTIATE_TEST_SUITE_P(
 // taken (it was ignored, and without the corners the run stopped with 73):
 // 0.000 / 0.000 / 0.000, 0.000 / 0.006 / 0.191, the eye sees 1.783 : 1, 0.74
 // px; boundary 1 (the master's rectangle, perspective meshes written; the
-// projector that does not reach it stopped the run with 167): 0.000 / 0.022
-// / 0.074, 0.003 / 0.004 / 0.005, 1.333 : 1, 0.06 px, but the light sum is
-// within 0.97-1.03 on 99.63 % only: at the content's top and bottom edges
-// in the overlap both projectors fade (two sample rows, down to 0.001).
+// projector that does not reach it stopped the run with 167): 0.000 / 0.034
+// / 0.299, 0.000 / 0.000 / 0.001 (perspective 0.003 / 0.004 / 0.005), 1.333
+// : 1, 0.23 px, light sum within 0.97-1.03 on 100 % (0.997 to 1.003; it was
+// 99.63 %: the content's top and bottom edges run along both projectors'
+// frames, and the blend took them for overlap sides, fading both projectors
+// there down to 0.001).
 INSTANTIATE_TEST_SUITE_P(
     Flat, KvxCalibrateConfigurations,
-    ::testing::Values(Case{"Boundary2", KVX_FLAT_WALL, true, 2.0, 2.0, 0, true},
-                      Case{"Boundary3", KVX_FLAT_WALL "ImageBoundary = 3\n", true, 2.0, 2.0, 0,
-                           true, 16.0 / 9.0},
-                      Case{"Boundary3WithoutMeshCorners",
-                           KVX_FLAT_WALL "ImageBoundary = 3\nKeystoneMeshCorners = 0\n", true, 2.0,
-                           2.0, 0, true, 16.0 / 9.0},
-                      Case{"Boundary1", KVX_FLAT_WALL "ImageBoundary = 1\n", true, 2.0, 2.0, 0,
-                           true, 4.0 / 3.0, 99.6}),
+    ::testing::Values(
+        Case{"Boundary2", KVX_FLAT_WALL, true, 2.0, 2.0, 0, true},
+        Case{"Boundary3", KVX_FLAT_WALL "ImageBoundary = 3\n", true, 2.0, 2.0, 0, true, 16.0 / 9.0},
+        Case{"Boundary3WithoutMeshCorners",
+             KVX_FLAT_WALL "ImageBoundary = 3\nKeystoneMeshCorners = 0\n", true, 2.0, 2.0, 0, true,
+             16.0 / 9.0},
+        Case{"Boundary1", KVX_FLAT_WALL "ImageBoundary = 1\n", true, 2.0, 2.0, 0, true, 4.0 / 3.0}),
     [](::testing::TestParamInfo<Case> const &info) { return std::string(info.param.Name); });
 
 // The shipped stacking configuration (its engine settings) on the simulated

@@ -405,6 +405,7 @@ int FormMapping::Update()
   blend->SetNumSetsOfCorrespondences(m_NumProjector);
   blend->Allocate();
   blend->SetCurvyBlend(m_CurvyBlend);
+  blend->SetContentEdgeIsNoBlendSide(m_ContentEdgeIsNoBlendSide);
   blend->SetGamma(m_Gamma);
   blend->SetBulgeAmplitude(m_BulgeAmplitude);
   blend->SetBulgeSpread(m_BulgeSpread);

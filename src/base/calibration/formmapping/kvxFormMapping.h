@@ -48,6 +48,10 @@ public:
 
   void SetGamma(float const &g) { m_Gamma = g; }
   float GetGamma() const { return m_Gamma; }
+  // Handed to the edge blend (EdgeBlend::SetContentEdgeIsNoBlendSide);
+  // false by default.
+  void SetContentEdgeIsNoBlendSide(bool const &on) { m_ContentEdgeIsNoBlendSide = on; }
+  bool GetContentEdgeIsNoBlendSide() const { return m_ContentEdgeIsNoBlendSide; }
   void SetDisplay(Display *display);
   Display *GetDisplay() const { return m_Display; }
   void SetRepresentationCreator(CreateWarpingRepresentation *writer);
@@ -130,6 +134,7 @@ private:
   int m_OverlapSubdivideIncrease = 2;
   int m_InterpolateExtraCorrespondencesCount = 1;
   int m_CurvyBlend = 0;
+  bool m_ContentEdgeIsNoBlendSide = false;
   Display *m_Display = nullptr;
   ProjectorCalibrationBase **m_ProjectorCalibration = nullptr;
   CreateWarpingRepresentation *m_RepresentationCreator = nullptr;
