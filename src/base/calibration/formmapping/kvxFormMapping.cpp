@@ -382,6 +382,7 @@ int FormMapping::Update()
   mesher->Allocate();
   mesher->SetRegionSelection(selection);
   mesher->SetOverlapSubdivideIncrease(m_OverlapSubdivideIncrease);
+  mesher->SetBorderSubdivideIncrease(m_BorderSubdivideIncrease);
   mesher->SetInterpolateExtraCorrespondencesCount(m_InterpolateExtraCorrespondencesCount);
   SetTextureSpaceVariablesOfMesher(mesher);
   if (int const e = SetInputSpaceVariablesOfMesher(mesher))
