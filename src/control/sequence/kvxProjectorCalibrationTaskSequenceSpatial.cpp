@@ -85,6 +85,13 @@ ProjectorCalibrationTaskSequence::CreateMapFormer(int const &count,
   }
   former->SetScreenRegion(m_ScreenRegion);
   former->ClassInitialize();
+  // Where the content's edge runs along a projector's edge (the content is
+  // a projector's rectangle) nothing lies beyond it to fade into.
+  former->SetContentEdgeIsNoBlendSide(true);
+  // Where a frame ends inside the area two other projectors light (in a
+  // stack) the blend fades it out within a few pixels: the cells beside it
+  // are halved once more.
+  former->SetBorderSubdivideIncrease(1);
   return former;
 }
 

@@ -177,20 +177,21 @@ INSTANTIATE_TEST_SUITE_P(
 // taken (it was ignored, and without the corners the run stopped with 73):
 // 0.000 / 0.000 / 0.000, 0.000 / 0.006 / 0.191, the eye sees 1.783 : 1, 0.74
 // px; boundary 1 (the master's rectangle, perspective meshes written; the
-// projector that does not reach it stopped the run with 167): 0.000 / 0.022
-// / 0.074, 0.003 / 0.004 / 0.005, 1.333 : 1, 0.06 px, but the light sum is
-// within 0.97-1.03 on 99.63 % only: at the content's top and bottom edges
-// in the overlap both projectors fade (two sample rows, down to 0.001).
+// projector that does not reach it stopped the run with 167): 0.000 / 0.034
+// / 0.299, 0.000 / 0.000 / 0.001 (perspective 0.003 / 0.004 / 0.005), 1.333
+// : 1, 0.23 px, light sum within 0.97-1.03 on 100 % (0.997 to 1.003; it was
+// 99.63 %: the content's top and bottom edges run along both projectors'
+// frames, and the blend took them for overlap sides, fading both projectors
+// there down to 0.001).
 INSTANTIATE_TEST_SUITE_P(
     Flat, KvxCalibrateConfigurations,
-    ::testing::Values(Case{"Boundary2", KVX_FLAT_WALL, true, 2.0, 2.0, 0, true},
-                      Case{"Boundary3", KVX_FLAT_WALL "ImageBoundary = 3\n", true, 2.0, 2.0, 0,
-                           true, 16.0 / 9.0},
-                      Case{"Boundary3WithoutMeshCorners",
-                           KVX_FLAT_WALL "ImageBoundary = 3\nKeystoneMeshCorners = 0\n", true, 2.0,
-                           2.0, 0, true, 16.0 / 9.0},
-                      Case{"Boundary1", KVX_FLAT_WALL "ImageBoundary = 1\n", true, 2.0, 2.0, 0,
-                           true, 4.0 / 3.0, 99.6}),
+    ::testing::Values(
+        Case{"Boundary2", KVX_FLAT_WALL, true, 2.0, 2.0, 0, true},
+        Case{"Boundary3", KVX_FLAT_WALL "ImageBoundary = 3\n", true, 2.0, 2.0, 0, true, 16.0 / 9.0},
+        Case{"Boundary3WithoutMeshCorners",
+             KVX_FLAT_WALL "ImageBoundary = 3\nKeystoneMeshCorners = 0\n", true, 2.0, 2.0, 0, true,
+             16.0 / 9.0},
+        Case{"Boundary1", KVX_FLAT_WALL "ImageBoundary = 1\n", true, 2.0, 2.0, 0, true, 4.0 / 3.0}),
     [](::testing::TestParamInfo<Case> const &info) { return std::string(info.param.Name); });
 
 // The shipped stacking configuration (its engine settings) on the simulated
@@ -200,9 +201,14 @@ INSTANTIATE_TEST_SUITE_P(
 // (meshes), upright-rectangle residual max 0.59 px, the eye sees 1.779 : 1,
 // light sum within 0.97-1.03 on 100 %; boundary 2 (the mesh's corners, a
 // homography of the wall) 0.067 / 0.174 / 0.539, 0.071 / 0.173 / 0.517,
-// 0.70 px, but light 99.82 %: along the content's left and right edges,
-// which the outermost projector frames give, the other projectors' frames
-// end a little inside and fade there (down to 0.81 over a few samples).
+// 0.70 px, light sum within 0.97-1.03 on 99.96 % (it was 99.82 %: along
+// the content's left and right edges, which the outermost frames give, the
+// other frames end a little inside, and the blend fades them out within a
+// few pixels, across a single mesh cell that the linearly interpolated
+// alphas dimmed to 0.81; the cells beside such a frame end are halved once
+// more). One sample still reads 0.04: there one projector's lighting pixel
+// lies 0.5 px beyond its frame, and the blend gave that projector most of
+// the light.
 #define KVX_STACKED                                                                                \
   "SimulatedScene = FlatWall\nSimulatedFlatWallLayout = Stacked\n"                                 \
   "FakeDisplayNumComponentDisplay = 3\nNumMonitorPerRow = 3\nNumMonitorPerColumn = 1\n"            \
@@ -210,8 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
   "KeystoneMeshCorners = 1\nPushScreenSpaceToInputSpace = 1\nSampleX = 17\nSampleY = 13\n"         \
   "UseManyGrids = 0\n"
 INSTANTIATE_TEST_SUITE_P(Stacked, KvxCalibrateConfigurations,
-                         ::testing::Values(Case{"Boundary2", KVX_STACKED, true, 2.0, 2.0, 0, true,
-                                                0.0, 99.8},
+                         ::testing::Values(Case{"Boundary2", KVX_STACKED, true, 2.0, 2.0, 0, true},
                                            Case{"Boundary3", KVX_STACKED "ImageBoundary = 3\n",
                                                 true, 2.0, 2.0, 0, true, 16.0 / 9.0}),
                          [](::testing::TestParamInfo<Case> const &info)

@@ -382,6 +382,7 @@ int FormMapping::Update()
   mesher->Allocate();
   mesher->SetRegionSelection(selection);
   mesher->SetOverlapSubdivideIncrease(m_OverlapSubdivideIncrease);
+  mesher->SetBorderSubdivideIncrease(m_BorderSubdivideIncrease);
   mesher->SetInterpolateExtraCorrespondencesCount(m_InterpolateExtraCorrespondencesCount);
   SetTextureSpaceVariablesOfMesher(mesher);
   if (int const e = SetInputSpaceVariablesOfMesher(mesher))
@@ -405,6 +406,7 @@ int FormMapping::Update()
   blend->SetNumSetsOfCorrespondences(m_NumProjector);
   blend->Allocate();
   blend->SetCurvyBlend(m_CurvyBlend);
+  blend->SetContentEdgeIsNoBlendSide(m_ContentEdgeIsNoBlendSide);
   blend->SetGamma(m_Gamma);
   blend->SetBulgeAmplitude(m_BulgeAmplitude);
   blend->SetBulgeSpread(m_BulgeSpread);

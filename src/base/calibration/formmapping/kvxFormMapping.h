@@ -48,6 +48,14 @@ public:
 
   void SetGamma(float const &g) { m_Gamma = g; }
   float GetGamma() const { return m_Gamma; }
+  // Handed to the edge blend (EdgeBlend::SetContentEdgeIsNoBlendSide);
+  // false by default.
+  void SetContentEdgeIsNoBlendSide(bool const &on) { m_ContentEdgeIsNoBlendSide = on; }
+  bool GetContentEdgeIsNoBlendSide() const { return m_ContentEdgeIsNoBlendSide; }
+  // Handed to the mesher (MultiResMesh::SetBorderSubdivideIncrease); 0 by
+  // default.
+  void SetBorderSubdivideIncrease(int const &n) { m_BorderSubdivideIncrease = n; }
+  int GetBorderSubdivideIncrease() const { return m_BorderSubdivideIncrease; }
   void SetDisplay(Display *display);
   Display *GetDisplay() const { return m_Display; }
   void SetRepresentationCreator(CreateWarpingRepresentation *writer);
@@ -130,6 +138,8 @@ private:
   int m_OverlapSubdivideIncrease = 2;
   int m_InterpolateExtraCorrespondencesCount = 1;
   int m_CurvyBlend = 0;
+  bool m_ContentEdgeIsNoBlendSide = false;
+  int m_BorderSubdivideIncrease = 0;
   Display *m_Display = nullptr;
   ProjectorCalibrationBase **m_ProjectorCalibration = nullptr;
   CreateWarpingRepresentation *m_RepresentationCreator = nullptr;

@@ -21,33 +21,32 @@ void BlendSideRange::StartSides(int const &useSideExtent)
   m_UseSideExtent = useSideExtent;
 }
 
-void BlendSideRange::AddPoint(Vector2 const &p)
+unsigned BlendSideRange::SidesOf(Vector2 const &p) const
 {
-  auto widen = [this](Side s, float v)
-  {
-    m_Extent[s][0] = std::min(m_Extent[s][0], v);
-    m_Extent[s][1] = std::max(m_Extent[s][1], v);
-  };
+  unsigned sides = 0;
   if (m_Range.IsYInRange(p))
   {
-    if (p.Getx() == m_Range.GetMinX())
-    {
-      widen(LowX, p.Gety());
-    }
-    if (p.Getx() == m_Range.GetMaxX())
-    {
-      widen(HighX, p.Gety());
-    }
+    sides |= p.Getx() == m_Range.GetMinX() ? 1u << LowX : 0u;
+    sides |= p.Getx() == m_Range.GetMaxX() ? 1u << HighX : 0u;
   }
   if (m_Range.IsXInRange(p))
   {
-    if (p.Gety() == m_Range.GetMinY())
+    sides |= p.Gety() == m_Range.GetMinY() ? 1u << LowY : 0u;
+    sides |= p.Gety() == m_Range.GetMaxY() ? 1u << HighY : 0u;
+  }
+  return sides;
+}
+
+void BlendSideRange::AddPoint(Vector2 const &p)
+{
+  unsigned const sides = SidesOf(p);
+  for (Side s : {LowX, HighX, LowY, HighY})
+  {
+    if (sides & (1u << s))
     {
-      widen(LowY, p.Getx());
-    }
-    if (p.Gety() == m_Range.GetMaxY())
-    {
-      widen(HighY, p.Getx());
+      float const along = s == LowX || s == HighX ? p.Gety() : p.Getx();
+      m_Extent[s][0] = std::min(m_Extent[s][0], along);
+      m_Extent[s][1] = std::max(m_Extent[s][1], along);
     }
   }
 }

@@ -44,6 +44,8 @@ public:
   // Inverted extents (so that the first point on a side sets both ends),
   // no blend side.
   void StartSides(int const &useSideExtent);
+  // The sides that p lies on exactly, one bit (1 << Side) each.
+  unsigned SidesOf(Vector2 const &p) const;
   // Widens the extent of every side that p lies on exactly.
   void AddPoint(Vector2 const &p);
   // A side is a blend side when points at two different places lie on it.

@@ -304,6 +304,14 @@ void EdgeBlend::FindEdgeBlendSides(int const &V)
 {
   int useXY = 1;
   ClassInitializer::Get("UseXYWeights", useXY, 1, 0, 1);
+  Vector2 lo(FLT_MAX, FLT_MAX);
+  Vector2 hi(-FLT_MAX, -FLT_MAX);
+  for (int v = 0; v < V && m_ContentEdgeIsNoBlendSide; ++v)
+  {
+    Vector2 const &t = m_TextureMapTriMesh->GetPoint(v);
+    lo = Vector2(std::min(lo.Getx(), t.Getx()), std::min(lo.Gety(), t.Gety()));
+    hi = Vector2(std::max(hi.Getx(), t.Getx()), std::max(hi.Gety(), t.Gety()));
+  }
   for (size_t j = 0; j < m_CorrespondencesRange.size(); ++j)
   {
     BlendSideRange &out = m_CorrespondencesRange[j].GetOutputSpace();
@@ -314,6 +322,10 @@ void EdgeBlend::FindEdgeBlendSides(int const &V)
       out.AddPoint(c[v]);
     }
     out.FindBlendSides();
+    if (m_ContentEdgeIsNoBlendSide && V > 0)
+    {
+      ClearSidesAlongTheContentEdge(j, V, lo, hi);
+    }
     // The texture-space record takes the blend sides of the output space.
     BlendSideRange &in = m_CorrespondencesRange[j].GetInputSpace();
     if (in.GetRange().IsInitialized())
@@ -321,6 +333,48 @@ void EdgeBlend::FindEdgeBlendSides(int const &V)
       in.CopySidesFrom(out);
     }
     in.SetUseSideExtent(0);
+  }
+}
+
+void EdgeBlend::ClearSidesAlongTheContentEdge(size_t const &j, int const &V, Vector2 const &lo,
+                                              Vector2 const &hi)
+{
+  // Texture points within a millionth of the box's size of an edge are on
+  // it: a point cut on a border edge is interpolated between two of its
+  // points.
+  float const tx = 1e-6f * std::max(hi.Getx() - lo.Getx(), FLT_MIN);
+  float const ty = 1e-6f * std::max(hi.Gety() - lo.Gety(), FLT_MIN);
+  auto edgesOf = [&](Vector2 const &t)
+  {
+    return (std::fabs(t.Getx() - lo.Getx()) <= tx ? 1u : 0u) |
+           (std::fabs(t.Getx() - hi.Getx()) <= tx ? 2u : 0u) |
+           (std::fabs(t.Gety() - lo.Gety()) <= ty ? 4u : 0u) |
+           (std::fabs(t.Gety() - hi.Gety()) <= ty ? 8u : 0u);
+  };
+  BlendSideRange &out = m_CorrespondencesRange[j].GetOutputSpace();
+  Vector2 const *c = m_OutputSpaceCorrespondences[j]->GetDataPointer();
+  // Per side: the box edges that every point on it lies on.
+  unsigned common[4] = {15u, 15u, 15u, 15u};
+  for (int v = 0; v < V; ++v)
+  {
+    unsigned const sides = out.SidesOf(c[v]);
+    if (sides == 0)
+    {
+      continue;
+    }
+    unsigned const edges = edgesOf(m_TextureMapTriMesh->GetPoint(v));
+    for (int s = 0; s < 4; ++s)
+    {
+      common[s] &= (sides & (1u << s)) ? edges : 15u;
+    }
+  }
+  for (int s = 0; s < 4; ++s)
+  {
+    auto const side = static_cast<BlendSideRange::Side>(s);
+    if (out.IsBlendSide(side) && common[s] != 0)
+    {
+      out.SetBlendSide(side, false);
+    }
   }
 }
 

@@ -73,6 +73,12 @@ public:
   float GetBulgeSpread() const { return m_BulgeSpread; }
   void SetCurvyBlend(int const &c) { m_CurvyBlend = c; }
   int GetCurvyBlend() const { return m_CurvyBlend; }
+  // True: a side of a projector whose points all lie on one edge of the
+  // mesh's texture box is no blend side: there the content's own edge runs
+  // along the projector's edge, and no projector lies beyond it to fade
+  // into. False (the default): every side that two points lie on blends.
+  void SetContentEdgeIsNoBlendSide(bool const &on) { m_ContentEdgeIsNoBlendSide = on; }
+  bool GetContentEdgeIsNoBlendSide() const { return m_ContentEdgeIsNoBlendSide; }
 
   // Computes the alphas; 0, or 149 (logged) when the mesh, a projector's
   // correspondences or negator is missing or shorter than the mesh.
@@ -96,6 +102,10 @@ protected:
   // 1 when every vertex is used, else 0 (each unused vertex logged).
   int DebugCheckVertexUsed(char const *used) const;
   void FindEdgeBlendSides(int const &V);
+  // Clears projector j's output-space blend sides whose points all lie on
+  // one edge of the texture box [lo, hi].
+  void ClearSidesAlongTheContentEdge(size_t const &j, int const &V, Vector2 const &lo,
+                                     Vector2 const &hi);
   // The XY rule's two distances of vertex v for projector i.
   void GetWeight(int const &i, int const &v, float &wx, float &wy) const;
   // The minimum-distance rule's weight.
@@ -117,6 +127,7 @@ protected:
   float m_BulgeAmplitude = 0.0f;
   float m_BulgeSpread = 0.0f;
   int m_CurvyBlend = 1;
+  bool m_ContentEdgeIsNoBlendSide = false;
   LookupTable *m_DistanceToWeight = nullptr;
   LookupTable *m_ProjectorInputToOutputCurve = nullptr;
 

@@ -77,6 +77,16 @@ public:
 
   void SetOverlapSubdivideIncrease(int const &n) { m_OverlapSubdivideIncrease = n; }
   int GetOverlapSubdivideIncrease() const { return m_OverlapSubdivideIncrease; }
+  // Levels of the 1-to-4 step added, after the overlap subdivision, to each
+  // leaf that three or more inputs draw and that has a vertex on the border
+  // of one of their ranges: a frame ending where two others still light, as
+  // where projectors stack. There the blend fades that projector out within
+  // a few pixels, and a renderer interpolating the alphas linearly dims a
+  // cell wider than the fade. Subdividing leaves the map itself unchanged
+  // (every midpoint is its edge's mean in every space). 0 (the default):
+  // none.
+  void SetBorderSubdivideIncrease(int const &n) { m_BorderSubdivideIncrease = n; }
+  int GetBorderSubdivideIncrease() const { return m_BorderSubdivideIncrease; }
   void SetInterpolateExtraCorrespondencesCount(int const &n)
   {
     m_InterpolateExtraCorrespondencesCount = n;
@@ -167,6 +177,11 @@ protected:
   // Overlap subdivision and the 1-to-4 step.
   void CheckForOverlapSubdivide();
   void OverlapLeafNode(MultiResTriNode *node);
+  // The inputs that draw the leaf (none of its vertices unseen, one inside
+  // the range), counted up to two, or all with countBorder; onBorder: one
+  // of them has a vertex on its range's border.
+  int CountOverlap(MultiResTriNode const *leaf, bool const &countBorder, bool &onBorder) const;
+  void BorderLeafNode(MultiResTriNode *node);
   void DivideTreeNodeInFour(MultiResTriNode *node, std::vector<MultiResTriNode *> *leaves,
                             int const &levels);
   int CutEdgeInHalf(int const &a, int const &b);
@@ -251,6 +266,7 @@ protected:
   int m_WorkingError = 0;
 
   int m_OverlapSubdivideIncrease = 2;
+  int m_BorderSubdivideIncrease = 0;
   int m_InterpolateExtraCorrespondencesCount = 1;
   int m_RegionSelection = 0;
   float m_ErrorThreshold = 0.0f;

@@ -1,5 +1,5 @@
 // kvx::MultiResMesh, the overlap: leaves that two projectors share are
-// subdivided further.
+// subdivided further, and those beside a frame that ends inside a stack.
 #include "kvxMultiResMesh.h"
 
 #include "kvxClassInitializer.h"
@@ -23,6 +23,36 @@ void MultiResMesh::CheckForOverlapSubdivide()
   {
     OverlapLeafNode((*m_TriTrees)[r]);
   }
+  for (int r = 0; r < m_NumRoots && !m_WorkingError && m_BorderSubdivideIncrease > 0; ++r)
+  {
+    BorderLeafNode((*m_TriTrees)[r]);
+  }
+}
+
+int MultiResMesh::CountOverlap(MultiResTriNode const *leaf, bool const &countBorder,
+                               bool &onBorder) const
+{
+  int const *v = leaf->GetVertices();
+  int count = 0;
+  onBorder = false;
+  int const n = static_cast<int>(m_CorrRange.size());
+  for (int m = 0; m < n && (count < 2 || countBorder); ++m)
+  {
+    if (!m_CorrRange[m].IsInitialized() || !C(m, v[0]).IsInitialized() ||
+        !C(m, v[1]).IsInitialized() || !C(m, v[2]).IsInitialized())
+    {
+      continue;
+    }
+    if (InRange(m, v[0]) || InRange(m, v[1]) || InRange(m, v[2]))
+    {
+      ++count;
+      for (int k = 0; k < 3 && countBorder && !onBorder; ++k)
+      {
+        onBorder = m_CorrRange[m].IsOnBoundary(C(m, v[k])) != 0;
+      }
+    }
+  }
+  return count;
 }
 
 void MultiResMesh::OverlapLeafNode(MultiResTriNode *node)
@@ -35,24 +65,27 @@ void MultiResMesh::OverlapLeafNode(MultiResTriNode *node)
     }
     return;
   }
-  int const *v = node->GetVertices();
-  int count = 0;
-  int const n = static_cast<int>(m_CorrRange.size());
-  for (int m = 0; m < n && count < 2; ++m)
-  {
-    if (!m_CorrRange[m].IsInitialized() || !C(m, v[0]).IsInitialized() ||
-        !C(m, v[1]).IsInitialized() || !C(m, v[2]).IsInitialized())
-    {
-      continue;
-    }
-    if (InRange(m, v[0]) || InRange(m, v[1]) || InRange(m, v[2]))
-    {
-      ++count;
-    }
-  }
-  if (count == 2 && m_RegionSelection == 0)
+  bool onBorder = false;
+  if (CountOverlap(node, false, onBorder) >= 2 && m_RegionSelection == 0)
   {
     DivideTreeNodeInFour(node, nullptr, m_OverlapSubdivideIncrease);
+  }
+}
+
+void MultiResMesh::BorderLeafNode(MultiResTriNode *node)
+{
+  if (!node->IsLeaf())
+  {
+    for (int c = 0; c < node->GetNumChildren(); ++c)
+    {
+      BorderLeafNode(node->GetChild(c));
+    }
+    return;
+  }
+  bool onBorder = false;
+  if (CountOverlap(node, true, onBorder) >= 3 && onBorder && m_RegionSelection == 0)
+  {
+    DivideTreeNodeInFour(node, nullptr, m_BorderSubdivideIncrease);
   }
 }
 } // namespace kvx

@@ -328,6 +328,44 @@ TEST(EdgeBlend, BulgeCorrectionsAndSingleUsers)
   EXPECT_EQ(Alpha(*blend, 1, right), 1.0f);
 }
 
+// Two projectors whose tops and bottoms run along the texture's own edges,
+// as when the content is one projector's rectangle: by default those edges
+// are blend sides, and in the overlap both projectors fade to nothing
+// there. With the option only the sides across the mesh blend; a mesh one
+// cell high puts the cut side's only two points on opposite edges.
+TEST(EdgeBlend, AContentEdgeAlongTheProjectorsEdgesNeedNotBlend)
+{
+  float const half = std::pow(0.5f, 1.0f / 2.1f);
+  for (int ny : {5, 2})
+  {
+    SCOPED_TRACE(ny);
+    float const h = static_cast<float>(ny - 1);
+    Tiles const tiles = MakeTiles(11, ny, {Rectangle(0, 0, 6, h), Rectangle(4, 0, 10, h)});
+    kvx::TriangleMesh const &mesh = *tiles.Mesher->GetOutputTriangleMesh();
+    auto old = Blend(tiles);
+    ASSERT_FALSE(old->GetContentEdgeIsNoBlendSide());
+    ASSERT_EQ(old->Update(), 0);
+    auto blend = Blend(tiles);
+    blend->SetContentEdgeIsNoBlendSide(true);
+    ASSERT_EQ(blend->Update(), 0);
+    for (float y : {0.0f, h})
+    {
+      int const edge = PointAt(mesh, Vector2(5, y));
+      ASSERT_GE(edge, 0);
+      EXPECT_EQ(Alpha(*old, 0, edge), 0.0f);
+      EXPECT_EQ(Alpha(*old, 1, edge), 0.0f);
+      EXPECT_FLOAT_EQ(Alpha(*blend, 0, edge), half);
+      EXPECT_FLOAT_EQ(Alpha(*blend, 1, edge), half);
+      // The overlap still fades from one projector into the other.
+      int const nearSide = PointAt(mesh, Vector2(5.5f, y));
+      ASSERT_GE(nearSide, 0);
+      EXPECT_LT(Alpha(*blend, 0, nearSide), half);
+      EXPECT_GT(Alpha(*blend, 1, nearSide), half);
+    }
+    ExpectPartitionOfUnity(tiles, *blend, 2.1f);
+  }
+}
+
 TEST(EdgeBlend, TheCurveFilesAreReadAndRefined)
 {
   Installation install;

@@ -204,6 +204,63 @@ TEST(MultiResMesh, OverlapLeavesBecomeSixteenTriangles)
   EXPECT_EQ(mesher->GetOutputTriangleMesh()->GetNumPoints(), 25);
 }
 
+// Three stacked inputs over a 4 x 4 grid, the third ending at x = 2 inside
+// the other two: with a border increase the leaves beside that border are
+// divided further, and only they; the map stays the identity. Where only
+// two inputs overlap (projectors side by side) nothing changes.
+TEST(MultiResMesh, LeavesBesideABorderInsideAStackAreDividedFurther)
+{
+  auto grid = Grid(5, 5);
+  auto points = GridPoints(*grid);
+  Rectangle const all(-1, -1, 5, 5);
+  Rectangle const right(2, -1, 5, 5);
+  struct Result
+  {
+    int Band = 0;  // triangles with their centre within 1 of x = 2
+    int Other = 0; // the rest
+  };
+  auto run = [&](std::vector<Rectangle> const &ranges, int increase)
+  {
+    std::vector<std::function<Vector2(Vector2 const &)>> maps(ranges.size(), Identity);
+    auto mesher = Mesher(points, maps, ranges);
+    mesher->SetInput(grid);
+    mesher->SetBorderSubdivideIncrease(increase);
+    EXPECT_EQ(mesher->Update(), 0);
+    kvx::TriangleMesh const &out = *mesher->GetOutputTriangleMesh();
+    Result r;
+    for (int t = 0; t < out.GetNumTriangles(); ++t)
+    {
+      int v[3];
+      out.GetTriangleVerticiesInArray(t, v);
+      float const x =
+          (out.GetPoint(v[0]).Getx() + out.GetPoint(v[1]).Getx() + out.GetPoint(v[2]).Getx()) /
+          3.0f;
+      ++(std::fabs(x - 2.0f) < 1.0f ? r.Band : r.Other);
+    }
+    for (size_t i = 0; i < ranges.size(); ++i)
+    {
+      kvx::DataArray<Vector2> const &c = *mesher->GetOutputCorrespondences(static_cast<int>(i));
+      for (int p = 0; p < out.GetNumPoints(); ++p)
+      {
+        EXPECT_TRUE(c[p] == out.GetPoint(p)) << "input " << i << " point " << p;
+      }
+    }
+    double total = 0.0;
+    EXPECT_NEAR(DrawnArea(*mesher, static_cast<int>(ranges.size()) - 1, &total), 8.0, 1e-5);
+    EXPECT_NEAR(total, 16.0, 1e-5);
+    return r;
+  };
+  Result const stacked = run({all, all, right}, 0);
+  EXPECT_EQ(stacked.Band + stacked.Other, 32 * 16);
+  Result const finer = run({all, all, right}, 1);
+  EXPECT_EQ(finer.Other, stacked.Other);
+  EXPECT_GT(finer.Band, stacked.Band);
+  Result const tiled = run({all, right}, 0);
+  Result const tiledFiner = run({all, right}, 1);
+  EXPECT_EQ(tiledFiner.Band, tiled.Band);
+  EXPECT_EQ(tiledFiner.Other, tiled.Other);
+}
+
 TEST(MultiResMesh, TwoTrianglesShareTheCutPointOfTheirCommonEdge)
 {
   std::vector<Vector2> const points = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
