@@ -156,7 +156,11 @@ TEST_P(KvxCalibrateConfigurations, MeetTheTargets)
 // front end lays its grid; its bilinear cells miss the crown by about half a
 // pixel more than the meshes), meshes 0.208 / 0.596 / 1.983. One projector, measured by the second
 // camera alone (the first sees no projector and measures nothing): inner fidelity p95 0.41 (result
-// file), 0.31 and 0.29 px (meshes).
+// file), 0.31 and 0.29 px (meshes). Sparse spots, a 9 x 7 grid about 110 pixels apart, held to
+// the sparse grid's target (max <= 3 px): the correspondences come from the projector's pin-hole
+// on the modelled crown (they had been continued in the camera picture, 57.5 px off at the frames'
+// edges): result file 0.263 / 0.590 / 2.014, meshes 0.247 / 0.418 / 1.383, inner fidelity p95
+// 0.48, 0.30 and 0.28 px, light sum within 0.97-1.03 on 99.992 %.
 INSTANTIATE_TEST_SUITE_P(
     Crown, KvxCalibrateConfigurations,
     ::testing::Values(Case{"TwoProjectors",
@@ -164,7 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
                            2.0, 2},
                       Case{"OneProjector",
                            "FakeDisplayNumComponentDisplay = 1\nNumMonitorPerRow = 1\n", false, 0.0,
-                           0.0, 1}),
+                           0.0, 1},
+                      Case{"SparseSpots",
+                           "MaxNumSpotsInSpotPatternX = 9\nMaxNumSpotsInSpotPatternY = 7\n", true,
+                           3.0, 3.0, 2}),
     [](::testing::TestParamInfo<Case> const &info) { return std::string(info.param.Name); });
 
 #define KVX_FLAT_WALL                                                                              \

@@ -145,21 +145,23 @@ bool Skipped()
   return !std::getenv("KVX_CALIBRATE_TARGETS");
 }
 
-// The result file's maximum stays above 2 px on the crown: the projectors
-// interpolate its grid (at most 484 points to fit their transfer frame, so
-// 33 x 14 with cells of 32 x 59 pixels) bilinearly, and the cells' chords
-// miss the curved screen where the meshes already reach 1.98 px. The bounds
-// of what is not reached are the figures reached with a small margin.
+// The projectors interpolate the result file's grid (at most 484 points to
+// fit their transfer frame, so 33 x 14 with cells of 32 x 59 pixels)
+// bilinearly, and the cells' chords miss the curved screen: its maximum is
+// the crown's largest figure. The bounds of what is not reached are the
+// figures reached with a small margin.
 TEST(KvxCalibrateTargets, ShippedSceneWithThreeProjectors)
 {
   if (Skipped())
   {
     GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
   }
-  // Reached: result file 0.233 / 0.622 / 2.506, texture-space meshes
-  // 0.200 / 0.594 / 1.983, perspective meshes 0.195 / 0.591 / 1.984.
+  // Reached, the correspondences taken from the projectors' pin-holes on the
+  // modelled crown: result file 0.207 / 0.512 / 1.986, texture-space meshes
+  // 0.177 / 0.295 / 1.391, perspective meshes 0.172 / 0.286 / 1.399 (continued
+  // in the camera picture the result file reached 2.506 and the meshes 1.983).
   Row row;
-  row.Kinds[0] = {0.3, 1.0, 2.6};
+  row.Kinds[0] = {0.3, 1.0, 2.0};
   row.Kinds[1] = {0.3, 1.0, 2.0};
   row.Kinds[2] = {0.3, 1.0, 2.0};
   ExpectTargets(row);
@@ -171,13 +173,12 @@ TEST(KvxCalibrateTargets, ShippedSceneWithFourProjectorsAt16To9)
   {
     GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
   }
-  // Reached: result file 0.249 / 0.622 / 2.531, texture-space meshes
-  // 0.159 / 0.446 / 1.983, perspective meshes 0.156 / 0.442 / 1.987; the
-  // eye sees 16:9.
+  // Reached: result file 0.234 / 0.540 / 2.068, texture-space meshes
+  // 0.145 / 0.270 / 1.415, perspective meshes 0.142 / 0.263 / 1.417; the eye sees 16:9.
   Row row;
   row.Settings = "FakeDisplayNumComponentDisplay = 4\nNumMonitorPerRow = 4\nImageBoundary = 3\n"
                  "RatioWidth = 16\nRatioHeight = 9\n";
-  row.Kinds[0] = {0.3, 1.0, 2.6};
+  row.Kinds[0] = {0.3, 1.0, 2.2};
   row.Kinds[1] = {0.3, 1.0, 2.0};
   row.Kinds[2] = {0.3, 1.0, 2.0};
   row.Aspect = 16.0 / 9.0;
@@ -205,15 +206,16 @@ TEST(KvxCalibrateTargets, PanelsOf1280By800OnTheCrown)
   {
     GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
   }
-  // Reached: result file 0.297 / 0.881 / 4.121, texture-space meshes
-  // 0.259 / 0.845 / 4.294, perspective meshes 0.253 / 0.841 / 4.297: the
+  // Reached: result file 0.263 / 0.662 / 2.721, texture-space meshes
+  // 0.223 / 0.408 / 2.550, perspective meshes 0.216 / 0.396 / 2.558: the
   // crown's fixed focal length widens the 1280-pixel frame to about 94
-  // degrees, and the meshes miss most at its outer corners.
+  // degrees, and the meshes miss most at its outer corners (continued in the
+  // camera picture they reached 4.294).
   Row row;
   row.Settings = "FakeDisplayComponentWidth = 1280\nFakeDisplayComponentHeight = 800\n";
-  row.Kinds[0] = {0.3, 1.0, 4.3};
-  row.Kinds[1] = {0.3, 1.0, 4.4};
-  row.Kinds[2] = {0.3, 1.0, 4.4};
+  row.Kinds[0] = {0.3, 1.0, 2.8};
+  row.Kinds[1] = {0.3, 1.0, 2.7};
+  row.Kinds[2] = {0.3, 1.0, 2.7};
   row.PanelWidth = 1280;
   row.PanelHeight = 800;
   ExpectTargets(row);

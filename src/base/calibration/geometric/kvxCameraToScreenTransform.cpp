@@ -269,6 +269,7 @@ void CameraToScreenTransform::ClassInitialize()
   }
   ClassInitializer::Get("WriteCameraSpaceCorners", m_WriteCameraSpaceCorners, 0, 0, 1);
   ClassInitializer::Get("WriteInputSpaceCorners", m_WriteInputSpaceCorners, 0, 0, 1);
+  ClassInitializer::Get("ContinueCorrespondencesOnScreen", m_ContinueOnScreen, 0, 0, 2);
 
   std::vector<float> xs;
   std::vector<float> ys;
@@ -552,6 +553,7 @@ int CameraToScreenTransform::DoMultiCameraSolve()
   {
     auto push = SmartPointer<ScreenToInputSpace>::Take(ScreenToInputSpace::New());
     push->SetScreenToTextureSpace(m_ScreenToTextureSpace);
+    push->SetContinueOnScreen(m_ContinueOnScreen);
     if (!m_ScreenToTextureSpace)
     {
       // Nobody will read the sampling back; the run still needs one.

@@ -216,6 +216,9 @@ private:
   int m_PerColorGeometry = 0;
   int m_WriteCameraSpaceCorners = 0;
   int m_WriteInputSpaceCorners = 0;
+  // "ContinueCorrespondencesOnScreen" (0, 1 or 2): how the correspondences
+  // are continued beyond the spots (kvx::ScreenToInputSpace::ContinueOnScreen).
+  int m_ContinueOnScreen = 0;
 
   kvxNoCopyMacro(CameraToScreenTransform);
 };

@@ -1,5 +1,6 @@
 #include "kvxScreenToInputSpace.h"
 
+#include "kvxCameraCollectedInfo.h"
 #include "kvxCameraToArticulatedWarp.h"
 #include "kvxCameraToCaveScreenWarp.h"
 #include "kvxCameraToControlPointWarp.h"
@@ -8,6 +9,7 @@
 #include "kvxCameraToGenericScreenWarp.h"
 #include "kvxCameraWeightCalculator.h"
 #include "kvxClassInitializer.h"
+#include "kvxContinueCorrespondencesOnScreen.h"
 #include "kvxCustomSweptArcParameters.h"
 #include "kvxDebugDraw.h"
 #include "kvxDirectoryInitializer.h"
@@ -218,6 +220,10 @@ int ScreenToInputSpace::TransformCameraSpaceToScreenSpace(Object **&warps)
   }
   if (result == KVX_SUCCESS)
   {
+    ContinueCorrespondencesOnTheScreen(warps);
+  }
+  if (result == KVX_SUCCESS)
+  {
     result = CameraSpaceToInputSpace();
   }
   // Pictures that read the camera positions in place end first.
@@ -227,6 +233,60 @@ int ScreenToInputSpace::TransformCameraSpaceToScreenSpace(Object **&warps)
   }
   ReleaseCameraSpaceCorrespondences();
   return result;
+}
+
+void ScreenToInputSpace::ContinueCorrespondencesOnTheScreen(Object **warps)
+{
+  ScreenRegion const *region = GetScreenRegion();
+  if (!warps || m_ContinueOnScreen == NotOnScreen ||
+      region->GetScreenType() != ScreenRegion::QuaywardAWT ||
+      GetFiducialChoice() == CameraToScreenTransform::TransUseProjectorToMatch)
+  {
+    return;
+  }
+  QuaywardAWTParameters const shape = region->GetQuaywardAWT();
+  for (int c = 0; c < GetNumCamera(); ++c)
+  {
+    auto const *warp =
+        dynamic_cast<CameraToGenericScreenWarp<QuaywardAWTParameters> const *>(warps[c]);
+    PinHoleProjection const *pinHole = warp ? warp->GetPinHoleProjection() : nullptr;
+    if (!pinHole || !pinHole->IsInitialized())
+    {
+      continue;
+    }
+    ContinueCorrespondencesOnScreen::Models models;
+    models.CameraRay = [pinHole](double u, double v, Vector3 &origin, Vector3 &direction)
+    {
+      origin = pinHole->GetPinHole();
+      pinHole->GetOutgoingRay(u, v, direction);
+      return origin.IsInitialized() != 0;
+    };
+    models.Hit = [shape](Vector3 const &origin, Vector3 const &direction, Vector3 &world)
+    { return shape.IntersectContinued(origin, direction, world); };
+    models.WorldToPixel = [pinHole](Vector3 const &world, double &u, double &v)
+    { return pinHole->GetPixel(world, u, v) != 0; };
+    for (int p = 0; p < GetNumDisplay(); ++p)
+    {
+      ProjectorCalibrationBase *data = GetProjectorCalibration(p);
+      DataArray<CameraCollectedInfo> const *infos = data->GetCameraDeterminedInfo();
+      RectilinearGrid const *grid = data->GetProjectorInputSpaceGrid();
+      RectilinearConnectivityTriangleMesh const *mesh = data->GetInputSpaceMesh();
+      DataArray<Vector2> *seen = data->GetCameraSpaceCorrespondences(c);
+      if (!DoesCameraSeeProjector(c, p) || !infos || unsigned(c) >= infos->GetNumElements() ||
+          !grid || !mesh || !seen || !infos->GetDataPointer()[c].GetGridMeasurements())
+      {
+        continue;
+      }
+      CameraCollectedInfo const &info = infos->GetDataPointer()[c];
+      ContinueCorrespondencesOnScreen::Outcome const o = ContinueCorrespondencesOnScreen::Continue(
+          *grid, *info.GetGridMeasurements(), info.GetMeasurementConfidences(), *mesh, *seen,
+          models, m_ContinueOnScreen == EveryNodeOnScreen);
+      kvxMessageMacro(<< "Projector " << p << ", camera " << c << ": " << o.Spots
+                      << " spots on the screen, projector fit " << o.FitRms << " px; "
+                      << (o.Applied ? std::to_string(o.Replaced) + " nodes continued on the screen"
+                                    : std::string("the correspondences kept")));
+    }
+  }
 }
 
 int ScreenToInputSpace::CreateScreenSpaceAndTextureSpaceMeshes()

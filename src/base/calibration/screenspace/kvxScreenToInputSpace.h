@@ -52,6 +52,20 @@ public:
   // still be being written when Update returns; FinishPictures (or the
   // destructor) waits for them. True (the default) waits before returning.
   void SetWaitForPictures(bool const &wait) { m_WaitForPictures = wait; }
+  // How each camera's correspondences of a projector are continued beyond
+  // its spots: in the camera picture as measured (NotOnScreen, the default);
+  // the nodes outside the cells of its spots on the modelled screen
+  // (BeyondSpotsOnScreen); or every node from the model, the spots' misses
+  // of it added (EveryNodeOnScreen). The Quayward screen only
+  // (kvx::ContinueCorrespondencesOnScreen).
+  enum ContinueOnScreen
+  {
+    NotOnScreen = 0,
+    BeyondSpotsOnScreen = 1,
+    EveryNodeOnScreen = 2
+  };
+  void SetContinueOnScreen(int const &how) { m_ContinueOnScreen = how; }
+  int GetContinueOnScreen() const { return m_ContinueOnScreen; }
   // Waits for every picture still being drawn or written.
   void FinishPictures();
   // The screen sampling at the given input positions over projector p's
@@ -72,6 +86,8 @@ protected:
   int ReMeshScreenForSpecialProjectorIfNecessary();
   int CreateCameraSpaceCorrespondencesFromScreen(Object **warps);
   int CameraSpaceToInputSpace();
+  // The continuation on the screen, per camera and projector (logged).
+  void ContinueCorrespondencesOnTheScreen(Object **warps);
   // For projector p: the cameras that see it, and per such camera each
   // screen sample's input position or (-5, -5).
   void TransformCameraToInputSpace(int const &projector, int &numUsed, std::vector<int> &cameras,
@@ -95,6 +111,7 @@ private:
   // Whether one of them reads the camera positions or the grid in place.
   bool m_PicturesReadInPlace = false;
   bool m_WaitForPictures = true;
+  int m_ContinueOnScreen = NotOnScreen;
   ScreenToTextureSpace *m_ScreenToTextureSpace = nullptr;
   // Per camera one camera position per screen sample.
   std::vector<DataArray<Vector2> *> m_CameraSpaceCorrespondences;

@@ -98,6 +98,35 @@ Rectangle QuaywardAWTParameters::FitRatio(Rectangle const &box, double const &ra
                    static_cast<float>(cx + 0.5 * w), static_cast<float>(cy + 0.5 * h));
 }
 
+bool QuaywardAWTParameters::IntersectContinued(Vector3 const &origin, Vector3 const &direction,
+                                               Vector3 &hit) const
+{
+  double const R = m_MajorRadius;
+  double const r = m_MinorRadius;
+  double t0 = 0.0;
+  double t1 = 0.0;
+  if (UnitQuadricRoots(Vector3(origin.Getx() / R, 0.0, origin.Getz() / R),
+                       Vector3(direction.Getx() / R, 0.0, direction.Getz() / R), t0, t1) &&
+      t1 > 0.0)
+  {
+    Vector3 const q = origin + direction * t1;
+    if (q.Gety() >= 0.0)
+    {
+      hit = q;
+      return true;
+    }
+  }
+  if (UnitQuadricRoots(Vector3(origin.Getx() / R, origin.Gety() / r, origin.Getz() / R),
+                       Vector3(direction.Getx() / R, direction.Gety() / r, direction.Getz() / R),
+                       t0, t1) &&
+      t1 > 0.0)
+  {
+    hit = origin + direction * t1;
+    return true;
+  }
+  return false;
+}
+
 Vector3 QuaywardAWTParameters::Intersect(double const &x, double const &y) const
 {
   double const R = m_MajorRadius;

@@ -50,6 +50,14 @@ public:
   void Forward2DTo3D(Vector2 const &p, Vector3 &out) const;
   void Forward2DTo3D(double const &x, double const &y, double &X, double &Y, double &Z) const;
 
+  // Where the ray from `origin` along `direction` (forward, t > 0) meets
+  // the screen's surfaces continued beyond its edges: the band's cylinder
+  // upward without end and the half-ellipsoid round to a whole one, the
+  // cylinder where the meeting point lies at or above the rim, else the
+  // ellipsoid; of two forward meetings the far one (the inside of the
+  // screen). False when the ray meets neither.
+  bool IntersectContinued(Vector3 const &origin, Vector3 const &direction, Vector3 &hit) const;
+
   // The part of viewing-plane box `box` that shows content of width-to-height
   // `ratio` as the eye sees it: the largest rectangle of that ratio about
   // the box's centre (the viewing plane is the eye's picture of the

@@ -134,3 +134,59 @@ TEST(QuaywardAWTParameters, RatioFitsTheLargestCentredRectangleIntoTheBox)
     EXPECT_FLOAT_EQ(r.GetMaxY(), c.want.GetMaxY());
   }
 }
+
+TEST(QuaywardAWTParameters, RaysMeetTheScreenContinuedBeyondItsEdges)
+{
+  kvx::QuaywardAWTParameters const shape;
+  // From a projector inside the crown, in front of it.
+  kvx::Vector3 const from(10.0, 12.0, 40.0);
+  // On the screen the continued surface is the screen itself: the point the
+  // eye sees through a viewing-plane point, reached along the ray to it.
+  for (kvx::Vector2 const &p : {kvx::Vector2(0, 12), kvx::Vector2(20, -30), kvx::Vector2(-35, 5)})
+  {
+    kvx::Vector3 on;
+    shape.Forward2DTo3D(p, on);
+    ASSERT_EQ(on.IsInitialized(), 1);
+    kvx::Vector3 hit;
+    ASSERT_TRUE(shape.IntersectContinued(from, on + from * -1.0, hit));
+    ExpectNear(hit, on, 1e-6);
+  }
+  struct Case
+  {
+    kvx::Vector3 Direction;
+    bool Band; // on the band's cylinder, else on the ellipsoid
+  };
+  Case const cases[] = {
+      // Above the band's top edge: the cylinder goes on upward.
+      {kvx::Vector3(0.0, 1.0, -1.0), true},
+      // Round beyond the screen's side (z > 0) on the band and below the rim.
+      {kvx::Vector3(1.0, 0.0, 0.1), true},
+      {kvx::Vector3(1.0, -0.8, 0.1), false},
+      // Down into the bowl.
+      {kvx::Vector3(0.0, -1.0, -0.5), false},
+  };
+  for (Case const &c : cases)
+  {
+    kvx::Vector3 hit;
+    ASSERT_TRUE(shape.IntersectContinued(from, c.Direction, hit));
+    // Ahead of the projector, on the far side.
+    kvx::Vector3 const along = hit + from * -1.0;
+    EXPECT_GT(along.Dot(c.Direction), 0.0);
+    double const x = hit.Getx() / 96.0;
+    double const z = hit.Getz() / 96.0;
+    if (c.Band)
+    {
+      EXPECT_NEAR(x * x + z * z, 1.0, 1e-9);
+      EXPECT_GE(hit.Gety(), 0.0);
+    }
+    else
+    {
+      double const y = hit.Gety() / 88.0;
+      EXPECT_NEAR(x * x + y * y + z * z, 1.0, 1e-9);
+      EXPECT_LT(hit.Gety(), 0.0);
+    }
+  }
+  // A ray from outside that passes the crown by.
+  kvx::Vector3 hit(1, 2, 3);
+  EXPECT_FALSE(shape.IntersectContinued(kvx::Vector3(500.0, 0.0, 0.0), kvx::Vector3(0, 0, 1), hit));
+}
