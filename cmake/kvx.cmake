@@ -214,7 +214,7 @@ endfunction()
 # One GoogleTest program per library, registered with CTest: the .cpp files of
 # the test/ folder of every folder in DIRS, plus SOURCES. It is built into
 # tests/, apart from the system's programs in bin/ (kvx_tests_beside lays
-# there what its code reads beside its program). Each test source sees
+# beside it what its code reads beside its program). Each test source sees
 # KVX_TEST_DATA_DIR, its own folder's test/data, and KVX_SHARED_TEST_DATA_DIR,
 # the fixtures shared between libraries in tools/testing/data.
 function(kvx_tests target)
