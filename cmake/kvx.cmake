@@ -210,12 +210,11 @@ function(kvx_sources outvar dir)
   set(${outvar} ${found} PARENT_SCOPE)
 endfunction()
 
-# kvx_tests(<target> [DIRS <folder>...] [SOURCES ...] LINKS ... [LABELS ...] [PROGRAM_FOLDER])
+# kvx_tests(<target> [DIRS <folder>...] [SOURCES ...] LINKS ... [LABELS ...])
 # One GoogleTest program per library, registered with CTest: the .cpp files of
 # the test/ folder of every folder in DIRS, plus SOURCES. It is built into
-# tests/, apart from the system's programs in bin/; with PROGRAM_FOLDER into
-# bin/, for a program whose code reads what lies beside its program as the
-# system's programs do (catalogs, help pages, libraries loaded by name). Each test source sees
+# tests/, apart from the system's programs in bin/ (kvx_tests_beside lays
+# beside it what its code reads beside its program). Each test source sees
 # KVX_TEST_DATA_DIR, its own folder's test/data, and KVX_SHARED_TEST_DATA_DIR,
 # the fixtures shared between libraries in tools/testing/data.
 function(kvx_tests target)
@@ -228,7 +227,7 @@ function(kvx_tests target)
     add_executable(${target} EXCLUDE_FROM_ALL ${placeholder})
     return()
   endif()
-  cmake_parse_arguments(ARG "PROGRAM_FOLDER" "" "DIRS;SOURCES;LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;SOURCES;LINKS;LABELS" ${ARGN})
   set(sources)
   foreach(src ${ARG_SOURCES})
     get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
@@ -240,9 +239,7 @@ function(kvx_tests target)
     list(APPEND sources ${found})
   endforeach()
   add_executable(${target} ${sources})
-  if(NOT ARG_PROGRAM_FOLDER)
-    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  endif()
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KVX_TESTS_DIR})
   kvx_use(${target} ${ARG_LINKS})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main
     kvxLeakSuppressions)
@@ -266,6 +263,44 @@ function(kvx_tests target)
   add_test(NAME ${target}.WholeProgram COMMAND ${target})
   set_tests_properties(${target}.WholeProgram PROPERTIES LABELS whole
     TIMEOUT 1800 ENVIRONMENT "KVX_UNDER_TEST=1")
+endfunction()
+
+# kvx_tests_beside(<test target> <file>...)
+# For a test program whose code reads what lies beside its program as the
+# system's programs do (catalogs, help pages, libraries loaded by name): each
+# file of the build, in bin/ or test-bin/, gets a symbolic link in tests/, at
+# its place below bin/ (bin/ja-JP/x as tests/ja-JP/x) or under its own name.
+# The links are made at build time, one rule per name whichever test programs
+# need it, so runs side by side share them read-only; a test that changes
+# what lies beside its program lays out a scratch folder instead.
+function(kvx_tests_beside target)
+  if(KVX_FUZZ)
+    return()
+  endif()
+  foreach(file ${ARGN})
+    file(RELATIVE_PATH name ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${file})
+    if(name MATCHES "^\\.\\.")
+      get_filename_component(name ${file} NAME)
+    endif()
+    string(MAKE_C_IDENTIFIER "${name}" key)
+    get_property(placed GLOBAL PROPERTY KVX_BESIDE_TESTS_${key})
+    if(placed AND NOT placed STREQUAL file)
+      message(FATAL_ERROR "kvx_tests_beside(${target}): tests/${name} is already ${placed}, "
+        "not ${file}")
+    endif()
+    if(NOT placed)
+      set_property(GLOBAL PROPERTY KVX_BESIDE_TESTS_${key} ${file})
+      set(link ${KVX_TESTS_DIR}/${name})
+      get_filename_component(folder ${link} DIRECTORY)
+      file(RELATIVE_PATH to ${folder} ${file})
+      add_custom_command(OUTPUT ${link}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+        COMMAND ${CMAKE_COMMAND} -E create_symlink ${to} ${link}
+        DEPENDS ${file} COMMENT "Laying ${name} beside the test programs")
+      add_custom_target(kvxBesideTests_${key} DEPENDS ${link})
+    endif()
+    add_dependencies(${target} kvxBesideTests_${key})
+  endforeach()
 endfunction()
 
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt,

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -149,17 +150,42 @@ TEST_F(HelmlinkServicesTest, ListingRecordsFieldByField)
   EXPECT_EQ(SearchFolderFiles((folder + "/none").c_str()), -2);
 }
 
+// The system's own files are the programs and libraries in the folder of the
+// code that answers: the shipped library's folder for its export, the test
+// program's for the same code built into it.
 TEST_F(HelmlinkServicesTest, VersionTextOfTheSystemsOwnFiles)
 {
-  char text[PJ_FILE_VERSION_SIZE] = {};
-  EXPECT_EQ(PJGetFileVersion(KVX_HELMLINK_LIBRARY, text), 0);
-  EXPECT_STREQ(text, KVX_PROJECT_VERSION);
+  void *library = dlopen(KVX_HELMLINK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto shipped =
+      reinterpret_cast<int (*)(char const *, char *)>(dlsym(library, "PJGetFileVersion"));
+  ASSERT_NE(shipped, nullptr);
   std::string other = testing::ScratchFile("plain.txt");
   Touch(other, 4);
-  EXPECT_EQ(PJGetFileVersion(other.c_str(), text), -2);
-  EXPECT_EQ(PJGetFileVersion("/bin/sh", text), -2);
-  EXPECT_EQ(PJGetFileVersion(nullptr, text), -1);
-  EXPECT_EQ(PJGetFileVersion(KVX_HELMLINK_LIBRARY, nullptr), -1);
+  struct Case
+  {
+    char const *Name;
+    int (*Version)(char const *, char *);
+    char const *Path;
+    int Result;
+  } const cases[] = {
+      {"the library itself", shipped, KVX_HELMLINK_LIBRARY, 0},
+      {"the test program, outside the library's folder", shipped, "/proc/self/exe", -2},
+      {"the test program itself", PJGetFileVersion, "/proc/self/exe", 0},
+      {"the library, outside the test program's folder", PJGetFileVersion, KVX_HELMLINK_LIBRARY,
+       -2},
+      {"a text file", shipped, other.c_str(), -2},
+      {"a program of the system", shipped, "/bin/sh", -2},
+      {"no path", shipped, nullptr, -1},
+  };
+  for (Case const &c : cases)
+  {
+    char text[PJ_FILE_VERSION_SIZE] = {};
+    EXPECT_EQ(c.Version(c.Path, text), c.Result) << c.Name;
+    EXPECT_STREQ(text, c.Result == 0 ? KVX_PROJECT_VERSION : "") << c.Name;
+  }
+  EXPECT_EQ(shipped(KVX_HELMLINK_LIBRARY, nullptr), -1);
+  dlclose(library);
 }
 } // namespace helmlink
 } // namespace kvx
