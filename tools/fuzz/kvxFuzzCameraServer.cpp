@@ -99,10 +99,17 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const *data, std::size_t size
     {
       continue;
     }
+    // Every token must be a whole string inside the line (the sanitizer
+    // reads each to its end).
+    size_t tokenBytes = 0;
     for (int i = 0; i < alone->GetNumTokens() && i < kvx::InterfaceToCameraServer::MaximumTokens;
          ++i)
     {
-      std::strlen(alone->GetToken(i));
+      tokenBytes += std::strlen(alone->GetToken(i));
+    }
+    if (tokenBytes > line.size())
+    {
+      __builtin_trap();
     }
     int const code = alone->GetNumTokens() > 0
                          ? kvx::InterfaceToCameraServer::TokenToInt(alone->GetToken(0))

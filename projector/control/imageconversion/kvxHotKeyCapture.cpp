@@ -17,7 +17,7 @@ namespace picmill
 {
 namespace
 {
-constexpr int Idle = 0;
+// A slot's states; 0, its first, is idle.
 constexpr int Armed = 1;
 constexpr int Captured = 2;
 constexpr int Escaped = 3;

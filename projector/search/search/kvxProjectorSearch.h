@@ -87,7 +87,6 @@ private:
   // quit, stop, start, send
   int events_[4] = {-1, -1, -1, -1};
   int socket_ = -1;
-  int status_ = 0;
   std::atomic<bool> running_{false};
   std::atomic<uint16_t> sequence_{1};
   std::thread worker_;

@@ -18,6 +18,7 @@ public:
 
   // Fills Cameras with `count` places and connects a Canon camera in each.
   int Initialize(int const count);
+  using CanonCameraGroup::Initialize;
 
   static int NumCameras;
   static DataArrayOfObjects<Camera> *Cameras;
