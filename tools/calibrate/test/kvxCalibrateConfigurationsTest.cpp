@@ -1,8 +1,8 @@
 // Whole calibrations on the simulated scene with one ordinary setting
 // changed from the shipped ones, held to the targets of the shipped runs
 // through the truth report: misregistration over all overlaps median <= 0.3
-// px, p95 <= 1.0, max <= 2.0 for the meshes (the result file's 33 x 14 grid
-// reaches 2.13 at a frame's corner, as in the shipped run: bound 2.2);
+// px, p95 <= 1.0, max <= 2.0 for the meshes and the result file (its 33 x 14
+// grid reaches 1.48 px with two projectors, 1.85 in the shipped run);
 // fidelity inside the inner 90 % p95 <= 1.0 px; the light sum within
 // 0.97-1.03 over at least 99.9 % of the drawn area; no folded face; every
 // camera that measures a projector within 0.05 degrees and 0.1 % of its
@@ -152,16 +152,17 @@ TEST_P(KvxCalibrateConfigurations, MeetTheTargets)
 
 // Reached: two projectors, the second measured by both cameras, one of
 // which sees only it (its weight had stayed 1 up to the first projector's
-// side, 43.6 px there): result file 0.237 / 0.612 / 2.132 (read as the
-// front end lays its grid; its bilinear cells, fitted to the map at every
-// pixel, miss the crown by about 0.15 px more than the meshes), meshes 0.208
-// / 0.596 / 1.983. One projector, measured by the second camera alone (the
-// first sees no projector and measures nothing): inner fidelity p95 0.50
-// (result file), 0.31 and 0.29 px (meshes).
+// side, 43.6 px there): result file 0.230 / 0.568 / 1.483 (read as the
+// front end lays its grid, its bilinear cells fitted to the map at every
+// pixel; 2.506 with the nodes lowered by a twelfth of the grid's bend and
+// the border bands on the parabola), meshes 0.208 / 0.506 / 1.406 (1.983).
+// One projector, measured by the second camera alone (the first sees no
+// projector and measures nothing): inner fidelity p95 0.49 (result file),
+// 0.31 and 0.28 px (meshes).
 INSTANTIATE_TEST_SUITE_P(
     Crown, KvxCalibrateConfigurations,
     ::testing::Values(Case{"TwoProjectors",
-                           "FakeDisplayNumComponentDisplay = 2\nNumMonitorPerRow = 2\n", true, 2.2,
+                           "FakeDisplayNumComponentDisplay = 2\nNumMonitorPerRow = 2\n", true, 2.0,
                            2.0, 2},
                       Case{"OneProjector",
                            "FakeDisplayNumComponentDisplay = 1\nNumMonitorPerRow = 1\n", false, 0.0,

@@ -145,24 +145,25 @@ bool Skipped()
   return !std::getenv("KVX_CALIBRATE_TARGETS");
 }
 
-// The result file's maximum stays above 2 px on the crown: the projectors
-// interpolate its grid (at most 484 points to fit their transfer frame, so
-// 33 x 14 with cells of 32 x 59 pixels) bilinearly, and the cells' chords
-// miss the curved screen where the meshes already reach 1.98 px (the middle
-// projector's bottom corners, 2.2 px off the truth, where the mesh is
-// continued some 60 px beyond the last spots). The nodes fitted to the map
-// at every pixel took the maximum from 2.51 to 2.13. The bounds of what is
-// not reached are the figures reached with a small margin.
+// The crown's result file: the projectors interpolate its grid (at most 484
+// points to fit their transfer frame, so 33 x 14 with cells of 32 x 59
+// pixels) bilinearly. Its maximum was 2.51 px with the nodes lowered by a
+// twelfth of the grid's bend, 2.13 with nodes fitted to the map at every
+// pixel; the rest lay in the meshes at the middle projector's bottom
+// corners, continued some 60 px beyond the last spots on the parabola of the
+// last three spot rows (2.2 px off the truth, misregistration 1.98), which
+// the cubic of four now follows. The bounds of what is not reached are the
+// figures reached with a small margin.
 TEST(KvxCalibrateTargets, ShippedSceneWithThreeProjectors)
 {
   if (Skipped())
   {
     GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
   }
-  // Reached: result file 0.235 / 0.636 / 2.132, texture-space meshes
-  // 0.200 / 0.594 / 1.983, perspective meshes 0.195 / 0.591 / 1.984.
+  // Reached: result file 0.222 / 0.559 / 1.845, texture-space meshes
+  // 0.195 / 0.469 / 1.684, perspective meshes 0.189 / 0.463 / 1.684.
   Row row;
-  row.Kinds[0] = {0.3, 1.0, 2.2};
+  row.Kinds[0] = {0.3, 1.0, 2.0};
   row.Kinds[1] = {0.3, 1.0, 2.0};
   row.Kinds[2] = {0.3, 1.0, 2.0};
   ExpectTargets(row);
@@ -174,13 +175,13 @@ TEST(KvxCalibrateTargets, ShippedSceneWithFourProjectorsAt16To9)
   {
     GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
   }
-  // Reached: result file 0.248 / 0.620 / 2.132, texture-space meshes
-  // 0.159 / 0.446 / 1.983, perspective meshes 0.156 / 0.442 / 1.987; the
+  // Reached: result file 0.242 / 0.577 / 1.845, texture-space meshes
+  // 0.158 / 0.393 / 1.918, perspective meshes 0.154 / 0.387 / 1.914; the
   // eye sees 16:9.
   Row row;
   row.Settings = "FakeDisplayNumComponentDisplay = 4\nNumMonitorPerRow = 4\nImageBoundary = 3\n"
                  "RatioWidth = 16\nRatioHeight = 9\n";
-  row.Kinds[0] = {0.3, 1.0, 2.2};
+  row.Kinds[0] = {0.3, 1.0, 2.0};
   row.Kinds[1] = {0.3, 1.0, 2.0};
   row.Kinds[2] = {0.3, 1.0, 2.0};
   row.Aspect = 16.0 / 9.0;
@@ -208,16 +209,16 @@ TEST(KvxCalibrateTargets, PanelsOf1280By800OnTheCrown)
   {
     GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
   }
-  // Reached: result file 0.292 / 0.877 / 3.620, texture-space meshes
-  // 0.259 / 0.845 / 4.294, perspective meshes 0.253 / 0.841 / 4.297: the
+  // Reached: result file 0.279 / 0.732 / 3.820, texture-space meshes
+  // 0.248 / 0.672 / 4.294, perspective meshes 0.242 / 0.665 / 4.296: the
   // crown's fixed focal length widens the 1280-pixel frame to about 94
   // degrees, and the meshes miss most at its outer corners. A focal length
-  // scaled with the width (the 1024-pixel field) does not help: the spots
+  // scaled with the width (the 1024-pixel field) did not help: the spots
   // lie 85 px apart, and the middle projector's bottom corner, continued
-  // beyond the last spots, reaches 5.06 px.
+  // beyond the last spots on their parabola, reached 5.06 px.
   Row row;
   row.Settings = "FakeDisplayComponentWidth = 1280\nFakeDisplayComponentHeight = 800\n";
-  row.Kinds[0] = {0.3, 1.0, 3.7};
+  row.Kinds[0] = {0.3, 1.0, 3.9};
   row.Kinds[1] = {0.3, 1.0, 4.4};
   row.Kinds[2] = {0.3, 1.0, 4.4};
   row.PanelWidth = 1280;

@@ -788,9 +788,8 @@ TEST(StackingRoadResultFile, TheShippedRunsResultFileAsTheProjectorsShowIt)
   EXPECT_NEAR(shown[1], reported[1], 0.1);
   EXPECT_LE(shown[0], 0.3);
   EXPECT_LE(shown[1], 1.0);
-  // Within the aim of 2 px at every 4th pixel (1.92; the report's every
-  // 2nd pixel reaches the corners' last rows, 2.13, see
-  // kvxCalibrateTargetsTest).
+  // Within the aim of 2 px (reached 1.63 at every 4th pixel; the report's
+  // every 2nd pixel reaches 1.85, see kvxCalibrateTargetsTest).
   EXPECT_LE(shown[2], 2.0);
 }
 
