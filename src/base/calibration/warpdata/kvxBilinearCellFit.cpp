@@ -180,10 +180,10 @@ Vector2 BilinearCellFit::Read(std::vector<Vector2> const &nodes, double const &x
 }
 
 bool BilinearCellFit::Fit(int const &width, int const &height, std::vector<Vector2> const &pixels,
-                          std::vector<Vector2> &nodes) const
+                          std::vector<Vector2> &nodes, int const &step) const
 {
   size_t const count = static_cast<size_t>(m_Numx) * static_cast<size_t>(m_Numy);
-  if (m_Numx < 2 || m_Numy < 2 || width <= 0 || height <= 0 || nodes.size() != count ||
+  if (m_Numx < 2 || m_Numy < 2 || width <= 0 || height <= 0 || step < 1 || nodes.size() != count ||
       pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
   {
     return false;
@@ -201,11 +201,13 @@ bool BilinearCellFit::Fit(int const &width, int const &height, std::vector<Vecto
           pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
       int i = 0, j = 0;
       double fx = 0.0, fy = 0.0;
-      if (!Defined(f) || !Locate(x, y, i, j, fx, fy))
+      double const px = double(x) * step;
+      double const py = double(y) * step;
+      if (!Defined(f) || !Locate(px, py, i, j, fx, fy))
       {
         continue;
       }
-      Vector2 const read = Read(nodes, x, y);
+      Vector2 const read = Read(nodes, px, py);
       if (!Defined(read))
       {
         continue;

@@ -28,10 +28,11 @@ public:
   BilinearCellFit(int const &numx, int const &numy, double const &spacex, double const &spacey);
 
   // Replaces the defined nodes that border a fitted cell by the fitted
-  // values. `pixels` holds width x height values; the nodes numx x numy.
-  // false (nothing changed) when the sizes do not match.
+  // values. `pixels` holds width x height values, value (x, y) the map at
+  // pixel (step x, step y); the nodes numx x numy. false (nothing changed)
+  // when the sizes do not match or the step is below 1.
   bool Fit(int const &width, int const &height, std::vector<Vector2> const &pixels,
-           std::vector<Vector2> &nodes) const;
+           std::vector<Vector2> &nodes, int const &step = 1) const;
 
   // The value pixel (x, y) reads from the nodes; the unset point where its
   // cell has an undefined corner or it lies beyond the grid.

@@ -239,14 +239,18 @@ int CreateVYRKXSiliconOptixWarping::FitSamplesToThePixels(
     double const &sy, bool const &rescale, Vector2 const &unset, DataArray<Vector2> &samples)
 {
   // The map at every pixel centre of the input, which lies half a pixel
-  // inside the grid's first node.
+  // inside the grid's first node; on panels beyond 4096 x 4096 pixels at
+  // every step-th, at most 16.8 million samples.
+  double const most = 4096.0 * 4096.0;
+  int const step =
+      std::max(1, static_cast<int>(std::ceil(std::sqrt(double(inputWidth) * inputHeight / most))));
   auto pixelGrid = MakeNew<RectilinearGrid>();
   pixelGrid->SetOffsetx(grid.GetOffsetx() + 0.5f);
   pixelGrid->SetOffsety(grid.GetOffsety() + 0.5f);
-  pixelGrid->SetSpacex(1.0f);
-  pixelGrid->SetSpacey(1.0f);
-  pixelGrid->SetNumx(inputWidth);
-  pixelGrid->SetNumy(inputHeight);
+  pixelGrid->SetSpacex(static_cast<float>(step));
+  pixelGrid->SetSpacey(static_cast<float>(step));
+  pixelGrid->SetNumx((inputWidth + step - 1) / step);
+  pixelGrid->SetNumy((inputHeight + step - 1) / step);
   auto pixels = SampleReverse(*pixelGrid, inputSpaceMesh, screenPoints, screenRectangle,
                               outputWidth, outputHeight, sx, sy, rescale);
   if (!pixels)
@@ -256,7 +260,8 @@ int CreateVYRKXSiliconOptixWarping::FitSamplesToThePixels(
   std::vector<Vector2> nodes = WithUnsetPoints(samples, unset);
   BilinearCellFit const fit(grid.GetNumx(), grid.GetNumy(), grid.GetSpacex(),
                             double(inputHeight) / double(grid.GetNumy() - 1));
-  if (fit.Fit(inputWidth, inputHeight, WithUnsetPoints(*pixels, unset), nodes))
+  if (fit.Fit(pixelGrid->GetNumx(), pixelGrid->GetNumy(), WithUnsetPoints(*pixels, unset), nodes,
+              step))
   {
     for (unsigned k = 0; k < samples.GetNumElements() && k < nodes.size(); ++k)
     {

@@ -174,9 +174,36 @@ TEST(BilinearCellFit, SizesThatDoNotMatchChangeNothing)
   std::vector<Vector2> fewer(nodes.begin(), nodes.end() - 1);
   EXPECT_FALSE(fit.Fit(Width, Height, AtPixels(Bent), fewer));
   EXPECT_FALSE(BilinearCellFit(1, Numy, Spacex, Spacey).Fit(Width, Height, AtPixels(Bent), nodes));
+  EXPECT_FALSE(fit.Fit(Width, Height, AtPixels(Bent), nodes, 0));
   for (size_t k = 0; k < nodes.size(); ++k)
   {
     EXPECT_EQ(nodes[k].Getx(), before[k].Getx());
   }
   EXPECT_FALSE(fit.Read(fewer, 10, 10).IsInitialized());
+}
+
+TEST(BilinearCellFit, EverySecondPixelFitsNearlyAsWell)
+{
+  // A panel too large to hold every pixel's value is fitted to every
+  // step-th pixel: over all pixels its cells miss the map nearly as little
+  // (on this strong bend at most 2.61 px against 2.33).
+  BilinearCellFit const fit(Numx, Numy, Spacex, Spacey);
+  std::vector<Vector2> const pixels = AtPixels(Bent);
+  std::vector<Vector2> every = AtNodes(Bent);
+  ASSERT_TRUE(fit.Fit(Width, Height, pixels, every));
+  std::vector<Vector2> second;
+  for (int y = 0; y < Height; y += 2)
+  {
+    for (int x = 0; x < Width; x += 2)
+    {
+      second.push_back(Bent(x, y));
+    }
+  }
+  std::vector<Vector2> halved = AtNodes(Bent);
+  ASSERT_TRUE(fit.Fit(Width / 2, Height / 2, second, halved, 2));
+  double everySquares = 0, everyWorst = 0, halvedSquares = 0, halvedWorst = 0;
+  Misses(fit, every, pixels, everySquares, everyWorst);
+  Misses(fit, halved, pixels, halvedSquares, halvedWorst);
+  EXPECT_LT(halvedSquares, 1.05 * everySquares) << everySquares << " " << halvedSquares;
+  EXPECT_LT(halvedWorst, 1.15 * everyWorst) << everyWorst << " " << halvedWorst;
 }
