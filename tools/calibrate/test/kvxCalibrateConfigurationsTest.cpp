@@ -1,8 +1,7 @@
 // Whole calibrations on the simulated scene with one ordinary setting
 // changed from the shipped ones, held to the targets of the shipped runs
 // through the truth report: misregistration over all overlaps median <= 0.3
-// px, p95 <= 1.0, max <= 2.0 for the meshes (the result file's 25 x 19 grid
-// reaches 2.31 at a frame's corner, as in the shipped run: bound 2.5);
+// px, p95 <= 1.0, max <= 2.0 for the meshes and the result file;
 // fidelity inside the inner 90 % p95 <= 1.0 px; the light sum within
 // 0.97-1.03 over at least 99.9 % of the drawn area; no folded face; every
 // camera that measures a projector within 0.05 degrees and 0.1 % of its
@@ -152,26 +151,24 @@ TEST_P(KvxCalibrateConfigurations, MeetTheTargets)
 
 // Reached: two projectors, the second measured by both cameras, one of
 // which sees only it (its weight had stayed 1 up to the first projector's
-// side, 43.6 px there): result file 0.234 / 0.596 / 2.506 (read as the
-// front end lays its grid; its bilinear cells miss the crown by about half a
-// pixel more than the meshes), meshes 0.208 / 0.596 / 1.983. One projector, measured by the second
+// side, 43.6 px there): result file 0.212 / 0.501 / 1.554 (read as the
+// front end lays its grid, its bilinear cells fitted to the map at every
+// pixel), meshes 0.185 / 0.306 / 1.324. One projector, measured by the second
 // camera alone (the first sees no projector and measures nothing): inner fidelity p95 0.41 (result
 // file), 0.31 and 0.29 px (meshes). Sparse spots, a 9 x 7 grid about 110 pixels apart, held to
-// the sparse grid's target (max <= 3 px): the correspondences come from the projector's pin-hole
-// on the modelled crown (they had been continued in the camera picture, 57.5 px off at the frames'
-// edges): result file 0.263 / 0.590 / 2.014, meshes 0.247 / 0.418 / 1.383, inner fidelity p95
-// 0.48, 0.30 and 0.28 px, light sum within 0.97-1.03 on 99.992 %.
+// the dense grid's targets (the sparse grid's is max <= 3 px): the correspondences come from the
+// projector's pin-hole on the modelled crown (they had been continued in the camera picture, 57.5
+// px off at the frames' edges): result file 0.266 / 0.580 / 1.464, meshes 0.247 / 0.418 / 1.383,
+// inner fidelity p95 0.47, 0.30 and 0.28 px, light sum within 0.97-1.03 on 99.992 %.
 INSTANTIATE_TEST_SUITE_P(
     Crown, KvxCalibrateConfigurations,
-    ::testing::Values(Case{"TwoProjectors",
-                           "FakeDisplayNumComponentDisplay = 2\nNumMonitorPerRow = 2\n", true, 2.6,
-                           2.0, 2},
-                      Case{"OneProjector",
-                           "FakeDisplayNumComponentDisplay = 1\nNumMonitorPerRow = 1\n", false, 0.0,
-                           0.0, 1},
-                      Case{"SparseSpots",
-                           "MaxNumSpotsInSpotPatternX = 9\nMaxNumSpotsInSpotPatternY = 7\n", true,
-                           3.0, 3.0, 2}),
+    ::testing::Values(
+        Case{"TwoProjectors", "FakeDisplayNumComponentDisplay = 2\nNumMonitorPerRow = 2\n", true,
+             2.0, 2.0, 2},
+        Case{"OneProjector", "FakeDisplayNumComponentDisplay = 1\nNumMonitorPerRow = 1\n", false,
+             0.0, 0.0, 1},
+        Case{"SparseSpots", "MaxNumSpotsInSpotPatternX = 9\nMaxNumSpotsInSpotPatternY = 7\n", true,
+             2.0, 2.0, 2}),
     [](::testing::TestParamInfo<Case> const &info) { return std::string(info.param.Name); });
 
 #define KVX_FLAT_WALL                                                                              \

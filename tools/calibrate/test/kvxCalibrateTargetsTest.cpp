@@ -147,9 +147,9 @@ bool Skipped()
 
 // The projectors interpolate the result file's grid (at most 484 points to
 // fit their transfer frame, so 33 x 14 with cells of 32 x 59 pixels)
-// bilinearly, and the cells' chords miss the curved screen: its maximum is
-// the crown's largest figure. The bounds of what is not reached are the
-// figures reached with a small margin.
+// bilinearly; its node values are fitted to the map at every pixel, as the
+// cells' chords miss the curved screen. The bounds of what is not reached
+// are the figures reached with a small margin.
 TEST(KvxCalibrateTargets, ShippedSceneWithThreeProjectors)
 {
   if (Skipped())
@@ -157,9 +157,10 @@ TEST(KvxCalibrateTargets, ShippedSceneWithThreeProjectors)
     GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
   }
   // Reached, the correspondences taken from the projectors' pin-holes on the
-  // modelled crown: result file 0.207 / 0.512 / 1.986, texture-space meshes
+  // modelled crown: result file 0.207 / 0.492 / 1.554, texture-space meshes
   // 0.177 / 0.295 / 1.391, perspective meshes 0.172 / 0.286 / 1.399 (continued
-  // in the camera picture the result file reached 2.506 and the meshes 1.983).
+  // in the camera picture, with the nodes sampled, the result file reached
+  // 2.506 and the meshes 1.983).
   Row row;
   row.Kinds[0] = {0.3, 1.0, 2.0};
   row.Kinds[1] = {0.3, 1.0, 2.0};
@@ -173,12 +174,12 @@ TEST(KvxCalibrateTargets, ShippedSceneWithFourProjectorsAt16To9)
   {
     GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
   }
-  // Reached: result file 0.234 / 0.540 / 2.068, texture-space meshes
-  // 0.145 / 0.270 / 1.415, perspective meshes 0.142 / 0.263 / 1.417; the eye sees 16:9.
+  // Reached: result file 0.231 / 0.521 / 1.554, texture-space meshes
+  // 0.145 / 0.270 / 1.415, perspective meshes 0.142 / 0.263 / 1.415; the eye sees 16:9.
   Row row;
   row.Settings = "FakeDisplayNumComponentDisplay = 4\nNumMonitorPerRow = 4\nImageBoundary = 3\n"
                  "RatioWidth = 16\nRatioHeight = 9\n";
-  row.Kinds[0] = {0.3, 1.0, 2.2};
+  row.Kinds[0] = {0.3, 1.0, 2.0};
   row.Kinds[1] = {0.3, 1.0, 2.0};
   row.Kinds[2] = {0.3, 1.0, 2.0};
   row.Aspect = 16.0 / 9.0;
@@ -206,14 +207,14 @@ TEST(KvxCalibrateTargets, PanelsOf1280By800OnTheCrown)
   {
     GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
   }
-  // Reached: result file 0.263 / 0.662 / 2.721, texture-space meshes
+  // Reached: result file 0.260 / 0.632 / 2.819, texture-space meshes
   // 0.223 / 0.408 / 2.550, perspective meshes 0.216 / 0.396 / 2.558: the
   // crown's fixed focal length widens the 1280-pixel frame to about 94
   // degrees, and the meshes miss most at its outer corners (continued in the
   // camera picture they reached 4.294).
   Row row;
   row.Settings = "FakeDisplayComponentWidth = 1280\nFakeDisplayComponentHeight = 800\n";
-  row.Kinds[0] = {0.3, 1.0, 2.8};
+  row.Kinds[0] = {0.3, 1.0, 2.9};
   row.Kinds[1] = {0.3, 1.0, 2.7};
   row.Kinds[2] = {0.3, 1.0, 2.7};
   row.PanelWidth = 1280;

@@ -788,8 +788,9 @@ TEST(StackingRoadResultFile, TheShippedRunsResultFileAsTheProjectorsShowIt)
   EXPECT_NEAR(shown[1], reported[1], 0.1);
   EXPECT_LE(shown[0], 0.3);
   EXPECT_LE(shown[1], 1.0);
-  // Above the aim of 2 px, as the report's (see kvxCalibrateTargetsTest).
-  EXPECT_LE(shown[2], 2.6);
+  // Within the aim of 2 px (reached 1.63 at every 4th pixel; the report's
+  // every 2nd pixel reaches 1.85, see kvxCalibrateTargetsTest).
+  EXPECT_LE(shown[2], 2.0);
 }
 
 constexpr char const *DesktopVariable = "KVX_ROAD_DESKTOP_PNG";

@@ -87,6 +87,7 @@ void SpotMeasurementsToCalibrationData::ClassInitialize()
   ClassInitializer::Get("SmoothType", m_SmoothType, 0, 0, 10);
   ClassInitializer::Get("UnwarpBrightImage", m_UnwarpBrightImage, 0, 0, 1);
   ClassInitializer::Get("CorrespondenceFrameMargin", m_FrameMargin, 0, 0, 100);
+  ClassInitializer::Get("CorrespondenceBorderCubic", m_BorderCubic, 0, 0, 1);
 }
 
 int SpotMeasurementsToCalibrationData::Update()
@@ -316,6 +317,7 @@ void SpotMeasurementsToCalibrationData::ExtrapolateAndSmoothCorrespondences(
     // The border bands get lines as close as the grid's, so that the mesh
     // follows the curve out to the frame as it does inside.
     e->SetSubdivideBorders(true);
+    e->SetCubicBorders(m_BorderCubic != 0);
     e->Update();
     extrapolator = e;
   }
@@ -344,6 +346,7 @@ void SpotMeasurementsToCalibrationData::PrintSelf(std::ostream &os, Indent inden
   os << indent << "UnwarpBrightImage: " << m_UnwarpBrightImage << "\n";
   os << indent << "SmoothType: " << m_SmoothType << "\n";
   os << indent << "CorrespondenceFrameMargin: " << m_FrameMargin << "\n";
+  os << indent << "CorrespondenceBorderCubic: " << m_BorderCubic << "\n";
 }
 
 Data2D<unsigned char, 3> *

@@ -9,7 +9,8 @@
 //   convert->SetDisplay(display);
 //   convert->SetCameraGroup(cameras);
 //   convert->SetAllProjectorCalibration(n, manager->GetAllGeometryCalibration());
-//   convert->ClassInitialize();  // "SmoothType", "UnwarpBrightImage", "CorrespondenceFrameMargin"
+//   convert->ClassInitialize();  // "SmoothType", "UnwarpBrightImage", "CorrespondenceFrameMargin",
+//                                // "CorrespondenceBorderCubic"
 //   convert->SetKeepRawData(true);
 //   convert->Update();
 #ifndef kvxSpotMeasurementsToCalibrationData_h
@@ -46,6 +47,11 @@ public:
   int GetUnwarpBrightImage() const { return m_UnwarpBrightImage; }
   void SetFrameMargin(int const &pixels) { m_FrameMargin = pixels; }
   int GetFrameMargin() const { return m_FrameMargin; }
+  // With SmoothType 1 or 2 the border bands on the cubic of four grid lines
+  // where it bends smoothly (ExtrapolateVectorsToEdges::SetCubicBorders);
+  // 0, the default, the parabola of three.
+  void SetBorderCubic(int const &on) { m_BorderCubic = on; }
+  int GetBorderCubic() const { return m_BorderCubic; }
   void SetKeepRawData(bool const &b) { m_KeepRawData = b; }
   bool GetKeepRawData() const { return m_KeepRawData; }
 
@@ -91,6 +97,7 @@ protected:
   int m_UnwarpBrightImage = 0;
   int m_SmoothType = 1;
   int m_FrameMargin = 0;
+  int m_BorderCubic = 0;
   bool m_KeepRawData = false;
 
   kvxNoCopyMacro(SpotMeasurementsToCalibrationData);

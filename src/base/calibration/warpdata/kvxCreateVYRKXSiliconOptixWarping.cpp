@@ -1,5 +1,6 @@
 #include "kvxCreateVYRKXSiliconOptixWarping.h"
 
+#include "kvxBilinearCellFit.h"
 #include "kvxCaveParameters.h"
 #include "kvxClassInitializer.h"
 #include "kvxDirectoryInitializer.h"
@@ -216,7 +217,59 @@ void FitSamplesToTheCells(RectilinearGrid const &grid, Vector2 const &unset,
     samples[static_cast<unsigned>(k)] = corrected[static_cast<size_t>(k)];
   }
 }
+// The unset point for the points that hold `unset`, which output space
+// made of it.
+std::vector<Vector2> WithUnsetPoints(DataArray<Vector2> const &values, Vector2 const &unset)
+{
+  std::vector<Vector2> out(values.GetNumElements());
+  for (unsigned k = 0; k < values.GetNumElements(); ++k)
+  {
+    Vector2 const &v = values[k];
+    bool const undefined = v.Getx() == unset.Getx() && v.Gety() == unset.Gety();
+    out[k] = undefined ? Vector2() : v;
+  }
+  return out;
+}
 } // namespace
+
+int CreateVYRKXSiliconOptixWarping::FitSamplesToThePixels(
+    RectilinearGrid const &grid, TriangleMesh const &inputSpaceMesh,
+    DataArray<Vector2> const &screenPoints, Rectangle const &screenRectangle, int const &inputWidth,
+    int const &inputHeight, int const &outputWidth, int const &outputHeight, double const &sx,
+    double const &sy, bool const &rescale, Vector2 const &unset, DataArray<Vector2> &samples)
+{
+  // The map at every pixel centre of the input, which lies half a pixel
+  // inside the grid's first node; on panels beyond 4096 x 4096 pixels at
+  // every step-th, at most 16.8 million samples.
+  double const most = 4096.0 * 4096.0;
+  int const step =
+      std::max(1, static_cast<int>(std::ceil(std::sqrt(double(inputWidth) * inputHeight / most))));
+  auto pixelGrid = MakeNew<RectilinearGrid>();
+  pixelGrid->SetOffsetx(grid.GetOffsetx() + 0.5f);
+  pixelGrid->SetOffsety(grid.GetOffsety() + 0.5f);
+  pixelGrid->SetSpacex(static_cast<float>(step));
+  pixelGrid->SetSpacey(static_cast<float>(step));
+  pixelGrid->SetNumx((inputWidth + step - 1) / step);
+  pixelGrid->SetNumy((inputHeight + step - 1) / step);
+  auto pixels = SampleReverse(*pixelGrid, inputSpaceMesh, screenPoints, screenRectangle,
+                              outputWidth, outputHeight, sx, sy, rescale);
+  if (!pixels)
+  {
+    return KVX_FAILED_TO_ALLOCATE_MEMORY;
+  }
+  std::vector<Vector2> nodes = WithUnsetPoints(samples, unset);
+  BilinearCellFit const fit(grid.GetNumx(), grid.GetNumy(), grid.GetSpacex(),
+                            double(inputHeight) / double(grid.GetNumy() - 1));
+  if (fit.Fit(pixelGrid->GetNumx(), pixelGrid->GetNumy(), WithUnsetPoints(*pixels, unset), nodes,
+              step))
+  {
+    for (unsigned k = 0; k < samples.GetNumElements() && k < nodes.size(); ++k)
+    {
+      samples[k] = nodes[k].IsInitialized() ? nodes[k] : unset;
+    }
+  }
+  return KVX_SUCCESS;
+}
 
 CreateVYRKXSiliconOptixWarping::CreateVYRKXSiliconOptixWarping()
 {
@@ -627,14 +680,24 @@ int CreateVYRKXSiliconOptixWarping::Reverse(int const &projector, int const &lef
   }
   SmoothSamples(grid, samples);
   // Point samples unless the settings ask for samples fitted to the cells
-  // (for a projector on a curved screen).
+  // (for a projector on a curved screen): 1 by the grid's own bend, 2 to
+  // the map at every input pixel.
   int fit = 0;
-  ClassInitializer::Get("SiliconFitSamplesToCells", fit, 0, 0, 1);
-  if (fit)
+  ClassInitializer::Get("SiliconFitSamplesToCells", fit, 0, 0, 2);
+  // Uncovered samples hold the unset point mapped to output space.
+  Vector2 const unset = ScreenToOutput(screenRectangle, outputWidth, outputHeight)(Vector2());
+  if (fit == 1)
   {
-    // Uncovered samples hold the unset point mapped to output space.
-    FitSamplesToTheCells(
-        *grid, ScreenToOutput(screenRectangle, outputWidth, outputHeight)(Vector2()), *samples);
+    FitSamplesToTheCells(*grid, unset, *samples);
+  }
+  else if (fit == 2)
+  {
+    if (int const err = FitSamplesToThePixels(*grid, inputSpaceMesh, screenPoints, screenRectangle,
+                                              inputWidth, inputHeight, outputWidth, outputHeight,
+                                              sx, sy, rescale, unset, *samples))
+    {
+      return err;
+    }
   }
   if (m_UseSiliconOptixFrustumView == 1)
   {

@@ -88,7 +88,8 @@ public:
   // (Reverse, direction 1), or for every output grid point its input
   // position (Forward, direction 0), and writes the section. With
   // "SiliconFitSamplesToCells" = 1 the reverse samples are fitted to the
-  // bilinear cells the projector reads them in.
+  // bilinear cells the projector reads them in by the grid's own bend, with
+  // 2 to the map at every input pixel (least squares).
   int Forward(int const &projector, int const &left, int const &top, int const &width,
               int const &height, int const &inputWidth, int const &inputHeight,
               int const &outputWidth, int const &outputHeight, TriangleMesh const &inputSpaceMesh,
@@ -149,6 +150,16 @@ public:
                 DataArray<Vector2> const &screenPoints, Rectangle const &screenRectangle,
                 int const &outputWidth, int const &outputHeight, int const &left, int const &top,
                 double const &sx, double const &sy, bool const &rescale);
+  // Replaces the samples by the node values whose bilinear cells miss the
+  // map least over every input pixel (BilinearCellFit); uncovered samples
+  // hold `unset`. 0, or 89 without memory.
+  static int FitSamplesToThePixels(RectilinearGrid const &grid, TriangleMesh const &inputSpaceMesh,
+                                   DataArray<Vector2> const &screenPoints,
+                                   Rectangle const &screenRectangle, int const &inputWidth,
+                                   int const &inputHeight, int const &outputWidth,
+                                   int const &outputHeight, double const &sx, double const &sy,
+                                   bool const &rescale, Vector2 const &unset,
+                                   DataArray<Vector2> &samples);
   // Smooths the samples in place when "SiliconPointStrength" is positive.
   static void SmoothSamples(RectilinearGrid *grid, DataArray<Vector2> *samples);
   // Every sample through the frustum, then the frustum file of the

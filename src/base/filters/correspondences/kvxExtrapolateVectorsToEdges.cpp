@@ -197,7 +197,8 @@ void ExtrapolateVectorsToEdges::LinearExtrapolation()
 
 Vector2 ExtrapolateVectorsToEdges::CurvedPoint(Vector2 const *points, int const &edge,
                                                int const &inward, int const &lines,
-                                               double const &reach, double const &factor)
+                                               double const &reach, double const &factor,
+                                               bool const &cubic)
 {
   Vector2 const a = points[edge];
   if (lines < 2 || !a.IsInitialized())
@@ -220,8 +221,31 @@ Vector2 ExtrapolateVectorsToEdges::CurvedPoint(Vector2 const *points, int const 
       double const wa = (factor + s) * (factor + 2.0 * s) / (2.0 * s * s);
       double const wb = -factor * (factor + 2.0 * s) / (s * s);
       double const wc = factor * (factor + s) / (2.0 * s * s);
-      return Vector2(static_cast<float>(wa * a.Getx() + wb * b.Getx() + wc * c.Getx()),
-                     static_cast<float>(wa * a.Gety() + wb * b.Gety() + wc * c.Gety()));
+      double const px = wa * a.Getx() + wb * b.Getx() + wc * c.Getx();
+      double const py = wa * a.Gety() + wb * b.Gety() + wc * c.Gety();
+      Vector2 const d =
+          cubic && 3 * step + 1 <= lines ? points[edge + 3 * step * inward] : Vector2();
+      if (d.IsInitialized())
+      {
+        // The cubic's third-order term against the parabola's second-order
+        // one (the parabola against the straight line through a and b):
+        // the term is taken only while the terms shrink fast, as on a
+        // smooth bend; a line the measurement bent on its own makes it grow.
+        // Half the second-order term let through more of the crown's
+        // corners, some of them worse (1.80 px against 1.68).
+        double const t = factor / s;
+        double const wd = -t * (t + 1.0) * (t + 2.0) / 6.0;
+        double const third[2] = {
+            wd * (double(d.Getx()) - 3.0 * c.Getx() + 3.0 * b.Getx() - a.Getx()),
+            wd * (double(d.Gety()) - 3.0 * c.Gety() + 3.0 * b.Gety() - a.Gety())};
+        double const second[2] = {px - (a.Getx() + t * (double(a.Getx()) - b.Getx())),
+                                  py - (a.Gety() + t * (double(a.Gety()) - b.Gety()))};
+        if (std::hypot(third[0], third[1]) <= 0.25 * std::hypot(second[0], second[1]))
+        {
+          return Vector2(static_cast<float>(px + third[0]), static_cast<float>(py + third[1]));
+        }
+      }
+      return Vector2(static_cast<float>(px), static_cast<float>(py));
     }
   }
   if (next.IsInitialized())
@@ -250,25 +274,25 @@ void ExtrapolateVectorsToEdges::SubdividedExtrapolation()
     for (int m = 1; m <= top; ++m)
     {
       p[(top - m) * w + i] =
-          CurvedPoint(p, top * w + i, w, ny, reach[2], double(reach[2]) * m / top);
+          CurvedPoint(p, top * w + i, w, ny, reach[2], double(reach[2]) * m / top, m_CubicBorders);
     }
     for (int m = 1; m <= bottom; ++m)
     {
-      p[(top + ny - 1 + m) * w + i] =
-          CurvedPoint(p, (top + ny - 1) * w + i, -w, ny, reach[3], double(reach[3]) * m / bottom);
+      p[(top + ny - 1 + m) * w + i] = CurvedPoint(p, (top + ny - 1) * w + i, -w, ny, reach[3],
+                                                  double(reach[3]) * m / bottom, m_CubicBorders);
     }
   }
   for (int j = 0; j < h; ++j)
   {
     for (int m = 1; m <= left; ++m)
     {
-      p[j * w + left - m] =
-          CurvedPoint(p, j * w + left, 1, nx, reach[0], double(reach[0]) * m / left);
+      p[j * w + left - m] = CurvedPoint(p, j * w + left, 1, nx, reach[0],
+                                        double(reach[0]) * m / left, m_CubicBorders);
     }
     for (int m = 1; m <= right; ++m)
     {
-      p[j * w + left + nx - 1 + m] =
-          CurvedPoint(p, j * w + left + nx - 1, -1, nx, reach[1], double(reach[1]) * m / right);
+      p[j * w + left + nx - 1 + m] = CurvedPoint(p, j * w + left + nx - 1, -1, nx, reach[1],
+                                                 double(reach[1]) * m / right, m_CubicBorders);
     }
   }
 }
@@ -404,6 +428,7 @@ void ExtrapolateVectorsToEdges::PrintSelf(std::ostream &os, Indent indent) const
   os << indent << "FirstRowy " << m_FirstRowy << "\n";
   os << indent << "LastRowy  " << m_LastRowy << "\n";
   os << indent << "SubdivideBorders " << m_SubdivideBorders << "\n";
+  os << indent << "CubicBorders " << m_CubicBorders << "\n";
   PrintObjectField(os, indent, "MeasurementGrid: ", m_MeasurementGrid);
   PrintObjectField(os, indent, "Correspondences: ", m_Correspondences);
   PrintObjectField(os, indent, "TriMesh: ", m_TriMesh);

@@ -69,6 +69,12 @@ public:
   // follow the curve.
   void SetCurvedBorders(bool const &on) { m_CurvedBorders = on; }
   bool GetCurvedBorders() const { return m_CurvedBorders; }
+  // The subdivided bands on the cubic through four grid lines where its
+  // third-order term is at most a quarter of the parabola's second-order
+  // one (a bend that the three lines nearest the border do not show whole),
+  // else on the parabola; off (the parabola) by default.
+  void SetCubicBorders(bool const &on) { m_CubicBorders = on; }
+  bool GetCubicBorders() const { return m_CubicBorders; }
 
   // Setup, linear extrapolation and the mesh. Missing or inconsistent input
   // is logged and changes nothing.
@@ -124,9 +130,11 @@ protected:
   void SubdividedExtrapolation();
   // The point `factor` spacings beyond the grid line through `edge` (of
   // `points`), the grid's lines `inward` apart, on the curve through the
-  // band's three lines about `reach` apart; unset where too little is known.
+  // band's three lines about `reach` apart (four with `cubic`, as
+  // SetCubicBorders says); unset where too little is known.
   static Vector2 CurvedPoint(Vector2 const *points, int const &edge, int const &inward,
-                             int const &lines, double const &reach, double const &factor);
+                             int const &lines, double const &reach, double const &factor,
+                             bool const &cubic = false);
 
   RectilinearGrid *m_MeasurementGrid = nullptr;
   DataArray<Vector2> *m_Correspondences = nullptr;
@@ -138,6 +146,7 @@ protected:
   float m_LastRowy = -1000000.0f;
   bool m_SubdivideBorders = false;
   bool m_CurvedBorders = false;
+  bool m_CubicBorders = false;
 
 private:
   kvxNoCopyMacro(ExtrapolateVectorsToEdges);

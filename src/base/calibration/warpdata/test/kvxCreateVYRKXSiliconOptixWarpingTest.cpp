@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -503,4 +504,67 @@ TEST_F(ResultFile, SamplesFitACurvedMapOverWholeCells)
   EXPECT_LT(mean[1], 0.5 * mean[0]) << mean[0] << " " << mean[1];
   EXPECT_LT(worst[1], 0.5 * worst[0]) << worst[0] << " " << worst[1];
   EXPECT_LT(nodes[1], worst[0]) << nodes[1];
+}
+
+TEST_F(ResultFile, SamplesFitToThePixelsMissTheCurvedMapLeast)
+{
+  // With "SiliconFitSamplesToCells" = 2 the nodes are fitted to the map at
+  // every input pixel: over the pixels the cells miss the curved map less
+  // than with point samples and than with the twelfth of the grid's bend
+  // (RMS 0.032 px against 0.083 and 0.033), and at most about as far as
+  // the twelfth does (0.104 px against 0.196 and 0.101).
+  double rms[3] = {0, 0, 0};
+  double worst[3] = {0, 0, 0};
+  for (int fit : {0, 1, 2})
+  {
+    kvx::testing::ScratchInstallation install("SiliconFitSamplesToCells = " + std::to_string(fit) +
+                                              "\n");
+    auto writer = MakeWriter(1);
+    writer->SetProjectorCalibrationData(0, CurvedCalibration());
+    ASSERT_EQ(writer->Update(), 0);
+    std::vector<kvx::Vector2> const samples = Samples(Lines(File()));
+    ASSERT_EQ(samples.size(), 825u);
+    double sum = 0.0;
+    int count = 0;
+    for (int y = 0; y < 768; y += 3)
+    {
+      for (int x = 0; x < 1024; x += 3)
+      {
+        double const gx = (x + 0.5) / 32.0;
+        double const gy = (y + 0.5) / 32.0;
+        int const i = std::min(int(gx), 31);
+        int const j = std::min(int(gy), 23);
+        double const fx = gx - i;
+        double const fy = gy - j;
+        kvx::Vector2 const &a = samples[size_t(j * 33 + i)];
+        kvx::Vector2 const &b = samples[size_t(j * 33 + i + 1)];
+        kvx::Vector2 const &d = samples[size_t(j * 33 + i + 33)];
+        kvx::Vector2 const &e = samples[size_t(j * 33 + i + 34)];
+        double const rx = (a.Getx() * (1 - fx) + b.Getx() * fx) * (1 - fy) +
+                          (d.Getx() * (1 - fx) + e.Getx() * fx) * fy;
+        double const ry = (a.Gety() * (1 - fx) + b.Gety() * fx) * (1 - fy) +
+                          (d.Gety() * (1 - fx) + e.Gety() * fx) * fy;
+        kvx::Vector2 const truth = CurvedOutput(x, y);
+        double const miss = std::hypot(rx - truth.Getx(), ry - truth.Gety());
+        sum += miss * miss;
+        worst[fit] = std::max(worst[fit], miss);
+        ++count;
+      }
+    }
+    rms[fit] = std::sqrt(sum / count);
+  }
+  EXPECT_LT(rms[2], 0.5 * rms[0]) << rms[0] << " " << rms[2];
+  EXPECT_LT(rms[2], rms[1]) << rms[1] << " " << rms[2];
+  EXPECT_LT(worst[2], 0.6 * worst[0]) << worst[0] << " " << worst[2];
+  EXPECT_LE(worst[2], worst[1] * 1.1) << worst[1] << " " << worst[2];
+}
+
+TEST_F(ResultFile, SamplesFitToThePixelsKeepAStraightMapsFile)
+{
+  // The strips' map is straight: the fitted file is the golden one.
+  kvx::testing::ScratchInstallation install("SiliconFitSamplesToCells = 2\n");
+  auto writer = MakeWriter();
+  ASSERT_EQ(writer->Update(), 0);
+  EXPECT_EQ(kvx::testing::ReadFile(File()),
+            kvx::testing::ReadFile(std::string(KVX_TEST_DATA_DIR) + "/TwoProjectors.vrx"));
 }

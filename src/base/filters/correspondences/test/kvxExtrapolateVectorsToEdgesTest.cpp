@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace
@@ -305,4 +306,65 @@ TEST(PolynomialExtrapolateVectorsToEdges, FillsEveryBorderPointFromThePolynomial
   std::ostringstream os;
   e->PrintSelf(os, kvx::Indent());
   EXPECT_NE(os.str().find("Smoother:  Not Null"), std::string::npos);
+}
+
+TEST(ExtrapolateVectorsToEdges, CubicBordersFollowASmoothBendAndKeepTheParabolaOtherwise)
+{
+  // A bend whose third-order term the parabola of the three nearest lines
+  // misses: with CubicBorders the border lies on it, its corners too.
+  auto cubic = [](float i, float j)
+  {
+    return kvx::Vector2(10.0f + 4.0f * i + 0.7f * i * i - 0.02f * i * i * i,
+                        30.0f - 3.0f * j - 0.4f * j * j - 0.01f * j * j * j);
+  };
+  // The same parabola with the fourth line from the left border bent on its
+  // own: the cubic through it would grow the terms, so the parabola stays.
+  auto parabola = [](float i, float j)
+  { return kvx::Vector2(10.0f + 4.0f * i + 0.7f * i * i, 30.0f - 3.0f * j - 0.4f * j * j); };
+  auto kinked = [&](int i, int j)
+  {
+    return i == 3 ? parabola(float(i), float(j)) + kvx::Vector2(5.0f, 0.0f)
+                  : parabola(float(i), float(j));
+  };
+  struct
+  {
+    std::function<kvx::Vector2(int, int)> map;
+    std::function<kvx::Vector2(float, float)> want;
+    bool cubic;
+    double tolerance;
+  } const cases[] = {
+      {[&](int i, int j) { return cubic(float(i), float(j)); }, cubic, true, 3e-3},
+      {kinked, parabola, true, 3e-3},
+  };
+  for (auto const &c : cases)
+  {
+    Grid g(9, 8, c.map);
+    auto e = kvx::MakeNew<kvx::ExtrapolateVectorsToEdges>();
+    g.Configure(e, 1.2f);
+    e->SetSubdivideBorders(true);
+    e->SetCubicBorders(c.cubic);
+    e->Update();
+    kvx::RectilinearConnectivityTriangleMesh const *mesh = e->GetTriMesh();
+    int const w = mesh->GetNumx();
+    ASSERT_EQ(w, 11);
+    ASSERT_EQ(mesh->GetNumy(), 10);
+    // The left border column, corners included.
+    for (int j = 0; j < 10; ++j)
+    {
+      kvx::Vector2 const at = mesh->GetPoint(j * w);
+      kvx::Vector2 const want = c.want((at.Getx() - 100.0f) / 20.0f, (at.Gety() - 50.0f) / 10.0f);
+      kvx::Vector2 const got = (*e->GetExtrapolatedCorrespondences())[unsigned(j * w)];
+      EXPECT_NEAR(got.Getx(), want.Getx(), c.tolerance) << j;
+      EXPECT_NEAR(got.Gety(), want.Gety(), c.tolerance) << j;
+    }
+  }
+  // Without the setting the smooth bend is missed by the third-order term.
+  Grid g(9, 8, [&](int i, int j) { return cubic(float(i), float(j)); });
+  auto e = kvx::MakeNew<kvx::ExtrapolateVectorsToEdges>();
+  g.Configure(e, 1.2f);
+  e->SetSubdivideBorders(true);
+  e->Update();
+  EXPECT_GT(std::fabs((*e->GetExtrapolatedCorrespondences())[5u * 11u].Getx() -
+                      cubic(-1.2f, 0.0f).Getx()),
+            0.1f);
 }
