@@ -410,17 +410,28 @@ private:
     else
     {
       parent.resize(total);
-      ParallelFor(bands,
-                  [&](size_t b)
-                  {
-                    Band const &band = m_Bands[b];
-                    uint32_t const offset = band.Offset;
-                    uint32_t *to = parent.data() + offset;
-                    for (size_t i = 0; i < band.Parent.size(); ++i)
-                    {
-                      to[i] = band.Parent[i] + offset;
-                    }
-                  });
+      auto rebase = [&](size_t b)
+      {
+        Band const &band = m_Bands[b];
+        uint32_t const offset = band.Offset;
+        uint32_t *to = parent.data() + offset;
+        for (size_t i = 0; i < band.Parent.size(); ++i)
+        {
+          to[i] = band.Parent[i] + offset;
+        }
+      };
+      // Threads only pay for many runs.
+      if (total >= (size_t(1) << 18))
+      {
+        ParallelFor(bands, rebase);
+      }
+      else
+      {
+        for (size_t b = 0; b < bands; ++b)
+        {
+          rebase(b);
+        }
+      }
     }
     auto root = [&parent](uint32_t a)
     {
@@ -490,7 +501,9 @@ private:
     std::vector<Sums> sums(next);
     // Without the label image, bands whose runs are kept need no pass.
     bool const writeAll = m_WriteLabels;
-    ParallelFor(bands,
+    bool const anyFoundAgain = std::any_of(m_Bands.begin(), m_Bands.begin() + std::ptrdiff_t(bands),
+                                           [](Band const &band) { return !band.Keep; });
+    ParallelFor(writeAll || anyFoundAgain ? bands : 0,
                 [&](size_t b)
                 {
                   Band &band = m_Bands[b];
@@ -739,6 +752,30 @@ private:
   __attribute__((always_inline)) static uint64_t DarkBits(unsigned char const *q, int floor)
   {
     __m128i const zero = _mm_setzero_si128();
+    // Plain cases first: every byte at least floor / 3 (rounded up), so no
+    // pixel is dark, or every byte below it, so all are.
+    __m128i const b0 = _mm_loadu_si128(reinterpret_cast<__m128i const *>(q));
+    __m128i const b1 = _mm_loadu_si128(reinterpret_cast<__m128i const *>(q + 16));
+    __m128i const b2 = _mm_loadu_si128(reinterpret_cast<__m128i const *>(q + 32));
+    int const third = (floor + 2) / 3;
+    if (third <= 255)
+    {
+      __m128i const least = _mm_min_epu8(b0, _mm_min_epu8(b1, b2));
+      __m128i const lacking = _mm_subs_epu8(_mm_set1_epi8(char(third)), least);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(lacking, zero)) == 0xFFFF)
+      {
+        return 0;
+      }
+    }
+    if (third >= 1)
+    {
+      __m128i const most = _mm_max_epu8(b0, _mm_max_epu8(b1, b2));
+      __m128i const over = _mm_subs_epu8(most, _mm_set1_epi8(char(std::min(third - 1, 255))));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(over, zero)) == 0xFFFF)
+      {
+        return PixelBits;
+      }
+    }
     __m128i const f = _mm_set1_epi16(short(std::min(floor, 32767)));
     uint64_t below = 0;
     for (int k = 0; k < 3; ++k)
