@@ -79,7 +79,16 @@ public:
                   for (int y = y0; y < y1; ++y)
                   {
                     FillRow(pixels + int64_t(y) * width, width, longest);
-                    FillColumnsAt(pixels, width, y, longest, f, l);
+                    FillColumnsAt(pixels, width, y, y0, longest, f, l);
+                  }
+                  // Columns set down to the band's last row end there.
+                  auto const *end = pixels + int64_t(y1 - 1) * width;
+                  for (int x = 0; x < width; ++x)
+                  {
+                    if (end[x] != 0)
+                    {
+                      l[x] = y1 - 1;
+                    }
                   }
                 });
     // Gaps across band borders, column by column from the top band down.
@@ -180,71 +189,57 @@ private:
     }
   }
 
-  // Row y's step of the column pass inside a band: a set pixel closes the
-  // gap above it back to the band's last set pixel of its column (`last`);
-  // the first set pixel of each column is only noted (`first`).
+  // Row y's step of the column pass inside a band that starts at row y0,
+  // on the pixels that differ from the one above (rows before y0 count as
+  // unset): a set pixel below an unset one closes the gap back to the last
+  // set pixel of its column (`last`, noted where the column turned unset),
+  // or is the first of its column in the band (`first`).
   template <class TPixel>
-  static void FillColumnsAt(TPixel *pixels, int width, int y, int longest, int *first, int *last)
+  static void FillColumnsAt(TPixel *pixels, int width, int y, int y0, int longest, int *first,
+                            int *last)
   {
     TPixel *row = pixels + int64_t(y) * width;
-    for (int x = 0; x < width;)
+    TPixel const *above = y > y0 ? row - width : nullptr;
+    auto step = [&](int x)
     {
-      if constexpr (Blocks<TPixel>())
+      bool const set = row[x] != 0;
+      bool const wasSet = above && above[x] != 0;
+      if (wasSet && !set)
       {
-        if (x + 16 <= width)
-        {
-          unsigned const zero = ZeroBits(row + x);
-          if (zero == 0xFFFFu)
-          {
-            x += 16;
-            continue;
-          }
-#if defined(__SSE2__)
-          if (zero == 0)
-          {
-            // Set below set pixels: the sixteen columns only move on.
-            int *at = last + x;
-            __m128i const above = _mm_set1_epi32(y - 1);
-            __m128i same =
-                _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<__m128i const *>(at)), above);
-            for (int k = 4; k < 16; k += 4)
-            {
-              same = _mm_and_si128(
-                  same, _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<__m128i const *>(at + k)),
-                                        above));
-            }
-            if (_mm_movemask_epi8(same) == 0xFFFF)
-            {
-              __m128i const here = _mm_set1_epi32(y);
-              for (int k = 0; k < 16; k += 4)
-              {
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(at + k), here);
-              }
-              x += 16;
-              continue;
-            }
-          }
-#endif
-        }
+        last[x] = y - 1;
       }
-      if (row[x] != 0)
+      else if (set && !wasSet)
       {
-        int &l = last[x];
-        int const gap = y - l - 1;
+        int const l = last[x];
         if (l == None)
         {
           first[x] = y;
         }
-        else if (gap > 0 && gap <= longest)
+        else if (y - l - 1 <= longest)
         {
           for (int k = l + 1; k < y; ++k)
           {
             pixels[int64_t(k) * width + x] = row[x];
           }
         }
-        l = y;
       }
-      ++x;
+    };
+    int x = 0;
+    if constexpr (Blocks<TPixel>())
+    {
+      for (; x + 16 <= width; x += 16)
+      {
+        unsigned const wasZero = above ? ZeroBits(above + x) : 0xFFFFu;
+        // Read before any step writes the row above.
+        for (unsigned change = ZeroBits(row + x) ^ wasZero; change; change &= change - 1)
+        {
+          step(x + __builtin_ctz(change));
+        }
+      }
+    }
+    for (; x < width; ++x)
+    {
+      step(x);
     }
   }
 
