@@ -4,7 +4,8 @@
 // TCompare::Compare(neighbour, pixel) is strictly below Threshold. Labels run
 // 1..65534 in the order in which a raster scan meets each region's first
 // pixel; 0 is "not labelled" and 65535 "excluded" (pre-mark pixels with 65535
-// and set Initialize false to keep them out of every region).
+// and set Initialize false, or set an intensity floor, to keep them out of
+// every region).
 //
 //   auto *c = kvx::ImageConnectivity<kvx::Data2D<unsigned char,1>,
 //                                    kvx::PixelCompare<unsigned char,1>>::New();
@@ -144,7 +145,7 @@ public:
       return KVX_INVALID_PARAMETERS;
     }
     int64_t const n = int64_t(width) * int64_t(height);
-    // The raster passes write every label themselves.
+    // The raster passes write every label themselves (or keep the runs).
     bool const scan = TCompare::Symmetric && m_Threshold > 0;
     m_ScanFloor = scan && m_Initialize ? std::max(m_IntensityFloor, 0) : 0;
     m_JoinLimit = JoinLimit(m_Threshold);
@@ -722,7 +723,7 @@ private:
   // Whether runs of colour bytes go sixteen pixels at a time.
   static constexpr bool Blocks()
   {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
     return std::is_same_v<SampleType, unsigned char> && Components == 3 &&
            std::is_same_v<TCompare, PixelCompare<unsigned char, 3>>;
 #else
@@ -746,7 +747,7 @@ private:
   // Bit 3k of the bit masks of sixteen colour pixels stands for pixel k.
   static constexpr uint64_t PixelBits = 0x249249249249ull;
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
   // Bit 3k set when pixel k of the sixteen colour pixels from q on is
   // below the floor (1..32767); reads the pixel after them too.
   __attribute__((always_inline)) static uint64_t DarkBits(unsigned char const *q, int floor)
