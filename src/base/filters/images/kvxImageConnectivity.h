@@ -159,7 +159,14 @@ public:
       ExcludeBelowFloor(n);
     }
     delete m_Regions;
-    m_Regions = new Stack<ConnectedRegion>(int(std::clamp<int64_t>(n / 10, 1, 65535)));
+    m_Regions = nullptr;
+    // The raster passes know how many regions there are before making the
+    // list, and make it that long; the other ways start with room for
+    // n / 10.
+    if (!scan || n == 0)
+    {
+      m_Regions = new Stack<ConnectedRegion>(int(std::clamp<int64_t>(n / 10, 1, 65535)));
+    }
     if (n == 0)
     {
       return 0;
@@ -557,6 +564,7 @@ private:
         band.FoundSums.shrink_to_fit();
       }
     }
+    m_Regions = new Stack<ConnectedRegion>(int(std::max<size_t>(sums.size() - 1, 1)));
     for (size_t f = 1; f < sums.size(); ++f)
     {
       AppendRegion((unsigned short)f, sums[f]);
