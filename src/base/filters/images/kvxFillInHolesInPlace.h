@@ -243,7 +243,7 @@ private:
     }
   }
 
-  // No set pixel yet: never the row above a row (-1 is that of row 0).
+  // No set pixel (yet) in a column of a band.
   static constexpr int None = -2;
 
   TImage *m_Image = nullptr;
