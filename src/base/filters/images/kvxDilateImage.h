@@ -156,40 +156,42 @@ private:
 #endif
     for (int y = 0; y < height + R; ++y)
     {
-      if (y < height)
-      {
-#ifdef KVX_DISTANCE_ROWS_AVX2
-        if (wide)
-        {
-          detail::StartRowAvx2(in + int64_t(y) * width, start, width, growSet, 0, beyond);
-          detail::InRowDistancesAvx2<R>(start, rowOf(y), width);
-        }
-        else
-#endif
-        {
-          detail::StartRow(in + int64_t(y) * width, start, width, growSet, 0, beyond);
-          detail::InRowDistances<R>(start, rowOf(y), width);
-        }
-      }
+      // The rows around the row `done`, whose rings are now complete.
       int const done = y - R;
-      if (done < 0)
+      if (done >= 0)
       {
-        continue;
+        rows[R] = rowOf(done);
+        for (int k = 1; k <= R; ++k)
+        {
+          rows[R - k] = done - k >= 0 ? rowOf(done - k) : rows[R];
+          rows[R + k] = done + k < height ? rowOf(done + k) : rows[R];
+        }
       }
-      rows[R] = rowOf(done);
-      for (int k = 1; k <= R; ++k)
-      {
-        rows[R - k] = done - k >= 0 ? rowOf(done - k) : rows[R];
-        rows[R + k] = done + k < height ? rowOf(done + k) : rows[R];
-      }
+      unsigned char *ringRow = done >= 0 ? out + int64_t(done) * width : nullptr;
 #ifdef KVX_DISTANCE_ROWS_AVX2
       if (wide)
       {
-        detail::RingsFromRowsAvx2<R>(rows, out + int64_t(done) * width, width, invert);
+        if (y < height)
+        {
+          detail::StartRowAvx2(in + int64_t(y) * width, start, width, growSet, 0, beyond);
+          detail::InRowAndRingsAvx2<R>(start, rowOf(y), rows, ringRow, width, invert);
+        }
+        else if (ringRow)
+        {
+          detail::RingsFromRowsAvx2<R>(rows, ringRow, width, invert);
+        }
         continue;
       }
 #endif
-      detail::RingsFromRows<R>(rows, out + int64_t(done) * width, width, invert);
+      if (y < height)
+      {
+        detail::StartRow(in + int64_t(y) * width, start, width, growSet, 0, beyond);
+        detail::InRowDistances<R>(start, rowOf(y), width);
+      }
+      if (ringRow)
+      {
+        detail::RingsFromRows<R>(rows, ringRow, width, invert);
+      }
     }
   }
 

@@ -469,6 +469,74 @@ __attribute__((target("avx2"))) void RingsFromRowsAvx2(unsigned char const *cons
     RingsFromRows<R>(rest, d + x, width - x, invert);
   }
 }
+
+__attribute__((target("avx2"))) inline __m256i LoadAvx2(unsigned char const *p)
+{
+  return _mm256_loadu_si256(reinterpret_cast<__m256i const *>(p));
+}
+
+// InRowDistancesAvx2 of a new row into d and, with `out`, RingsFromRowsAvx2
+// of the row that row completes (rows[2R] is d) in one sweep: the new
+// row's distances go on from the registers they are made in.
+template <int R>
+__attribute__((target("avx2"))) void InRowAndRingsAvx2(unsigned char const *start, unsigned char *d,
+                                                       unsigned char const *const *rows,
+                                                       unsigned char *out, int width, bool invert)
+{
+  if (!out)
+  {
+    InRowDistancesAvx2<R>(start, d, width);
+    return;
+  }
+  unsigned char const *p[2 * R + 1];
+  std::copy(rows, rows + 2 * R + 1, p);
+  __m256i const rings = _mm256_set1_epi8(char(R));
+  __m256i const one = _mm256_set1_epi8(1);
+  int x = 0;
+  for (; x + 32 <= width; x += 32)
+  {
+    __m256i v = LoadAvx2(start + x);
+    for (int j = 1; j <= R; ++j)
+    {
+      __m256i const m = _mm256_min_epu8(LoadAvx2(start + x - j), LoadAvx2(start + x + j));
+      v = _mm256_min_epu8(v, _mm256_max_epu8(m, _mm256_set1_epi8(char(j))));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + x), v);
+    __m256i w = LoadAvx2(p[R] + x);
+    for (int k = 1; k <= R; ++k)
+    {
+      __m256i const below = k == R ? v : LoadAvx2(p[R + k] + x);
+      __m256i const m = _mm256_min_epu8(LoadAvx2(p[R - k] + x), below);
+      w = _mm256_min_epu8(w, _mm256_max_epu8(m, _mm256_set1_epi8(char(k))));
+    }
+    __m256i r;
+    if constexpr (R == 2)
+    {
+      // Distances are at most 3: 1 + distance, where 4 wraps to 0.
+      r = _mm256_and_si256(_mm256_add_epi8(w, one), _mm256_set1_epi8(3));
+    }
+    else
+    {
+      __m256i const inside = _mm256_cmpeq_epi8(_mm256_min_epu8(w, rings), w);
+      r = _mm256_and_si256(inside, _mm256_adds_epu8(w, one));
+    }
+    if (invert)
+    {
+      r = _mm256_and_si256(_mm256_cmpeq_epi8(r, _mm256_setzero_si256()), one);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + x), r);
+  }
+  if (x < width)
+  {
+    InRowDistances<R>(start + x, d + x, width - x);
+    unsigned char const *rest[2 * R + 1];
+    for (int k = 0; k <= 2 * R; ++k)
+    {
+      rest[k] = p[k] + x;
+    }
+    RingsFromRows<R>(rest, out + x, width - x, invert);
+  }
+}
 #endif
 
 // Distances become ring numbers: 1 + distance up to `rings`, 0 beyond;

@@ -33,8 +33,18 @@ public:
   void SetMaxImperfectionSize(int n) { m_MaxImperfectionSize = n; }
   int GetMaxImperfectionSize() const { return m_MaxImperfectionSize; }
 
-  // Rows in bands and then columns in strips, on several threads: no two
-  // pieces touch the same pixel, so the result is that of one pass.
+  // Rows per band of the pass, which goes over bands on several threads; 0
+  // (the default) chooses them by the image's size. The result is the same
+  // for every value.
+  void SetBandRows(int rows) { m_BandRows = std::max(rows, 0); }
+  int GetBandRows() const { return m_BandRows; }
+
+  // Bands of rows on several threads, each filling its rows and then the
+  // column gaps inside it, row by row in memory order; the column gaps
+  // that cross band borders are closed afterwards from where each band's
+  // columns first and last hold a set pixel. The gaps are those of the
+  // pixels set after the row pass, which filling never changes, so the
+  // result is that of one pass over rows and then over columns.
   void Update()
   {
     if (!m_Image || m_MaxImperfectionSize <= 0 || !m_Image->GetDataPointer())
@@ -51,25 +61,59 @@ public:
     int const longest = m_MaxImperfectionSize;
     int64_t const n = int64_t(width) * height;
     int const pieces = int(std::clamp<int64_t>(n >> 18, 1, 16));
-    int const bandRows = (height + pieces - 1) / pieces;
-    ParallelFor(size_t((height + bandRows - 1) / bandRows),
+    int const bandRows = m_BandRows > 0 ? m_BandRows : (height + pieces - 1) / pieces;
+    size_t const bands = size_t((height + bandRows - 1) / bandRows);
+    // Per band and column: the first and the last row holding a set pixel,
+    // or None.
+    std::vector<int> first(bands * size_t(width));
+    std::vector<int> last(bands * size_t(width));
+    ParallelFor(bands,
                 [&](size_t band)
                 {
-                  int const last = std::min(height, int(band + 1) * bandRows);
-                  for (int y = int(band) * bandRows; y < last; ++y)
+                  int const y0 = int(band) * bandRows;
+                  int const y1 = std::min(height, y0 + bandRows);
+                  int *f = first.data() + band * size_t(width);
+                  int *l = last.data() + band * size_t(width);
+                  std::fill(f, f + width, None);
+                  std::fill(l, l + width, None);
+                  for (int y = y0; y < y1; ++y)
                   {
                     FillRow(pixels + int64_t(y) * width, width, longest);
+                    FillColumnsAt(pixels, width, y, y0, longest, f, l);
+                  }
+                  // Columns set down to the band's last row end there.
+                  auto const *end = pixels + int64_t(y1 - 1) * width;
+                  for (int x = 0; x < width; ++x)
+                  {
+                    if (end[x] != 0)
+                    {
+                      l[x] = y1 - 1;
+                    }
                   }
                 });
-    // Columns, walked row by row so that the image is read in memory order;
-    // strips of whole cache lines.
-    int const stripWidth = std::max(64, ((width + pieces - 1) / pieces + 63) / 64 * 64);
-    ParallelFor(size_t((width + stripWidth - 1) / stripWidth),
-                [&](size_t strip)
-                {
-                  int const x0 = int(strip) * stripWidth;
-                  FillColumns(pixels, width, height, x0, std::min(width, x0 + stripWidth), longest);
-                });
+    // Gaps across band borders, column by column from the top band down.
+    for (int x = 0; x < width; ++x)
+    {
+      int above = None; // the last set row so far
+      for (size_t band = 0; band < bands; ++band)
+      {
+        int const y = first[band * size_t(width) + size_t(x)];
+        if (y == None)
+        {
+          continue;
+        }
+        int const gap = y - above - 1;
+        if (above != None && gap > 0 && gap <= longest)
+        {
+          auto const value = pixels[int64_t(y) * width + x];
+          for (int k = above + 1; k < y; ++k)
+          {
+            pixels[int64_t(k) * width + x] = value;
+          }
+        }
+        above = last[band * size_t(width) + size_t(x)];
+      }
+    }
   }
 
   void PrintSelf(std::ostream &os, Indent indent) const override
@@ -145,74 +189,66 @@ private:
     }
   }
 
-  // The columns [x0, x1).
+  // Row y's step of the column pass inside a band that starts at row y0,
+  // on the pixels that differ from the one above (rows before y0 count as
+  // unset): a set pixel below an unset one closes the gap back to the last
+  // set pixel of its column (`last`, noted where the column turned unset),
+  // or is the first of its column in the band (`first`).
   template <class TPixel>
-  static void FillColumns(TPixel *pixels, int width, int height, int x0, int x1, int longest)
+  static void FillColumnsAt(TPixel *pixels, int width, int y, int y0, int longest, int *first,
+                            int *last)
   {
-    std::vector<int> lastSet(size_t(x1 - x0), -1);
-    for (int y = 0; y < height; ++y)
+    TPixel *row = pixels + int64_t(y) * width;
+    TPixel const *above = y > y0 ? row - width : nullptr;
+    auto step = [&](int x)
     {
-      auto *row = pixels + int64_t(y) * width;
-      for (int x = x0; x < x1;)
+      bool const set = row[x] != 0;
+      bool const wasSet = above && above[x] != 0;
+      if (wasSet && !set)
       {
-        if constexpr (Blocks<TPixel>())
-        {
-          if (x + 16 <= x1)
-          {
-            unsigned const zero = ZeroBits(row + x);
-            if (zero == 0xFFFFu)
-            {
-              x += 16;
-              continue;
-            }
-#if defined(__SSE2__)
-            if (zero == 0)
-            {
-              // Set below set pixels: the sixteen columns only move on.
-              int *last = lastSet.data() + (x - x0);
-              __m128i const above = _mm_set1_epi32(y - 1);
-              __m128i same =
-                  _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<__m128i const *>(last)), above);
-              for (int k = 4; k < 16; k += 4)
-              {
-                same = _mm_and_si128(
-                    same, _mm_cmpeq_epi32(
-                              _mm_loadu_si128(reinterpret_cast<__m128i const *>(last + k)), above));
-              }
-              if (_mm_movemask_epi8(same) == 0xFFFF)
-              {
-                __m128i const here = _mm_set1_epi32(y);
-                for (int k = 0; k < 16; k += 4)
-                {
-                  _mm_storeu_si128(reinterpret_cast<__m128i *>(last + k), here);
-                }
-                x += 16;
-                continue;
-              }
-            }
-#endif
-          }
-        }
-        if (row[x] != 0)
-        {
-          int &last = lastSet[size_t(x - x0)];
-          int const gap = y - last - 1;
-          if (last >= 0 && gap > 0 && gap <= longest)
-          {
-            for (int k = last + 1; k < y; ++k)
-            {
-              pixels[int64_t(k) * width + x] = row[x];
-            }
-          }
-          last = y;
-        }
-        ++x;
+        last[x] = y - 1;
       }
+      else if (set && !wasSet)
+      {
+        int const l = last[x];
+        if (l == None)
+        {
+          first[x] = y;
+        }
+        else if (y - l - 1 <= longest)
+        {
+          for (int k = l + 1; k < y; ++k)
+          {
+            pixels[int64_t(k) * width + x] = row[x];
+          }
+        }
+      }
+    };
+    int x = 0;
+    if constexpr (Blocks<TPixel>())
+    {
+      for (; x + 16 <= width; x += 16)
+      {
+        unsigned const wasZero = above ? ZeroBits(above + x) : 0xFFFFu;
+        // Read before any step writes the row above.
+        for (unsigned change = ZeroBits(row + x) ^ wasZero; change; change &= change - 1)
+        {
+          step(x + __builtin_ctz(change));
+        }
+      }
+    }
+    for (; x < width; ++x)
+    {
+      step(x);
     }
   }
 
+  // No set pixel (yet) in a column of a band.
+  static constexpr int None = -2;
+
   TImage *m_Image = nullptr;
   int m_MaxImperfectionSize = -1;
+  int m_BandRows = 0;
 
   kvxNoCopyMacro(FillInHolesInPlace);
 };

@@ -4,7 +4,8 @@
 // TCompare::Compare(neighbour, pixel) is strictly below Threshold. Labels run
 // 1..65534 in the order in which a raster scan meets each region's first
 // pixel; 0 is "not labelled" and 65535 "excluded" (pre-mark pixels with 65535
-// and set Initialize false to keep them out of every region).
+// and set Initialize false, or set an intensity floor, to keep them out of
+// every region).
 //
 //   auto *c = kvx::ImageConnectivity<kvx::Data2D<unsigned char,1>,
 //                                    kvx::PixelCompare<unsigned char,1>>::New();
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -53,6 +55,76 @@ public:
   // regions are the same for every value.
   void SetBandRows(int rows) { m_BandRows = std::max(rows, 0); }
   int GetBandRows() const { return m_BandRows; }
+  // Pixels whose intensity is below the floor are excluded as if pre-marked
+  // 65535 (their label becomes 65535); 0, the default, excludes none. With
+  // Initialize and a symmetric comparison the raster passes test it
+  // themselves, so the label image is written once.
+  void SetIntensityFloor(int floor) { m_IntensityFloor = floor; }
+  int GetIntensityFloor() const { return m_IntensityFloor; }
+  // False lets the raster passes leave the label image unwritten where
+  // they keep the runs themselves; read the regions through FillRegion
+  // then. True, the default, writes every label.
+  void SetWriteLabels(bool write) { m_WriteLabels = write; }
+  bool GetWriteLabels() const { return m_WriteLabels; }
+
+  // out[i] = inside where pixel i carries `label` after the last Update,
+  // else outside; out has one element per pixel. Painted from the runs
+  // where they are kept, else from the label image; rows in bands on
+  // several threads.
+  template <class T> void FillRegion(unsigned short label, T *out, T inside, T outside) const
+  {
+    MonochromeImage<unsigned short> const *labels = this->m_Output;
+    int const width = labels->GetWidth();
+    int const height = labels->GetHeight();
+    unsigned short const *l = labels->GetDataPointer();
+    if (width <= 0 || height <= 0 || !out)
+    {
+      return;
+    }
+    auto fromLabels = [&](int first, int end)
+    {
+      for (int64_t i = int64_t(first) * width; i < int64_t(end) * width; ++i)
+      {
+        out[i] = l[i] == label ? inside : outside;
+      }
+    };
+    if (m_ScannedBands == 0)
+    {
+      int const pieces = int(std::clamp<int64_t>((int64_t(width) * height) >> 18, 1, 16));
+      ParallelFor(size_t(pieces),
+                  [&](size_t k)
+                  {
+                    fromLabels(int(int64_t(height) * int64_t(k) / pieces),
+                               int(int64_t(height) * int64_t(k + 1) / pieces));
+                  });
+      return;
+    }
+    ParallelFor(m_ScannedBands,
+                [&](size_t b)
+                {
+                  Band const &band = m_Bands[b];
+                  if (!band.Keep)
+                  {
+                    fromLabels(band.First, band.End);
+                    return;
+                  }
+                  uint32_t const *labelOf = m_Parent.data() + band.Offset;
+                  for (int y = band.First; y < band.End; ++y)
+                  {
+                    T *row = out + int64_t(y) * width;
+                    std::fill(row, row + width, outside);
+                    for (uint32_t id = band.RowStarts[size_t(y - band.First)];
+                         id < band.RowStarts[size_t(y - band.First) + 1]; ++id)
+                    {
+                      if (labelOf[id] == label)
+                      {
+                        Run const &r = band.Runs[id];
+                        std::fill(row + r.Start, row + r.End, inside);
+                      }
+                    }
+                  }
+                });
+  }
   // Owned by the filter; replaced by every Update.
   Stack<ConnectedRegion> *GetRegions() const { return m_Regions; }
 
@@ -73,14 +145,28 @@ public:
       return KVX_INVALID_PARAMETERS;
     }
     int64_t const n = int64_t(width) * int64_t(height);
-    // The raster passes write every label themselves.
+    // The raster passes write every label themselves (or keep the runs).
     bool const scan = TCompare::Symmetric && m_Threshold > 0;
+    m_ScanFloor = scan && m_Initialize ? std::max(m_IntensityFloor, 0) : 0;
+    m_JoinLimit = JoinLimit(m_Threshold);
+    m_ScannedBands = 0;
     if (m_Initialize && n > 0 && !scan)
     {
       std::memset(labels->GetDataPointer(), 0, size_t(n) * sizeof(unsigned short));
     }
+    if (m_IntensityFloor > 0 && m_ScanFloor == 0 && n > 0)
+    {
+      ExcludeBelowFloor(n);
+    }
     delete m_Regions;
-    m_Regions = new Stack<ConnectedRegion>(int(std::clamp<int64_t>(n / 10, 1, 65535)));
+    m_Regions = nullptr;
+    // The raster passes know how many regions there are before making the
+    // list, and make it that long; the other ways start with room for
+    // n / 10.
+    if (!scan || n == 0)
+    {
+      m_Regions = new Stack<ConnectedRegion>(int(std::clamp<int64_t>(n / 10, 1, 65535)));
+    }
     if (n == 0)
     {
       return 0;
@@ -238,6 +324,21 @@ private:
     m_Regions->Push(r);
   }
 
+  // Free pixels below the intensity floor become excluded.
+  void ExcludeBelowFloor(int64_t n)
+  {
+    SampleType const *in = this->m_Input->GetDataPointer();
+    unsigned short *l = this->m_Output->GetDataPointer();
+    uint64_t const floor = uint64_t(m_IntensityFloor);
+    for (int64_t p = 0; p < n; ++p)
+    {
+      if (l[p] == 0 && IntensityOf(in + p * Components) < floor)
+      {
+        l[p] = ExcludedLabel;
+      }
+    }
+  }
+
   // Threshold 0 or less: no neighbour ever joins, every free pixel is a
   // region of its own.
   int LabelSinglePixels(int width, int height)
@@ -287,6 +388,7 @@ private:
   {
     int const rows = BandRows(width, height);
     size_t const bands = size_t((height + rows - 1) / rows);
+    m_ScannedBands = bands;
     if (m_Bands.size() < bands)
     {
       m_Bands.resize(bands);
@@ -316,17 +418,28 @@ private:
     else
     {
       parent.resize(total);
-      ParallelFor(bands,
-                  [&](size_t b)
-                  {
-                    Band const &band = m_Bands[b];
-                    uint32_t const offset = band.Offset;
-                    uint32_t *to = parent.data() + offset;
-                    for (size_t i = 0; i < band.Parent.size(); ++i)
-                    {
-                      to[i] = band.Parent[i] + offset;
-                    }
-                  });
+      auto rebase = [&](size_t b)
+      {
+        Band const &band = m_Bands[b];
+        uint32_t const offset = band.Offset;
+        uint32_t *to = parent.data() + offset;
+        for (size_t i = 0; i < band.Parent.size(); ++i)
+        {
+          to[i] = band.Parent[i] + offset;
+        }
+      };
+      // Threads only pay for many runs.
+      if (total >= (size_t(1) << 18))
+      {
+        ParallelFor(bands, rebase);
+      }
+      else
+      {
+        for (size_t b = 0; b < bands; ++b)
+        {
+          rebase(b);
+        }
+      }
     }
     auto root = [&parent](uint32_t a)
     {
@@ -394,7 +507,11 @@ private:
     // Labels written band by band; the sums of kept runs are added up
     // afterwards, those of runs found again in each band's own table.
     std::vector<Sums> sums(next);
-    ParallelFor(bands,
+    // Without the label image, bands whose runs are kept need no pass.
+    bool const writeAll = m_WriteLabels;
+    bool const anyFoundAgain = std::any_of(m_Bands.begin(), m_Bands.begin() + std::ptrdiff_t(bands),
+                                           [](Band const &band) { return !band.Keep; });
+    ParallelFor(writeAll || anyFoundAgain ? bands : 0,
                 [&](size_t b)
                 {
                   Band &band = m_Bands[b];
@@ -402,8 +519,11 @@ private:
                   {
                     band.FoundSums.assign(next, Sums());
                   }
-                  LabelBand(band, width, parent.data() + band.Offset,
-                            band.Keep ? nullptr : band.FoundSums.data());
+                  if (writeAll || !band.Keep)
+                  {
+                    LabelBand(band, width, parent.data() + band.Offset,
+                              band.Keep ? nullptr : band.FoundSums.data());
+                  }
                 });
     for (size_t b = 0; b < bands; ++b)
     {
@@ -444,6 +564,7 @@ private:
         band.FoundSums.shrink_to_fit();
       }
     }
+    m_Regions = new Stack<ConnectedRegion>(int(std::max<size_t>(sums.size() - 1, 1)));
     for (size_t f = 1; f < sums.size(); ++f)
     {
       AppendRegion((unsigned short)f, sums[f]);
@@ -517,7 +638,10 @@ private:
   {
     bool const all = m_Initialize; // every pixel is free
     int const threshold = m_Threshold;
-    int at = all ? x : FirstFree(free, x, width);
+    uint64_t const floor = uint64_t(m_ScanFloor);
+    int at = !all        ? FirstFree(free, x, width)
+             : floor > 0 ? FirstBright(pixels, x, width, floor)
+                         : x;
     x = at;
     if (at >= width)
     {
@@ -534,8 +658,30 @@ private:
     // The run cannot pass the next pixel that is not free.
     int const stop = all ? width : FirstTaken(free, at + 1, width);
     int e = at + 1;
+    int oneByOne = e; // pixels before it are not tried sixteen at a time
     while (e < stop)
     {
+      if constexpr (Blocks())
+      {
+        // Sixteen pixels at once where they plainly join; the block also
+        // reads the pixel after it, which lies inside the row.
+        if (e >= oneByOne && e + 17 <= stop)
+        {
+          uint64_t blockSum = 0;
+          uint64_t blockWeighted = 0;
+          if (JoinedBlock(pixels + int64_t(e) * Components, m_JoinLimit, m_ScanFloor, blockSum,
+                          blockWeighted))
+          {
+            sum += blockSum;
+            weighted += uint64_t(e) * blockSum + blockWeighted;
+            e += 16;
+            p = pixels + int64_t(e - 1) * Components;
+            std::copy(p, p + Components, before);
+            continue;
+          }
+          oneByOne = e + 16;
+        }
+      }
       p += Components;
       SampleType here[Components];
       std::copy(p, p + Components, here);
@@ -544,6 +690,10 @@ private:
         break;
       }
       uint64_t const i = IntensityOf(here);
+      if (i < floor)
+      {
+        break;
+      }
       sum += i;
       weighted += uint64_t(e) * i;
       ++e;
@@ -554,6 +704,177 @@ private:
     weightedX = weighted;
     return true;
   }
+
+  // The first pixel at or after x whose intensity reaches the floor, or
+  // width.
+  static int FirstBright(SampleType const *pixels, int x, int width, uint64_t floor)
+  {
+    if constexpr (Blocks())
+    {
+      // Sixteen at a time while the pixel after them lies in the row.
+      for (; x + 17 <= width; x += 16)
+      {
+        uint64_t const bright = ~DarkBits(pixels + int64_t(x) * Components, int(floor)) & PixelBits;
+        if (bright)
+        {
+          return x + __builtin_ctzll(bright) / 3;
+        }
+      }
+    }
+    SampleType const *p = pixels + int64_t(x) * Components;
+    for (; x < width && IntensityOf(p) < floor; ++x, p += Components)
+    {
+    }
+    return x;
+  }
+
+  // Whether runs of colour bytes go sixteen pixels at a time.
+  static constexpr bool Blocks()
+  {
+#if defined(__SSE2__) && defined(__x86_64__)
+    return std::is_same_v<SampleType, unsigned char> && Components == 3 &&
+           std::is_same_v<TCompare, PixelCompare<unsigned char, 3>>;
+#else
+    return false;
+#endif
+  }
+
+  // The largest channel difference d for which 3 d^2 is below the
+  // threshold: pixels no channel of which differs more from the pixel
+  // before always join it.
+  static int JoinLimit(int threshold)
+  {
+    int d = -1;
+    while (d < 255 && 3 * (d + 1) * (d + 1) < threshold)
+    {
+      ++d;
+    }
+    return d;
+  }
+
+  // Bit 3k of the bit masks of sixteen colour pixels stands for pixel k.
+  static constexpr uint64_t PixelBits = 0x249249249249ull;
+
+#if defined(__SSE2__) && defined(__x86_64__)
+  // Bit 3k set when pixel k of the sixteen colour pixels from q on is
+  // below the floor (1..32767); reads the pixel after them too.
+  __attribute__((always_inline)) static uint64_t DarkBits(unsigned char const *q, int floor)
+  {
+    __m128i const zero = _mm_setzero_si128();
+    // Plain cases first: every byte at least floor / 3 (rounded up), so no
+    // pixel is dark, or every byte below it, so all are.
+    __m128i const b0 = _mm_loadu_si128(reinterpret_cast<__m128i const *>(q));
+    __m128i const b1 = _mm_loadu_si128(reinterpret_cast<__m128i const *>(q + 16));
+    __m128i const b2 = _mm_loadu_si128(reinterpret_cast<__m128i const *>(q + 32));
+    int const third = (floor + 2) / 3;
+    if (third <= 255)
+    {
+      __m128i const least = _mm_min_epu8(b0, _mm_min_epu8(b1, b2));
+      __m128i const lacking = _mm_subs_epu8(_mm_set1_epi8(char(third)), least);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(lacking, zero)) == 0xFFFF)
+      {
+        return 0;
+      }
+    }
+    if (third >= 1)
+    {
+      __m128i const most = _mm_max_epu8(b0, _mm_max_epu8(b1, b2));
+      __m128i const over = _mm_subs_epu8(most, _mm_set1_epi8(char(std::min(third - 1, 255))));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(over, zero)) == 0xFFFF)
+      {
+        return PixelBits;
+      }
+    }
+    __m128i const f = _mm_set1_epi16(short(std::min(floor, 32767)));
+    uint64_t below = 0;
+    for (int k = 0; k < 3; ++k)
+    {
+      // Lane j holds b[j] + b[j+1] + b[j+2]: at j = 3k the intensity of
+      // pixel k.
+      __m128i const n0 = _mm_loadu_si128(reinterpret_cast<__m128i const *>(q + 16 * k));
+      __m128i const n1 = _mm_loadu_si128(reinterpret_cast<__m128i const *>(q + 1 + 16 * k));
+      __m128i const n2 = _mm_loadu_si128(reinterpret_cast<__m128i const *>(q + 2 + 16 * k));
+      __m128i const lo =
+          _mm_add_epi16(_mm_unpacklo_epi8(n0, zero),
+                        _mm_add_epi16(_mm_unpacklo_epi8(n1, zero), _mm_unpacklo_epi8(n2, zero)));
+      __m128i const hi =
+          _mm_add_epi16(_mm_unpackhi_epi8(n0, zero),
+                        _mm_add_epi16(_mm_unpackhi_epi8(n1, zero), _mm_unpackhi_epi8(n2, zero)));
+      __m128i const dark = _mm_packs_epi16(_mm_cmplt_epi16(lo, f), _mm_cmplt_epi16(hi, f));
+      below |= uint64_t(unsigned(_mm_movemask_epi8(dark))) << (16 * k);
+    }
+    return below;
+  }
+
+  // Sixteen colour pixels from q on: true when each joins the one before
+  // it by differing at most `limit` in every channel and each reaches the
+  // floor; then their summed intensity and the sum of k x intensity of the
+  // k-th. False says nothing about single pixels.
+  __attribute__((always_inline)) static bool
+  JoinedBlock(unsigned char const *q, int limit, int floor, uint64_t &sum, uint64_t &weighted)
+  {
+    if (limit < 0)
+    {
+      return false;
+    }
+    __m128i const zero = _mm_setzero_si128();
+    __m128i const most = _mm_set1_epi8(char(limit));
+    __m128i a[3];
+    __m128i over = zero;
+    for (int k = 0; k < 3; ++k)
+    {
+      a[k] = _mm_loadu_si128(reinterpret_cast<__m128i const *>(q + 16 * k));
+      __m128i const b = _mm_loadu_si128(reinterpret_cast<__m128i const *>(q - 3 + 16 * k));
+      __m128i const d = _mm_or_si128(_mm_subs_epu8(a[k], b), _mm_subs_epu8(b, a[k]));
+      over = _mm_or_si128(over, _mm_subs_epu8(d, most));
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(over, zero)) != 0xFFFF)
+    {
+      return false;
+    }
+    __m128i w[6];
+    for (int k = 0; k < 3; ++k)
+    {
+      w[2 * k] = _mm_unpacklo_epi8(a[k], zero);
+      w[2 * k + 1] = _mm_unpackhi_epi8(a[k], zero);
+    }
+    if (floor > 0 && (DarkBits(q, floor) & PixelBits))
+    {
+      return false;
+    }
+    __m128i total = zero;
+    for (int k = 0; k < 3; ++k)
+    {
+      total = _mm_add_epi64(total, _mm_sad_epu8(a[k], zero));
+    }
+    sum = uint64_t(_mm_cvtsi128_si64(total)) +
+          uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(total, total)));
+    // Byte j belongs to pixel j / 3.
+    alignas(16) static constexpr short PixelOfByte[48] = {
+        0, 0, 0, 1, 1, 1, 2,  2,  2,  3,  3,  3,  4,  4,  4,  5,  5,  5,  6,  6,  6,  7,  7,  7,
+        8, 8, 8, 9, 9, 9, 10, 10, 10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15};
+    __m128i acc = zero;
+    for (int v = 0; v < 6; ++v)
+    {
+      acc = _mm_add_epi32(
+          acc, _mm_madd_epi16(
+                   w[v], _mm_load_si128(reinterpret_cast<__m128i const *>(PixelOfByte + 8 * v))));
+    }
+    acc = _mm_add_epi32(acc, _mm_shuffle_epi32(acc, _MM_SHUFFLE(1, 0, 3, 2)));
+    acc = _mm_add_epi32(acc, _mm_shuffle_epi32(acc, _MM_SHUFFLE(2, 3, 0, 1)));
+    weighted = uint64_t(uint32_t(_mm_cvtsi128_si32(acc)));
+    return true;
+  }
+#else
+  static uint64_t DarkBits(unsigned char const *, int)
+  {
+    return 0;
+  }
+  static bool JoinedBlock(unsigned char const *, int, int, uint64_t &, uint64_t &)
+  {
+    return false;
+  }
+#endif
 
   // Pass 1 over one band: its runs, united within the band.
   void ScanBand(Band &band, int width) const
@@ -644,22 +965,34 @@ private:
 
   // Pass 2 over one band: the labels of its runs (labelOf, by the band's
   // run number) written out, and with `sums` the runs found again summed.
+  // Below a floor tested here, the pixels between runs are excluded.
   void LabelBand(Band const &band, int width, uint32_t const *labelOf, Sums *sums) const
   {
     SampleType const *in = this->m_Input->GetDataPointer();
     unsigned short *l = this->m_Output->GetDataPointer();
+    bool const gaps = m_ScanFloor > 0;
     if (band.Keep)
     {
       for (int y = band.First; y < band.End; ++y)
       {
         unsigned short *labels = l + int64_t(y) * width;
+        int done = 0;
         for (uint32_t id = band.RowStarts[size_t(y - band.First)];
              id < band.RowStarts[size_t(y - band.First) + 1]; ++id)
         {
           Run const &r = band.Runs[id];
           uint32_t const f = labelOf[id];
+          if (gaps)
+          {
+            FillLabels(labels + done, r.Start - done, ExcludedLabel);
+          }
           FillLabels(labels + r.Start, r.End - r.Start,
                      f == Dropped ? (unsigned short)0 : (unsigned short)f);
+          done = r.End;
+        }
+        if (gaps)
+        {
+          FillLabels(labels + done, width - done, ExcludedLabel);
         }
       }
       return;
@@ -672,9 +1005,15 @@ private:
       unsigned short *labels = l + row;
       uint64_t intensity = 0;
       uint64_t weightedX = 0;
+      int done = 0;
       for (int x = 0, end = 0; NextRun(pixels, labels, width, x, end, intensity, weightedX);
            x = end)
       {
+        if (gaps)
+        {
+          FillLabels(labels + done, x - done, ExcludedLabel);
+        }
+        done = end;
         uint32_t const f = labelOf[id++];
         if (f == Dropped)
         {
@@ -687,6 +1026,10 @@ private:
         s.Intensity += intensity;
         s.X += weightedX;
         s.Y += uint64_t(y) * intensity;
+      }
+      if (gaps)
+      {
+        FillLabels(labels + done, width - done, ExcludedLabel);
       }
     }
   }
@@ -821,6 +1164,14 @@ private:
   std::vector<uint32_t> m_Parent;
   std::vector<Band> m_Bands;
   int m_BandRows = 0;
+  int m_IntensityFloor = 0;
+  // What the raster passes of one Update use: the floor they test
+  // themselves (0: none) and the channel difference that always joins.
+  int m_ScanFloor = 0;
+  int m_JoinLimit = -1;
+  bool m_WriteLabels = true;
+  // Bands of the last raster passes (0: the label image holds everything).
+  size_t m_ScannedBands = 0;
 
   kvxNoCopyMacro(ImageConnectivity);
 };

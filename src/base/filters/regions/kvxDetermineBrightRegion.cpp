@@ -16,10 +16,6 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace kvx
 {
 namespace
@@ -98,8 +94,7 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
   }
   unsigned char const *pixels = picture->GetDataPointer();
 
-  // The label image of the colour labelling; pass 1 keeps each pixel's sum
-  // in it.
+  // The label image of the colour labelling.
   if (!m_Labelling)
   {
     m_Labelling = Labelling::New();
@@ -123,9 +118,9 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
   detail::AdviseLargePages(mask->GetDataPointer(), size_t(n));
 
   // Pass 1: counts of every sum and channel value; the maxima and the four
-  // binned histograms all come from them. The sums go into the label image.
+  // binned histograms all come from them.
   m_Counts.Clear();
-  m_Counts.AddRanges(pixels, {{0, n}}, l);
+  m_Counts.AddRanges(pixels, {{0, n}}, nullptr);
   m_Counts.Totals(m_SumCounts.data(), m_ChannelCounts.data());
   int maxima[3];
   for (int c = 0; c < 3; ++c)
@@ -198,16 +193,16 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
         "lighting conditions.");
   }
 
-  // Pass 2: the label image, holding each pixel's sum, starts with the
-  // dark pixels excluded.
+  // The dark pixels are excluded: by colour in a pass of their own, else
+  // by the labelling itself, which then writes the label image only once.
   bool const byColor =
       m_DoLowThresholdByColor && (colorThresh[0] > 0 || colorThresh[1] > 0 || colorThresh[2] > 0);
-  OverPieces(n,
-             [&](int64_t from, int64_t to)
-             {
-               unsigned char const *__restrict p = pixels + 3 * from;
-               if (byColor)
+  if (byColor)
+  {
+    OverPieces(n,
+               [&](int64_t from, int64_t to)
                {
+                 unsigned char const *__restrict p = pixels + 3 * from;
                  for (int64_t i = from; i < to; ++i, p += 3)
                  {
                    bool const dark = int(p[0]) + int(p[1]) + int(p[2]) < lowThresh;
@@ -215,27 +210,15 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
                        p[0] < colorThresh[0] && p[1] < colorThresh[1] && p[2] < colorThresh[2];
                    l[i] = (dark || darker) ? Excluded : 0;
                  }
-                 return;
-               }
-               // The sums are in the label image already.
-               int64_t i = from;
-#if defined(__SSE2__)
-               __m128i const limit = _mm_set1_epi16(short(std::clamp(lowThresh, 0, 32767)));
-               for (; i + 8 <= to; i += 8)
-               {
-                 __m128i const sums = _mm_loadu_si128(reinterpret_cast<__m128i const *>(l + i));
-                 _mm_storeu_si128(reinterpret_cast<__m128i *>(l + i), _mm_cmplt_epi16(sums, limit));
-               }
-#endif
-               for (; i < to; ++i)
-               {
-                 l[i] = int(l[i]) < lowThresh ? Excluded : 0;
-               }
-             });
+               });
+  }
+  m_Labelling->SetInitialize(!byColor);
+  m_Labelling->SetIntensityFloor(byColor ? 0 : lowThresh);
+  // Only keeping every region reads the labels pixel by pixel.
+  m_Labelling->SetWriteLabels(m_RegionSetting == -1);
   float const limitRoot = m_ConnectivityFactor * float(halfWidth);
   float const colourLimit = limitRoot * limitRoot;
   m_Labelling->SetThreshold(colourLimit >= float(INT_MAX) ? INT_MAX : int(colourLimit));
-  m_Labelling->SetInitialize(false);
   // A labelling failure is not reported: the regions found so far are used
   // in the order found.
   int const labelled = m_Labelling->Update();
@@ -286,32 +269,10 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
     return KVX_COULD_NOT_FIND_BRIGHT_REGION;
   }
 
-  // Pass 3: the chosen region becomes the mask.
+  // The chosen region becomes the mask.
   ConnectedRegion const &region = (*regions)[chosen];
-  unsigned char *__restrict out = mask->GetDataPointer();
-  unsigned short const label = region.Label;
-  OverPieces(n,
-             [&](int64_t from, int64_t to)
-             {
-               int64_t i = from;
-#if defined(__SSE2__)
-               __m128i const wanted = _mm_set1_epi16(short(label));
-               __m128i const value = _mm_set1_epi8(char(RegionValue));
-               for (; i + 16 <= to; i += 16)
-               {
-                 __m128i const a = _mm_cmpeq_epi16(
-                     _mm_loadu_si128(reinterpret_cast<__m128i const *>(l + i)), wanted);
-                 __m128i const b = _mm_cmpeq_epi16(
-                     _mm_loadu_si128(reinterpret_cast<__m128i const *>(l + i + 8)), wanted);
-                 _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i),
-                                  _mm_and_si128(_mm_packs_epi16(a, b), value));
-               }
-#endif
-               for (; i < to; ++i)
-               {
-                 out[i] = l[i] == label ? RegionValue : 0;
-               }
-             });
+  m_Labelling->FillRegion(region.Label, mask->GetDataPointer(), (unsigned char)RegionValue,
+                          (unsigned char)0);
   m_AverageIntensity = region.AverageIntensity;
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "kvxGetRoughWidthHeight.h"
 
+#include "kvxParallelFor.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -89,20 +91,33 @@ int MedianRun(Data2D<unsigned char, 1> const *mask, bool columns, int &area)
   int const length = columns ? height : width;
   int64_t const along = columns ? width : 1;
   int64_t const across = columns ? 1 : width;
-  std::vector<int> runs;
-  runs.reserve(size_t(lines));
-  int64_t sum = 0;
+  // Each line's longest run, lines in pieces on several threads; then the
+  // non-zero ones in line order.
+  std::vector<int> runs(size_t(lines), 0);
   unsigned char const *base = mask->GetDataPointer();
-  for (int l = 0; l < lines; ++l)
+  int const pieces = int(std::clamp<int64_t>((int64_t(lines) * length) >> 18, 1, 16));
+  ParallelFor(size_t(pieces),
+              [&](size_t k)
+              {
+                int const first = int(int64_t(lines) * int64_t(k) / pieces);
+                int const last = int(int64_t(lines) * int64_t(k + 1) / pieces);
+                for (int l = first; l < last; ++l)
+                {
+                  runs[size_t(l)] = columns ? LongestRun(base + l * across, length, along)
+                                            : LongestRunInRow(base + l * across, length);
+                }
+              });
+  int64_t sum = 0;
+  size_t kept = 0;
+  for (int const run : runs)
   {
-    int const run = columns ? LongestRun(base + l * across, length, along)
-                            : LongestRunInRow(base + l * across, length);
     if (run > 0)
     {
-      runs.push_back(run);
+      runs[kept++] = run;
       sum += run;
     }
   }
+  runs.resize(kept);
   area = int(std::min<int64_t>(sum, INT32_MAX));
   if (runs.empty())
   {

@@ -49,6 +49,46 @@ std::vector<int> Fill(std::vector<int> const &v, int w, int h, int longest)
   f->Update();
   return Values(image.Get());
 }
+// One pass over the rows and then one over the columns, written plainly.
+std::vector<int> FilledPlainly(std::vector<int> want, int w, int h, int longest)
+{
+  for (int y = 0; y < h; ++y)
+  {
+    for (int x = 0, last = -1; x < w; ++x)
+    {
+      int &p = want[size_t(y * w + x)];
+      if (p == 0)
+      {
+        continue;
+      }
+      if (last >= 0 && x - last - 1 > 0 && x - last - 1 <= longest)
+      {
+        std::fill(&want[size_t(y * w + last + 1)], &p, p);
+      }
+      last = x;
+    }
+  }
+  for (int x = 0; x < w; ++x)
+  {
+    for (int y = 0, last = -1; y < h; ++y)
+    {
+      int const p = want[size_t(y * w + x)];
+      if (p == 0)
+      {
+        continue;
+      }
+      if (last >= 0 && y - last - 1 > 0 && y - last - 1 <= longest)
+      {
+        for (int k = last + 1; k < y; ++k)
+        {
+          want[size_t(k * w + x)] = p;
+        }
+      }
+      last = y;
+    }
+  }
+  return want;
+}
 } // namespace
 
 TEST(ImageSource, OutputAndInputAreNeverNullAndAreCounted)
@@ -255,44 +295,39 @@ TEST(FillInHolesInPlace, LargeMasksInPiecesEqualOnePass)
                         (x % 233 == 0 && y % 150 < 1 + x % 6);
       v[i] = inside && !hole ? 200 : (!inside && random() % 5000 == 0 ? 90 : 0);
     }
-    std::vector<int> want = v;
     int const longest = 3;
-    for (int y = 0; y < h; ++y)
-    {
-      for (int x = 0, last = -1; x < w; ++x)
-      {
-        int &p = want[size_t(y * w + x)];
-        if (p == 0)
-        {
-          continue;
-        }
-        if (last >= 0 && x - last - 1 > 0 && x - last - 1 <= longest)
-        {
-          std::fill(&want[size_t(y * w + last + 1)], &p, p);
-        }
-        last = x;
-      }
-    }
-    for (int x = 0; x < w; ++x)
-    {
-      for (int y = 0, last = -1; y < h; ++y)
-      {
-        int const p = want[size_t(y * w + x)];
-        if (p == 0)
-        {
-          continue;
-        }
-        if (last >= 0 && y - last - 1 > 0 && y - last - 1 <= longest)
-        {
-          for (int k = last + 1; k < y; ++k)
-          {
-            want[size_t(k * w + x)] = p;
-          }
-        }
-        last = y;
-      }
-    }
+    std::vector<int> const want = FilledPlainly(v, w, h, longest);
     EXPECT_EQ(Fill(v, w, h, longest), want) << kind;
+  }
+}
+
+// Bands of any height, thinner than the longest gap too, close the column
+// gaps that cross their borders as one pass does.
+TEST(FillInHolesInPlace, BandsOfAnyHeightEqualOnePass)
+{
+  std::mt19937 random(9);
+  int const w = 75, h = 64;
+  for (int longest : {1, 4})
+  {
+    std::vector<int> v(size_t(w) * h);
+    for (size_t i = 0; i < v.size(); ++i)
+    {
+      // Columns of set pixels with gaps of up to six rows; some noise.
+      int const x = int(i % size_t(w)), y = int(i / size_t(w));
+      bool const column = x % 3 != 2 && (y + x) % 9 > 1 + x % 5;
+      v[i] = column || random() % 13 == 0 ? int(1 + random() % 250) : 0;
+    }
+    std::vector<int> const want = FilledPlainly(v, w, h, longest);
+    for (int rows : {1, 2, 3, 5, 16, 63, 64, 100, 0})
+    {
+      auto image = MakeImage<Mono>(w, h, v);
+      auto f = kvx::MakeNew<kvx::FillInHolesInPlace<Mono>>();
+      f->SetImage(image.Get());
+      f->SetMaxImperfectionSize(longest);
+      f->SetBandRows(rows);
+      f->Update();
+      EXPECT_EQ(Values(image.Get()), want) << "longest " << longest << " rows " << rows;
+    }
   }
 }
 

@@ -110,7 +110,8 @@ TEST(DilateImage, EqualsTheRingPassesAcrossRowBlocks)
   };
   for (Size const size :
        {Size{1, 9, 5}, Size{2, 3, 3}, Size{15, 4, 20}, Size{16, 5, 30}, Size{17, 6, 2},
-        Size{32, 3, 40}, Size{33, 7, 25}, Size{50, 2, 90}, Size{67, 5, 200}, Size{97, 6, 7}})
+        Size{32, 3, 40}, Size{33, 7, 25}, Size{50, 2, 90}, Size{67, 5, 200}, Size{97, 6, 7},
+        Size{64, 1, 3}, Size{65, 2, 9}, Size{130, 11, 60}})
   {
     int const w = size.w, h = size.h;
     auto bytes = MakeImage<Mono>(w, h);

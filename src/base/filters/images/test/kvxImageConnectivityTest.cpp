@@ -404,6 +404,106 @@ TEST(ImageConnectivity, BandsOfAnyHeightGiveTheLabelsOfTheDepthFirstScan)
   }
 }
 
+// An intensity floor excludes the dark pixels as marking them beforehand
+// does, for smooth pictures (long runs, taken sixteen pixels at a time, a
+// lit area crossing every band) and noisy ones, in any bands; without the
+// label image the regions read back through FillRegion are the same.
+TEST(ImageConnectivity, IntensityFloorEqualsPreMarkingTheDarkPixels)
+{
+  std::mt19937 random(3);
+  int const w = 157, h = 45;
+  struct Case
+  {
+    bool noisy;
+    int floor;
+    int threshold;
+  } const cases[] = {{false, 100, 300}, {false, 301, 300}, {true, 200, 8000},
+                     {true, 50, 40},    {false, 1, 2},     {false, 800, 300}};
+  for (Case const &k : cases)
+  {
+    std::vector<int> v(size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+    {
+      for (int x = 0; x < w; ++x)
+      {
+        size_t const i = size_t(y * w + x);
+        // Smooth: a lit slanted band on a dark field, two steps inside it,
+        // dark specks and single dark columns; noisy: levels at random.
+        bool const lit = x > 10 + y && x < 130 + y / 2;
+        int const level = k.noisy              ? int(random() % 4) * 60
+                          : !lit               ? 20 + int(random() % 5)
+                          : x % 37 == 5        ? 30
+                          : random() % 97 == 0 ? 10
+                                               : 100 + (x > 70 ? 40 : 0) + int(random() % 4);
+        for (int c = 0; c < 3; ++c)
+        {
+          v[3 * i + size_t(c)] = std::min(255, level + (c == 1 ? int(random() % 3) : 0));
+        }
+      }
+    }
+    auto image = MakeImage<Color>(w, h, v);
+    std::vector<int> marks(size_t(w) * h, 0);
+    for (size_t i = 0; i < marks.size(); ++i)
+    {
+      marks[i] = v[3 * i] + v[3 * i + 1] + v[3 * i + 2] < k.floor ? 65535 : 0;
+    }
+    std::vector<kvx::ConnectedRegion> expected;
+    auto want = ReferenceLabels<3, kvx::PixelCompare<unsigned char, 3>>(
+        image->GetDataPointer(), w, h, k.threshold, expected, marks);
+    for (int rows : {0, 1, 4, 45})
+    {
+      for (bool write : {true, false})
+      {
+        auto c = kvx::MakeNew<ColorConnectivity>();
+        c->SetInput(image.Get());
+        ASSERT_EQ(c->SetOutputImageSizeToInputImageSize(), 0);
+        c->SetThreshold(k.threshold);
+        c->SetIntensityFloor(k.floor);
+        c->SetBandRows(rows);
+        c->SetWriteLabels(write);
+        ASSERT_EQ(c->Update(), 0);
+        if (write)
+        {
+          ASSERT_EQ(LabelsOf(c->GetOutput()), want) << k.floor << " rows " << rows;
+        }
+        ASSERT_EQ(c->GetRegions()->GetNumElements(), int(expected.size())) << k.floor;
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+          auto const &got = (*c->GetRegions())[int(i)];
+          ASSERT_EQ(got.NumPixels, expected[i].NumPixels) << k.floor << " rows " << rows;
+          ASSERT_EQ(got.AverageIntensity, expected[i].AverageIntensity) << k.floor;
+          ASSERT_EQ(got.Center[0], expected[i].Center[0]) << k.floor << " rows " << rows;
+          ASSERT_EQ(got.Center[1], expected[i].Center[1]) << k.floor << " rows " << rows;
+        }
+        if (expected.empty())
+        {
+          continue; // all dark
+        }
+        // The largest region and two others painted back.
+        std::vector<size_t> some = {0, expected.size() / 2, expected.size() - 1};
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+          if (expected[i].NumPixels > expected[some[0]].NumPixels)
+          {
+            some[0] = i;
+          }
+        }
+        for (size_t i : some)
+        {
+          unsigned short const label = expected[i].Label;
+          std::vector<unsigned char> painted(size_t(w) * h, 7);
+          c->FillRegion(label, painted.data(), (unsigned char)200, (unsigned char)0);
+          for (size_t p = 0; p < painted.size(); ++p)
+          {
+            ASSERT_EQ(painted[p], want[p] == label ? 200 : 0)
+                << k.floor << " rows " << rows << " label " << label << " pixel " << p;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(ImageConnectivity, CentresOfASyntheticSpotPicture)
 {
   // Spots of known centres on a dark field; the filter finds each centre.
