@@ -1,6 +1,8 @@
 #include "kvxDetectGridRPTV.h"
 
 #include "kvxErrorHelper.h"
+#include "kvxLogBatch.h"
+#include "kvxLogText.h"
 
 #include <algorithm>
 #include <climits>
@@ -616,8 +618,8 @@ int DetectGridRPTV::PlainMode()
   for (int i = 0; i < m_Regions->GetNumElements(); ++i)
   {
     ConnectedRegion const &r = (*m_Regions)[i];
-    kvxMessageMacro(<< "Region: " << i << " : " << r.Label << " " << r.Center[0] << " "
-                    << r.Center[1]);
+    LogText("Message:", __FILE__, __LINE__)
+        << "Region: " << i << " : " << r.Label << " " << r.Center[0] << " " << r.Center[1];
   }
   auto logSpot = [this](int cell)
   {
@@ -625,8 +627,8 @@ int DetectGridRPTV::PlainMode()
     if (id >= 0)
     {
       ConnectedRegion const &r = (*m_Regions)[id];
-      kvxMessageMacro(<< "          Region: " << r.Label << " " << r.Center[0] << ","
-                      << r.Center[1]);
+      LogText("Message:", __FILE__, __LINE__)
+          << "          Region: " << r.Label << " " << r.Center[0] << "," << r.Center[1];
     }
   };
   for (int row = 0; row < m_Numy && m_Failed == 0; ++row)
@@ -674,6 +676,7 @@ int DetectGridRPTV::Update()
                   << "regions before Update");
     return KVX_INVALID_PARAMETERS;
   }
+  LogBatch batch; // a line per region and one per spot
   m_Failed = 0;
   m_FirstRowFlipped = false;
   m_Used.Init(m_Regions);
