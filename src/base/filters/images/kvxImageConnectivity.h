@@ -24,6 +24,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -55,6 +57,15 @@ public:
   int GetBandRows() const { return m_BandRows; }
   // Owned by the filter; replaced by every Update.
   Stack<ConnectedRegion> *GetRegions() const { return m_Regions; }
+  // With Initialize false: fill(labels, from, to) writes the starting
+  // labels (0 free, 65535 excluded) of the pixels [from, to) before Update
+  // reads them, band by band on the thread that then labels the band, so
+  // that the labels are still in the cache; it may only write those
+  // pixels. Labels and regions are those of filling the whole image first.
+  void SetLabelFill(std::function<void(unsigned short *, int64_t, int64_t)> fill)
+  {
+    m_LabelFill = std::move(fill);
+  }
 
   // 0, KVX_TOO_MANY_REGIONS when more than 65534 regions would be needed
   // (the regions found so far are kept), or KVX_INVALID_PARAMETERS when the
@@ -80,10 +91,16 @@ public:
       std::memset(labels->GetDataPointer(), 0, size_t(n) * sizeof(unsigned short));
     }
     delete m_Regions;
-    m_Regions = new Stack<ConnectedRegion>(int(std::clamp<int64_t>(n / 10, 1, 65535)));
+    // Grown as regions come; the raster passes know their count first.
+    m_Regions = new Stack<ConnectedRegion>(int(std::clamp<int64_t>(n / 10, 1, 1024)));
     if (n == 0)
     {
       return 0;
+    }
+    bool const fill = m_LabelFill && !m_Initialize;
+    if (fill && !scan)
+    {
+      FillLabelsInPieces(n);
     }
     if (m_Threshold <= 0)
     {
@@ -91,7 +108,7 @@ public:
     }
     if constexpr (TCompare::Symmetric)
     {
-      return LabelByScan(width, height);
+      return LabelByScan(width, height, fill);
     }
     else
     {
@@ -283,7 +300,7 @@ private:
   // with the rows above them. Each class's root is its first run whatever
   // the order of the unions, and the sums are integers, so labels and
   // regions never depend on the bands or the threads.
-  int LabelByScan(int width, int height)
+  int LabelByScan(int width, int height, bool fill)
   {
     int const rows = BandRows(width, height);
     size_t const bands = size_t((height + rows - 1) / rows);
@@ -298,6 +315,11 @@ private:
                   Band &band = m_Bands[b];
                   band.First = int(b) * rows;
                   band.End = std::min(height, band.First + rows);
+                  if (fill)
+                  {
+                    m_LabelFill(this->m_Output->GetDataPointer(), int64_t(band.First) * width,
+                                int64_t(band.End) * width);
+                  }
                   ScanBand(band, width);
                 });
 
@@ -316,17 +338,17 @@ private:
     else
     {
       parent.resize(total);
-      ParallelFor(bands,
-                  [&](size_t b)
-                  {
-                    Band const &band = m_Bands[b];
-                    uint32_t const offset = band.Offset;
-                    uint32_t *to = parent.data() + offset;
-                    for (size_t i = 0; i < band.Parent.size(); ++i)
-                    {
-                      to[i] = band.Parent[i] + offset;
-                    }
-                  });
+      auto renumber = [&](size_t b)
+      {
+        Band const &band = m_Bands[b];
+        uint32_t const offset = band.Offset;
+        uint32_t *to = parent.data() + offset;
+        for (size_t i = 0; i < band.Parent.size(); ++i)
+        {
+          to[i] = band.Parent[i] + offset;
+        }
+      };
+      InBands(bands, total < SmallWork, renumber);
     }
     auto root = [&parent](uint32_t a)
     {
@@ -394,17 +416,32 @@ private:
     // Labels written band by band; the sums of kept runs are added up
     // afterwards, those of runs found again in each band's own table.
     std::vector<Sums> sums(next);
-    ParallelFor(bands,
-                [&](size_t b)
-                {
-                  Band &band = m_Bands[b];
-                  if (!band.Keep)
-                  {
-                    band.FoundSums.assign(next, Sums());
-                  }
-                  LabelBand(band, width, parent.data() + band.Offset,
-                            band.Keep ? nullptr : band.FoundSums.data());
-                });
+    // Kept runs are only filled in; a band not kept is read again whole.
+    uint64_t work = 0;
+    for (size_t b = 0; b < bands && work < SmallPixels; ++b)
+    {
+      Band const &band = m_Bands[b];
+      if (!band.Keep)
+      {
+        work = SmallPixels;
+        break;
+      }
+      for (Run const &r : band.Runs)
+      {
+        work += uint64_t(r.End - r.Start);
+      }
+    }
+    InBands(bands, work < SmallPixels,
+            [&](size_t b)
+            {
+              Band &band = m_Bands[b];
+              if (!band.Keep)
+              {
+                band.FoundSums.assign(next, Sums());
+              }
+              LabelBand(band, width, parent.data() + band.Offset,
+                        band.Keep ? nullptr : band.FoundSums.data());
+            });
     for (size_t b = 0; b < bands; ++b)
     {
       Band &band = m_Bands[b];
@@ -444,6 +481,11 @@ private:
         band.FoundSums.shrink_to_fit();
       }
     }
+    if (m_Regions->GetNumElements() == 0 && sums.size() > 1)
+    {
+      delete m_Regions;
+      m_Regions = new Stack<ConnectedRegion>(int(sums.size() - 1));
+    }
     for (size_t f = 1; f < sums.size(); ++f)
     {
       AppendRegion((unsigned short)f, sums[f]);
@@ -452,6 +494,26 @@ private:
   }
 
   static constexpr uint32_t Dropped = 0xFFFFFFFFu;
+
+  // Below this many runs, or run pixels to label, a step is done on this
+  // thread: starting threads would cost more than it saves, the more so on
+  // a busy machine.
+  static constexpr uint64_t SmallWork = uint64_t(1) << 16;
+  static constexpr uint64_t SmallPixels = uint64_t(1) << 19;
+
+  // work(b) for every band, on several threads unless `here`.
+  template <class Work> static void InBands(size_t bands, bool here, Work const &work)
+  {
+    if (!here)
+    {
+      ParallelFor(bands, work);
+      return;
+    }
+    for (size_t b = 0; b < bands; ++b)
+    {
+      work(b);
+    }
+  }
 
   // One run of free pixels of a row, summed.
   struct Run
@@ -479,6 +541,15 @@ private:
   };
 
   static uint32_t RunsOf(Band const &band) { return band.RowStarts.back(); }
+
+  // The label fill over the whole image, in pieces on several threads.
+  void FillLabelsInPieces(int64_t n)
+  {
+    unsigned short *l = this->m_Output->GetDataPointer();
+    int64_t const pieces = std::clamp<int64_t>(n >> 18, 1, 16);
+    ParallelFor(size_t(pieces), [&](size_t k)
+                { m_LabelFill(l, n * int64_t(k) / pieces, n * int64_t(k + 1) / pieces); });
+  }
 
   // Rows per band: bands of at least 2^17 pixels, at most 16 bands and two
   // a thread, one band on one thread.
@@ -821,6 +892,7 @@ private:
   std::vector<uint32_t> m_Parent;
   std::vector<Band> m_Bands;
   int m_BandRows = 0;
+  std::function<void(unsigned short *, int64_t, int64_t)> m_LabelFill;
 
   kvxNoCopyMacro(ImageConnectivity);
 };
