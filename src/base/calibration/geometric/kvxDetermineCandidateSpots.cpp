@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 #include <vector>
 
@@ -99,6 +100,52 @@ private:
     bool Inside;
   };
   std::vector<Piece> m_Runs;
+};
+
+using Labels = MonochromeImage<unsigned short>;
+
+// The label image of the last filter to go, kept for the next picture of
+// its size: a fresh one costs the mapping and clearing of tens of
+// megabytes a picture. One at most; every label is written before it is
+// read, so what it held does not matter.
+class SpareLabels
+{
+public:
+  static SpareLabels &Get()
+  {
+    static SpareLabels spare;
+    return spare;
+  }
+
+  // Camera pictures, not the small images of tests and tools.
+  static constexpr int64_t MinPixels = int64_t(1) << 20;
+
+  // The kept image if it is width x height, else none.
+  SmartPointer<Labels> Take(int width, int height)
+  {
+    std::lock_guard<std::mutex> hold(m_Lock);
+    if (m_Kept && m_Kept->GetWidth() == width && m_Kept->GetHeight() == height &&
+        m_Kept->GetDataPointer() && m_Kept->GetNumElements() == uint64_t(width) * uint64_t(height))
+    {
+      return std::move(m_Kept);
+    }
+    return SmartPointer<Labels>();
+  }
+
+  // Keeps `labels` (a new reference) in place of the one kept before.
+  void Keep(Labels *labels)
+  {
+    SmartPointer<Labels> earlier;
+    {
+      std::lock_guard<std::mutex> hold(m_Lock);
+      earlier = std::move(m_Kept);
+      m_Kept = SmartPointer<Labels>(labels);
+    }
+  }
+
+private:
+  std::mutex m_Lock;
+  SmartPointer<Labels> m_Kept;
 };
 
 inline int Intensity(unsigned char const *p)
@@ -226,6 +273,13 @@ template <class TInput> DetermineCandidateSpots<TInput>::~DetermineCandidateSpot
 {
   ReleaseCountedObject(m_BrightImage);
   delete m_Regions;
+  // A label image nobody else holds serves the next picture.
+  Labels *labels = this->m_Output;
+  if (labels && labels->GetReferenceCount() == 1 && labels->GetDataPointer() &&
+      int64_t(labels->GetNumElements()) >= SpareLabels::MinPixels)
+  {
+    SpareLabels::Get().Keep(labels);
+  }
 }
 
 template <class TInput> int DetermineCandidateSpots<TInput>::Prepare(bool needBright)
@@ -435,15 +489,22 @@ int DetermineCandidateSpots<TInput>::Connect(int threshold, TFill fill)
     return KVX_FAILED_TO_ALLOCATE_MEMORY;
   }
   c->SetInput(picture);
-  if (int const err = c->SetOutputImageSizeToInputImageSize())
+  if (auto spare = SpareLabels::Get().Take(picture->GetWidth(), picture->GetHeight()))
   {
-    return err;
+    c->SetOutput(spare.Get());
+  }
+  else
+  {
+    if (int const err = c->SetOutputImageSizeToInputImageSize())
+    {
+      return err;
+    }
+    // A fresh label image of a camera picture: large pages spare most faults.
+    detail::AdviseLargePages(c->GetOutput()->GetDataPointer(),
+                             size_t(c->GetOutput()->GetNumElements()) * sizeof(unsigned short));
   }
   SetCountedObject(this->m_Output, c->GetOutput());
   MonochromeImage<unsigned short> *labels = this->m_Output;
-  // A fresh label image of a camera picture: large pages spare most faults.
-  detail::AdviseLargePages(labels->GetDataPointer(),
-                           size_t(labels->GetNumElements()) * sizeof(unsigned short));
   // The exclusions go into the label image band by band as the labelling
   // reaches each band.
   c->SetLabelFill(fill);

@@ -57,6 +57,15 @@ public:
   int GetBandRows() const { return m_BandRows; }
   // Owned by the filter; replaced by every Update.
   Stack<ConnectedRegion> *GetRegions() const { return m_Regions; }
+  // Labels into `labels` (counted, sized to the input) in place of the
+  // filter's own label image: a caller may bring a block it kept.
+  void SetOutput(MonochromeImage<unsigned short> *labels)
+  {
+    if (labels)
+    {
+      SetCountedObject(this->m_Output, labels);
+    }
+  }
   // With Initialize false: fill(labels, from, to) writes the starting
   // labels (0 free, 65535 excluded) of the pixels [from, to) before Update
   // reads them, band by band on the thread that then labels the band, so

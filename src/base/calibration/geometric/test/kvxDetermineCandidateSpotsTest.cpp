@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using kvx::testing::SpotScene;
 using Candidates = kvx::DetermineCandidateSpots<kvx::Data2D<unsigned char, 3>>;
@@ -307,4 +308,32 @@ TEST(DetermineCandidateSpots, ExclusionsFollowTheLowThresholdPixelByPixel)
       EXPECT_EQ(wrong, 0) << width << " x " << multiplier;
     }
   }
+}
+
+// The label image of a camera-sized picture is kept for the next filter:
+// what it held before never shows in the next picture's labels or regions.
+TEST(DetermineCandidateSpots, AKeptLabelImageGivesTheLabelsOfAFreshOne)
+{
+  SpotScene scene;
+  scene.Width = 1100;
+  scene.Height = 1000;
+  SpotScene other = scene;
+  other.Missing = {{1, 1}, {2, 3}};
+  other.Black = 55;
+  auto run = [](SpotScene const &s, uint32_t seed, std::vector<unsigned short> &labels)
+  {
+    auto picture = s.Draw(seed);
+    auto bright = s.Bright();
+    auto f = MakeFilter(picture.Get(), bright.Get());
+    EXPECT_EQ(f->Update(), 0);
+    unsigned short const *l = f->GetOutput()->GetDataPointer();
+    labels.assign(l, l + f->GetOutput()->GetNumElements());
+    return f->GetRegions()->GetNumElements();
+  };
+  std::vector<unsigned short> first, between, again;
+  int const regions = run(scene, 5, first);
+  EXPECT_EQ(run(other, 9, between), 14);
+  EXPECT_EQ(run(scene, 5, again), regions);
+  EXPECT_NE(first, between);
+  EXPECT_EQ(first, again);
 }
