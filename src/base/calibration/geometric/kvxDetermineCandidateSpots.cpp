@@ -7,7 +7,6 @@
 #include "kvxImageConnectivity.h"
 #include "kvxLargePages.h"
 #include "kvxLog.h"
-#include "kvxParallelFor.h"
 #include "kvxPixelCompare.h"
 #include "kvxPixelIntensityCompare.h"
 #include "kvxSmartPointer.h"
@@ -15,8 +14,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <sstream>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace kvx
 {
@@ -60,45 +64,208 @@ void ForEachRun(RunLengthEncodedImage<unsigned char> const *bright, int64_t n, F
   }
 }
 
-// ForEachRun in pieces of the picture on several threads: fn(from, to,
-// inside) for every part of a run within a piece. fn may only write the
-// pixels [from, to).
-template <class Fn>
-void ForEachRunInPieces(RunLengthEncodedImage<unsigned char> const *bright, int64_t n, Fn fn)
+// The runs of the bright region over the picture's n pixels, for fills
+// of any part of the picture.
+class BrightRuns
 {
+public:
+  BrightRuns(RunLengthEncodedImage<unsigned char> const *bright, int64_t n)
+  {
+    ForEachRun(bright, n,
+               [&](int64_t from, int64_t to, bool inside) {
+                 m_Runs.push_back(Piece{from, to, inside});
+               });
+  }
+
+  // fn(from, to, inside) for every part of a run within [lo, hi).
+  template <class Fn> void Within(int64_t lo, int64_t hi, Fn fn) const
+  {
+    auto r = std::upper_bound(m_Runs.begin(), m_Runs.end(), lo,
+                              [](int64_t at, Piece const &p) { return at < p.To; });
+    for (; r != m_Runs.end() && r->From < hi; ++r)
+    {
+      int64_t const from = std::max(lo, r->From);
+      int64_t const to = std::min(hi, r->To);
+      if (to > from)
+      {
+        fn(from, to, r->Inside);
+      }
+    }
+  }
+
+private:
   struct Piece
   {
     int64_t From, To;
     bool Inside;
   };
-  std::vector<Piece> runs;
-  ForEachRun(bright, n,
-             [&](int64_t from, int64_t to, bool inside) {
-               runs.push_back(Piece{from, to, inside});
-             });
-  int64_t const pieces = std::clamp<int64_t>(n >> 18, 1, 16);
-  ParallelFor(size_t(pieces),
-              [&](size_t k)
-              {
-                int64_t const lo = n * int64_t(k) / pieces;
-                int64_t const hi = n * int64_t(k + 1) / pieces;
-                auto r = std::upper_bound(runs.begin(), runs.end(), lo,
-                                          [](int64_t at, Piece const &p) { return at < p.To; });
-                for (; r != runs.end() && r->From < hi; ++r)
-                {
-                  int64_t const from = std::max(lo, r->From);
-                  int64_t const to = std::min(hi, r->To);
-                  if (to > from)
-                  {
-                    fn(from, to, r->Inside);
-                  }
-                }
-              });
-}
+  std::vector<Piece> m_Runs;
+};
+
+using Labels = MonochromeImage<unsigned short>;
+
+// The label image of the last filter to go, kept for the next picture of
+// its size: a fresh one costs the mapping and clearing of tens of
+// megabytes a picture. One at most; every label is written before it is
+// read, so what it held does not matter.
+class SpareLabels
+{
+public:
+  static SpareLabels &Get()
+  {
+    static SpareLabels spare;
+    return spare;
+  }
+
+  // Camera pictures, not the small images of tests and tools.
+  static constexpr int64_t MinPixels = int64_t(1) << 20;
+
+  // The kept image if it is width x height, else none.
+  SmartPointer<Labels> Take(int width, int height)
+  {
+    std::lock_guard<std::mutex> hold(m_Lock);
+    if (m_Kept && m_Kept->GetWidth() == width && m_Kept->GetHeight() == height &&
+        m_Kept->GetDataPointer() && m_Kept->GetNumElements() == uint64_t(width) * uint64_t(height))
+    {
+      return std::move(m_Kept);
+    }
+    return SmartPointer<Labels>();
+  }
+
+  // Keeps `labels` (a new reference) in place of the one kept before.
+  void Keep(Labels *labels)
+  {
+    SmartPointer<Labels> earlier;
+    {
+      std::lock_guard<std::mutex> hold(m_Lock);
+      earlier = std::move(m_Kept);
+      m_Kept = SmartPointer<Labels>(labels);
+    }
+  }
+
+private:
+  std::mutex m_Lock;
+  SmartPointer<Labels> m_Kept;
+};
 
 inline int Intensity(unsigned char const *p)
 {
   return int(p[0]) + int(p[1]) + int(p[2]);
+}
+
+constexpr unsigned short Excluded = 65535;
+
+// The thresholds of the main update's exclusion: a pixel is excluded when
+// its intensity is below Low or, with ByColor, each channel is below its
+// colour threshold.
+struct DarkTest
+{
+  int Low;
+  bool ByColor;
+  int Colors[3];
+
+  bool Drops(unsigned char const *p) const
+  {
+    return Intensity(p) < Low ||
+           (ByColor && p[0] < Colors[0] && p[1] < Colors[1] && p[2] < Colors[2]);
+  }
+};
+
+void ExcludeDarkPlain(DarkTest const &t, unsigned char const *p, unsigned short *l, int64_t count)
+{
+  for (int64_t i = 0; i < count; ++i, p += 3)
+  {
+    l[i] = t.Drops(p) ? Excluded : 0;
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Byte shuffles that gather one channel of 16 pixels (48 bytes in three
+// vectors) from one of the three vectors; 0x80 puts a zero.
+struct ChannelShuffles
+{
+  unsigned char Mask[3][3][16]; // [channel][vector][lane]
+
+  constexpr ChannelShuffles() : Mask()
+  {
+    for (int c = 0; c < 3; ++c)
+    {
+      for (int v = 0; v < 3; ++v)
+      {
+        for (int k = 0; k < 16; ++k)
+        {
+          int const at = 3 * k + c;
+          Mask[c][v][k] = at / 16 == v ? (unsigned char)(at % 16) : (unsigned char)0x80;
+        }
+      }
+    }
+  }
+};
+constexpr ChannelShuffles Shuffles;
+
+// 16 pixels a step: the channels gathered by byte shuffles, the tests done
+// on 16-bit lanes, whose all-ones compare result is the excluded label.
+__attribute__((target("ssse3"))) void ExcludeDarkShuffled(DarkTest const &t, unsigned char const *p,
+                                                          unsigned short *l, int64_t count)
+{
+  // Sums run 0..765 and channels 0..255: pinned thresholds compare the same.
+  __m128i const low = _mm_set1_epi16(short(std::clamp(t.Low, 0, 766)));
+  __m128i color[3];
+  __m128i mask[3][3];
+  for (int c = 0; c < 3; ++c)
+  {
+    color[c] = _mm_set1_epi16(short(std::clamp(t.Colors[c], 0, 256)));
+    for (int v = 0; v < 3; ++v)
+    {
+      mask[c][v] = _mm_loadu_si128(reinterpret_cast<__m128i const *>(Shuffles.Mask[c][v]));
+    }
+  }
+  __m128i const zero = _mm_setzero_si128();
+  int64_t i = 0;
+  for (; i + 16 <= count; i += 16, p += 48)
+  {
+    __m128i const in[3] = {_mm_loadu_si128(reinterpret_cast<__m128i const *>(p)),
+                           _mm_loadu_si128(reinterpret_cast<__m128i const *>(p + 16)),
+                           _mm_loadu_si128(reinterpret_cast<__m128i const *>(p + 32))};
+    __m128i lo[3], hi[3];
+    for (int c = 0; c < 3; ++c)
+    {
+      __m128i const bytes = _mm_or_si128(
+          _mm_or_si128(_mm_shuffle_epi8(in[0], mask[c][0]), _mm_shuffle_epi8(in[1], mask[c][1])),
+          _mm_shuffle_epi8(in[2], mask[c][2]));
+      lo[c] = _mm_unpacklo_epi8(bytes, zero);
+      hi[c] = _mm_unpackhi_epi8(bytes, zero);
+    }
+    __m128i outLo = _mm_cmplt_epi16(_mm_add_epi16(_mm_add_epi16(lo[0], lo[1]), lo[2]), low);
+    __m128i outHi = _mm_cmplt_epi16(_mm_add_epi16(_mm_add_epi16(hi[0], hi[1]), hi[2]), low);
+    if (t.ByColor)
+    {
+      outLo = _mm_or_si128(outLo, _mm_and_si128(_mm_and_si128(_mm_cmplt_epi16(lo[0], color[0]),
+                                                              _mm_cmplt_epi16(lo[1], color[1])),
+                                                _mm_cmplt_epi16(lo[2], color[2])));
+      outHi = _mm_or_si128(outHi, _mm_and_si128(_mm_and_si128(_mm_cmplt_epi16(hi[0], color[0]),
+                                                              _mm_cmplt_epi16(hi[1], color[1])),
+                                                _mm_cmplt_epi16(hi[2], color[2])));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(l + i), outLo);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(l + i + 8), outHi);
+  }
+  ExcludeDarkPlain(t, p, l + i, count - i);
+}
+#endif
+
+// Labels of `count` pixels: Excluded where the test excludes, else 0.
+void ExcludeDark(DarkTest const &t, unsigned char const *p, unsigned short *l, int64_t count)
+{
+#if defined(__x86_64__) || defined(__i386__)
+  static bool const shuffles = __builtin_cpu_supports("ssse3");
+  if (shuffles)
+  {
+    ExcludeDarkShuffled(t, p, l, count);
+    return;
+  }
+#endif
+  ExcludeDarkPlain(t, p, l, count);
 }
 } // namespace
 
@@ -106,6 +273,13 @@ template <class TInput> DetermineCandidateSpots<TInput>::~DetermineCandidateSpot
 {
   ReleaseCountedObject(m_BrightImage);
   delete m_Regions;
+  // A label image nobody else holds serves the next picture.
+  Labels *labels = this->m_Output;
+  if (labels && labels->GetReferenceCount() == 1 && labels->GetDataPointer() &&
+      int64_t(labels->GetNumElements()) >= SpareLabels::MinPixels)
+  {
+    SpareLabels::Get().Keep(labels);
+  }
 }
 
 template <class TInput> int DetermineCandidateSpots<TInput>::Prepare(bool needBright)
@@ -164,35 +338,23 @@ template <class TInput> int DetermineCandidateSpots<TInput>::Update()
   double const product = double(m_ThresholdMultiplier) * double(h.LowIntensityThreshold);
   int const low = !(product == product) ? 0 : int(std::clamp(product, -1e9, 1e9));
   bool const byIntensity = float(h.MaxIntensity) * 1.5f / 20.0f <= float(h.IntensityHalfWidth);
-  int const *ct = h.ColorThresholds;
-  // One pass: outside the bright region, too dark, or (colour path) below
-  // every channel's threshold is excluded; the rest starts unlabelled.
-  auto fill = [&](unsigned short *l)
+  DarkTest const dark{
+      low, !byIntensity, {h.ColorThresholds[0], h.ColorThresholds[1], h.ColorThresholds[2]}};
+  // Outside the bright region, too dark, or (colour path) below every
+  // channel's threshold is excluded; the rest starts unlabelled.
+  BrightRuns const runs(m_BrightImage, n);
+  auto fill = [&](unsigned short *l, int64_t lo, int64_t hi)
   {
-    ForEachRunInPieces(m_BrightImage, n,
-                       [&](int64_t from, int64_t to, bool inside)
-                       {
-                         if (!inside)
-                         {
-                           std::fill(l + from, l + to, ExcludedLabel);
-                           return;
-                         }
-                         unsigned char const *p = pixels + 3 * from;
-                         if (byIntensity)
-                         {
-                           for (int64_t i = from; i < to; ++i, p += 3)
-                           {
-                             l[i] = Intensity(p) < low ? ExcludedLabel : 0;
-                           }
-                           return;
-                         }
-                         for (int64_t i = from; i < to; ++i, p += 3)
-                         {
-                           bool const out =
-                               Intensity(p) < low || (p[0] < ct[0] && p[1] < ct[1] && p[2] < ct[2]);
-                           l[i] = out ? ExcludedLabel : 0;
-                         }
-                       });
+    runs.Within(lo, hi,
+                [&](int64_t from, int64_t to, bool inside)
+                {
+                  if (!inside)
+                  {
+                    std::fill(l + from, l + to, Excluded);
+                    return;
+                  }
+                  ExcludeDark(dark, pixels + 3 * from, l + from, to - from);
+                });
   };
   if (byIntensity)
   {
@@ -213,11 +375,27 @@ template <class TInput> int DetermineCandidateSpots<TInput>::OverrideUpdate()
   int const height = picture->GetHeight();
   int64_t const n = int64_t(width) * height;
   unsigned char const *pixels = picture->GetDataPointer();
-  auto outside = [&](unsigned short *l)
+  BrightRuns const runs(m_BrightImage, n);
+  // Outside the bright region, or inside and excluded(p), is excluded.
+  auto fillBy = [&](auto excluded)
   {
-    ForEachRun(m_BrightImage, n,
-               [&](int64_t from, int64_t to, bool inside)
-               { std::fill(l + from, l + to, inside ? 0 : ExcludedLabel); });
+    return [&runs, pixels, excluded](unsigned short *l, int64_t lo, int64_t hi)
+    {
+      runs.Within(lo, hi,
+                  [&](int64_t from, int64_t to, bool inside)
+                  {
+                    if (!inside)
+                    {
+                      std::fill(l + from, l + to, Excluded);
+                      return;
+                    }
+                    unsigned char const *p = pixels + 3 * from;
+                    for (int64_t i = from; i < to; ++i, p += 3)
+                    {
+                      l[i] = excluded(p) ? Excluded : 0;
+                    }
+                  });
+    };
   };
 
   // The brightest pixel is looked for away from the region's border, where
@@ -251,19 +429,8 @@ template <class TInput> int DetermineCandidateSpots<TInput>::OverrideUpdate()
     }
     int const t = int(f * float(largest));
     // Any two lit neighbours join.
-    return Connect<PixelIntensityCompare<unsigned char, 3>>(largest,
-                                                            [&](unsigned short *l)
-                                                            {
-                                                              outside(l);
-                                                              for (int64_t i = 0; i < n; ++i)
-                                                              {
-                                                                if (l[i] == 0 &&
-                                                                    Intensity(pixels + 3 * i) < t)
-                                                                {
-                                                                  l[i] = ExcludedLabel;
-                                                                }
-                                                              }
-                                                            });
+    return Connect<PixelIntensityCompare<unsigned char, 3>>(
+        largest, fillBy([t](unsigned char const *p) { return Intensity(p) < t; }));
   }
   int largest = 0;
   for (int64_t i = 0; i < n; ++i)
@@ -277,19 +444,7 @@ template <class TInput> int DetermineCandidateSpots<TInput>::OverrideUpdate()
   unsigned char const t =
       (unsigned char)std::clamp(std::floor(f * float(largest) + 0.5f), 0.0f, 255.0f);
   return Connect<PixelIntensityCompare<unsigned char, 3>>(
-      765,
-      [&](unsigned short *l)
-      {
-        outside(l);
-        for (int64_t i = 0; i < n; ++i)
-        {
-          unsigned char const *p = pixels + 3 * i;
-          if (l[i] == 0 && p[0] < t && p[1] < t && p[2] < t)
-          {
-            l[i] = ExcludedLabel;
-          }
-        }
-      });
+      765, fillBy([t](unsigned char const *p) { return p[0] < t && p[1] < t && p[2] < t; }));
 }
 
 template <class TInput>
@@ -306,20 +461,19 @@ int DetermineCandidateSpots<TInput>::UpdateForBackCamera(int const &lowIntensity
     LogLine(true, 463, "Unable to find histogram shapes from DetermineBrightRegion");
     return err;
   }
-  int64_t const n = int64_t(picture->GetWidth()) * picture->GetHeight();
   unsigned char const *pixels = picture->GetDataPointer();
   int64_t const square = int64_t(h.IntensityHalfWidth) * h.IntensityHalfWidth;
-  return Connect<PixelCompare<unsigned char, 3>>(int(std::min<int64_t>(square, INT_MAX)),
-                                                 [&](unsigned short *l)
-                                                 {
-                                                   unsigned char const *p = pixels;
-                                                   for (int64_t i = 0; i < n; ++i, p += 3)
-                                                   {
-                                                     l[i] = Intensity(p) < lowIntensityThreshold
-                                                                ? ExcludedLabel
-                                                                : 0;
-                                                   }
-                                                 });
+  int const low = lowIntensityThreshold;
+  return Connect<PixelCompare<unsigned char, 3>>(
+      int(std::min<int64_t>(square, INT_MAX)),
+      [pixels, low](unsigned short *l, int64_t from, int64_t to)
+      {
+        unsigned char const *p = pixels + 3 * from;
+        for (int64_t i = from; i < to; ++i, p += 3)
+        {
+          l[i] = Intensity(p) < low ? Excluded : 0;
+        }
+      });
 }
 
 template <class TInput>
@@ -335,16 +489,25 @@ int DetermineCandidateSpots<TInput>::Connect(int threshold, TFill fill)
     return KVX_FAILED_TO_ALLOCATE_MEMORY;
   }
   c->SetInput(picture);
-  if (int const err = c->SetOutputImageSizeToInputImageSize())
+  if (auto spare = SpareLabels::Get().Take(picture->GetWidth(), picture->GetHeight()))
   {
-    return err;
+    c->SetOutput(spare.Get());
+  }
+  else
+  {
+    if (int const err = c->SetOutputImageSizeToInputImageSize())
+    {
+      return err;
+    }
+    // A fresh label image of a camera picture: large pages spare most faults.
+    detail::AdviseLargePages(c->GetOutput()->GetDataPointer(),
+                             size_t(c->GetOutput()->GetNumElements()) * sizeof(unsigned short));
   }
   SetCountedObject(this->m_Output, c->GetOutput());
   MonochromeImage<unsigned short> *labels = this->m_Output;
-  // A fresh label image of a camera picture: large pages spare most faults.
-  detail::AdviseLargePages(labels->GetDataPointer(),
-                           size_t(labels->GetNumElements()) * sizeof(unsigned short));
-  fill(labels->GetDataPointer());
+  // The exclusions go into the label image band by band as the labelling
+  // reaches each band.
+  c->SetLabelFill(fill);
   c->SetThreshold(threshold);
   c->SetInitialize(false);
   int const err = c->Update();

@@ -72,8 +72,10 @@ private:
   // Sizes the label image; checks the picture and (when needed) the bright
   // image against each other.
   int Prepare(bool needBright);
-  // Labels the pixels that fill(labels) leaves at 0 with the comparison
-  // TCompare and fills Regions, dropping border spots when asked.
+  // Labels the pixels that fill(labels, from, to) leaves at 0 with the
+  // comparison TCompare and fills Regions, dropping border spots when
+  // asked. fill writes the starting label (0 or 65535) of each pixel of
+  // [from, to), for any part of the picture.
   template <class TCompare, class TFill> int Connect(int threshold, TFill fill);
 
   RunLengthEncodedImage<unsigned char> *m_BrightImage = nullptr;

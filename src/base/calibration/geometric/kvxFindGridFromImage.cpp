@@ -9,6 +9,8 @@
 #include "kvxGridContainer.h"
 #include "kvxImageWriter.h"
 #include "kvxLargePages.h"
+#include "kvxLogBatch.h"
+#include "kvxLogText.h"
 #include "kvxParallelFor.h"
 #include "kvxRegionSelector.h"
 #include "kvxSmartPointer.h"
@@ -558,6 +560,8 @@ int FindGridFromImage::FindGrid(Data2D<unsigned char, 3> *image, unsigned const 
                                 unsigned const &expected, unsigned const &maximum, Vector2 *out,
                                 int const &projectorNum, int const &cameraNum)
 {
+  // Its steps log a line or more per spot.
+  LogBatch batch;
   if (!image || !out)
   {
     kvxErrorMacro(<< "No picture or no output for the spot grid");
@@ -751,6 +755,7 @@ void FindGridFromImage::WorkExtraHardOnEdgeSpots(DetectGridRPTV *detector,
   {
     return;
   }
+  LogBatch batch; // a line per edge spot
   int const numx = detector->GetNumx();
   int const numy = detector->GetNumy();
   int const count = regions.GetNumElements();
@@ -830,8 +835,8 @@ void FindGridFromImage::WorkExtraHardOnEdgeSpots(DetectGridRPTV *detector,
       }
       float const e = float(regions[self].NumPixels);
       float const i = float(regions[inner].NumPixels);
-      kvxMessageAtLineMacro(282, << "size edge, interior: " << e << " " << i << ": " << dx << " "
-                                 << dy << ":" << e / i);
+      LogText("Message:", __FILE__, 282)
+          << "size edge, interior: " << e << " " << i << ": " << dx << " " << dy << ":" << e / i;
       if (e < 0.7f * i)
       {
         id(x, y) = IgnoredEdgeSpot;

@@ -1,6 +1,7 @@
 // The five entry points into the process log. Each writes the caller's text
-// unchanged to the one log file (kvx::OutputFile) and flushes it; the caller
-// composes the whole line ("ERROR:.\kvxName, 12: text\n"), usually through
+// unchanged to the one log file (kvx::OutputFile) and flushes it, or, while
+// the thread has a kvx::LogBatch open, when that ends; the caller composes
+// the whole line ("ERROR:.\kvxName, 12: text\n"), usually through
 // kvxErrorMacro, kvxWarningMacro or kvxMessageMacro of kvxSetGet.h.
 #ifndef kvxLog_h
 #define kvxLog_h

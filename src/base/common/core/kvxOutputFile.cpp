@@ -1,6 +1,7 @@
 #include "kvxOutputFile.h"
 
 #include "kvxLog.h"
+#include "kvxLogBatch.h"
 #include "kvxOutputWindowCleanup.h"
 #include "kvxPaths.h"
 
@@ -117,6 +118,10 @@ void CloseLocked()
 
 void Message(char const *text)
 {
+  if (LogBatch::Gather(text))
+  {
+    return; // written when the thread's batch ends
+  }
   std::lock_guard<std::mutex> lock(LogMutex());
   OpenLocked();
   WriteLocked(text);

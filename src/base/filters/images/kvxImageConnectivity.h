@@ -25,7 +25,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -127,6 +129,24 @@ public:
   }
   // Owned by the filter; replaced by every Update.
   Stack<ConnectedRegion> *GetRegions() const { return m_Regions; }
+  // Labels into `labels` (counted, sized to the input) in place of the
+  // filter's own label image: a caller may bring a block it kept.
+  void SetOutput(MonochromeImage<unsigned short> *labels)
+  {
+    if (labels)
+    {
+      SetCountedObject(this->m_Output, labels);
+    }
+  }
+  // With Initialize false: fill(labels, from, to) writes the starting
+  // labels (0 free, 65535 excluded) of the pixels [from, to) before Update
+  // reads them, band by band on the thread that then labels the band, so
+  // that the labels are still in the cache; it may only write those
+  // pixels. Labels and regions are those of filling the whole image first.
+  void SetLabelFill(std::function<void(unsigned short *, int64_t, int64_t)> fill)
+  {
+    m_LabelFill = std::move(fill);
+  }
 
   // 0, KVX_TOO_MANY_REGIONS when more than 65534 regions would be needed
   // (the regions found so far are kept), or KVX_INVALID_PARAMETERS when the
@@ -171,13 +191,18 @@ public:
     {
       return 0;
     }
+    bool const fill = m_LabelFill && !m_Initialize;
+    if (fill && !scan)
+    {
+      FillLabelsInPieces(n);
+    }
     if (m_Threshold <= 0)
     {
       return LabelSinglePixels(width, height);
     }
     if constexpr (TCompare::Symmetric)
     {
-      return LabelByScan(width, height);
+      return LabelByScan(width, height, fill);
     }
     else
     {
@@ -384,7 +409,7 @@ private:
   // with the rows above them. Each class's root is its first run whatever
   // the order of the unions, and the sums are integers, so labels and
   // regions never depend on the bands or the threads.
-  int LabelByScan(int width, int height)
+  int LabelByScan(int width, int height, bool fill)
   {
     int const rows = BandRows(width, height);
     size_t const bands = size_t((height + rows - 1) / rows);
@@ -400,6 +425,11 @@ private:
                   Band &band = m_Bands[b];
                   band.First = int(b) * rows;
                   band.End = std::min(height, band.First + rows);
+                  if (fill)
+                  {
+                    m_LabelFill(this->m_Output->GetDataPointer(), int64_t(band.First) * width,
+                                int64_t(band.End) * width);
+                  }
                   ScanBand(band, width);
                 });
 
@@ -418,7 +448,7 @@ private:
     else
     {
       parent.resize(total);
-      auto rebase = [&](size_t b)
+      auto renumber = [&](size_t b)
       {
         Band const &band = m_Bands[b];
         uint32_t const offset = band.Offset;
@@ -428,18 +458,7 @@ private:
           to[i] = band.Parent[i] + offset;
         }
       };
-      // Threads only pay for many runs.
-      if (total >= (size_t(1) << 18))
-      {
-        ParallelFor(bands, rebase);
-      }
-      else
-      {
-        for (size_t b = 0; b < bands; ++b)
-        {
-          rebase(b);
-        }
-      }
+      InBands(bands, total < SmallWork, renumber);
     }
     auto root = [&parent](uint32_t a)
     {
@@ -507,24 +526,42 @@ private:
     // Labels written band by band; the sums of kept runs are added up
     // afterwards, those of runs found again in each band's own table.
     std::vector<Sums> sums(next);
-    // Without the label image, bands whose runs are kept need no pass.
+    // Without the label image, bands whose runs are kept need no pass; kept
+    // runs are only filled in, a band not kept is read again whole.
     bool const writeAll = m_WriteLabels;
     bool const anyFoundAgain = std::any_of(m_Bands.begin(), m_Bands.begin() + std::ptrdiff_t(bands),
                                            [](Band const &band) { return !band.Keep; });
-    ParallelFor(writeAll || anyFoundAgain ? bands : 0,
-                [&](size_t b)
+    if (writeAll || anyFoundAgain)
+    {
+      uint64_t work = 0;
+      for (size_t b = 0; b < bands && work < SmallPixels; ++b)
+      {
+        Band const &band = m_Bands[b];
+        if (!band.Keep)
+        {
+          work = SmallPixels;
+          break;
+        }
+        for (Run const &r : band.Runs)
+        {
+          work += uint64_t(r.End - r.Start);
+        }
+      }
+      InBands(bands, work < SmallPixels,
+              [&](size_t b)
+              {
+                Band &band = m_Bands[b];
+                if (!band.Keep)
                 {
-                  Band &band = m_Bands[b];
-                  if (!band.Keep)
-                  {
-                    band.FoundSums.assign(next, Sums());
-                  }
-                  if (writeAll || !band.Keep)
-                  {
-                    LabelBand(band, width, parent.data() + band.Offset,
-                              band.Keep ? nullptr : band.FoundSums.data());
-                  }
-                });
+                  band.FoundSums.assign(next, Sums());
+                }
+                if (writeAll || !band.Keep)
+                {
+                  LabelBand(band, width, parent.data() + band.Offset,
+                            band.Keep ? nullptr : band.FoundSums.data());
+                }
+              });
+    }
     for (size_t b = 0; b < bands; ++b)
     {
       Band &band = m_Bands[b];
@@ -574,6 +611,26 @@ private:
 
   static constexpr uint32_t Dropped = 0xFFFFFFFFu;
 
+  // Below this many runs, or run pixels to label, a step is done on this
+  // thread: starting threads would cost more than it saves, the more so on
+  // a busy machine.
+  static constexpr uint64_t SmallWork = uint64_t(1) << 16;
+  static constexpr uint64_t SmallPixels = uint64_t(1) << 19;
+
+  // work(b) for every band, on several threads unless `here`.
+  template <class Work> static void InBands(size_t bands, bool here, Work const &work)
+  {
+    if (!here)
+    {
+      ParallelFor(bands, work);
+      return;
+    }
+    for (size_t b = 0; b < bands; ++b)
+    {
+      work(b);
+    }
+  }
+
   // One run of free pixels of a row, summed.
   struct Run
   {
@@ -600,6 +657,15 @@ private:
   };
 
   static uint32_t RunsOf(Band const &band) { return band.RowStarts.back(); }
+
+  // The label fill over the whole image, in pieces on several threads.
+  void FillLabelsInPieces(int64_t n)
+  {
+    unsigned short *l = this->m_Output->GetDataPointer();
+    int64_t const pieces = std::clamp<int64_t>(n >> 18, 1, 16);
+    ParallelFor(size_t(pieces), [&](size_t k)
+                { m_LabelFill(l, n * int64_t(k) / pieces, n * int64_t(k + 1) / pieces); });
+  }
 
   // Rows per band: bands of at least 2^17 pixels, at most 16 bands and two
   // a thread, one band on one thread.
@@ -1172,6 +1238,7 @@ private:
   bool m_WriteLabels = true;
   // Bands of the last raster passes (0: the label image holds everything).
   size_t m_ScannedBands = 0;
+  std::function<void(unsigned short *, int64_t, int64_t)> m_LabelFill;
 
   kvxNoCopyMacro(ImageConnectivity);
 };

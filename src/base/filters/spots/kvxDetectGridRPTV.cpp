@@ -1,6 +1,8 @@
 #include "kvxDetectGridRPTV.h"
 
 #include "kvxErrorHelper.h"
+#include "kvxLogBatch.h"
+#include "kvxLogText.h"
 
 #include <algorithm>
 #include <climits>
@@ -78,9 +80,11 @@ int DetectGridRPTV::RegionCompareYminusX(ConnectedRegion const *a, ConnectedRegi
   return a->Center[1] - a->Center[0] > b->Center[1] - b->Center[0] ? 1 : -1;
 }
 
-int DetectGridRPTV::GetClosestRegionToTarget(RegionsUsed const &used, Vector2 const &target,
-                                             float const &accept, unsigned const &lo,
-                                             unsigned const &hi, float &bestDistance, bool &close)
+namespace
+{
+// GetClosestRegionToTarget by looking at every region in order.
+int ScanEveryRegion(RegionsUsed const &used, Vector2 const &target, float const &accept,
+                    unsigned const &lo, unsigned const &hi, float &bestDistance, bool &close)
 {
   close = false;
   bestDistance = std::numeric_limits<float>::max();
@@ -109,6 +113,122 @@ int DetectGridRPTV::GetClosestRegionToTarget(RegionsUsed const &used, Vector2 co
       bestDistance = d;
     }
   }
+  return best;
+}
+
+} // namespace
+
+// With cells, the same answer from the cells near the target: a close
+// region lies within sqrt(accept) of it, and the first in order of those
+// is the one the scan in order would take; else the nearest (the first in
+// order of equally near ones) is found ring of cells by ring, until no
+// cell left can hold a nearer one.
+int DetectGridRPTV::GetClosestRegionToTarget(RegionsUsed const &used, Vector2 const &target,
+                                             float const &accept, unsigned const &lo,
+                                             unsigned const &hi, float &bestDistance, bool &close)
+{
+  double const tx = target.Getx();
+  double const ty = target.Gety();
+  double const size = used.GetCellSize();
+  int const cellsX = used.GetCellsX();
+  int const cellsY = used.GetCellsY();
+  // A target far off the cells (or not a number) is answered by the scan.
+  bool const nearCells = used.HasCells() && std::isfinite(tx) && std::isfinite(ty) &&
+                         tx > used.GetCellX0() - 2.0 * size && ty > used.GetCellY0() - 2.0 * size &&
+                         tx < used.GetCellX0() + (cellsX + 2.0) * size &&
+                         ty < used.GetCellY0() + (cellsY + 2.0) * size;
+  if (!nearCells)
+  {
+    return ScanEveryRegion(used, target, accept, lo, hi, bestDistance, close);
+  }
+  auto cellX = [&](double x) { return int(std::floor((x - used.GetCellX0()) / size)); };
+  auto cellY = [&](double y) { return int(std::floor((y - used.GetCellY0()) / size)); };
+  // Visits the regions of the cells [x0, x1] x [y0, y1], cut to the grid.
+  auto visit = [&](int x0, int x1, int y0, int y1, auto &&fn)
+  {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, cellsX - 1);
+    y1 = std::min(y1, cellsY - 1);
+    for (int cy = y0; cy <= y1; ++cy)
+    {
+      for (int cx = x0; cx <= x1; ++cx)
+      {
+        int count = 0;
+        int const *regions = used.GetCellRegions(cx, cy, count);
+        for (int k = 0; k < count; ++k)
+        {
+          int const i = regions[k];
+          if (used.IsRegionFound(i))
+          {
+            continue;
+          }
+          ConnectedRegion const &r = used.GetRegion(i);
+          if (r.NumPixels < lo || r.NumPixels > hi)
+          {
+            continue;
+          }
+          fn(i, CenterOf(r).DistanceSquared(target));
+        }
+      }
+    }
+  };
+  close = false;
+  if (accept > 0.0f)
+  {
+    // A pixel to spare for the rounding of the distances.
+    double const reach = std::sqrt(double(accept)) + 1.0;
+    int first = -1;
+    float firstDistance = 0.0f;
+    visit(cellX(tx - reach), cellX(tx + reach), cellY(ty - reach), cellY(ty + reach),
+          [&](int i, float d)
+          {
+            if (d < accept && (first < 0 || i < first))
+            {
+              first = i;
+              firstDistance = d;
+            }
+          });
+    if (first >= 0)
+    {
+      close = true;
+      bestDistance = firstDistance;
+      return first;
+    }
+  }
+  int const tcx = cellX(tx);
+  int const tcy = cellY(ty);
+  int const rings = std::max({tcx, cellsX - 1 - tcx, tcy, cellsY - 1 - tcy});
+  int best = -1;
+  float nearest = std::numeric_limits<float>::max();
+  auto keep = [&](int i, float d)
+  {
+    if (best < 0 || d < nearest || (d == nearest && i < best))
+    {
+      best = i;
+      nearest = d;
+    }
+  };
+  for (int ring = 0; ring <= rings; ++ring)
+  {
+    // Every point of a cell `ring` cells away is at least ring - 1 cells
+    // from the target; a pixel to spare again.
+    double const gap = (ring - 1) * size - 1.0;
+    if (best >= 0 && gap > 0.0 && gap * gap > double(nearest))
+    {
+      break;
+    }
+    if (ring == 0)
+    {
+      visit(tcx, tcx, tcy, tcy, keep);
+      continue;
+    }
+    visit(tcx - ring, tcx + ring, tcy - ring, tcy - ring, keep);
+    visit(tcx - ring, tcx + ring, tcy + ring, tcy + ring, keep);
+    visit(tcx - ring, tcx - ring, tcy - ring + 1, tcy + ring - 1, keep);
+    visit(tcx + ring, tcx + ring, tcy - ring + 1, tcy + ring - 1, keep);
+  }
+  bestDistance = nearest;
   return best;
 }
 
@@ -616,8 +736,8 @@ int DetectGridRPTV::PlainMode()
   for (int i = 0; i < m_Regions->GetNumElements(); ++i)
   {
     ConnectedRegion const &r = (*m_Regions)[i];
-    kvxMessageMacro(<< "Region: " << i << " : " << r.Label << " " << r.Center[0] << " "
-                    << r.Center[1]);
+    LogText("Message:", __FILE__, __LINE__)
+        << "Region: " << i << " : " << r.Label << " " << r.Center[0] << " " << r.Center[1];
   }
   auto logSpot = [this](int cell)
   {
@@ -625,8 +745,8 @@ int DetectGridRPTV::PlainMode()
     if (id >= 0)
     {
       ConnectedRegion const &r = (*m_Regions)[id];
-      kvxMessageMacro(<< "          Region: " << r.Label << " " << r.Center[0] << ","
-                      << r.Center[1]);
+      LogText("Message:", __FILE__, __LINE__)
+          << "          Region: " << r.Label << " " << r.Center[0] << "," << r.Center[1];
     }
   };
   for (int row = 0; row < m_Numy && m_Failed == 0; ++row)
@@ -674,6 +794,7 @@ int DetectGridRPTV::Update()
                   << "regions before Update");
     return KVX_INVALID_PARAMETERS;
   }
+  LogBatch batch; // a line per region and one per spot
   m_Failed = 0;
   m_FirstRowFlipped = false;
   m_Used.Init(m_Regions);

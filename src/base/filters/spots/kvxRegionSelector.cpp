@@ -1,5 +1,8 @@
 #include "kvxRegionSelector.h"
 
+#include "kvxLogBatch.h"
+#include "kvxLogText.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -38,13 +41,15 @@ bool SameRegion(ConnectedRegion const &a, ConnectedRegion const &b)
 // "index brightness size x,y"
 void ReportRegion(char const *before, int index, ConnectedRegion const &r, char const *after)
 {
-  kvxMessageMacro(<< before << index << " " << r.AverageIntensity << " " << r.NumPixels << " "
-                  << r.Center[0] << "," << r.Center[1] << after);
+  LogText("Message:", __FILE__, __LINE__)
+      << before << index << " " << r.AverageIntensity << " " << r.NumPixels << " " << r.Center[0]
+      << "," << r.Center[1] << after;
 }
 } // namespace
 
 Stack<ConnectedRegion> *RegionSelector::Select(Stack<ConnectedRegion> *regions)
 {
+  LogBatch batch; // a line per region looked at
   auto *result = new Stack<ConnectedRegion>(std::max(m_ExpectedNumber, 1));
   if (!regions)
   {

@@ -1,5 +1,6 @@
 #include "kvxDetermineCandidateSpots.h"
 
+#include "kvxDetermineBrightRegion.h"
 #include "kvxErrorHelper.h"
 #include "kvxIgnoreEdgeSpots.h"
 #include "kvxSpotPatternPictures.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using kvx::testing::SpotScene;
 using Candidates = kvx::DetermineCandidateSpots<kvx::Data2D<unsigned char, 3>>;
@@ -269,4 +271,69 @@ TEST(IgnoreEdgeSpots, DropsRegionsOnEitherBorderInInputOrder)
   ASSERT_EQ(f->Update(), 0);
   ASSERT_EQ(f->GetOutputRegions()->GetNumElements(), 1);
   EXPECT_EQ((*f->GetOutputRegions())[0].Label, 1);
+}
+
+// Every pixel is excluded exactly when it lies outside the bright region or
+// its intensity is below the multiplied low threshold of the histogram,
+// whatever the picture's width (pixels are tested many at a time).
+TEST(DetermineCandidateSpots, ExclusionsFollowTheLowThresholdPixelByPixel)
+{
+  using Analysis = kvx::DetermineBrightRegion<kvx::Data2D<unsigned char, 3>>;
+  for (int width : {220, 221, 237})
+  {
+    for (float multiplier : {1.0f, 0.8f, 1.3f})
+    {
+      SpotScene scene;
+      scene.Width = width;
+      scene.Black = 60;
+      auto picture = scene.Draw(uint32_t(width));
+      auto bright = scene.Bright();
+      auto f = MakeFilter(picture.Get(), bright.Get());
+      f->SetThresholdMultiplier(multiplier);
+      ASSERT_EQ(f->Update(), 0) << width;
+      Analysis::HistogramThresholds h;
+      ASSERT_EQ(Analysis::FindHistogramThresholds(picture.Get(), bright.Get(), 0, 0, -1, h), 0);
+      int const low = int(double(multiplier) * double(h.LowIntensityThreshold));
+      auto mask = kvx::MakeNew<kvx::Data2D<unsigned char, 1>>();
+      ASSERT_EQ(bright->Uncompress(*mask), 0);
+      unsigned char const *p = picture->GetDataPointer();
+      unsigned short const *l = f->GetOutput()->GetDataPointer();
+      int wrong = 0;
+      for (int i = 0; i < width * scene.Height; ++i)
+      {
+        int const intensity = p[3 * i] + p[3 * i + 1] + p[3 * i + 2];
+        bool const excluded = !mask->GetDataPointer()[i] || intensity < low;
+        wrong += excluded != (l[i] == Candidates::ExcludedLabel) ? 1 : 0;
+      }
+      EXPECT_EQ(wrong, 0) << width << " x " << multiplier;
+    }
+  }
+}
+
+// The label image of a camera-sized picture is kept for the next filter:
+// what it held before never shows in the next picture's labels or regions.
+TEST(DetermineCandidateSpots, AKeptLabelImageGivesTheLabelsOfAFreshOne)
+{
+  SpotScene scene;
+  scene.Width = 1100;
+  scene.Height = 1000;
+  SpotScene other = scene;
+  other.Missing = {{1, 1}, {2, 3}};
+  other.Black = 55;
+  auto run = [](SpotScene const &s, uint32_t seed, std::vector<unsigned short> &labels)
+  {
+    auto picture = s.Draw(seed);
+    auto bright = s.Bright();
+    auto f = MakeFilter(picture.Get(), bright.Get());
+    EXPECT_EQ(f->Update(), 0);
+    unsigned short const *l = f->GetOutput()->GetDataPointer();
+    labels.assign(l, l + f->GetOutput()->GetNumElements());
+    return f->GetRegions()->GetNumElements();
+  };
+  std::vector<unsigned short> first, between, again;
+  int const regions = run(scene, 5, first);
+  EXPECT_EQ(run(other, 9, between), 14);
+  EXPECT_EQ(run(scene, 5, again), regions);
+  EXPECT_NE(first, between);
+  EXPECT_EQ(first, again);
 }

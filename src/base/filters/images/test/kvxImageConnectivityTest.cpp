@@ -374,6 +374,30 @@ TEST(ImageConnectivity, BandsOfAnyHeightGiveTheLabelsOfTheDepthFirstScan)
         ASSERT_EQ(got.Center[0], expected[i].Center[0]) << trial << " rows " << rows;
         ASSERT_EQ(got.Center[1], expected[i].Center[1]) << trial << " rows " << rows;
       }
+      // The same marks written band by band by a label fill, over a label
+      // image holding something else: the same labels and regions.
+      auto filled = kvx::MakeNew<ColorConnectivity>();
+      filled->SetInput(image.Get());
+      ASSERT_EQ(filled->SetOutputImageSizeToInputImageSize(), 0);
+      std::fill_n(filled->GetOutput()->GetDataPointer(), w * h, (unsigned short)1234);
+      filled->SetLabelFill([&marks](unsigned short *l, int64_t from, int64_t to)
+                           { std::copy(marks.begin() + from, marks.begin() + to, l + from); });
+      filled->SetThreshold(threshold);
+      filled->SetInitialize(false);
+      filled->SetBandRows(rows);
+      ASSERT_EQ(filled->Update(), 0);
+      ASSERT_EQ(LabelsOf(filled->GetOutput()), want) << trial << " filled, rows " << rows;
+      ASSERT_EQ(filled->GetRegions()->GetNumElements(), int(expected.size())) << trial;
+      for (size_t i = 0; i < expected.size(); ++i)
+      {
+        auto const &got = (*filled->GetRegions())[int(i)];
+        auto const &was = (*c->GetRegions())[int(i)];
+        ASSERT_EQ(got.Label, was.Label) << trial << " filled, rows " << rows;
+        ASSERT_EQ(got.NumPixels, was.NumPixels) << trial << " filled, rows " << rows;
+        ASSERT_EQ(got.AverageIntensity, was.AverageIntensity) << trial;
+        ASSERT_EQ(got.Center[0], was.Center[0]) << trial << " filled, rows " << rows;
+        ASSERT_EQ(got.Center[1], was.Center[1]) << trial << " filled, rows " << rows;
+      }
     }
   }
   // Every pixel its own region: more regions than labels, in any bands.
@@ -402,6 +426,50 @@ TEST(ImageConnectivity, BandsOfAnyHeightGiveTheLabelsOfTheDepthFirstScan)
     }
     EXPECT_EQ(LabelsOf(c->GetOutput()), single) << rows;
   }
+}
+
+// Labellings that are not raster scans (no threshold, or a comparison
+// that is not symmetric) get the label fill over the whole image first.
+TEST(ImageConnectivity, LabelFillServesEveryLabelling)
+{
+  int const w = 37, h = 23;
+  std::vector<int> v(size_t(w) * h);
+  std::vector<unsigned short> marks(v.size(), 0);
+  for (size_t i = 0; i < v.size(); ++i)
+  {
+    v[i] = int((i * 7919) % 5) * 40;
+    marks[i] = (i % 11 == 0 || (i / w) == 9) ? 65535 : 0;
+  }
+  auto image = MakeImage<Mono>(w, h, v);
+  auto fill = [&marks](unsigned short *l, int64_t from, int64_t to)
+  { std::copy(marks.begin() + from, marks.begin() + to, l + from); };
+  auto run = [&](auto c, int threshold, bool useFill)
+  {
+    c->SetInput(image.Get());
+    EXPECT_EQ(c->SetOutputImageSizeToInputImageSize(), 0);
+    if (useFill)
+    {
+      std::fill_n(c->GetOutput()->GetDataPointer(), w * h, (unsigned short)77);
+      c->SetLabelFill(fill);
+    }
+    else
+    {
+      std::copy(marks.begin(), marks.end(), c->GetOutput()->GetDataPointer());
+    }
+    c->SetThreshold(threshold);
+    c->SetInitialize(false);
+    EXPECT_EQ(c->Update(), 0);
+    return LabelsOf(c->GetOutput());
+  };
+  for (int threshold : {0, 1, 41})
+  {
+    EXPECT_EQ(run(kvx::MakeNew<MonoConnectivity>(), threshold, true),
+              run(kvx::MakeNew<MonoConnectivity>(), threshold, false))
+        << threshold;
+  }
+  std::vector<int> const grown = run(kvx::MakeNew<BoundaryConnectivity>(), 1, true);
+  EXPECT_EQ(grown, run(kvx::MakeNew<BoundaryConnectivity>(), 1, false));
+  EXPECT_EQ(grown[0], 65535);
 }
 
 // An intensity floor excludes the dark pixels as marking them beforehand

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -413,3 +415,80 @@ TEST(RegionsUsed, FirstAvailableSkipsUsedRegions)
   EXPECT_TRUE(used.IsRegionFound(3));
 }
 } // namespace
+
+// The search near a target gives what looking at every region in order
+// gives: the first region in order closer than sqrt(accept), else the
+// nearest (the first in order of equally near ones), for clustered,
+// duplicated and scattered centres, used regions, size windows and targets
+// inside, beside and far off the regions.
+TEST(DetectGridRPTV, ClosestRegionIsThatOfTheScanInOrder)
+{
+  std::mt19937 random(17);
+  std::uniform_real_distribution<float> coordinate(0.0f, 2000.0f);
+  for (int trial = 0; trial < 6; ++trial)
+  {
+    int const n = trial == 0 ? 40 : 300 * trial;
+    Regions regions(n);
+    for (int i = 0; i < n; ++i)
+    {
+      float x = coordinate(random);
+      float y = trial == 5 ? 7.0f : coordinate(random) * 0.6f;
+      if (i % 7 == 3)
+      {
+        x = regions[i - 1].Center[0]; // the same centre twice
+        y = regions[i - 1].Center[1];
+      }
+      regions.Push(MakeRegion(x, y, 20u + unsigned(random() % 100), 200u, (unsigned short)(i + 1)));
+    }
+    kvx::RegionsUsed used;
+    used.Init(&regions);
+    for (int i = 0; i < n; i += 5)
+    {
+      used.SetRegionFound(i);
+    }
+    for (int query = 0; query < 400; ++query)
+    {
+      float const spread = query % 3 == 0 ? 5000.0f : 2200.0f;
+      kvx::Vector2 target(coordinate(random) * spread / 2000.0f - 100.0f,
+                          coordinate(random) * spread / 3000.0f - 100.0f);
+      if (query % 11 == 0)
+      {
+        target = kvx::Vector2(regions[query % n].Center[0], regions[query % n].Center[1]);
+      }
+      float const accept = query % 4 == 0 ? -1.0f : float(random() % 3000);
+      unsigned const lo = query % 5 == 0 ? 60u : 0u;
+      unsigned const hi = query % 6 == 0 ? 90u : 1000u;
+      // The plain scan in order.
+      int want = -1;
+      float wantDistance = std::numeric_limits<float>::max();
+      bool wantClose = false;
+      for (int i = used.GetFirstAvailableRegion(); i < used.GetNumRegions(); ++i)
+      {
+        kvx::ConnectedRegion const &r = used.GetRegion(i);
+        if (used.IsRegionFound(i) || r.NumPixels < lo || r.NumPixels > hi)
+        {
+          continue;
+        }
+        float const d = kvx::Vector2(r.Center[0], r.Center[1]).DistanceSquared(target);
+        if (d < accept)
+        {
+          want = i;
+          wantDistance = d;
+          wantClose = true;
+          break;
+        }
+        if (want < 0 || d < wantDistance)
+        {
+          want = i;
+          wantDistance = d;
+        }
+      }
+      float d = 0.0f;
+      bool close = false;
+      int const got = Finder::GetClosestRegionToTarget(used, target, accept, lo, hi, d, close);
+      ASSERT_EQ(got, want) << trial << " query " << query;
+      ASSERT_EQ(d, wantDistance) << trial << " query " << query;
+      ASSERT_EQ(close, wantClose) << trial << " query " << query;
+    }
+  }
+}

@@ -1,0 +1,29 @@
+// kvx::LogBatch gathers the log lines its thread writes while it lives and
+// hands them to the log in one piece when it ends: a loop that logs a line
+// per item then costs one locked write, not one each. Lines of other
+// threads go on as before; batches nest, the outermost one writes. The
+// lines gathered are lost if the process dies before the batch ends, so a
+// batch spans one step of work (milliseconds), never a whole run.
+//
+//   { kvx::LogBatch batch; for (auto &r : regions) kvxMessageMacro(<< r.Label); }
+#ifndef kvxLogBatch_h
+#define kvxLogBatch_h
+
+namespace kvx
+{
+class LogBatch
+{
+public:
+  LogBatch();
+  ~LogBatch();
+
+  // Keeps `text` for the thread's open batch; false when it has none.
+  static bool Gather(char const *text);
+
+private:
+  LogBatch(LogBatch const &) = delete;
+  void operator=(LogBatch const &) = delete;
+};
+} // namespace kvx
+
+#endif
