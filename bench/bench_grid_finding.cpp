@@ -160,6 +160,7 @@ struct Timings
   }
 };
 Timings g_FindGrid;
+Timings g_FindGridWithWriter;
 Timings g_WholePass;
 Timings g_FastPass;
 
@@ -180,7 +181,12 @@ Scene const &Get()
   return scene;
 }
 
-void BM_FindGrid(benchmark::State &state)
+// FindGrid with its diagnostic picture written on the caller's thread, or
+// (background) queued for the picture writer as the calibration sequence
+// does: then the caller goes on while the writer encodes, and waits only
+// when the writer is two pictures behind; the time runs until the last
+// picture is written.
+void FindGridRuns(benchmark::State &state, bool background, Timings &timings)
 {
   // The diagnostic picture goes to a scratch folder of the run.
   setenv("KVX_TEMP_DIR", "/tmp/kvx-bench-grid-%p", 0);
@@ -193,6 +199,7 @@ void BM_FindGrid(benchmark::State &state)
   auto finder = kvx::MakeNew<kvx::FindGridFromImage>();
   std::vector<kvx::Vector2> out(size_t(GridX * GridY));
   int found = 0;
+  finder->SetDiagnosticPicturesInBackground(background);
   double const wallStart = WallSeconds();
   double const cpuStart = CpuSeconds();
   for (auto _ : state)
@@ -225,10 +232,22 @@ void BM_FindGrid(benchmark::State &state)
       found += v.Getx() != -5.0f ? 1 : 0;
     }
   }
-  g_FindGrid.Add(state, wallStart, cpuStart);
+  finder->WaitForDiagnosticPictures();
+  timings.Add(state, wallStart, cpuStart);
   state.counters["spots"] = found;
 }
+
+void BM_FindGrid(benchmark::State &state)
+{
+  FindGridRuns(state, false, g_FindGrid);
+}
 BENCHMARK(BM_FindGrid)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_FindGridWithPictureWriter(benchmark::State &state)
+{
+  FindGridRuns(state, true, g_FindGridWithWriter);
+}
+BENCHMARK(BM_FindGridWithPictureWriter)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The steps of FindGrid without its diagnostic picture (a 24 MP TIFF,
 // which takes most of FindGrid's time): candidates, selection, grid,
@@ -432,6 +451,12 @@ int main(int argc, char **argv)
     std::printf("bench_grid_finding: %-46s %5.2f  (target <= 1.0: %s)\n",
                 "FindGrid over the fast spot pass, wall time", fast,
                 fast <= 1.0 ? "met" : "NOT met");
+  }
+  double const queued = Median(g_FindGridWithWriter.Wall) / Median(g_FastPass.Wall);
+  if (queued > 0.0)
+  {
+    std::printf("bench_grid_finding: %-46s %5.2f  (as the calibration runs it)\n",
+                "FindGrid, picture writer, over the fast pass", queued);
   }
   benchmark::Shutdown();
   return 0;
