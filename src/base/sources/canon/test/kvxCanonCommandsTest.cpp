@@ -339,7 +339,12 @@ TEST_F(CanonCommandThread, ClosingWaitsForTheDownloadInHandAndDropsTheRest)
         }
       });
   Send("download", item);
-  inDownload.get_future().wait();
+  // A download that cannot start (no temporary folder) reports no progress.
+  if (inDownload.get_future().wait_for(std::chrono::seconds(60)) != std::future_status::ready)
+  {
+    letGo.set_value();
+    FAIL() << "the download never reported its progress";
+  }
   Send("TakePicture"); // queued behind the download, never performed
   std::atomic<bool> closed{false};
   std::thread closer(
