@@ -311,6 +311,14 @@ int ProjectorCalibrationTaskSequence::CorrectAndProcessResults()
   convert->SetAllProjectorCalibration(m_GeometryManager->GetNumDisplay(),
                                       m_GeometryManager->GetAllGeometryCalibration());
   convert->ClassInitialize();
+  // On the Quayward screen (set now, or by its override when the cameras
+  // are fitted) the correspondences beyond the spots come from the screen
+  // model (kvx::ScreenToInputSpace), which holds them further beyond the
+  // frame than the camera picture's continuation.
+  bool const quayward =
+      m_ScreenRegion && (m_ScreenRegion->GetScreenType() == ScreenRegion::QuaywardAWT ||
+                         m_ScreenRegion->GetQuaywardAWT().GetScreenTypeOverride());
+  convert->SetContinuedOnScreen(quayward && m_CameraToScreen->GetContinueOnScreen() != 0);
   convert->SetKeepRawData(true);
   // Only 0 is returned: the conversion reports its own trouble.
   convert->Update();

@@ -157,10 +157,11 @@ TEST(KvxCalibrateTargets, ShippedSceneWithThreeProjectors)
     GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
   }
   // Reached, the correspondences taken from the projectors' pin-holes on the
-  // modelled crown: result file 0.207 / 0.492 / 1.554, texture-space meshes
-  // 0.177 / 0.295 / 1.391, perspective meshes 0.172 / 0.286 / 1.399 (continued
-  // in the camera picture, with the nodes sampled, the result file reached
-  // 2.506 and the meshes 1.983).
+  // modelled crown and continued 32 pixels beyond the frames: result file
+  // 0.211 / 0.501 / 1.494, texture-space meshes 0.178 / 0.296 / 0.466,
+  // perspective meshes 0.173 / 0.287 / 0.469 (8 pixels beyond: 1.554 and
+  // 1.391; continued in the camera picture, with the nodes sampled, the
+  // result file reached 2.506 and the meshes 1.983).
   Row row;
   row.Kinds[0] = {0.3, 1.0, 2.0};
   row.Kinds[1] = {0.3, 1.0, 2.0};
@@ -174,8 +175,8 @@ TEST(KvxCalibrateTargets, ShippedSceneWithFourProjectorsAt16To9)
   {
     GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
   }
-  // Reached: result file 0.231 / 0.521 / 1.554, texture-space meshes
-  // 0.145 / 0.270 / 1.415, perspective meshes 0.142 / 0.263 / 1.415; the eye sees 16:9.
+  // Reached: result file 0.232 / 0.524 / 1.495, texture-space meshes
+  // 0.146 / 0.272 / 0.466, perspective meshes 0.143 / 0.265 / 0.466; the eye sees 16:9.
   Row row;
   row.Settings = "FakeDisplayNumComponentDisplay = 4\nNumMonitorPerRow = 4\nImageBoundary = 3\n"
                  "RatioWidth = 16\nRatioHeight = 9\n";
@@ -207,16 +208,20 @@ TEST(KvxCalibrateTargets, PanelsOf1280By800OnTheCrown)
   {
     GTEST_SKIP() << "runs in the test kvxCalibrateTests.Targets (KVX_CALIBRATE_TARGETS=1)";
   }
-  // Reached: result file 0.260 / 0.632 / 2.819, texture-space meshes
-  // 0.223 / 0.408 / 2.550, perspective meshes 0.216 / 0.396 / 2.558: the
+  // Reached: result file 0.259 / 0.626 / 1.788, texture-space meshes
+  // 0.224 / 0.400 / 0.884, perspective meshes 0.217 / 0.386 / 0.886. The
   // crown's fixed focal length widens the 1280-pixel frame to about 94
-  // degrees, and the meshes miss most at its outer corners (continued in the
-  // camera picture they reached 4.294).
+  // degrees, and at its edges a screen sample just outside the frame lies up
+  // to about 27 pixels beyond it: with the correspondences continued only 8
+  // pixels beyond the frame the triangles across the middle projector's
+  // right edge took a neighbour's straight continuation, 2.550 px off near
+  // its bottom corner (result file 2.819; continued in the camera picture
+  // 4.294).
   Row row;
   row.Settings = "FakeDisplayComponentWidth = 1280\nFakeDisplayComponentHeight = 800\n";
-  row.Kinds[0] = {0.3, 1.0, 2.9};
-  row.Kinds[1] = {0.3, 1.0, 2.7};
-  row.Kinds[2] = {0.3, 1.0, 2.7};
+  row.Kinds[0] = {0.3, 0.7, 1.9};
+  row.Kinds[1] = {0.25, 0.45, 1.0};
+  row.Kinds[2] = {0.25, 0.45, 1.0};
   row.PanelWidth = 1280;
   row.PanelHeight = 800;
   ExpectTargets(row);

@@ -84,6 +84,10 @@ public:
   int GetPerColorGeometry() const { return m_PerColorGeometry; }
   void SetUseApproximateKeystone(int const &v) { m_UseApproximateKeystone = v; }
   int GetUseApproximateKeystone() const { return m_UseApproximateKeystone; }
+  // "ContinueCorrespondencesOnScreen": 0 continues each camera's
+  // correspondences beyond the spots in its picture, 1 or 2 on the modelled
+  // screen (kvx::ScreenToInputSpace::ContinueOnScreen).
+  int GetContinueOnScreen() const { return m_ContinueOnScreen; }
   void SetSetDisplayBoundingBoxFromKeystone(int const &v)
   {
     m_SetDisplayBoundingBoxFromKeystone = v;

@@ -87,6 +87,7 @@ void SpotMeasurementsToCalibrationData::ClassInitialize()
   ClassInitializer::Get("SmoothType", m_SmoothType, 0, 0, 10);
   ClassInitializer::Get("UnwarpBrightImage", m_UnwarpBrightImage, 0, 0, 1);
   ClassInitializer::Get("CorrespondenceFrameMargin", m_FrameMargin, 0, 0, 100);
+  ClassInitializer::Get("CorrespondenceFrameMarginOnScreen", m_FrameMarginOnScreen, -1, -1, 100);
   ClassInitializer::Get("CorrespondenceBorderCubic", m_BorderCubic, 0, 0, 1);
 }
 
@@ -228,7 +229,7 @@ void SpotMeasurementsToCalibrationData::ExtrapolateAndSmoothCorrespondences(
   // triangles across the frame's edge on the measured curve rather than on
   // a neighbour triangle's straight continuation.
   Rectangle const frame(float(x0) - 0.5f, float(y0) - 0.5f, float(x1) - 0.5f, float(y1) - 0.5f);
-  float const margin = static_cast<float>(m_FrameMargin);
+  float const margin = static_cast<float>(GetUsedFrameMargin());
   auto edges = [&](ExtrapolateVectorsToEdges *e)
   {
     e->SetFirstColumnx(frame.GetMinX() - margin);
@@ -346,6 +347,8 @@ void SpotMeasurementsToCalibrationData::PrintSelf(std::ostream &os, Indent inden
   os << indent << "UnwarpBrightImage: " << m_UnwarpBrightImage << "\n";
   os << indent << "SmoothType: " << m_SmoothType << "\n";
   os << indent << "CorrespondenceFrameMargin: " << m_FrameMargin << "\n";
+  os << indent << "CorrespondenceFrameMarginOnScreen: " << m_FrameMarginOnScreen << "\n";
+  os << indent << "ContinuedOnScreen: " << m_ContinuedOnScreen << "\n";
   os << indent << "CorrespondenceBorderCubic: " << m_BorderCubic << "\n";
 }
 

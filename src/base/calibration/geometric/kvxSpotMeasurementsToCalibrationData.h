@@ -3,14 +3,18 @@
 // camera's lens model and focal length, the spots with the lens distortion
 // removed, smoothed (and, with SmoothType 1, densified) over the projector's
 // input-space grid and extrapolated to the edges of its picture (or
-// CorrespondenceFrameMargin pixels beyond them), with the triangle mesh over
-// input space and the input-space range (the picture).
+// CorrespondenceFrameMargin pixels beyond them, or
+// CorrespondenceFrameMarginOnScreen where they are continued on the modelled
+// screen), with the triangle mesh over input space and the input-space range
+// (the picture).
 //
 //   convert->SetDisplay(display);
 //   convert->SetCameraGroup(cameras);
 //   convert->SetAllProjectorCalibration(n, manager->GetAllGeometryCalibration());
 //   convert->ClassInitialize();  // "SmoothType", "UnwarpBrightImage", "CorrespondenceFrameMargin",
+//                                // "CorrespondenceFrameMarginOnScreen",
 //                                // "CorrespondenceBorderCubic"
+//   convert->SetContinuedOnScreen(true);  // the screen model carries them beyond the spots
 //   convert->SetKeepRawData(true);
 //   convert->Update();
 #ifndef kvxSpotMeasurementsToCalibrationData_h
@@ -47,6 +51,22 @@ public:
   int GetUnwarpBrightImage() const { return m_UnwarpBrightImage; }
   void SetFrameMargin(int const &pixels) { m_FrameMargin = pixels; }
   int GetFrameMargin() const { return m_FrameMargin; }
+  // The margin where the correspondences beyond the spots are continued on
+  // the modelled screen, which holds them far beyond the frame (continued
+  // in the camera picture they drift from the curve); -1, the default, is
+  // the frame margin above.
+  void SetFrameMarginOnScreen(int const &pixels) { m_FrameMarginOnScreen = pixels; }
+  int GetFrameMarginOnScreen() const { return m_FrameMarginOnScreen; }
+  // Whether the caller continues the correspondences on the modelled screen
+  // (false, the default: in the camera picture).
+  void SetContinuedOnScreen(bool const &on) { m_ContinuedOnScreen = on; }
+  bool GetContinuedOnScreen() const { return m_ContinuedOnScreen; }
+  // The margin used: the on-screen one where it applies and is set.
+  int GetUsedFrameMargin() const
+  {
+    return m_ContinuedOnScreen && m_FrameMarginOnScreen >= 0 ? m_FrameMarginOnScreen
+                                                             : m_FrameMargin;
+  }
   // With SmoothType 1 or 2 the border bands on the cubic of four grid lines
   // where it bends smoothly (ExtrapolateVectorsToEdges::SetCubicBorders);
   // 0, the default, the parabola of three.
@@ -97,6 +117,8 @@ protected:
   int m_UnwarpBrightImage = 0;
   int m_SmoothType = 1;
   int m_FrameMargin = 0;
+  int m_FrameMarginOnScreen = -1;
+  bool m_ContinuedOnScreen = false;
   int m_BorderCubic = 0;
   bool m_KeepRawData = false;
 

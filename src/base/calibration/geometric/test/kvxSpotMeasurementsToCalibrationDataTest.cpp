@@ -116,10 +116,13 @@ struct MeasuredProjector
     Calibration->SetCameraDeterminedInfo(info.Get());
   }
 
-  void Run(int smoothType, bool keep = true, int margin = 0)
+  void Run(int smoothType, bool keep = true, int margin = 0, int marginOnScreen = -1,
+           bool onScreen = false)
   {
     auto convert = MakeNew<SpotMeasurementsToCalibrationData>();
     convert->SetFrameMargin(margin);
+    convert->SetFrameMarginOnScreen(marginOnScreen);
+    convert->SetContinuedOnScreen(onScreen);
     convert->SetDisplay(Display.Get());
     convert->SetCameraGroup(Cameras.Get());
     ProjectorCalibrationBase *all[1] = {Calibration.Get()};
@@ -228,6 +231,52 @@ TEST(SpotMeasurementsToCalibrationData, AFrameMarginContinuesTheCorrespondencesB
     EXPECT_EQ(range.GetMaxX(), 1023.5f);
     EXPECT_EQ(range.GetMaxY(), 767.5f);
   }
+}
+
+TEST(SpotMeasurementsToCalibrationData, TheOnScreenMarginHoldsOnlyWhereTheScreenModelContinues)
+{
+  // The mesh's first corner lies the margin used beyond the frame's.
+  struct Case
+  {
+    int MarginOnScreen;
+    bool OnScreen;
+    float Corner;
+  } const cases[] = {{32, true, -32.5f}, {32, false, -8.5f}, {-1, true, -8.5f}, {0, true, -0.5f}};
+  for (Case const &t : cases)
+  {
+    SCOPED_TRACE(testing::Message() << t.MarginOnScreen << " " << t.OnScreen);
+    kvx::testing::ScratchInstallation install;
+    kvx::testing::LogCapture log;
+    MeasuredProjector s(false);
+    testing::internal::CaptureStdout();
+    s.Run(2, true, 8, t.MarginOnScreen, t.OnScreen);
+    testing::internal::GetCapturedStdout();
+    kvx::RectilinearConnectivityTriangleMesh const *mesh = s.Calibration->GetInputSpaceMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetPoint(0), Vector2(t.Corner, t.Corner));
+    kvx::Rectangle const range = s.Calibration->GetInputSpaceRange();
+    EXPECT_EQ(range.GetMinX(), -0.5f);
+    EXPECT_EQ(range.GetMaxX(), 1023.5f);
+  }
+}
+
+TEST(SpotMeasurementsToCalibrationData, TheOnScreenMarginIsReadAndDefaultsToTheFrameMargin)
+{
+  {
+    kvx::testing::ScratchInstallation install;
+    auto convert = MakeNew<SpotMeasurementsToCalibrationData>();
+    convert->ClassInitialize();
+    convert->SetContinuedOnScreen(true);
+    EXPECT_EQ(convert->GetFrameMarginOnScreen(), -1);
+    EXPECT_EQ(convert->GetUsedFrameMargin(), convert->GetFrameMargin());
+  }
+  kvx::testing::ScratchInstallation install(
+      "CorrespondenceFrameMargin = 8\nCorrespondenceFrameMarginOnScreen = 32\n");
+  auto convert = MakeNew<SpotMeasurementsToCalibrationData>();
+  convert->ClassInitialize();
+  EXPECT_EQ(convert->GetUsedFrameMargin(), 8);
+  convert->SetContinuedOnScreen(true);
+  EXPECT_EQ(convert->GetUsedFrameMargin(), 32);
 }
 
 TEST(SpotMeasurementsToCalibrationData, SpotsTheCameraMissedAreContinuedWithAndWithoutSmoothing)
