@@ -151,15 +151,15 @@ TEST_P(KvxCalibrateConfigurations, MeetTheTargets)
 
 // Reached: two projectors, the second measured by both cameras, one of
 // which sees only it (its weight had stayed 1 up to the first projector's
-// side, 43.6 px there): result file 0.212 / 0.501 / 1.554 (read as the
+// side, 43.6 px there): result file 0.216 / 0.512 / 1.495 (read as the
 // front end lays its grid, its bilinear cells fitted to the map at every
-// pixel), meshes 0.185 / 0.306 / 1.324. One projector, measured by the second
+// pixel), meshes 0.187 / 0.310 / 0.454. One projector, measured by the second
 // camera alone (the first sees no projector and measures nothing): inner fidelity p95 0.41 (result
 // file), 0.31 and 0.29 px (meshes). Sparse spots, a 9 x 7 grid about 110 pixels apart, held to
 // the dense grid's targets (the sparse grid's is max <= 3 px): the correspondences come from the
 // projector's pin-hole on the modelled crown (they had been continued in the camera picture, 57.5
-// px off at the frames' edges): result file 0.266 / 0.580 / 1.464, meshes 0.247 / 0.418 / 1.383,
-// inner fidelity p95 0.47, 0.30 and 0.28 px, light sum within 0.97-1.03 on 99.992 %.
+// px off at the frames' edges): result file 0.270 / 0.588 / 1.679, meshes 0.249 / 0.424 / 0.710,
+// inner fidelity p95 0.47, 0.30 and 0.28 px, light sum within 0.97-1.03 on 99.995 %.
 INSTANTIATE_TEST_SUITE_P(
     Crown, KvxCalibrateConfigurations,
     ::testing::Values(
