@@ -41,7 +41,10 @@ void Drain(Job &job)
 
 // An exception out of the work ends the process, as it did out of a
 // std::thread: the helpers cannot be left inside a finished call.
-void DrainOrTerminate(Job &job) noexcept { Drain(job); }
+void DrainOrTerminate(Job &job) noexcept
+{
+  Drain(job);
+}
 
 // The former way: threads of this call's own.
 void RunOnFreshThreads(size_t const count, unsigned const wanted, Call const call,

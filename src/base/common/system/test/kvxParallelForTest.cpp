@@ -65,8 +65,7 @@ TEST(ParallelFor, NestedCallsRunEveryPairOnce)
   size_t const outer = 12;
   size_t const inner = 700;
   std::vector<std::atomic<int>> runs(outer * inner);
-  kvx::ParallelFor(outer,
-                   [&](size_t i)
+  kvx::ParallelFor(outer, [&](size_t i)
                    { kvx::ParallelFor(inner, [&](size_t j) { ++runs[i * inner + j]; }); });
   for (size_t k = 0; k < runs.size(); ++k)
   {
