@@ -7,49 +7,37 @@
 //   kvx::ParallelFor(bands, [&](size_t band) { DrawRows(band * 64, band * 64 + 64); });
 //
 // kvx::ParallelWorkers() is the number of threads it would use.
+//
+// The helper threads are kept from call to call (started on first use), so a
+// call costs a wake-up, not a thread start. A call made while the helpers are
+// busy with another call, from inside a call, or in a forked child starts
+// threads of its own instead; the result is the same.
 #ifndef kvxParallelFor_h
 #define kvxParallelFor_h
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
-#include <system_error>
-#include <thread>
-#include <vector>
 
 namespace kvx
 {
 // Threads this process may run on, at least 1.
 unsigned ParallelWorkers();
 
+// ParallelFor without its template: call(work, k) for every k in [0, count)
+// on at most `wanted` threads, the calling thread among them.
+void ParallelForErased(size_t count, unsigned wanted, void (*call)(void const *, size_t),
+                       void const *work);
+
 template <class Work> void ParallelFor(size_t const count, Work const &work)
 {
-  std::atomic<size_t> next{0};
-  auto const run = [&]()
+  if (count == 0)
   {
-    for (size_t k = next++; k < count; k = next++)
-    {
-      work(k);
-    }
-  };
-  size_t const wanted = std::min<size_t>(std::min(ParallelWorkers(), 16u), count);
-  std::vector<std::thread> threads;
-  for (size_t t = 1; t < wanted; ++t)
-  {
-    try
-    {
-      threads.emplace_back(run);
-    }
-    catch (std::system_error const &)
-    {
-      break; // fewer threads, same result
-    }
+    return;
   }
-  run();
-  for (std::thread &t : threads)
-  {
-    t.join();
-  }
+  unsigned const wanted =
+      static_cast<unsigned>(std::min<size_t>(std::min(ParallelWorkers(), 16u), count));
+  ParallelForErased(
+      count, wanted, [](void const *w, size_t k) { (*static_cast<Work const *>(w))(k); }, &work);
 }
 } // namespace kvx
 
