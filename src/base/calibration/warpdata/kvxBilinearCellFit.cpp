@@ -193,39 +193,67 @@ bool BilinearCellFit::Fit(int const &width, int const &height, std::vector<Vecto
   // solution is the change of each node.
   std::vector<double> bx(count, 0.0), by(count, 0.0);
   int const corner[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  // Locate and Read per pixel, with the row's part of them taken once per
+  // row: the same values, summed in the same order.
   for (int y = 0; y < height; ++y)
   {
+    double const py = double(y) * step;
+    double const gy = (py + 0.5) / m_Spacey;
+    if (!(gy >= 0.0) || gy > m_Numy - 1)
+    {
+      continue;
+    }
+    int const j = std::min(static_cast<int>(std::floor(gy)), m_Numy - 2);
+    double const fy = gy - j;
+    Vector2 const *row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
     for (int x = 0; x < width; ++x)
     {
-      Vector2 const &f =
-          pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-      int i = 0, j = 0;
-      double fx = 0.0, fy = 0.0;
-      double const px = double(x) * step;
-      double const py = double(y) * step;
-      if (!Defined(f) || !Locate(px, py, i, j, fx, fy))
+      Vector2 const &f = row[x];
+      if (!Defined(f))
       {
         continue;
       }
-      Vector2 const read = Read(nodes, px, py);
-      if (!Defined(read))
+      double const px = double(x) * step;
+      double const gx = (px + 0.5) / m_Spacex;
+      if (!(gx >= 0.0) || gx > m_Numx - 1)
+      {
+        continue;
+      }
+      int const i = std::min(static_cast<int>(std::floor(gx)), m_Numx - 2);
+      double const fx = gx - i;
+      size_t const at = static_cast<size_t>(j * m_Numx + i);
+      Vector2 const &c0 = nodes[at];
+      Vector2 const &c1 = nodes[at + 1];
+      Vector2 const &c2 = nodes[at + static_cast<size_t>(m_Numx)];
+      Vector2 const &c3 = nodes[at + static_cast<size_t>(m_Numx) + 1];
+      if (!Defined(c0) || !Defined(c1) || !Defined(c2) || !Defined(c3))
+      {
+        continue;
+      }
+      auto const mix =
+          [fx, fy](double const &u0, double const &u1, double const &u2, double const &u3)
+      { return (u0 * (1 - fx) + u1 * fx) * (1 - fy) + (u2 * (1 - fx) + u3 * fx) * fy; };
+      float const readx = static_cast<float>(mix(c0.Getx(), c1.Getx(), c2.Getx(), c3.Getx()));
+      float const ready = static_cast<float>(mix(c0.Gety(), c1.Gety(), c2.Gety(), c3.Gety()));
+      if (!Defined(Vector2(readx, ready)))
       {
         continue;
       }
       double const w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-      double const rx = double(f.Getx()) - double(read.Getx());
-      double const ry = double(f.Gety()) - double(read.Gety());
+      double const rx = double(f.Getx()) - double(readx);
+      double const ry = double(f.Gety()) - double(ready);
       for (int a = 0; a < 4; ++a)
       {
         size_t const k = static_cast<size_t>((j + corner[a][1]) * m_Numx + i + corner[a][0]);
         equations.Free[k] = 1;
         bx[k] += w[a] * rx;
         by[k] += w[a] * ry;
+        double *coefficients = equations.A.data() + k * 9;
         for (int c = 0; c < 4; ++c)
         {
           int const di = corner[c][0] - corner[a][0];
           int const dj = corner[c][1] - corner[a][1];
-          equations.A[k * 9 + static_cast<size_t>((dj + 1) * 3 + di + 1)] += w[a] * w[c];
+          coefficients[(dj + 1) * 3 + di + 1] += w[a] * w[c];
         }
       }
     }
