@@ -1,8 +1,11 @@
 #include "kvxBilinearCellFit.h"
 
+#include "kvxParallelFor.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 namespace kvx
 {
@@ -188,74 +191,109 @@ bool BilinearCellFit::Fit(int const &width, int const &height, std::vector<Vecto
   {
     return false;
   }
+  // The sums of bands of rows, each on a thread of its own, added up in
+  // band order: the same figures for any number of threads.
+  struct Sums
+  {
+    std::vector<double> A;
+    std::vector<double> Bx;
+    std::vector<double> By;
+    std::vector<char> Free;
+  };
+  int const corner[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  int const bands = std::min(height, 16);
+  std::vector<Sums> banded(static_cast<size_t>(bands));
+  auto const accumulate = [&](Sums &sums, int first, int end)
+  {
+    sums.A.assign(count * 9, 0.0);
+    sums.Bx.assign(count, 0.0);
+    sums.By.assign(count, 0.0);
+    sums.Free.assign(count, 0);
+    for (int y = first; y < end; ++y)
+    {
+      double const py = double(y) * step;
+      double const gy = (py + 0.5) / m_Spacey;
+      if (!(gy >= 0.0) || gy > m_Numy - 1)
+      {
+        continue;
+      }
+      int const j = std::min(static_cast<int>(std::floor(gy)), m_Numy - 2);
+      double const fy = gy - j;
+      Vector2 const *row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+      for (int x = 0; x < width; ++x)
+      {
+        Vector2 const &f = row[x];
+        if (!Defined(f))
+        {
+          continue;
+        }
+        double const px = double(x) * step;
+        double const gx = (px + 0.5) / m_Spacex;
+        if (!(gx >= 0.0) || gx > m_Numx - 1)
+        {
+          continue;
+        }
+        int const i = std::min(static_cast<int>(std::floor(gx)), m_Numx - 2);
+        double const fx = gx - i;
+        size_t const at = static_cast<size_t>(j * m_Numx + i);
+        Vector2 const &c0 = nodes[at];
+        Vector2 const &c1 = nodes[at + 1];
+        Vector2 const &c2 = nodes[at + static_cast<size_t>(m_Numx)];
+        Vector2 const &c3 = nodes[at + static_cast<size_t>(m_Numx) + 1];
+        if (!Defined(c0) || !Defined(c1) || !Defined(c2) || !Defined(c3))
+        {
+          continue;
+        }
+        auto const mix =
+            [fx, fy](double const &u0, double const &u1, double const &u2, double const &u3)
+        { return (u0 * (1 - fx) + u1 * fx) * (1 - fy) + (u2 * (1 - fx) + u3 * fx) * fy; };
+        float const readx = static_cast<float>(mix(c0.Getx(), c1.Getx(), c2.Getx(), c3.Getx()));
+        float const ready = static_cast<float>(mix(c0.Gety(), c1.Gety(), c2.Gety(), c3.Gety()));
+        if (!Defined(Vector2(readx, ready)))
+        {
+          continue;
+        }
+        double const w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+        double const rx = double(f.Getx()) - double(readx);
+        double const ry = double(f.Gety()) - double(ready);
+        for (int a = 0; a < 4; ++a)
+        {
+          size_t const k = static_cast<size_t>((j + corner[a][1]) * m_Numx + i + corner[a][0]);
+          sums.Free[k] = 1;
+          sums.Bx[k] += w[a] * rx;
+          sums.By[k] += w[a] * ry;
+          double *coefficients = sums.A.data() + k * 9;
+          for (int c = 0; c < 4; ++c)
+          {
+            int const di = corner[c][0] - corner[a][0];
+            int const dj = corner[c][1] - corner[a][1];
+            coefficients[(dj + 1) * 3 + di + 1] += w[a] * w[c];
+          }
+        }
+      }
+    }
+  };
+  ParallelFor(static_cast<size_t>(bands),
+              [&](size_t band)
+              {
+                accumulate(banded[band], static_cast<int>(int64_t(height) * int64_t(band) / bands),
+                           static_cast<int>(int64_t(height) * int64_t(band + 1) / bands));
+              });
   NormalEquations equations(m_Numx, m_Numy);
   // The right-hand sides hold what the nodes' own chords miss, so the
   // solution is the change of each node.
   std::vector<double> bx(count, 0.0), by(count, 0.0);
-  int const corner[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-  // Locate and Read per pixel, with the row's part of them taken once per
-  // row: the same values, summed in the same order.
-  for (int y = 0; y < height; ++y)
+  for (Sums const &sums : banded)
   {
-    double const py = double(y) * step;
-    double const gy = (py + 0.5) / m_Spacey;
-    if (!(gy >= 0.0) || gy > m_Numy - 1)
+    for (size_t k = 0; k < count; ++k)
     {
-      continue;
+      equations.Free[k] |= sums.Free[k];
+      bx[k] += sums.Bx[k];
+      by[k] += sums.By[k];
     }
-    int const j = std::min(static_cast<int>(std::floor(gy)), m_Numy - 2);
-    double const fy = gy - j;
-    Vector2 const *row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-    for (int x = 0; x < width; ++x)
+    for (size_t k = 0; k < count * 9; ++k)
     {
-      Vector2 const &f = row[x];
-      if (!Defined(f))
-      {
-        continue;
-      }
-      double const px = double(x) * step;
-      double const gx = (px + 0.5) / m_Spacex;
-      if (!(gx >= 0.0) || gx > m_Numx - 1)
-      {
-        continue;
-      }
-      int const i = std::min(static_cast<int>(std::floor(gx)), m_Numx - 2);
-      double const fx = gx - i;
-      size_t const at = static_cast<size_t>(j * m_Numx + i);
-      Vector2 const &c0 = nodes[at];
-      Vector2 const &c1 = nodes[at + 1];
-      Vector2 const &c2 = nodes[at + static_cast<size_t>(m_Numx)];
-      Vector2 const &c3 = nodes[at + static_cast<size_t>(m_Numx) + 1];
-      if (!Defined(c0) || !Defined(c1) || !Defined(c2) || !Defined(c3))
-      {
-        continue;
-      }
-      auto const mix =
-          [fx, fy](double const &u0, double const &u1, double const &u2, double const &u3)
-      { return (u0 * (1 - fx) + u1 * fx) * (1 - fy) + (u2 * (1 - fx) + u3 * fx) * fy; };
-      float const readx = static_cast<float>(mix(c0.Getx(), c1.Getx(), c2.Getx(), c3.Getx()));
-      float const ready = static_cast<float>(mix(c0.Gety(), c1.Gety(), c2.Gety(), c3.Gety()));
-      if (!Defined(Vector2(readx, ready)))
-      {
-        continue;
-      }
-      double const w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-      double const rx = double(f.Getx()) - double(readx);
-      double const ry = double(f.Gety()) - double(ready);
-      for (int a = 0; a < 4; ++a)
-      {
-        size_t const k = static_cast<size_t>((j + corner[a][1]) * m_Numx + i + corner[a][0]);
-        equations.Free[k] = 1;
-        bx[k] += w[a] * rx;
-        by[k] += w[a] * ry;
-        double *coefficients = equations.A.data() + k * 9;
-        for (int c = 0; c < 4; ++c)
-        {
-          int const di = corner[c][0] - corner[a][0];
-          int const dj = corner[c][1] - corner[a][1];
-          coefficients[(dj + 1) * 3 + di + 1] += w[a] * w[c];
-        }
-      }
+      equations.A[k] += sums.A[k];
     }
   }
   // A slight pull towards the node's own value keeps a node that only a few

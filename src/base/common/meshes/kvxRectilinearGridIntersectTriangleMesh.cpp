@@ -2,9 +2,14 @@
 
 #include "kvxDataArray.h"
 #include "kvxNonUniformRectilinearGrid.h"
+#include "kvxParallelFor.h"
 #include "kvxRectilinearGrid.h"
 #include "kvxTriangleMesh.h"
 #include "kvxVector2.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace kvx
 {
@@ -29,46 +34,81 @@ Vector2 Interpolate(float const b[3], int const v[3], Vector2 const *targets)
 }
 
 // Every grid node inside a selected triangle takes the triangle's
-// interpolation; a later triangle overwrites an earlier one.
+// interpolation; a later triangle overwrites an earlier one. A large grid
+// is done in bands of rows on several threads, each band going through
+// every triangle in order, so every node is written as in one pass.
 template <class Grid, class T, class Select>
 void IntersectGrid(Grid const &grid, TriangleMesh const &mesh, T const *targets, T *out,
                    float const &tolerance, float const &margin, Select select)
 {
-  int hits = 0;
   int const numx = grid.GetNumx();
-  for (int t = 0; t < mesh.GetNumTriangles(); ++t)
+  int const numy = grid.GetNumy();
+  auto const rows = [&](int first, int end)
   {
-    Triangle const &tri = mesh.GetTriangle(t);
-    // A triangle without corners has no place in the plane.
-    if (!tri.IsInitialized() || !select(t, tri))
+    int hits = 0;
+    for (int t = 0; t < mesh.GetNumTriangles(); ++t)
     {
-      continue;
-    }
-    Vector2 lo;
-    Vector2 hi;
-    tri.GetBoundingBox(lo, hi);
-    int i0 = 0;
-    int j0 = 0;
-    int i1 = -1;
-    int j1 = -1;
-    grid.FindPointsInside(lo, hi, i0, j0, i1, j1, margin);
-    int v[3];
-    mesh.GetTriangleVerticiesInArray(t, v);
-    for (int j = j0; j <= j1; ++j)
-    {
-      float const y = grid.GetPointy(j);
-      for (int i = i0; i <= i1; ++i)
+      Triangle const &tri = mesh.GetTriangle(t);
+      // A triangle without corners has no place in the plane.
+      if (!tri.IsInitialized() || !select(t, tri))
       {
-        float b[3];
-        if (tri.TestInsidedness(Vector2(grid.GetPointx(i), y), tolerance, b))
+        continue;
+      }
+      Vector2 lo;
+      Vector2 hi;
+      tri.GetBoundingBox(lo, hi);
+      int i0 = 0;
+      int j0 = 0;
+      int i1 = -1;
+      int j1 = -1;
+      grid.FindPointsInside(lo, hi, i0, j0, i1, j1, margin);
+      j0 = std::max(j0, first);
+      j1 = std::min(j1, end - 1);
+      if (j0 > j1)
+      {
+        continue;
+      }
+      int v[3];
+      mesh.GetTriangleVerticiesInArray(t, v);
+      for (int j = j0; j <= j1; ++j)
+      {
+        float const y = grid.GetPointy(j);
+        for (int i = i0; i <= i1; ++i)
         {
-          out[j * numx + i] = Interpolate(b, v, targets);
-          ++hits;
+          float b[3];
+          if (tri.TestInsidedness(Vector2(grid.GetPointx(i), y), tolerance, b))
+          {
+            out[j * numx + i] = Interpolate(b, v, targets);
+            ++hits;
+          }
         }
       }
     }
+    return hits;
+  };
+  // Threads only pay for large grids.
+  int64_t const nodes = int64_t(std::max(numx, 0)) * int64_t(std::max(numy, 0));
+  int const bands = nodes >= (int64_t(1) << 17) ? std::min(numy, 32) : 1;
+  std::vector<int> hits(size_t(std::max(bands, 1)), 0);
+  if (bands > 1)
+  {
+    ParallelFor(size_t(bands),
+                [&](size_t k)
+                {
+                  hits[k] = rows(int(int64_t(numy) * int64_t(k) / bands),
+                                 int(int64_t(numy) * int64_t(k + 1) / bands));
+                });
   }
-  kvxMessageMacro(<< "Found a total of " << hits << " points");
+  else
+  {
+    hits[0] = rows(0, std::max(numy, 0));
+  }
+  int total = 0;
+  for (int h : hits)
+  {
+    total += h;
+  }
+  kvxMessageMacro(<< "Found a total of " << total << " points");
 }
 
 bool HasDefinedCorners(int, Triangle const &tri)
