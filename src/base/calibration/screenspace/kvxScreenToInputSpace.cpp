@@ -246,6 +246,21 @@ void ScreenToInputSpace::ContinueCorrespondencesOnTheScreen(Object **warps)
     return;
   }
   QuaywardAWTParameters const shape = region->GetQuaywardAWT();
+  // The camera and projector pairs are independent of each other (each
+  // writes its own correspondences): continued on several threads, their
+  // lines logged in order afterwards.
+  struct Pair
+  {
+    int Camera;
+    int Projector;
+    RectilinearGrid const *Grid;
+    CameraCollectedInfo const *Info;
+    RectilinearConnectivityTriangleMesh const *Mesh;
+    DataArray<Vector2> *Seen;
+    ContinueCorrespondencesOnScreen::Models Models;
+    ContinueCorrespondencesOnScreen::Outcome Result;
+  };
+  std::vector<Pair> pairs;
   for (int c = 0; c < GetNumCamera(); ++c)
   {
     auto const *warp =
@@ -278,15 +293,25 @@ void ScreenToInputSpace::ContinueCorrespondencesOnTheScreen(Object **warps)
       {
         continue;
       }
-      CameraCollectedInfo const &info = infos->GetDataPointer()[c];
-      ContinueCorrespondencesOnScreen::Outcome const o = ContinueCorrespondencesOnScreen::Continue(
-          *grid, *info.GetGridMeasurements(), info.GetMeasurementConfidences(), *mesh, *seen,
-          models, m_ContinueOnScreen == EveryNodeOnScreen);
-      kvxMessageMacro(<< "Projector " << p << ", camera " << c << ": " << o.Spots
-                      << " spots on the screen, projector fit " << o.FitRms << " px; "
-                      << (o.Applied ? std::to_string(o.Replaced) + " nodes continued on the screen"
-                                    : std::string("the correspondences kept")));
+      pairs.push_back({c, p, grid, &infos->GetDataPointer()[c], mesh, seen, models, {}});
     }
+  }
+  ParallelFor(pairs.size(),
+              [&](size_t k)
+              {
+                Pair &pair = pairs[k];
+                pair.Result = ContinueCorrespondencesOnScreen::Continue(
+                    *pair.Grid, *pair.Info->GetGridMeasurements(),
+                    pair.Info->GetMeasurementConfidences(), *pair.Mesh, *pair.Seen, pair.Models,
+                    m_ContinueOnScreen == EveryNodeOnScreen);
+              });
+  for (size_t k = 0; k < pairs.size(); ++k)
+  {
+    ContinueCorrespondencesOnScreen::Outcome const &o = pairs[k].Result;
+    kvxMessageMacro(<< "Projector " << pairs[k].Projector << ", camera " << pairs[k].Camera << ": "
+                    << o.Spots << " spots on the screen, projector fit " << o.FitRms << " px; "
+                    << (o.Applied ? std::to_string(o.Replaced) + " nodes continued on the screen"
+                                  : std::string("the correspondences kept")));
   }
 }
 
