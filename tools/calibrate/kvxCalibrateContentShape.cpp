@@ -2,6 +2,7 @@
 #include "kvxCalibrateSummary.h"
 
 #include "kvxClassInitializer.h"
+#include "kvxSolveLinear.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,54 +15,6 @@ namespace calibrate
 {
 namespace
 {
-// Solves the n x n system a x = b in place (partial pivoting); false when
-// singular.
-bool Solve(std::vector<double> &a, std::vector<double> &b, int const &n)
-{
-  for (int c = 0; c < n; ++c)
-  {
-    int pivot = c;
-    for (int r = c + 1; r < n; ++r)
-    {
-      if (std::fabs(a[size_t(r * n + c)]) > std::fabs(a[size_t(pivot * n + c)]))
-      {
-        pivot = r;
-      }
-    }
-    if (!(std::fabs(a[size_t(pivot * n + c)]) > 1e-300))
-    {
-      return false;
-    }
-    if (pivot != c)
-    {
-      for (int k = 0; k < n; ++k)
-      {
-        std::swap(a[size_t(c * n + k)], a[size_t(pivot * n + k)]);
-      }
-      std::swap(b[size_t(c)], b[size_t(pivot)]);
-    }
-    for (int r = c + 1; r < n; ++r)
-    {
-      double const f = a[size_t(r * n + c)] / a[size_t(c * n + c)];
-      for (int k = c; k < n; ++k)
-      {
-        a[size_t(r * n + k)] -= f * a[size_t(c * n + k)];
-      }
-      b[size_t(r)] -= f * b[size_t(c)];
-    }
-  }
-  for (int r = n - 1; r >= 0; --r)
-  {
-    double s = b[size_t(r)];
-    for (int k = r + 1; k < n; ++k)
-    {
-      s -= a[size_t(r * n + k)] * b[size_t(k)];
-    }
-    b[size_t(r)] = s / a[size_t(r * n + r)];
-  }
-  return true;
-}
-
 // Moves the points' centroid to 0 and their mean distance to sqrt(2):
 // p' = s (p - c); (s, cx, cy).
 std::array<double, 3> Normaliser(std::vector<Point2> const &points)
@@ -168,7 +121,7 @@ bool ContentShape::FitHomography(std::vector<Point2> const &contents,
       }
     }
   }
-  if (!Solve(a, b, 8))
+  if (!SolveLinear(a, b, 8))
   {
     return false;
   }

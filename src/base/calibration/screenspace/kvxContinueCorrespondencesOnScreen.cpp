@@ -1,5 +1,7 @@
 #include "kvxContinueCorrespondencesOnScreen.h"
 
+#include "kvxSolveLinear.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -33,47 +35,6 @@ struct PinHoleFit
     return true;
   }
 };
-
-// Solves the n x n system in place by elimination with partial pivoting.
-bool SolveLinear(std::vector<double> &a, std::vector<double> &b, int const n)
-{
-  for (int c = 0; c < n; ++c)
-  {
-    int pivot = c;
-    for (int r = c + 1; r < n; ++r)
-    {
-      pivot = std::fabs(a[size_t(r * n + c)]) > std::fabs(a[size_t(pivot * n + c)]) ? r : pivot;
-    }
-    if (!(std::fabs(a[size_t(pivot * n + c)]) > 1e-300))
-    {
-      return false;
-    }
-    for (int k = 0; k < n; ++k)
-    {
-      std::swap(a[size_t(c * n + k)], a[size_t(pivot * n + k)]);
-    }
-    std::swap(b[size_t(c)], b[size_t(pivot)]);
-    for (int r = c + 1; r < n; ++r)
-    {
-      double const f = a[size_t(r * n + c)] / a[size_t(c * n + c)];
-      for (int k = c; k < n; ++k)
-      {
-        a[size_t(r * n + k)] -= f * a[size_t(c * n + k)];
-      }
-      b[size_t(r)] -= f * b[size_t(c)];
-    }
-  }
-  for (int r = n - 1; r >= 0; --r)
-  {
-    double s = b[size_t(r)];
-    for (int k = r + 1; k < n; ++k)
-    {
-      s -= a[size_t(r * n + k)] * b[size_t(k)];
-    }
-    b[size_t(r)] = s / a[size_t(r * n + r)];
-  }
-  return true;
-}
 
 // The direct linear fit, then Gauss-Newton on the pixel residuals; the
 // residual's RMS in pixels, or -1 when no fit was found.
