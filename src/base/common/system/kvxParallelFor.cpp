@@ -197,9 +197,18 @@ void ParallelForErased(size_t const count, unsigned const wanted, Call const cal
     return;
   }
   Pool &pool = ThePool();
-  // In a forked child the helpers do not exist and the pool's locks may be
-  // held by threads that are gone: touch none of it.
-  if (pool.pid != getpid() || !pool.submit.try_lock())
+  // In a forked child the helpers do not exist, and the pool's locks, the
+  // C library's and the sanitizers' may be held by threads that are gone:
+  // the caller does it all, starting no thread.
+  if (pool.pid != getpid())
+  {
+    for (size_t k = 0; k < count; ++k)
+    {
+      call(work, k);
+    }
+    return;
+  }
+  if (!pool.submit.try_lock())
   {
     RunOnFreshThreads(count, wanted, call, work);
     return;

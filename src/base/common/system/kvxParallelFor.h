@@ -10,8 +10,9 @@
 //
 // The helper threads are kept from call to call (started on first use), so a
 // call costs a wake-up, not a thread start. A call made while the helpers are
-// busy with another call, from inside a call, or in a forked child starts
-// threads of its own instead; the result is the same.
+// busy with another call, or from inside a call, starts threads of its own
+// instead, and one in a forked child runs every index on the caller; the
+// result is the same.
 #ifndef kvxParallelFor_h
 #define kvxParallelFor_h
 
