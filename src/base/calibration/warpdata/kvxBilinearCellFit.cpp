@@ -133,6 +133,39 @@ float Changed(float const &value, double const &change)
   double const noise = 16.0 * FLT_EPSILON * std::max(1.0, std::fabs(double(value)));
   return std::fabs(change) > noise ? static_cast<float>(value + change) : value;
 }
+// The cell along one axis of `num` nodes that holds grid coordinate g, and
+// g's place inside it; false beyond the grid.
+bool CellOf(double const &g, int const &num, int &cell, double &f)
+{
+  if (!(g >= 0.0) || g > num - 1)
+  {
+    return false;
+  }
+  cell = std::min(static_cast<int>(std::floor(g)), num - 2);
+  f = g - cell;
+  return true;
+}
+
+// The bilinear value of cell (i, j) at (fx, fy) in single precision, as the
+// projector reads it; false when a corner is undefined.
+bool ReadCell(std::vector<Vector2> const &nodes, int const &numx, int const &i, int const &j,
+              double const &fx, double const &fy, Vector2 &value)
+{
+  size_t const a = static_cast<size_t>(j * numx + i);
+  Vector2 const &c0 = nodes[a];
+  Vector2 const &c1 = nodes[a + 1];
+  Vector2 const &c2 = nodes[a + static_cast<size_t>(numx)];
+  Vector2 const &c3 = nodes[a + static_cast<size_t>(numx) + 1];
+  if (!Defined(c0) || !Defined(c1) || !Defined(c2) || !Defined(c3))
+  {
+    return false;
+  }
+  auto const mix = [fx, fy](double const &u0, double const &u1, double const &u2, double const &u3)
+  { return (u0 * (1 - fx) + u1 * fx) * (1 - fy) + (u2 * (1 - fx) + u3 * fx) * fy; };
+  value = Vector2(static_cast<float>(mix(c0.Getx(), c1.Getx(), c2.Getx(), c3.Getx())),
+                  static_cast<float>(mix(c0.Gety(), c1.Gety(), c2.Gety(), c3.Gety())));
+  return true;
+}
 } // namespace
 
 BilinearCellFit::BilinearCellFit(int const &numx, int const &numy, double const &spacex,
@@ -144,18 +177,8 @@ BilinearCellFit::BilinearCellFit(int const &numx, int const &numy, double const 
 bool BilinearCellFit::Locate(double const &x, double const &y, int &i, int &j, double &fx,
                              double &fy) const
 {
-  double const gx = (x + 0.5) / m_Spacex;
-  double const gy = (y + 0.5) / m_Spacey;
-  if (m_Numx < 2 || m_Numy < 2 || !(gx >= 0.0) || !(gy >= 0.0) || gx > m_Numx - 1 ||
-      gy > m_Numy - 1)
-  {
-    return false;
-  }
-  i = std::min(static_cast<int>(std::floor(gx)), m_Numx - 2);
-  j = std::min(static_cast<int>(std::floor(gy)), m_Numy - 2);
-  fx = gx - i;
-  fy = gy - j;
-  return true;
+  return m_Numx >= 2 && m_Numy >= 2 && CellOf((x + 0.5) / m_Spacex, m_Numx, i, fx) &&
+         CellOf((y + 0.5) / m_Spacey, m_Numy, j, fy);
 }
 
 Vector2 BilinearCellFit::Read(std::vector<Vector2> const &nodes, double const &x,
@@ -167,19 +190,8 @@ Vector2 BilinearCellFit::Read(std::vector<Vector2> const &nodes, double const &x
   {
     return Vector2();
   }
-  size_t const a = static_cast<size_t>(j * m_Numx + i);
-  Vector2 const &c0 = nodes[a];
-  Vector2 const &c1 = nodes[a + 1];
-  Vector2 const &c2 = nodes[a + static_cast<size_t>(m_Numx)];
-  Vector2 const &c3 = nodes[a + static_cast<size_t>(m_Numx) + 1];
-  if (!Defined(c0) || !Defined(c1) || !Defined(c2) || !Defined(c3))
-  {
-    return Vector2();
-  }
-  auto const mix = [fx, fy](double const &u0, double const &u1, double const &u2, double const &u3)
-  { return (u0 * (1 - fx) + u1 * fx) * (1 - fy) + (u2 * (1 - fx) + u3 * fx) * fy; };
-  return Vector2(static_cast<float>(mix(c0.Getx(), c1.Getx(), c2.Getx(), c3.Getx())),
-                 static_cast<float>(mix(c0.Gety(), c1.Gety(), c2.Gety(), c3.Gety())));
+  Vector2 value;
+  return ReadCell(nodes, m_Numx, i, j, fx, fy, value) ? value : Vector2();
 }
 
 bool BilinearCellFit::Fit(int const &width, int const &height, std::vector<Vector2> const &pixels,
@@ -211,14 +223,12 @@ bool BilinearCellFit::Fit(int const &width, int const &height, std::vector<Vecto
     sums.Free.assign(count, 0);
     for (int y = first; y < end; ++y)
     {
-      double const py = double(y) * step;
-      double const gy = (py + 0.5) / m_Spacey;
-      if (!(gy >= 0.0) || gy > m_Numy - 1)
+      int j = 0;
+      double fy = 0.0;
+      if (!CellOf((double(y) * step + 0.5) / m_Spacey, m_Numy, j, fy))
       {
         continue;
       }
-      int const j = std::min(static_cast<int>(std::floor(gy)), m_Numy - 2);
-      double const fy = gy - j;
       Vector2 const *row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
       for (int x = 0; x < width; ++x)
       {
@@ -227,35 +237,17 @@ bool BilinearCellFit::Fit(int const &width, int const &height, std::vector<Vecto
         {
           continue;
         }
-        double const px = double(x) * step;
-        double const gx = (px + 0.5) / m_Spacex;
-        if (!(gx >= 0.0) || gx > m_Numx - 1)
-        {
-          continue;
-        }
-        int const i = std::min(static_cast<int>(std::floor(gx)), m_Numx - 2);
-        double const fx = gx - i;
-        size_t const at = static_cast<size_t>(j * m_Numx + i);
-        Vector2 const &c0 = nodes[at];
-        Vector2 const &c1 = nodes[at + 1];
-        Vector2 const &c2 = nodes[at + static_cast<size_t>(m_Numx)];
-        Vector2 const &c3 = nodes[at + static_cast<size_t>(m_Numx) + 1];
-        if (!Defined(c0) || !Defined(c1) || !Defined(c2) || !Defined(c3))
-        {
-          continue;
-        }
-        auto const mix =
-            [fx, fy](double const &u0, double const &u1, double const &u2, double const &u3)
-        { return (u0 * (1 - fx) + u1 * fx) * (1 - fy) + (u2 * (1 - fx) + u3 * fx) * fy; };
-        float const readx = static_cast<float>(mix(c0.Getx(), c1.Getx(), c2.Getx(), c3.Getx()));
-        float const ready = static_cast<float>(mix(c0.Gety(), c1.Gety(), c2.Gety(), c3.Gety()));
-        if (!Defined(Vector2(readx, ready)))
+        int i = 0;
+        double fx = 0.0;
+        Vector2 read;
+        if (!CellOf((double(x) * step + 0.5) / m_Spacex, m_Numx, i, fx) ||
+            !ReadCell(nodes, m_Numx, i, j, fx, fy, read) || !Defined(read))
         {
           continue;
         }
         double const w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-        double const rx = double(f.Getx()) - double(readx);
-        double const ry = double(f.Gety()) - double(ready);
+        double const rx = double(f.Getx()) - double(read.Getx());
+        double const ry = double(f.Gety()) - double(read.Gety());
         for (int a = 0; a < 4; ++a)
         {
           size_t const k = static_cast<size_t>((j + corner[a][1]) * m_Numx + i + corner[a][0]);

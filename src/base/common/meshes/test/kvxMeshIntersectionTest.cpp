@@ -131,6 +131,43 @@ TEST(RectilinearGridIntersectTriangleMesh, LaterTriangleWinsInGridsFirstInMeshes
   EXPECT_EQ(transformed, kvx::Vector2(1, 1)) << "TransformPoint stops at the first";
 }
 
+// A grid large enough to be done in bands of rows on several threads: every
+// node inside still takes the later triangle, nodes outside keep their
+// value, and the hits are counted once.
+TEST(RectilinearGridIntersectTriangleMesh, LargeGridsInBandsAreAsOnePass)
+{
+  kvx::testing::LogCapture log;
+  MeshPointer mesh = MakeOverlapping();
+  int const n = 400; // 160,000 nodes over 0 ... 2
+  auto grid = MakeGrid(0.0025f, 0.0025f, 0.005f, n);
+  std::vector<kvx::Vector2> out(size_t(n) * n);
+  GridIntersect::Intersect(*grid, *mesh, OverlapTargets.data(), out.data(), 0.0f);
+  int inside = 0;
+  for (int j = 0; j < n; ++j)
+  {
+    for (int i = 0; i < n; ++i)
+    {
+      float b[3];
+      bool const in = mesh->GetTriangle(0).TestInsidedness(
+                          kvx::Vector2(grid->GetPointx(i), grid->GetPointy(j)), 0.0f, b) != 0;
+      inside += in ? 1 : 0;
+      kvx::Vector2 const &o = out[size_t(j) * n + i];
+      if (in)
+      {
+        ASSERT_NEAR(o.Getx(), 9.0f, 1e-4f) << i << " " << j;
+        ASSERT_NEAR(o.Gety(), 9.0f, 1e-4f) << i << " " << j;
+      }
+      else
+      {
+        ASSERT_EQ(o, kvx::Vector2()) << i << " " << j;
+      }
+    }
+  }
+  EXPECT_GT(inside, n * n / 3);
+  EXPECT_TRUE(log.Contains("Found a total of " + std::to_string(2 * inside) + " points"))
+      << log.Text();
+}
+
 TEST(RectilinearGridIntersectTriangleMesh, ScalarAndNonUniformVariants)
 {
   MeshPointer mesh = MakeSquare();
