@@ -432,14 +432,32 @@ __attribute__((target("avx2"))) void InRowDistancesAvx2(unsigned char const *sta
   InRowDistances<R>(start + x, d + x, width - x);
 }
 
+// Ring numbers of 32 distances: 1 + distance up to R, 0 beyond; inverted
+// (0 <-> 1 of any ring) when `invert`. AtMostThree: no distance is above 3,
+// so for R = 2 the number is 1 + distance where 4 wraps to 0.
+template <int R, bool AtMostThree = false>
+__attribute__((target("avx2"))) inline __m256i RingNumbersAvx2(__m256i const w, bool const invert)
+{
+  __m256i const one = _mm256_set1_epi8(1);
+  __m256i r;
+  if constexpr (R == 2 && AtMostThree)
+  {
+    r = _mm256_and_si256(_mm256_add_epi8(w, one), _mm256_set1_epi8(3));
+  }
+  else
+  {
+    __m256i const inside = _mm256_cmpeq_epi8(_mm256_min_epu8(w, _mm256_set1_epi8(char(R))), w);
+    r = _mm256_and_si256(inside, _mm256_adds_epu8(w, one));
+  }
+  return invert ? _mm256_and_si256(_mm256_cmpeq_epi8(r, _mm256_setzero_si256()), one) : r;
+}
+
 template <int R>
 __attribute__((target("avx2"))) void RingsFromRowsAvx2(unsigned char const *const *rows,
                                                        unsigned char *d, int width, bool invert)
 {
   unsigned char const *p[2 * R + 1];
   std::copy(rows, rows + 2 * R + 1, p);
-  __m256i const rings = _mm256_set1_epi8(char(R));
-  __m256i const one = _mm256_set1_epi8(1);
   int x = 0;
   for (; x + 32 <= width; x += 32)
   {
@@ -451,13 +469,7 @@ __attribute__((target("avx2"))) void RingsFromRowsAvx2(unsigned char const *cons
                           _mm256_loadu_si256(reinterpret_cast<__m256i const *>(p[R + k] + x)));
       v = _mm256_min_epu8(v, _mm256_max_epu8(m, _mm256_set1_epi8(char(k))));
     }
-    __m256i const inside = _mm256_cmpeq_epi8(_mm256_min_epu8(v, rings), v);
-    __m256i r = _mm256_and_si256(inside, _mm256_adds_epu8(v, one));
-    if (invert)
-    {
-      r = _mm256_and_si256(_mm256_cmpeq_epi8(r, _mm256_setzero_si256()), one);
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + x), r);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + x), RingNumbersAvx2<R>(v, invert));
   }
   if (x < width)
   {
@@ -490,8 +502,6 @@ __attribute__((target("avx2"))) void InRowAndRingsAvx2(unsigned char const *star
   }
   unsigned char const *p[2 * R + 1];
   std::copy(rows, rows + 2 * R + 1, p);
-  __m256i const rings = _mm256_set1_epi8(char(R));
-  __m256i const one = _mm256_set1_epi8(1);
   int x = 0;
   for (; x + 32 <= width; x += 32)
   {
@@ -509,22 +519,8 @@ __attribute__((target("avx2"))) void InRowAndRingsAvx2(unsigned char const *star
       __m256i const m = _mm256_min_epu8(LoadAvx2(p[R - k] + x), below);
       w = _mm256_min_epu8(w, _mm256_max_epu8(m, _mm256_set1_epi8(char(k))));
     }
-    __m256i r;
-    if constexpr (R == 2)
-    {
-      // Distances are at most 3: 1 + distance, where 4 wraps to 0.
-      r = _mm256_and_si256(_mm256_add_epi8(w, one), _mm256_set1_epi8(3));
-    }
-    else
-    {
-      __m256i const inside = _mm256_cmpeq_epi8(_mm256_min_epu8(w, rings), w);
-      r = _mm256_and_si256(inside, _mm256_adds_epu8(w, one));
-    }
-    if (invert)
-    {
-      r = _mm256_and_si256(_mm256_cmpeq_epi8(r, _mm256_setzero_si256()), one);
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + x), r);
+    // With R = 2 the distances here are at most 3.
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + x), RingNumbersAvx2<R, true>(w, invert));
   }
   if (x < width)
   {
