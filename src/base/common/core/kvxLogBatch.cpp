@@ -54,6 +54,15 @@ LogBatch::~LogBatch()
   }
 }
 
+void LogBatch::Flush()
+{
+  Gathered &g = ThisThread();
+  if (g.Depth > 0)
+  {
+    WriteOut(g);
+  }
+}
+
 bool LogBatch::Gather(char const *text)
 {
   Gathered &g = ThisThread();

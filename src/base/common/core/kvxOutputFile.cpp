@@ -127,6 +127,19 @@ void Message(char const *text)
   WriteLocked(text);
 }
 
+// Errors and warnings go out at once with the lines gathered before them:
+// a step that fails and then takes the process down leaves its story in
+// the log.
+void Urgent(char const *text)
+{
+  if (LogBatch::Gather(text))
+  {
+    LogBatch::Flush();
+    return;
+  }
+  Message(text);
+}
+
 std::atomic<unsigned int> CleanupHolders{0};
 
 // The library's own holder: the log stays open from load to unload.
@@ -143,11 +156,11 @@ void OutputFile::ConsoleMessage(char const *const text)
 }
 void OutputFile::Error(char const *const text)
 {
-  Message(text);
+  Urgent(text);
 }
 void OutputFile::Warning(char const *const text)
 {
-  Message(text);
+  Urgent(text);
 }
 void OutputFile::ProgrammerMessage(char const *const text)
 {
@@ -236,11 +249,11 @@ unsigned int OutputWindowCleanup::GetNumberOfHolders()
 
 void OutputWindowError(char const *const text)
 {
-  Message(text);
+  Urgent(text);
 }
 void OutputWindowWarning(char const *const text)
 {
-  Message(text);
+  Urgent(text);
 }
 void OutputWindowReportMessage(char const *const text)
 {

@@ -1,6 +1,7 @@
 #include "kvxLogBatch.h"
 
 #include "kvxLog.h"
+#include "kvxOutputFile.h"
 #include "kvxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ TEST(LogBatch, LinesArriveTogetherWhenTheOutermostBatchEnds)
     kvx::OutputWindowReportMessage("one\n");
     {
       kvx::LogBatch inner;
-      kvx::OutputWindowError("two\n");
+      kvx::OutputWindowProgrammerMessage("two\n");
     }
     EXPECT_EQ(log.Text(), "before\n");
     std::thread([] { kvx::OutputWindowWarning("other thread\n"); }).join();
@@ -30,6 +31,37 @@ TEST(LogBatch, LinesArriveTogetherWhenTheOutermostBatchEnds)
   EXPECT_EQ(log.Text(), "before\nother thread\none\ntwo\nthree\n");
   kvx::OutputWindowReportMessage("after\n");
   EXPECT_EQ(log.Text(), "before\nother thread\none\ntwo\nthree\nafter\n");
+}
+
+// An error or warning does not wait for the batch: it goes out at once,
+// after the lines gathered before it, and the batch goes on gathering.
+TEST(LogBatch, ErrorsAndWarningsWriteWhatWasGatheredAtOnce)
+{
+  struct
+  {
+    char const *what;
+    void (*write)(char const *);
+  } const urgent[] = {{"error", kvx::OutputWindowError},
+                      {"warning", kvx::OutputWindowWarning},
+                      {"file error", [](char const *t) { kvx::OutputFile::Error(t); }},
+                      {"file warning", [](char const *t) { kvx::OutputFile::Warning(t); }}};
+  for (auto const &u : urgent)
+  {
+    SCOPED_TRACE(u.what);
+    kvx::testing::LogCapture log;
+    {
+      kvx::LogBatch outer;
+      kvx::OutputWindowReportMessage("one\n");
+      {
+        kvx::LogBatch inner;
+        u.write("failed\n");
+        EXPECT_EQ(log.Text(), "one\nfailed\n");
+        kvx::OutputWindowReportMessage("two\n");
+      }
+      EXPECT_EQ(log.Text(), "one\nfailed\n");
+    }
+    EXPECT_EQ(log.Text(), "one\nfailed\ntwo\n");
+  }
 }
 
 TEST(LogBatch, ALongBatchWritesAsItGoes)
