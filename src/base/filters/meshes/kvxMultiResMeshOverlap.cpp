@@ -55,37 +55,47 @@ int MultiResMesh::CountOverlap(MultiResTriNode const *leaf, bool const &countBor
   return count;
 }
 
-void MultiResMesh::OverlapLeafNode(MultiResTriNode *node)
+namespace
+{
+// fn(leaf) on every leaf below `node`, children in order; a leaf that fn
+// divides is not walked into.
+template <class Fn> void ForEachLeaf(MultiResTriNode *node, Fn const &fn)
 {
   if (!node->IsLeaf())
   {
     for (int c = 0; c < node->GetNumChildren(); ++c)
     {
-      OverlapLeafNode(node->GetChild(c));
+      ForEachLeaf(node->GetChild(c), fn);
     }
     return;
   }
-  bool onBorder = false;
-  if (CountOverlap(node, false, onBorder) >= 2 && m_RegionSelection == 0)
-  {
-    DivideTreeNodeInFour(node, nullptr, m_OverlapSubdivideIncrease);
-  }
+  fn(node);
+}
+} // namespace
+
+void MultiResMesh::OverlapLeafNode(MultiResTriNode *node)
+{
+  ForEachLeaf(node,
+              [&](MultiResTriNode *leaf)
+              {
+                bool onBorder = false;
+                if (CountOverlap(leaf, false, onBorder) >= 2 && m_RegionSelection == 0)
+                {
+                  DivideTreeNodeInFour(leaf, nullptr, m_OverlapSubdivideIncrease);
+                }
+              });
 }
 
 void MultiResMesh::BorderLeafNode(MultiResTriNode *node)
 {
-  if (!node->IsLeaf())
-  {
-    for (int c = 0; c < node->GetNumChildren(); ++c)
-    {
-      BorderLeafNode(node->GetChild(c));
-    }
-    return;
-  }
-  bool onBorder = false;
-  if (CountOverlap(node, true, onBorder) >= 3 && onBorder && m_RegionSelection == 0)
-  {
-    DivideTreeNodeInFour(node, nullptr, m_BorderSubdivideIncrease);
-  }
+  ForEachLeaf(node,
+              [&](MultiResTriNode *leaf)
+              {
+                bool onBorder = false;
+                if (CountOverlap(leaf, true, onBorder) >= 3 && onBorder && m_RegionSelection == 0)
+                {
+                  DivideTreeNodeInFour(leaf, nullptr, m_BorderSubdivideIncrease);
+                }
+              });
 }
 } // namespace kvx
