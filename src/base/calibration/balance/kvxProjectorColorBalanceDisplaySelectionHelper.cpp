@@ -31,21 +31,8 @@ void ProjectorColorBalanceDisplaySelectionHelper::SetDisplay(Display *display)
 
 void ProjectorColorBalanceDisplaySelectionHelper::ReleaseProjectors()
 {
-  for (int i = 0; i < m_NumProjectors; ++i)
-  {
-    if (m_Calibrations && m_Calibrations[i])
-    {
-      m_Calibrations[i]->UnRegister();
-    }
-    if (m_Connections && m_Connections[i])
-    {
-      m_Connections[i]->UnRegister();
-    }
-  }
-  delete[] m_Calibrations;
-  delete[] m_Connections;
-  m_Calibrations = nullptr;
-  m_Connections = nullptr;
+  ReleaseCountedArray(m_Calibrations, m_NumProjectors);
+  ReleaseCountedArray(m_Connections, m_NumProjectors);
   m_NumProjectors = -1;
 }
 
@@ -65,21 +52,8 @@ void ProjectorColorBalanceDisplaySelectionHelper::SetAllProjectors(
   ReleaseProjectors();
   int const n = count > 0 ? count : 0;
   m_NumProjectors = n;
-  m_Calibrations = new ProjectorCalibrationBase *[size_t(n)]();
-  m_Connections = new ProjectorConnection *[size_t(n)]();
-  for (int i = 0; i < n; ++i)
-  {
-    m_Calibrations[i] = calibrations ? calibrations[i] : nullptr;
-    m_Connections[i] = connections ? connections[i] : nullptr;
-    if (m_Calibrations[i])
-    {
-      m_Calibrations[i]->Register();
-    }
-    if (m_Connections[i])
-    {
-      m_Connections[i]->Register();
-    }
-  }
+  m_Calibrations = NewCountedArray(n, calibrations);
+  m_Connections = NewCountedArray(n, connections);
 
   std::vector<int> list;
   if (m_Layer >= 0 && m_ConnectivityGraph)

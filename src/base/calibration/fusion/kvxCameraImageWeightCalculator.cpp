@@ -22,17 +22,7 @@ CameraImageWeightCalculator::~CameraImageWeightCalculator()
   CleanUp();
   ReleaseOutputs();
   ReleaseCountedObject(m_SpatialConnectivity);
-  if (m_ProjectorCalibration)
-  {
-    for (int p = 0; p < m_NumProjector; ++p)
-    {
-      if (m_ProjectorCalibration[p])
-      {
-        m_ProjectorCalibration[p]->UnRegister();
-      }
-    }
-    delete[] m_ProjectorCalibration;
-  }
+  ReleaseCountedArray(m_ProjectorCalibration, m_NumProjector);
 }
 
 void CameraImageWeightCalculator::SetAllProjectorCalibration(int const &n,
@@ -48,15 +38,7 @@ void CameraImageWeightCalculator::SetAllProjectorCalibration(int const &n,
     return;
   }
   m_NumProjector = n;
-  m_ProjectorCalibration = new ProjectorCalibrationBase *[n]();
-  for (int p = 0; p < n; ++p)
-  {
-    m_ProjectorCalibration[p] = all ? all[p] : nullptr;
-    if (m_ProjectorCalibration[p])
-    {
-      m_ProjectorCalibration[p]->Register();
-    }
-  }
+  m_ProjectorCalibration = NewCountedArray(n, all);
 }
 
 void CameraImageWeightCalculator::SetSpatialConnectivity(SpatialConnectivity *c)
@@ -112,19 +94,7 @@ int CameraImageWeightCalculator::SetupVariablesAndAllocate()
 
 void CameraImageWeightCalculator::ReleaseOutputs()
 {
-  if (!m_Output)
-  {
-    return;
-  }
-  for (int c = 0; c < m_NumCamera; ++c)
-  {
-    if (m_Output[c])
-    {
-      m_Output[c]->UnRegister();
-    }
-  }
-  delete[] m_Output;
-  m_Output = nullptr;
+  ReleaseCountedArray(m_Output, m_NumCamera);
 }
 
 void CameraImageWeightCalculator::Allocate()

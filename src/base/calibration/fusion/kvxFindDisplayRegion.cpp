@@ -19,18 +19,7 @@ FindDisplayRegion::~FindDisplayRegion()
 
 void FindDisplayRegion::ReleaseCalibrations()
 {
-  if (m_AllProjectorCalibration)
-  {
-    for (int i = 0; i < m_NumProjectors; ++i)
-    {
-      if (m_AllProjectorCalibration[i])
-      {
-        m_AllProjectorCalibration[i]->UnRegister();
-      }
-    }
-    delete[] m_AllProjectorCalibration;
-    m_AllProjectorCalibration = nullptr;
-  }
+  ReleaseCountedArray(m_AllProjectorCalibration, m_NumProjectors);
   m_NumProjectors = -1;
 }
 
@@ -41,16 +30,8 @@ void FindDisplayRegion::SetAllProjectorCalibration(int const &n, ProjectorCalibr
   {
     return;
   }
-  m_AllProjectorCalibration = new ProjectorCalibrationBase *[n]();
+  m_AllProjectorCalibration = NewCountedArray(n, all);
   m_NumProjectors = n;
-  for (int i = 0; i < n; ++i)
-  {
-    m_AllProjectorCalibration[i] = all ? all[i] : nullptr;
-    if (m_AllProjectorCalibration[i])
-    {
-      m_AllProjectorCalibration[i]->Register();
-    }
-  }
 }
 
 int FindDisplayRegion::Update()

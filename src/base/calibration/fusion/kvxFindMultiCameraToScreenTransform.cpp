@@ -82,18 +82,7 @@ void FindMultiCameraToScreenTransform::SetArticulatedFlatScreenGrid(NonUniformRe
 
 void FindMultiCameraToScreenTransform::ReleaseCalibrations()
 {
-  if (m_ProjectorCalibration)
-  {
-    for (int p = 0; p < m_NumProjector; ++p)
-    {
-      if (m_ProjectorCalibration[p])
-      {
-        m_ProjectorCalibration[p]->UnRegister();
-      }
-    }
-    delete[] m_ProjectorCalibration;
-    m_ProjectorCalibration = nullptr;
-  }
+  ReleaseCountedArray(m_ProjectorCalibration, m_NumProjector);
   m_NumProjector = -1;
 }
 
@@ -106,15 +95,7 @@ void FindMultiCameraToScreenTransform::SetAllProjectorCalibration(int const &n,
     return;
   }
   m_NumProjector = n;
-  m_ProjectorCalibration = new ProjectorCalibrationBase *[n]();
-  for (int p = 0; p < n; ++p)
-  {
-    m_ProjectorCalibration[p] = all ? all[p] : nullptr;
-    if (m_ProjectorCalibration[p])
-    {
-      m_ProjectorCalibration[p]->Register();
-    }
-  }
+  m_ProjectorCalibration = NewCountedArray(n, all);
 }
 
 ProjectorCalibrationBase *

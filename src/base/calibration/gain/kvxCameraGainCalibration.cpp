@@ -64,15 +64,7 @@ CameraGainCalibration::~CameraGainCalibration()
 
 void CameraGainCalibration::ReleaseSelectImages()
 {
-  for (int i = 0; m_SelectImages && i < m_NumCameras; ++i)
-  {
-    if (m_SelectImages[i])
-    {
-      m_SelectImages[i]->UnRegister();
-    }
-  }
-  delete[] m_SelectImages;
-  m_SelectImages = nullptr;
+  ReleaseCountedArray(m_SelectImages, m_NumCameras);
 }
 
 void CameraGainCalibration::SetCameraGroup(CameraGroup *group)

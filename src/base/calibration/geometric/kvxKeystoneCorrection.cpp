@@ -36,21 +36,8 @@ KeystoneCorrection::~KeystoneCorrection()
 
 void KeystoneCorrection::ReleaseProjectors()
 {
-  for (int i = 0; i < m_NumProjectors; ++i)
-  {
-    if (m_ProjectorCalibration && m_ProjectorCalibration[i])
-    {
-      m_ProjectorCalibration[i]->UnRegister();
-    }
-    if (m_BrightImages && m_BrightImages[i])
-    {
-      m_BrightImages[i]->UnRegister();
-    }
-  }
-  delete[] m_ProjectorCalibration;
-  delete[] m_BrightImages;
-  m_ProjectorCalibration = nullptr;
-  m_BrightImages = nullptr;
+  ReleaseCountedArray(m_ProjectorCalibration, m_NumProjectors);
+  ReleaseCountedArray(m_BrightImages, m_NumProjectors);
   m_NumProjectors = -1;
 }
 

@@ -47,6 +47,41 @@ template <class T> void ReleaseCountedObject(T *&member)
   }
 }
 
+// A held array of `count` counted objects (nulls allowed): each released,
+// the array deleted and forgotten.
+template <class T> void ReleaseCountedArray(T **&array, int count)
+{
+  if (!array)
+  {
+    return;
+  }
+  for (int i = 0; i < count; ++i)
+  {
+    if (array[i])
+    {
+      array[i]->UnRegister();
+    }
+  }
+  delete[] array;
+  array = nullptr;
+}
+
+// A new array holding the n objects of `all` (n nulls when `all` is null),
+// each registered; released with ReleaseCountedArray.
+template <class T> T **NewCountedArray(int n, T *const *all)
+{
+  T **array = new T *[size_t(n > 0 ? n : 0)]();
+  for (int i = 0; i < n; ++i)
+  {
+    array[i] = all ? all[i] : nullptr;
+    if (array[i])
+    {
+      array[i]->Register();
+    }
+  }
+  return array;
+}
+
 // One PrintSelf line for a held object: the label, " NULL" or " Not Null",
 // then the object's own dump one level deeper.
 template <class T>
