@@ -104,17 +104,35 @@ char *SixDigitsOfFloat(double value, char *out)
 
 LogText::LogText(char const *kind, char const *file, int line, Sink sink) : m_Sink(sink)
 {
-  m_Text.reserve(128);
   *this << kind << std::string_view(TagOf(file)) << ", " << line << ": ";
 }
 
 LogText::~LogText()
 {
-  m_Text += '\n';
-  if (m_Sink)
+  *this << '\n';
+  if (!m_Sink)
   {
-    m_Sink(m_Text.c_str());
+    return;
   }
+  if (m_Long.empty())
+  {
+    m_Line[m_Size] = '\0';
+    m_Sink(m_Line);
+  }
+  else
+  {
+    m_Sink(m_Long.c_str());
+  }
+}
+
+void LogText::AppendLong(char const *text, size_t size)
+{
+  if (m_Long.empty())
+  {
+    m_Long.reserve(2 * (m_Size + size));
+    m_Long.assign(m_Line, m_Size);
+  }
+  m_Long.append(text, size);
 }
 
 LogText &LogText::operator<<(double value)
@@ -122,7 +140,7 @@ LogText &LogText::operator<<(double value)
   char digits[40];
   if (char *end = SixDigitsOfFloat(value, digits))
   {
-    m_Text.append(digits, end);
+    Append(digits, size_t(end - digits));
     return *this;
   }
   std::to_chars_result const r =
@@ -131,10 +149,11 @@ LogText &LogText::operator<<(double value)
   {
     std::ostringstream s;
     s << value;
-    m_Text += s.str();
+    std::string const text = s.str();
+    Append(text.data(), text.size());
     return *this;
   }
-  m_Text.append(digits, r.ptr);
+  Append(digits, size_t(r.ptr - digits));
   return *this;
 }
 } // namespace kvx

@@ -12,6 +12,7 @@
 #include "kvxLog.h"
 
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -30,17 +31,20 @@ public:
 
   LogText &operator<<(char const *text)
   {
-    m_Text += text ? text : "";
+    if (text)
+    {
+      Append(text, std::char_traits<char>::length(text));
+    }
     return *this;
   }
   LogText &operator<<(std::string_view text)
   {
-    m_Text += text;
+    Append(text.data(), text.size());
     return *this;
   }
   LogText &operator<<(char c)
   {
-    m_Text += c;
+    Append(&c, 1);
     return *this;
   }
   LogText &operator<<(bool) = delete; // a stream would print 0 or 1: say which
@@ -52,7 +56,7 @@ public:
   {
     char digits[24];
     std::to_chars_result const r = std::to_chars(digits, digits + sizeof digits, value);
-    m_Text.append(digits, r.ptr);
+    Append(digits, size_t(r.ptr - digits));
     return *this;
   }
 
@@ -65,7 +69,51 @@ private:
   LogText(LogText const &) = delete;
   void operator=(LogText const &) = delete;
 
-  std::string m_Text;
+  // A line is composed in place (no allocation) until it outgrows m_Line,
+  // then in m_Long; m_Line keeps a byte for the terminating zero.
+  void Append(char const *text, size_t size)
+  {
+    if (m_Long.empty() && m_Size + size < sizeof m_Line)
+    {
+      CopyShort(m_Line + m_Size, text, size);
+      m_Size += size;
+      return;
+    }
+    AppendLong(text, size);
+  }
+  // Most pieces of a line are a few characters: copied by two fixed-size
+  // moves that may overlap, not by a call.
+  static void CopyShort(char *to, char const *from, size_t size)
+  {
+    if (size >= 8 && size <= 16)
+    {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + size - 8, from + size - 8, 8);
+    }
+    else if (size >= 4 && size < 8)
+    {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + size - 4, from + size - 4, 4);
+    }
+    else if (size >= 2 && size < 4)
+    {
+      std::memcpy(to, from, 2);
+      std::memcpy(to + size - 2, from + size - 2, 2);
+    }
+    else if (size == 1)
+    {
+      *to = *from;
+    }
+    else if (size > 16)
+    {
+      std::memcpy(to, from, size);
+    }
+  }
+  void AppendLong(char const *text, size_t size);
+
+  char m_Line[232];
+  size_t m_Size = 0;
+  std::string m_Long;
   Sink m_Sink;
 };
 } // namespace kvx

@@ -121,3 +121,19 @@ TEST(LogText, FloatsMatchPrintfAcrossTheFixedPointRange)
     EXPECT_EQ(composed(-v), printed(-v)) << v;
   }
 }
+
+// Lines of every length around the end of the room kept in place compose
+// as a stream composes them.
+TEST(LogText, LongLinesComposeWhole)
+{
+  for (size_t length :
+       {size_t(0), size_t(190), size_t(200), size_t(210), size_t(230), size_t(1000)})
+  {
+    std::string const words(length, 'w');
+    EXPECT_EQ(TextLine("Message:", 7, words, " ", 12.5f, " ", 42),
+              StreamLine("Message:", 7, words, " ", 12.5f, " ", 42))
+        << length;
+    EXPECT_EQ(TextLine("Message:", 7, words.c_str(), 'c'), StreamLine("Message:", 7, words, 'c'))
+        << length;
+  }
+}
