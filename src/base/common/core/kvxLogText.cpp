@@ -48,56 +48,65 @@ char *SixDigitsOfFloat(double value, char *out)
     return nullptr;
   }
   double const p = a * Powers[k];
-  double n = std::floor(p);
-  double const fraction = p - n;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(n, 2.0) != 0.0))
+  // p < 10^6: its integer part and the fraction are exact.
+  unsigned n = unsigned(p);
+  double const fraction = p - double(n);
+  if (fraction > 0.5 || (fraction == 0.5 && (n & 1u) != 0))
   {
-    n += 1.0;
+    ++n;
   }
-  if (n >= 1e6)
+  if (n >= 1000000u)
   {
-    n = 1e5;
+    n = 100000u;
     --k;
   }
   if (k < 0 || k > 9)
   {
     return nullptr; // exponent form
   }
-  char digits[6];
-  unsigned d = unsigned(n);
-  for (int i = 5; i >= 0; --i)
-  {
-    digits[i] = char('0' + d % 10);
-    d /= 10;
-  }
-  char *o = out;
-  if (value < 0.0)
-  {
-    *o++ = '-';
-  }
+  // Written from the right: the fraction's digits without its trailing
+  // zeros, the point, the zeros after it below 1, the whole part.
   int const whole = 6 - k; // digits before the point; <= 0 below 1
+  int fractionDigits = k > 5 ? 6 : k;
+  while (fractionDigits > 0 && n % 10u == 0)
+  {
+    n /= 10u;
+    --fractionDigits;
+  }
+  int const zeros = whole < 0 ? -whole : 0;
+  int const length = (value < 0.0 ? 1 : 0) + (whole > 0 ? whole : 1) +
+                     (fractionDigits > 0 ? 1 + zeros + fractionDigits : 0);
+  char *o = out + length;
+  for (int i = 0; i < fractionDigits; ++i)
+  {
+    *--o = char('0' + n % 10u);
+    n /= 10u;
+  }
+  if (fractionDigits > 0)
+  {
+    for (int i = 0; i < zeros; ++i)
+    {
+      *--o = '0';
+    }
+    *--o = '.';
+  }
   if (whole > 0)
   {
-    o = std::copy(digits, digits + whole, o);
+    for (int i = 0; i < whole; ++i)
+    {
+      *--o = char('0' + n % 10u);
+      n /= 10u;
+    }
   }
   else
   {
-    *o++ = '0';
+    *--o = '0';
   }
-  int last = 5; // the last digit of the fraction kept
-  while (last >= std::max(whole, 0) && digits[last] == '0')
+  if (value < 0.0)
   {
-    --last;
+    *--o = '-';
   }
-  if (last >= std::max(whole, 0))
-  {
-    *o++ = '.';
-    for (int z = whole; z < 0; ++z)
-    {
-      *o++ = '0';
-    }
-    o = std::copy(digits + std::max(whole, 0), digits + last + 1, o);
-  }
+  o = out + length;
   return o;
 }
 } // namespace
@@ -138,7 +147,15 @@ void LogText::AppendLong(char const *text, size_t size)
 LogText &LogText::operator<<(double value)
 {
   char digits[40];
-  if (char *end = SixDigitsOfFloat(value, digits))
+  if (m_Long.empty() && m_Size + sizeof digits < sizeof m_Line)
+  {
+    if (char *end = SixDigitsOfFloat(value, m_Line + m_Size))
+    {
+      m_Size = size_t(end - m_Line);
+      return *this;
+    }
+  }
+  else if (char *end = SixDigitsOfFloat(value, digits))
   {
     Append(digits, size_t(end - digits));
     return *this;

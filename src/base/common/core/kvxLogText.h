@@ -55,6 +55,12 @@ public:
   operator<<(T value)
   {
     char digits[24];
+    if (m_Long.empty() && m_Size + sizeof digits < sizeof m_Line)
+    {
+      m_Size = size_t(std::to_chars(m_Line + m_Size, m_Line + m_Size + sizeof digits, value).ptr -
+                      m_Line);
+      return *this;
+    }
     std::to_chars_result const r = std::to_chars(digits, digits + sizeof digits, value);
     Append(digits, size_t(r.ptr - digits));
     return *this;
