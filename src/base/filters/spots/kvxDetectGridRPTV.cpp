@@ -3,6 +3,7 @@
 #include "kvxErrorHelper.h"
 #include "kvxLogBatch.h"
 #include "kvxLogText.h"
+#include "kvxRegionOrder.h"
 
 #include <algorithm>
 #include <climits>
@@ -729,9 +730,11 @@ int DetectGridRPTV::PlainMode()
   {
     GetEstimatedIncrements(incX);
   }
-  // Stable: regions of equal x + y keep their order, so the result never
-  // depends on the sort.
-  m_Regions->Sort(&DetectGridRPTV::RegionCompareYplusX);
+  // Stable, with a comparison that is not strict: regions of equal x + y
+  // come in the order that merge sort gives them.
+  SortRegionsByKey(
+      *m_Regions, [](ConnectedRegion const &r) { return r.Center[0] + r.Center[1]; },
+      [](float a, float b) { return !(a > b); }); // as RegionCompareYplusX orders them
   m_Used.Init(m_Regions);
   for (int i = 0; i < m_Regions->GetNumElements(); ++i)
   {
@@ -797,16 +800,17 @@ int DetectGridRPTV::Update()
   LogBatch batch; // a line per region and one per spot
   m_Failed = 0;
   m_FirstRowFlipped = false;
-  m_Used.Init(m_Regions);
   if (m_KnownX0 >= 0 && m_KnownY0 >= 0)
   {
+    m_Used.Init(m_Regions);
     return KnownBlockMode();
   }
   if (m_KnownPoints && m_PredictedSizes)
   {
+    m_Used.Init(m_Regions);
     return FindAndExtendPredictedSpots();
   }
-  return PlainMode();
+  return PlainMode(); // which sorts the regions first
 }
 
 DataArray<int> const *DetectGridRPTV::GetOutputSpot(int &offset, int &containerWidth) const

@@ -2,6 +2,7 @@
 
 #include "kvxLogBatch.h"
 #include "kvxLogText.h"
+#include "kvxRegionOrder.h"
 
 #include <algorithm>
 #include <climits>
@@ -58,8 +59,9 @@ Stack<ConnectedRegion> *RegionSelector::Select(Stack<ConnectedRegion> *regions)
   }
   // Stable: regions of equal size keep the order they came in, so the
   // selection never depends on the sort.
-  regions->Sort([](ConnectedRegion const *a, ConnectedRegion const *b)
-                { return a->NumPixels < b->NumPixels ? -1 : 1; });
+  SortRegionsByKey(
+      *regions, [](ConnectedRegion const &r) { return r.NumPixels; },
+      [](uint32_t a, uint32_t b) { return a < b; });
   Stack<ConnectedRegion> const &sorted = *regions;
   int const n = sorted.GetNumElements();
 
