@@ -10,18 +10,38 @@ namespace kvx
 {
 namespace
 {
-// The tag of the file last asked for on this thread: a hot loop logs from
-// one place.
-std::string const &TagOf(char const *file)
+// The opening "kind tag, line: " of the place last logged from on this
+// thread: a hot loop logs from one or two places.
+struct Opening
 {
-  static thread_local char const *last = nullptr;
-  static thread_local std::string tag;
-  if (file != last || !file)
+  char const *Kind = nullptr;
+  char const *File = nullptr;
+  int Line = 0;
+  std::string Text;
+};
+
+std::string const &OpeningOf(char const *kind, char const *file, int line)
+{
+  static thread_local Opening last[2];
+  static thread_local int next = 0;
+  for (Opening const &o : last)
   {
-    tag = SourceTag(file);
-    last = file;
+    if (o.Kind == kind && o.File == file && o.Line == line && kind && file)
+    {
+      return o.Text;
+    }
   }
-  return tag;
+  Opening &o = last[next];
+  next = 1 - next;
+  o.Kind = kind;
+  o.File = file;
+  o.Line = line;
+  o.Text.assign(kind ? kind : "");
+  o.Text += SourceTag(file);
+  o.Text += ", ";
+  o.Text += std::to_string(line);
+  o.Text += ": ";
+  return o.Text;
 }
 
 // The %g text (six significant digits) of a value a float holds whose
@@ -113,7 +133,7 @@ char *SixDigitsOfFloat(double value, char *out)
 
 LogText::LogText(char const *kind, char const *file, int line, Sink sink) : m_Sink(sink)
 {
-  *this << kind << std::string_view(TagOf(file)) << ", " << line << ": ";
+  *this << std::string_view(OpeningOf(kind, file, line));
 }
 
 LogText::~LogText()

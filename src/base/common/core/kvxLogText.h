@@ -25,7 +25,9 @@ public:
   using Sink = void (*)(char const *);
 
   // `kind` as the macros write it ("Message:", "ERROR:" ...), the source
-  // file and the line the log text is known by.
+  // file and the line the log text is known by. Kind and file are text
+  // that does not change while the program runs (literals, __FILE__): the
+  // line's opening is kept per thread by their addresses.
   LogText(char const *kind, char const *file, int line, Sink sink = OutputWindowReportMessage);
   ~LogText();
 

@@ -137,3 +137,22 @@ TEST(LogText, LongLinesComposeWhole)
         << length;
   }
 }
+
+// The opening of each line names its own kind and line, whichever places
+// logged before it.
+TEST(LogText, OpeningsFollowThePlace)
+{
+  struct Place
+  {
+    char const *kind;
+    int line;
+  } const places[] = {{"Message:", 10}, {"ERROR:", 10},  {"Message:", 11},
+                      {"Message:", 10}, {"Warning:", 3}, {"ERROR:", 10}};
+  for (int round = 0; round < 2; ++round)
+  {
+    for (Place const &p : places)
+    {
+      EXPECT_EQ(TextLine(p.kind, p.line, "x"), StreamLine(p.kind, p.line, "x")) << p.kind << p.line;
+    }
+  }
+}
