@@ -1,5 +1,6 @@
 #include "kvxLogText.h"
 
+#include "kvxLogBatch.h"
 #include "kvxSetGet.h"
 
 #include <algorithm>
@@ -143,15 +144,24 @@ LogText::~LogText()
   {
     return;
   }
+  char const *text = m_Line;
+  size_t size = m_Size;
   if (m_Long.empty())
   {
     m_Line[m_Size] = '\0';
-    m_Sink(m_Line);
   }
   else
   {
-    m_Sink(m_Long.c_str());
+    text = m_Long.c_str();
+    size = m_Long.size();
   }
+  // The log's own sink gathers the line into the thread's batch first, as
+  // here, without measuring it again.
+  if (m_Sink == &OutputWindowReportMessage && LogBatch::Gather(text, size))
+  {
+    return;
+  }
+  m_Sink(text);
 }
 
 void LogText::AppendLong(char const *text, size_t size)

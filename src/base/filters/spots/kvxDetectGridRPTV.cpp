@@ -245,6 +245,23 @@ bool DetectGridRPTV::DoWePassAngleThreshold(Vector2 const &target, Vector2 const
   // Rounding can put the cosine of nearly parallel steps just outside
   // [-1, 1], where acos has no value.
   double const cosine = std::clamp(expected.NormalizedDot(found), -1.0, 1.0);
+  // acos is the costly part. Below pi, acos falls at least as fast as its
+  // argument rises, so a cosine 1e-9 above the limit's passes whatever the
+  // rounding of either; nearer ones are decided by acos.
+  static thread_local float lastLimit = -1.0f;
+  static thread_local double passAbove = 2.0;
+  if (limit >= 0.0f && limit <= 3.14159f)
+  {
+    if (limit != lastLimit)
+    {
+      lastLimit = limit;
+      passAbove = std::cos(double(limit)) + 1e-9;
+    }
+    if (cosine > passAbove)
+    {
+      return true;
+    }
+  }
   double const angle = std::acos(cosine);
   if (angle > double(limit))
   {
