@@ -4,7 +4,10 @@
 #include "kvxSetGet.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 
 namespace kvx
@@ -45,6 +48,44 @@ std::string const &OpeningOf(char const *kind, char const *file, int line)
   return o.Text;
 }
 
+// The six digits of n (10^5 <= n < 10^6) with the point after the first
+// `whole` (1 to 6) and without the fraction's trailing zeros, after a sign:
+// the digits as the bytes of one word (two to a 16-bit lane, tens by the
+// multiply-shift that divides numbers below 179 by 10), one 8-byte store.
+// At most 9 bytes are written; null on a big-endian machine.
+char *SixDigitsAtLeastOne(bool negative, unsigned n, int whole, char *out)
+{
+  if constexpr (std::endian::native != std::endian::little)
+  {
+    return nullptr;
+  }
+  uint64_t const pairs =
+      uint64_t(n / 10000u) | uint64_t(n / 100u % 100u) << 16 | uint64_t(n % 100u) << 32;
+  uint64_t const tens = (pairs * 103u) >> 10 & 0x0000000F000F000Full;
+  uint64_t const ones = pairs - tens * 10u;
+  uint64_t const digits = tens | ones << 8; // digit i in byte i
+  uint64_t const ascii = digits | 0x0000303030303030ull;
+  uint64_t text = ascii;
+  int length = 6;
+  if (whole < 6)
+  {
+    unsigned const point = unsigned(whole) * 8u;
+    uint64_t const wholeMask = (uint64_t(1) << point) - 1u;
+    uint64_t const fraction = (digits & ~wholeMask) << 8; // its digits after the point
+    text = (ascii & wholeMask) | uint64_t('.') << point | (ascii & ~wholeMask) << 8;
+    // The last non-zero digit ends the text; without one, so does the
+    // whole part.
+    length = fraction == 0 ? whole : (63 - std::countl_zero(fraction)) / 8 + 1;
+  }
+  char *o = out;
+  if (negative)
+  {
+    *o++ = '-';
+  }
+  std::memcpy(o, &text, 8);
+  return o + length;
+}
+
 // The %g text (six significant digits) of a value a float holds whose
 // rounded exponent X lies in [-4, 5], the fixed-point range of %g: there
 // |v| x 10^(5 - X) is exact in a double (a 24-bit significand times 5^k,
@@ -59,10 +100,12 @@ char *SixDigitsOfFloat(double value, char *out)
     return nullptr;
   }
   static constexpr double Powers[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-  int k = 0; // decimals: 5 - X
-  while (k <= 10 && a * Powers[k] < 1e5)
+  // Decimals, 5 - X: the products rise with the power, so the count of
+  // those below 10^5 is the first power that reaches it (no branches).
+  int k = 0;
+  for (double const power : Powers)
   {
-    ++k;
+    k += a * power < 1e5 ? 1 : 0;
   }
   if (k > 10)
   {
@@ -72,10 +115,8 @@ char *SixDigitsOfFloat(double value, char *out)
   // p < 10^6: its integer part and the fraction are exact.
   unsigned n = unsigned(p);
   double const fraction = p - double(n);
-  if (fraction > 0.5 || (fraction == 0.5 && (n & 1u) != 0))
-  {
-    ++n;
-  }
+  // Half to even, without a branch: a digit that rounds up is a coin toss.
+  n += unsigned(fraction > 0.5) | (unsigned(fraction == 0.5) & n & 1u);
   if (n >= 1000000u)
   {
     n = 100000u;
@@ -85,7 +126,11 @@ char *SixDigitsOfFloat(double value, char *out)
   {
     return nullptr; // exponent form
   }
-  // Written from the right: the fraction's digits without its trailing
+  if (k <= 5)
+  {
+    return SixDigitsAtLeastOne(value < 0.0, n, 6 - k, out);
+  }
+  // Below 1, written from the right: the fraction's digits without its trailing
   // zeros, the point, the zeros after it below 1, the whole part.
   int const whole = 6 - k; // digits before the point; <= 0 below 1
   int fractionDigits = k > 5 ? 6 : k;
