@@ -3,7 +3,6 @@
 #include "kvxErrorHelper.h"
 #include "kvxLogBatch.h"
 #include "kvxLogText.h"
-#include "kvxRegionOrder.h"
 
 #include <algorithm>
 #include <climits>
@@ -245,24 +244,7 @@ bool DetectGridRPTV::DoWePassAngleThreshold(Vector2 const &target, Vector2 const
   // Rounding can put the cosine of nearly parallel steps just outside
   // [-1, 1], where acos has no value.
   double const cosine = std::clamp(expected.NormalizedDot(found), -1.0, 1.0);
-  // acos is the costly part. Below pi, acos falls at least as fast as its
-  // argument rises, so a cosine 1e-9 above the limit's passes whatever the
-  // rounding of either; nearer ones are decided by acos.
-  static thread_local float lastLimit = -1.0f;
-  static thread_local double passAbove = 2.0;
-  if (limit >= 0.0f && limit <= 3.14159f)
-  {
-    if (limit != lastLimit)
-    {
-      lastLimit = limit;
-      passAbove = std::cos(double(limit)) + 1e-9;
-    }
-    if (cosine > passAbove)
-    {
-      return true;
-    }
-  }
-  double const angle = std::acos(cosine);
+  double const angle = IsClearlyWithinAngle(cosine, limit) ? 0.0 : std::acos(cosine);
   if (angle > double(limit))
   {
     kvxMessageMacro(<< "Angle is too big!" << angle << " is bigger than " << limit);
@@ -747,11 +729,9 @@ int DetectGridRPTV::PlainMode()
   {
     GetEstimatedIncrements(incX);
   }
-  // Stable, with a comparison that is not strict: regions of equal x + y
-  // come in the order that merge sort gives them.
-  SortRegionsByKey(
-      *m_Regions, [](ConnectedRegion const &r) { return r.Center[0] + r.Center[1]; },
-      [](float a, float b) { return !(a > b); }); // as RegionCompareYplusX orders them
+  // Stable, with a comparison that is not strict (RegionCompareYplusX):
+  // regions of equal x + y fall where the merge sort puts them.
+  SortRegionsByXPlusY(*m_Regions);
   m_Used.Init(m_Regions);
   for (int i = 0; i < m_Regions->GetNumElements(); ++i)
   {
@@ -817,17 +797,16 @@ int DetectGridRPTV::Update()
   LogBatch batch; // a line per region and one per spot
   m_Failed = 0;
   m_FirstRowFlipped = false;
+  m_Used.Init(m_Regions, !IsPlainMode()); // the plain mode sorts them, then makes the cells
   if (m_KnownX0 >= 0 && m_KnownY0 >= 0)
   {
-    m_Used.Init(m_Regions);
     return KnownBlockMode();
   }
   if (m_KnownPoints && m_PredictedSizes)
   {
-    m_Used.Init(m_Regions);
     return FindAndExtendPredictedSpots();
   }
-  return PlainMode(); // which sorts the regions first
+  return PlainMode();
 }
 
 DataArray<int> const *DetectGridRPTV::GetOutputSpot(int &offset, int &containerWidth) const
@@ -947,5 +926,22 @@ void DetectGridRPTV::PrintSelf(std::ostream &os, Indent indent) const
   os << indent << "ProjectionThreshold: " << m_ProjectionThreshold << "\n";
   os << indent << "FailureThreshold: " << m_FailureThreshold << "\n";
   os << indent << "Failed: " << m_Failed << "\n";
+}
+
+bool DetectGridRPTV::IsClearlyWithinAngle(double const &cosine, float const &limit)
+{
+  // The limits of a run are few: the bound of the last one is kept.
+  static thread_local float lastLimit = -1.0f;
+  static thread_local double passAbove = 2.0;
+  if (!(limit >= 0.0f && limit <= 3.14159f))
+  {
+    return false;
+  }
+  if (limit != lastLimit)
+  {
+    lastLimit = limit;
+    passAbove = std::cos(double(limit)) + 1e-9;
+  }
+  return cosine > passAbove;
 }
 } // namespace kvx

@@ -8,6 +8,8 @@
 //
 //   kvx::SortRegionsByKey(regions, [](ConnectedRegion const &r) { return r.NumPixels; },
 //                         [](unsigned a, unsigned b) { return a < b; });
+//   kvx::SortRegionsByPixelCount(regions);   // the selector's order
+//   kvx::SortRegionsByXPlusY(regions);       // the grid finders' order
 #ifndef kvxRegionOrder_h
 #define kvxRegionOrder_h
 
@@ -15,6 +17,7 @@
 #include "kvxStack.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace kvx
@@ -41,6 +44,25 @@ void SortRegionsByKey(Stack<ConnectedRegion> &regions, Key key, Before before)
   {
     regions[i] = copy[size_t(order[size_t(i)].Index)];
   }
+}
+
+// As Sort with a->NumPixels < b->NumPixels ? -1 : 1: ascending size, equal
+// sizes in the order they came in.
+inline void SortRegionsByPixelCount(Stack<ConnectedRegion> &regions)
+{
+  SortRegionsByKey(
+      regions, [](ConnectedRegion const &r) { return r.NumPixels; },
+      [](uint32_t a, uint32_t b) { return a < b; });
+}
+
+// As Sort with the grid finders' RegionCompareYplusX (x + y in single
+// precision; not a strict order, so equal sums fall where the merge sort
+// puts them).
+inline void SortRegionsByXPlusY(Stack<ConnectedRegion> &regions)
+{
+  SortRegionsByKey(
+      regions, [](ConnectedRegion const &r) { return r.Center[0] + r.Center[1]; },
+      [](float a, float b) { return !(a > b); });
 }
 } // namespace kvx
 

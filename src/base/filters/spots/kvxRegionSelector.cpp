@@ -2,7 +2,6 @@
 
 #include "kvxLogBatch.h"
 #include "kvxLogText.h"
-#include "kvxRegionOrder.h"
 
 #include <algorithm>
 #include <climits>
@@ -59,9 +58,8 @@ Stack<ConnectedRegion> *RegionSelector::Select(Stack<ConnectedRegion> *regions)
   }
   // Stable: regions of equal size keep the order they came in, so the
   // selection never depends on the sort.
-  SortRegionsByKey(
-      *regions, [](ConnectedRegion const &r) { return r.NumPixels; },
-      [](uint32_t a, uint32_t b) { return a < b; });
+  // (on precomputed keys, in the order of the record sort by NumPixels)
+  SortRegionsByPixelCount(*regions);
   Stack<ConnectedRegion> const &sorted = *regions;
   int const n = sorted.GetNumElements();
 

@@ -130,14 +130,10 @@ TEST(RegionOrder, KeySortGivesTheRecordSortsOrder)
     Fill(bySize, c.regions);
     Fill(bySizeKeys, c.regions);
     bySum.Sort(&kvx::DetectGridRPTV::RegionCompareYplusX);
-    kvx::SortRegionsByKey(
-        bySumKeys, [](ConnectedRegion const &r) { return r.Center[0] + r.Center[1]; },
-        [](float a, float b) { return !(a > b); });
+    kvx::SortRegionsByXPlusY(bySumKeys);
     bySize.Sort([](ConnectedRegion const *a, ConnectedRegion const *b)
                 { return a->NumPixels < b->NumPixels ? -1 : 1; });
-    kvx::SortRegionsByKey(
-        bySizeKeys, [](ConnectedRegion const &r) { return r.NumPixels; },
-        [](uint32_t a, uint32_t b) { return a < b; });
+    kvx::SortRegionsByPixelCount(bySizeKeys);
     EXPECT_EQ(Labels(bySumKeys), Labels(bySum)) << c.name << ", " << c.regions.size();
     EXPECT_EQ(Labels(bySizeKeys), Labels(bySize)) << c.name << ", " << c.regions.size();
     ASSERT_EQ(bySumKeys.GetNumElements(), int(c.regions.size()));
