@@ -100,13 +100,18 @@ char *SixDigitsOfFloat(double value, char *out)
     return nullptr;
   }
   static constexpr double Powers[] = {1.0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
-  // Decimals, 5 - X: the products rise with the power, so the count of
-  // those below 10^5 is the first power that reaches it (no branches).
-  int k = 0;
-  for (double const power : Powers)
+  // Decimals, 5 - X. With a in [2^e, 2^(e + 1)), X is floor(e log10 2)
+  // (78913 / 2^18 gives it for these e) or one more, which one product
+  // tells; below 2^-17 the exponent form is certain.
+  uint64_t bits = 0;
+  std::memcpy(&bits, &a, sizeof bits);
+  int const e = int(bits >> 52) - 1023;
+  if (e < -17)
   {
-    k += a * power < 1e5 ? 1 : 0;
+    return nullptr;
   }
+  int const most = 5 - ((e * 78913) >> 18);
+  int k = most <= 0 ? 0 : most - (a * Powers[most - 1] >= 1e5 ? 1 : 0);
   if (k > 10)
   {
     return nullptr;
