@@ -135,50 +135,31 @@ char *SixDigitsOfFloat(double value, char *out)
   {
     return SixDigitsAtLeastOne(value < 0.0, n, 6 - k, out);
   }
-  // Below 1, written from the right: the fraction's digits without its trailing
-  // zeros, the point, the zeros after it below 1, the whole part.
-  int const whole = 6 - k; // digits before the point; <= 0 below 1
-  int fractionDigits = k > 5 ? 6 : k;
-  while (fractionDigits > 0 && n % 10u == 0)
+  // Below 1: "0.", the zeros after the point, the six digits without their
+  // trailing zeros (the first is not 0).
+  int count = 6;
+  while (n % 10u == 0)
   {
     n /= 10u;
-    --fractionDigits;
+    --count;
   }
-  int const zeros = whole < 0 ? -whole : 0;
-  int const length = (value < 0.0 ? 1 : 0) + (whole > 0 ? whole : 1) +
-                     (fractionDigits > 0 ? 1 + zeros + fractionDigits : 0);
-  char *o = out + length;
-  for (int i = 0; i < fractionDigits; ++i)
-  {
-    *--o = char('0' + n % 10u);
-    n /= 10u;
-  }
-  if (fractionDigits > 0)
-  {
-    for (int i = 0; i < zeros; ++i)
-    {
-      *--o = '0';
-    }
-    *--o = '.';
-  }
-  if (whole > 0)
-  {
-    for (int i = 0; i < whole; ++i)
-    {
-      *--o = char('0' + n % 10u);
-      n /= 10u;
-    }
-  }
-  else
-  {
-    *--o = '0';
-  }
+  char *o = out;
   if (value < 0.0)
   {
-    *--o = '-';
+    *o++ = '-';
   }
-  o = out + length;
-  return o;
+  *o++ = '0';
+  *o++ = '.';
+  for (int z = 6; z < k; ++z)
+  {
+    *o++ = '0';
+  }
+  for (int i = count - 1; i >= 0; --i)
+  {
+    o[i] = char('0' + n % 10u);
+    n /= 10u;
+  }
+  return o + count;
 }
 } // namespace
 
