@@ -26,17 +26,20 @@ struct Opening
 
 std::string const &OpeningOf(char const *kind, char const *file, int line)
 {
-  static thread_local Opening last[2];
-  static thread_local int next = 0;
-  for (Opening const &o : last)
+  static thread_local struct
+  {
+    Opening Last[2];
+    int Next = 0;
+  } kept;
+  for (Opening const &o : kept.Last)
   {
     if (o.Kind == kind && o.File == file && o.Line == line && kind && file)
     {
       return o.Text;
     }
   }
-  Opening &o = last[next];
-  next = 1 - next;
+  Opening &o = kept.Last[kept.Next];
+  kept.Next = 1 - kept.Next;
   o.Kind = kind;
   o.File = file;
   o.Line = line;

@@ -39,11 +39,11 @@ bool SameRegion(ConnectedRegion const &a, ConnectedRegion const &b)
 }
 
 // "index brightness size x,y"
-void ReportRegion(char const *before, int index, ConnectedRegion const &r, char const *after)
+void ReportRegion(std::string_view pre, int index, ConnectedRegion const &r, std::string_view post)
 {
   LogText("Message:", __FILE__, __LINE__)
-      << before << index << " " << r.AverageIntensity << " " << r.NumPixels << " " << r.Center[0]
-      << "," << r.Center[1] << after;
+      << pre << index << " " << r.AverageIntensity << " " << r.NumPixels << " " << r.Center[0]
+      << "," << r.Center[1] << post;
 }
 } // namespace
 
