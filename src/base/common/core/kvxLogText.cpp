@@ -200,6 +200,12 @@ LogText::~LogText()
 
 void LogText::AppendLong(char const *text, size_t size)
 {
+  if (m_Long.empty() && m_Size + size < sizeof m_Line)
+  {
+    std::memcpy(m_Line + m_Size, text, size);
+    m_Size += size;
+    return;
+  }
   if (m_Long.empty())
   {
     m_Long.reserve(2 * (m_Size + size));

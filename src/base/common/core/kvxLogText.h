@@ -81,7 +81,7 @@ private:
   // then in m_Long; m_Line keeps a byte for the terminating zero.
   void Append(char const *text, size_t size)
   {
-    if (m_Long.empty() && m_Size + size < sizeof m_Line)
+    if (size <= 16 && m_Long.empty() && m_Size + size < sizeof m_Line)
     {
       CopyShort(m_Line + m_Size, text, size);
       m_Size += size;
@@ -89,11 +89,11 @@ private:
     }
     AppendLong(text, size);
   }
-  // Most pieces of a line are a few characters: copied by two fixed-size
-  // moves that may overlap, not by a call.
+  // Most pieces of a line are a few characters (at most 16 here): copied
+  // by two fixed-size moves that may overlap, not by a call.
   static void CopyShort(char *to, char const *from, size_t size)
   {
-    if (size >= 8 && size <= 16)
+    if (size >= 8)
     {
       std::memcpy(to, from, 8);
       std::memcpy(to + size - 8, from + size - 8, 8);
@@ -112,11 +112,8 @@ private:
     {
       *to = *from;
     }
-    else if (size > 16)
-    {
-      std::memcpy(to, from, size);
-    }
   }
+  // Longer pieces, and every piece once the line has outgrown m_Line.
   void AppendLong(char const *text, size_t size);
 
   char m_Line[232];
