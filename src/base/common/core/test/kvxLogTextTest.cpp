@@ -135,6 +135,11 @@ TEST(LogText, LongLinesComposeWhole)
         << length;
     EXPECT_EQ(TextLine("Message:", 7, words.c_str(), 'c'), StreamLine("Message:", 7, words, 'c'))
         << length;
+    EXPECT_EQ(TextLine("Message:", 7, words, "a constant piece of more than sixteen",
+                       std::string(300, 'c')),
+              StreamLine("Message:", 7, words, "a constant piece of more than sixteen",
+                         std::string(300, 'c')))
+        << length;
   }
 }
 
