@@ -171,6 +171,32 @@ public:
   using kvx::FindGridFromImage::WorkExtraHardOnEdgeSpotsB;
 };
 
+kvx::SmartPointer<kvx::RegionSelector> MakeSelector(Pictures const &s)
+{
+  auto selector = kvx::MakeNew<kvx::RegionSelector>();
+  selector->SetExpectedNumber(GridX * GridY);
+  selector->SetExpectedSize(Spot * Spot);
+  selector->SetExpectedBrightness(int(s.intensity));
+  selector->SetBrightnessLowThresh(0.6f);
+  selector->SetSizeLowThresh(0.6f);
+  selector->SetSizeHighThresh(3.0f);
+  return selector;
+}
+
+kvx::SmartPointer<kvx::DetectGridRPTV> MakeGrid(Regions *spots)
+{
+  auto grid = kvx::MakeNew<kvx::DetectGridRPTV>();
+  grid->SetGridSize(GridX, GridY);
+  grid->GetGridContainer()->SetDetectEntireGrid();
+  grid->SetRegions(spots);
+  grid->SetProjectionThreshold(float(Spot) * 4.9f / 3.0f);
+  grid->SetFailureThreshold(0.25f);
+  grid->SetLowSizeFractionalThreshold(0.5f);
+  grid->SetHighSizeFractionalThreshold(2.0f);
+  grid->SetMaxAngleThreshold(0.5f);
+  return grid;
+}
+
 int FindGridSteps(Pictures const &s, Steps *steps, std::vector<kvx::Vector2> &out)
 {
   using Candidates = kvx::DetermineCandidateSpots<Picture>;
@@ -183,28 +209,13 @@ int FindGridSteps(Pictures const &s, Steps *steps, std::vector<kvx::Vector2> &ou
   {
     return err;
   }
-  auto selector = kvx::MakeNew<kvx::RegionSelector>();
-  selector->SetExpectedNumber(n);
-  selector->SetExpectedSize(Spot * Spot);
-  selector->SetExpectedBrightness(int(s.intensity));
-  selector->SetBrightnessLowThresh(0.6f);
-  selector->SetSizeLowThresh(0.6f);
-  selector->SetSizeHighThresh(3.0f);
-  std::unique_ptr<Regions> spots(selector->Select(c->GetRegions()));
+  std::unique_ptr<Regions> spots(MakeSelector(s)->Select(c->GetRegions()));
   if (kvx::FindGridFromImage::CheckForGettingGoodNumberOfSpots(unsigned(spots->GetNumElements()), n,
                                                                n, n) != 0)
   {
     return -1;
   }
-  auto grid = kvx::MakeNew<kvx::DetectGridRPTV>();
-  grid->SetGridSize(GridX, GridY);
-  grid->GetGridContainer()->SetDetectEntireGrid();
-  grid->SetRegions(spots.get());
-  grid->SetProjectionThreshold(float(Spot) * 4.9f / 3.0f);
-  grid->SetFailureThreshold(0.25f);
-  grid->SetLowSizeFractionalThreshold(0.5f);
-  grid->SetHighSizeFractionalThreshold(2.0f);
-  grid->SetMaxAngleThreshold(0.5f);
+  auto grid = MakeGrid(spots.get());
   if (int const err = grid->Update())
   {
     grid->SetRegions(nullptr);
@@ -329,6 +340,102 @@ void BM_FindGridAnalysis(benchmark::State &state)
   state.counters["spots"] = found;
 }
 BENCHMARK(BM_FindGridAnalysis)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// The serial steps after the candidates, one at a time, each on a fresh
+// copy of its input: the selection of the spots among the candidates, and
+// the grid from the selected spots.
+struct StepInputs
+{
+  std::vector<kvx::ConnectedRegion> candidates;
+  std::vector<kvx::ConnectedRegion> spots;
+};
+
+StepInputs const &GetStepInputs()
+{
+  static StepInputs const inputs = []
+  {
+    StepInputs in;
+    Pictures const &s = Get();
+    using Candidates = kvx::DetermineCandidateSpots<Picture>;
+    auto c = kvx::SmartPointer<Candidates>::Take(new Candidates);
+    c->SetInput(s.spots.Get());
+    c->SetBrightImage(s.bright.Get());
+    c->SetColorChannelUsed(-1);
+    if (!s.bright || c->Update() != 0)
+    {
+      return in;
+    }
+    Regions const *r = c->GetRegions();
+    in.candidates.assign(r->GetDataPointer(), r->GetDataPointer() + r->GetNumElements());
+    Regions copy(int(in.candidates.size()));
+    for (kvx::ConnectedRegion const &x : in.candidates)
+    {
+      copy.Push(x);
+    }
+    std::unique_ptr<Regions> spots(MakeSelector(s)->Select(&copy));
+    in.spots.assign(spots->GetDataPointer(), spots->GetDataPointer() + spots->GetNumElements());
+    return in;
+  }();
+  return inputs;
+}
+
+void Fill(Regions &to, std::vector<kvx::ConnectedRegion> const &from)
+{
+  to.Clear();
+  for (kvx::ConnectedRegion const &x : from)
+  {
+    to.Push(x);
+  }
+}
+
+void BM_FindGridStepSelect(benchmark::State &state)
+{
+  StepInputs const &in = GetStepInputs();
+  if (in.candidates.empty())
+  {
+    state.SkipWithError("no candidates");
+    return;
+  }
+  auto selector = MakeSelector(Get());
+  Regions regions(int(in.candidates.size()));
+  for (auto _ : state)
+  {
+    Fill(regions, in.candidates);
+    auto const start = std::chrono::steady_clock::now();
+    std::unique_ptr<Regions> spots(selector->Select(&regions));
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    benchmark::DoNotOptimize(spots->GetDataPointer());
+  }
+}
+BENCHMARK(BM_FindGridStepSelect)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);
+
+void BM_FindGridStepDetect(benchmark::State &state)
+{
+  StepInputs const &in = GetStepInputs();
+  if (in.spots.empty())
+  {
+    state.SkipWithError("no spots");
+    return;
+  }
+  Regions spots(int(in.spots.size()));
+  for (auto _ : state)
+  {
+    Fill(spots, in.spots);
+    auto const start = std::chrono::steady_clock::now();
+    auto grid = MakeGrid(&spots);
+    int const err = grid->Update();
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    grid->SetRegions(nullptr);
+    if (err != 0)
+    {
+      state.SkipWithError("grid not found");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_FindGridStepDetect)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(0.5);
 } // namespace
 
 int main(int argc, char **argv)

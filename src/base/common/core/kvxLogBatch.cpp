@@ -77,4 +77,19 @@ bool LogBatch::Gather(char const *text)
   }
   return true;
 }
+
+bool LogBatch::Gather(char const *text, size_t size)
+{
+  Gathered &g = ThisThread();
+  if (g.Depth == 0 || !text)
+  {
+    return false;
+  }
+  g.Text.append(text, size);
+  if (g.Text.size() >= MaxGathered)
+  {
+    WriteOut(g);
+  }
+  return true;
+}
 } // namespace kvx

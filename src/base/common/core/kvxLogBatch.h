@@ -10,6 +10,8 @@
 #ifndef kvxLogBatch_h
 #define kvxLogBatch_h
 
+#include <cstddef>
+
 namespace kvx
 {
 class LogBatch
@@ -20,6 +22,8 @@ public:
 
   // Keeps `text` for the thread's open batch; false when it has none.
   static bool Gather(char const *text);
+  // The same for the `size` characters at `text`.
+  static bool Gather(char const *text, size_t size);
 
   // Writes what the thread's open batch has gathered so far; the batch
   // stays open.

@@ -244,7 +244,7 @@ bool DetectGridRPTV::DoWePassAngleThreshold(Vector2 const &target, Vector2 const
   // Rounding can put the cosine of nearly parallel steps just outside
   // [-1, 1], where acos has no value.
   double const cosine = std::clamp(expected.NormalizedDot(found), -1.0, 1.0);
-  double const angle = std::acos(cosine);
+  double const angle = IsClearlyWithinAngle(cosine, limit) ? 0.0 : std::acos(cosine);
   if (angle > double(limit))
   {
     kvxMessageMacro(<< "Angle is too big!" << angle << " is bigger than " << limit);
@@ -729,9 +729,9 @@ int DetectGridRPTV::PlainMode()
   {
     GetEstimatedIncrements(incX);
   }
-  // Stable: regions of equal x + y keep their order, so the result never
-  // depends on the sort.
-  m_Regions->Sort(&DetectGridRPTV::RegionCompareYplusX);
+  // Stable, with a comparison that is not strict (RegionCompareYplusX):
+  // regions of equal x + y fall where the merge sort puts them.
+  SortRegionsByXPlusY(*m_Regions);
   m_Used.Init(m_Regions);
   for (int i = 0; i < m_Regions->GetNumElements(); ++i)
   {
@@ -797,7 +797,7 @@ int DetectGridRPTV::Update()
   LogBatch batch; // a line per region and one per spot
   m_Failed = 0;
   m_FirstRowFlipped = false;
-  m_Used.Init(m_Regions);
+  m_Used.Init(m_Regions, !IsPlainMode()); // the plain mode sorts them, then makes the cells
   if (m_KnownX0 >= 0 && m_KnownY0 >= 0)
   {
     return KnownBlockMode();
@@ -926,5 +926,22 @@ void DetectGridRPTV::PrintSelf(std::ostream &os, Indent indent) const
   os << indent << "ProjectionThreshold: " << m_ProjectionThreshold << "\n";
   os << indent << "FailureThreshold: " << m_FailureThreshold << "\n";
   os << indent << "Failed: " << m_Failed << "\n";
+}
+
+bool DetectGridRPTV::IsClearlyWithinAngle(double const &cosine, float const &limit)
+{
+  // The limits of a run are few: the bound of the last one is kept.
+  static thread_local float lastLimit = -1.0f;
+  static thread_local double passAbove = 2.0;
+  if (!(limit >= 0.0f && limit <= 3.14159f))
+  {
+    return false;
+  }
+  if (limit != lastLimit)
+  {
+    lastLimit = limit;
+    passAbove = std::cos(double(limit)) + 1e-9;
+  }
+  return cosine > passAbove;
 }
 } // namespace kvx

@@ -20,6 +20,7 @@
 #include "kvxData2D.h"
 #include "kvxGridContainer.h"
 #include "kvxObject.h"
+#include "kvxRegionOrder.h"
 #include "kvxRegionsUsed.h"
 #include "kvxStack.h"
 #include "kvxVector2.h"
@@ -106,6 +107,11 @@ public:
   // at most the limit (an undefined angle, from a zero vector, passes).
   static bool DoWePassAngleThreshold(Vector2 const &target, Vector2 const &region,
                                      Vector2 const &reference, float const &limit);
+  // Whether the clamped cosine is so far above that of a limit in [0, pi]
+  // that its arc cosine is within the limit whatever the rounding: acos
+  // falls at least as fast as its argument rises, and 1e-9 dwarfs the
+  // rounding of acos and cos. acos is the costly part of the angle test.
+  static bool IsClearlyWithinAngle(double const &cosine, float const &limit);
 
 protected:
   DetectGridRPTV() = default;
@@ -178,6 +184,10 @@ protected:
 
 private:
   int PlainMode();
+  bool IsPlainMode() const
+  {
+    return !(m_KnownX0 >= 0 && m_KnownY0 >= 0) && !(m_KnownPoints && m_PredictedSizes);
+  }
   int KnownBlockMode();
   int CellId(int x, int y) const
   {

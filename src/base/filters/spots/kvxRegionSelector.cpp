@@ -39,11 +39,11 @@ bool SameRegion(ConnectedRegion const &a, ConnectedRegion const &b)
 }
 
 // "index brightness size x,y"
-void ReportRegion(char const *before, int index, ConnectedRegion const &r, char const *after)
+void ReportRegion(std::string_view pre, int index, ConnectedRegion const &r, std::string_view post)
 {
   LogText("Message:", __FILE__, __LINE__)
-      << before << index << " " << r.AverageIntensity << " " << r.NumPixels << " " << r.Center[0]
-      << "," << r.Center[1] << after;
+      << pre << index << " " << r.AverageIntensity << " " << r.NumPixels << " " << r.Center[0]
+      << "," << r.Center[1] << post;
 }
 } // namespace
 
@@ -58,8 +58,8 @@ Stack<ConnectedRegion> *RegionSelector::Select(Stack<ConnectedRegion> *regions)
   }
   // Stable: regions of equal size keep the order they came in, so the
   // selection never depends on the sort.
-  regions->Sort([](ConnectedRegion const *a, ConnectedRegion const *b)
-                { return a->NumPixels < b->NumPixels ? -1 : 1; });
+  // (on precomputed keys, in the order of the record sort by NumPixels)
+  SortRegionsByPixelCount(*regions);
   Stack<ConnectedRegion> const &sorted = *regions;
   int const n = sorted.GetNumElements();
 

@@ -11,6 +11,7 @@
 #include "kvxConnectedRegion.h"
 #include "kvxData2D.h"
 #include "kvxObject.h"
+#include "kvxRegionOrder.h"
 #include "kvxStack.h"
 
 namespace kvx

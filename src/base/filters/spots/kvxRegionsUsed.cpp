@@ -5,12 +5,19 @@
 
 namespace kvx
 {
-void RegionsUsed::Init(Stack<ConnectedRegion> *regions)
+void RegionsUsed::Init(Stack<ConnectedRegion> *regions, bool withCells)
 {
   m_Regions = regions;
   m_Found.assign(size_t(regions ? regions->GetNumElements() : 0), 0);
   m_FirstAvailableRegion = 0;
-  SortIntoCells();
+  if (withCells)
+  {
+    SortIntoCells();
+    return;
+  }
+  m_CellsX = m_CellsY = 0;
+  m_CellStart.clear();
+  m_CellRegions.clear();
 }
 
 void RegionsUsed::SortIntoCells()

@@ -21,8 +21,9 @@ class RegionsUsed
 public:
   RegionsUsed() = default;
 
-  // One cleared flag per region; the first available is 0.
-  void Init(Stack<ConnectedRegion> *regions);
+  // One cleared flag per region; the first available is 0. Without cells
+  // every search looks at every region (for regions about to be sorted).
+  void Init(Stack<ConnectedRegion> *regions, bool withCells = true);
   // Marks region i used and moves the first available past every used one.
   void SetRegionFound(int const &i);
   bool IsRegionFound(int const &i) const { return m_Found[size_t(i)] != 0; }

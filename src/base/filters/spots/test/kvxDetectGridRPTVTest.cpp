@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <random>
@@ -311,6 +313,56 @@ TEST(DetectGridRPTV, AntiparallelStepFailsDespiteRounding)
   EXPECT_FALSE(Finder::DoWePassAngleThreshold(a, b, kvx::Vector2(0, 0), 3.0f));
   kvx::Vector2 const c(a.Getx() * 3.1f, a.Gety() * 3.1f);
   EXPECT_TRUE(Finder::DoWePassAngleThreshold(a, c, kvx::Vector2(0, 0), 0.0f));
+}
+
+// The angle test decides as the arc cosine of the clamped cosine does, for
+// steps in every direction and for steps just inside and outside each
+// limit (negative and not-a-number limits included).
+TEST(DetectGridRPTV, AngleTestDecidesAsTheArcCosine)
+{
+  kvx::testing::LogCapture log;
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> coordinate(-200.0f, 200.0f);
+  float const limits[] = {0.0f, 0.25f, 0.5f,
+                          1.0f, 2.5f,  3.14159f,
+                          3.2f, -0.5f, std::numeric_limits<float>::quiet_NaN()};
+  double const offsets[] = {0.0, 1e-7, -1e-7, 1e-5, -1e-5, 1e-3, -1e-3};
+  kvx::Vector2 const reference(coordinate(random), coordinate(random));
+  auto expected = [&](kvx::Vector2 const &target, kvx::Vector2 const &region, float limit)
+  {
+    kvx::Vector2 const e = target - reference;
+    kvx::Vector2 const f = region - reference;
+    if (e.MagnitudeSquared() == 0.0f || f.MagnitudeSquared() == 0.0f)
+    {
+      return true;
+    }
+    return !(std::acos(std::clamp(e.NormalizedDot(f), -1.0, 1.0)) > double(limit));
+  };
+  int checked = 0;
+  for (float limit : limits)
+  {
+    for (int k = 0; k < 2000; ++k)
+    {
+      kvx::Vector2 const target(coordinate(random), coordinate(random));
+      kvx::Vector2 region(coordinate(random), coordinate(random));
+      if (k % 2 == 1)
+      {
+        // A step at the limit's angle from the expected one, nudged.
+        double const turn = double(limit) + offsets[size_t(k / 2) % std::size(offsets)];
+        double const ex = target.Getx() - reference.Getx();
+        double const ey = target.Gety() - reference.Gety();
+        double const scale = 0.5 + (k % 7) * 0.25;
+        region = kvx::Vector2(
+            float(reference.Getx() + scale * (std::cos(turn) * ex - std::sin(turn) * ey)),
+            float(reference.Gety() + scale * (std::sin(turn) * ex + std::cos(turn) * ey)));
+      }
+      EXPECT_EQ(Finder::DoWePassAngleThreshold(target, region, reference, limit),
+                expected(target, region, limit))
+          << limit << " " << k;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 18000);
 }
 
 TEST(DetectGridRPTV, RowDirectionMustAgreeWithTheFirstRow)
