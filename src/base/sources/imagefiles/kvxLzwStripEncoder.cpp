@@ -6,7 +6,10 @@ namespace kvx
 {
 namespace
 {
-constexpr int TableBits = 15; // at most 4094 codes: an eighth full
+// At most 4094 codes: one slot in sixteen taken, so that few lookups meet
+// another string first (a mispredicted branch each); clearing the 128 KB
+// at a reset costs less than those.
+constexpr int TableBits = 16;
 constexpr uint32_t TableSize = 1u << TableBits;
 constexpr int MaxCodes = 4096;
 constexpr unsigned CodeClear = 256;
