@@ -875,8 +875,9 @@ int EncodeJpeg(char const *path, Picture const &p, unsigned long quality, std::s
 // Strips are independent, so a large picture's are encoded by a thread on
 // each core the process may run on while this one writes them out in order
 // (it mostly waits): the same bytes as one thread gives, in a fraction of
-// the time. Each thread takes a group of strips at a time, and a bounded
-// window of encoded strips keeps the memory small. False when a write fails.
+// the time. Each thread takes a group of strips at a time (fewer as the
+// end nears), and a bounded window of encoded strips keeps the memory
+// small. False when a write fails.
 template <typename Encode, typename Write>
 bool EncodeStrips(uint32_t strips, size_t bytes, Encode const &encode, Write const &write)
 {
@@ -933,8 +934,11 @@ bool EncodeStrips(uint32_t strips, size_t bytes, Encode const &encode, Write con
         {
           return;
         }
+        // Smaller groups towards the end, so that the threads finish
+        // together rather than waiting on the last one's group.
+        uint32_t const take = std::clamp((strips - next) / (2 * workers), 1u, Group);
         first = next;
-        end = std::min(next + Group, strips);
+        end = next + take;
         next = end;
       }
       uint32_t done = first;

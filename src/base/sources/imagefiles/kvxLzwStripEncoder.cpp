@@ -6,8 +6,12 @@ namespace kvx
 {
 namespace
 {
-constexpr int TableBits = 15; // at most 4094 codes: an eighth full
+// At most 4094 codes: one slot in sixteen taken, so that few lookups meet
+// another string first (a mispredicted branch each); clearing the 128 KB
+// at a reset costs less than those.
+constexpr int TableBits = 16;
 constexpr uint32_t TableSize = 1u << TableBits;
+constexpr int Shift = TableBits - 12; // a code's place in a slot number
 constexpr int MaxCodes = 4096;
 constexpr unsigned CodeClear = 256;
 constexpr unsigned CodeEnd = 257;
@@ -32,7 +36,7 @@ struct ByteMix
       s ^= s << 13;
       s ^= s >> 17;
       s ^= s << 5;
-      v = s;
+      v = s & (TableSize - 1);
     }
   }
 };
@@ -132,18 +136,21 @@ void LzwStripEncoder::Encode(unsigned char const *in, size_t n, std::vector<unsi
   put(CodeClear);
   uint16_t *const table = m_Table.data();
   uint32_t *const strings = m_Strings.data();
-  unsigned prefix = in[0];
+  // The current string's code, and the table's slots, hold codes shifted
+  // into place for the slot number: from one found code to the next lookup
+  // is a single exclusive or.
+  unsigned prefix = unsigned(in[0]) << Shift;
   for (size_t i = 1; i < n; ++i)
   {
     unsigned const c = in[i];
     ++inCount;
-    uint32_t const key = (prefix << 8) | c;
-    uint32_t slot = ((prefix << (TableBits - 12)) ^ Mix.Value[c]) & (TableSize - 1);
+    uint32_t const key = (prefix << (8 - Shift)) | c;
+    uint32_t slot = prefix ^ Mix.Value[c];
     unsigned code;
     bool found = false;
     while ((code = table[slot]) != 0)
     {
-      if (strings[code] == key)
+      if (strings[code >> Shift] == key)
       {
         found = true;
         break;
@@ -155,9 +162,9 @@ void LzwStripEncoder::Encode(unsigned char const *in, size_t n, std::vector<unsi
       prefix = code;
       continue;
     }
-    put(prefix);
-    prefix = c;
-    table[slot] = uint16_t(nextCode);
+    put(prefix >> Shift);
+    prefix = c << Shift;
+    table[slot] = uint16_t(nextCode << Shift);
     strings[nextCode] = key;
     if (++nextCode == CodeLimit)
     {
@@ -193,7 +200,7 @@ void LzwStripEncoder::Encode(unsigned char const *in, size_t n, std::vector<unsi
       }
     }
   }
-  put(prefix);
+  put(prefix >> Shift);
   put(CodeEnd);
   out.assign(m_Scratch.data(), writer.Finish());
 }

@@ -28,7 +28,7 @@ private:
   // Open addressing on (prefix code, byte): each slot holds a code, 0 when
   // empty (no string has a code below 258), and the code's string (prefix
   // code << 8 | byte) tells whether it is the one looked for. Two bytes a
-  // slot keep the table in the nearest caches.
+  // slot keep the sparse table in the nearer caches.
   std::vector<uint16_t> m_Table;
   std::vector<uint32_t> m_Strings;
   std::vector<unsigned char> m_Scratch;

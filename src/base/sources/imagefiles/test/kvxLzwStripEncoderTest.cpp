@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using kvx::testing::ReadFile;
@@ -73,7 +74,188 @@ struct Case
   bool OneBit;
   int Kind; // 0 few-valued noise, 1 any byte, 2 long runs, 3 constant
 };
+
+// The encoder's rules written plainly, with a map for the table: clear code
+// first, codes widening from 9 bits, a reset when code 4094 is reached, and
+// from 10000 input bytes on, at the first code after each checkpoint, a
+// reset once the ratio of input bytes to output bits stops growing.
+struct ReferenceResult
+{
+  std::vector<unsigned char> Bytes;
+  int FullResets = 0;
+  int RatioResets = 0;
+};
+
+ReferenceResult ReferenceEncode(std::vector<unsigned char> const &in)
+{
+  ReferenceResult result;
+  if (in.empty())
+  {
+    return result;
+  }
+  uint64_t pending = 0;
+  int pendingBits = 0;
+  int bits = 9;
+  long outCount = 0;
+  auto put = [&](unsigned code)
+  {
+    pending = (pending << bits) | code;
+    pendingBits += bits;
+    outCount += bits;
+    while (pendingBits >= 8)
+    {
+      pendingBits -= 8;
+      result.Bytes.push_back((unsigned char)(pending >> pendingBits));
+    }
+  };
+  std::unordered_map<uint32_t, unsigned> table;
+  unsigned nextCode = 258;
+  long inCount = 1;
+  long checkpoint = 10000;
+  long ratio = 0;
+  auto reset = [&]()
+  {
+    table.clear();
+    ratio = 0;
+    inCount = 0;
+    outCount = 0;
+    nextCode = 258;
+    put(256);
+    bits = 9;
+  };
+  put(256);
+  unsigned prefix = in[0];
+  for (size_t i = 1; i < in.size(); ++i)
+  {
+    unsigned const c = in[i];
+    ++inCount;
+    auto const found = table.find((prefix << 8) | c);
+    if (found != table.end())
+    {
+      prefix = found->second;
+      continue;
+    }
+    put(prefix);
+    table[(prefix << 8) | c] = nextCode;
+    prefix = c;
+    if (++nextCode == 4094)
+    {
+      ++result.FullResets;
+      reset();
+    }
+    else if (nextCode > (1u << bits) - 1)
+    {
+      ++bits;
+    }
+    else if (inCount >= checkpoint)
+    {
+      checkpoint = inCount + 10000;
+      long const r = inCount > 0x007fffff
+                         ? ((outCount >> 8) == 0 ? 0x7fffffff : inCount / (outCount >> 8))
+                         : (inCount << 8) / outCount;
+      if (r <= ratio)
+      {
+        ++result.RatioResets;
+        reset();
+      }
+      else
+      {
+        ratio = r;
+      }
+    }
+  }
+  put(prefix);
+  put(257);
+  if (pendingBits > 0)
+  {
+    result.Bytes.push_back((unsigned char)(pending << (8 - pendingBits)));
+  }
+  return result;
+}
+
+enum class Content
+{
+  Random,       // any byte
+  Flat,         // one value
+  Striped,      // runs of 700 bytes
+  Picture,      // a camera's dark noise with bright spots, as rows of pixels
+  FlatThenRuns, // one value, then short runs: the ratio falls, the table not full
+};
+
+std::vector<unsigned char> Make(Content content, size_t n, uint32_t seed)
+{
+  std::vector<unsigned char> v(n);
+  for (size_t i = 0; i < n; ++i)
+  {
+    switch (content)
+    {
+    case Content::Random:
+      v[i] = (unsigned char)Next(seed);
+      break;
+    case Content::Flat:
+      v[i] = 77;
+      break;
+    case Content::Striped:
+      v[i] = (unsigned char)((i / 700) * 53);
+      break;
+    case Content::Picture:
+    {
+      size_t const x = (i / 3) % 6000;
+      bool const spot = (x % 130) < 31 && ((i / 18000) % 130) < 31;
+      v[i] = (unsigned char)(spot ? 180 + (x % 130) * 2 + Next(seed) % 5 : 10 + Next(seed) % 9);
+      break;
+    }
+    case Content::FlatThenRuns:
+      v[i] = i < 12000 ? 5 : (unsigned char)((uint32_t(i / 40) * 2654435761u) >> 24);
+      break;
+    }
+  }
+  return v;
+}
 } // namespace
+
+// The encoder against the plain rules on strips of every kind and size,
+// one encoder for all of them (so that nothing of one strip leaks into the
+// next); the cases reach both kinds of table reset.
+TEST(LzwStripEncoder, MatchesThePlainRulesOnEveryKindOfStrip)
+{
+  struct StripCase
+  {
+    char const *Name;
+    Content Kind;
+    size_t Size;
+    int MinFullResets;
+    int MinRatioResets;
+  };
+  StripCase const cases[] = {
+      {"empty", Content::Random, 0, 0, 0},
+      {"one byte", Content::Random, 1, 0, 0},
+      {"two bytes", Content::Flat, 2, 0, 0},
+      {"two random bytes", Content::Random, 2, 0, 0},
+      {"random strip", Content::Random, 8192, 1, 0},
+      {"flat strip", Content::Flat, 8192, 0, 0},
+      {"striped strip", Content::Striped, 8192, 0, 0},
+      {"picture strip", Content::Picture, 18000, 1, 0},
+      {"random, table refilled", Content::Random, 40000, 8, 0},
+      {"picture, many rows", Content::Picture, 200000, 20, 0},
+      {"flat, long", Content::Flat, 300000, 0, 0},
+      {"striped, long", Content::Striped, 300000, 0, 0},
+      {"ratio falls", Content::FlatThenRuns, 60000, 0, 1},
+  };
+  kvx::LzwStripEncoder lzw;
+  std::vector<unsigned char> out;
+  uint32_t seed = 17;
+  for (StripCase const &c : cases)
+  {
+    std::vector<unsigned char> const in = Make(c.Kind, c.Size, seed++);
+    ReferenceResult const expected = ReferenceEncode(in);
+    lzw.Encode(in.data(), in.size(), out);
+    EXPECT_TRUE(out == expected.Bytes)
+        << c.Name << ": " << out.size() << " bytes against " << expected.Bytes.size();
+    EXPECT_GE(expected.FullResets, c.MinFullResets) << c.Name;
+    EXPECT_GE(expected.RatioResets, c.MinRatioResets) << c.Name;
+  }
+}
 
 // Every table reset (full table, falling ratio, strip start) must land on
 // the same code as the library's, so the files match byte for byte.
