@@ -142,7 +142,8 @@ struct Scene : SimulatedScene
   }
 
   // Whether projector p's sampled pixel (PixelStep i, PixelStep j) lights
-  // the screen: Lit(p, pixel).Defined, found once for every output kind.
+  // the screen: Lit(p, pixel).Defined, found once for every output kind
+  // (by SampleLit(p), once its locator is made).
   std::vector<std::vector<unsigned char>> LitSamples;
   bool LitSample(int const &p, int const &i, int const &j) const
   {
@@ -151,28 +152,23 @@ struct Scene : SimulatedScene
                      [static_cast<size_t>(j) * static_cast<size_t>(columns) +
                       static_cast<size_t>(i)] != 0;
   }
-  void SampleLit()
+  void SampleLit(size_t const &p)
   {
-    LitSamples.resize(Frames.size());
-    for (size_t p = 0; p < Frames.size(); ++p)
-    {
-      int const columns = (Frames[p].Width + PixelStep - 1) / PixelStep;
-      int const rows = (Frames[p].Height + PixelStep - 1) / PixelStep;
-      std::vector<unsigned char> &lit = LitSamples[p];
-      lit.assign(static_cast<size_t>(std::max(columns, 0)) * static_cast<size_t>(std::max(rows, 0)),
-                 0);
-      ParallelFor(
-          static_cast<size_t>(std::max(rows, 0)),
-          [&](size_t const j)
+    int const columns = std::max((Frames[p].Width + PixelStep - 1) / PixelStep, 0);
+    int const rows = std::max((Frames[p].Height + PixelStep - 1) / PixelStep, 0);
+    std::vector<unsigned char> &lit = LitSamples[p];
+    lit.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+    ParallelFor(
+        static_cast<size_t>(rows),
+        [&](size_t const j)
+        {
+          for (int i = 0; i < columns; ++i)
           {
-            for (int i = 0; i < columns; ++i)
-            {
-              Point2 const q{double(i * PixelStep), double(static_cast<int>(j) * PixelStep), true};
-              lit[j * static_cast<size_t>(columns) + static_cast<size_t>(i)] =
-                  Lit(static_cast<int>(p), q).Defined ? 1 : 0;
-            }
-          });
-    }
+            Point2 const q{double(i * PixelStep), double(static_cast<int>(j) * PixelStep), true};
+            lit[j * static_cast<size_t>(columns) + static_cast<size_t>(i)] =
+                Lit(static_cast<int>(p), q).Defined ? 1 : 0;
+          }
+        });
   }
 };
 
@@ -222,14 +218,20 @@ bool BuildScene(Simulator3D const &simulator, std::vector<TruthReport::Frame> co
 void LocateScene(Scene &scene, std::vector<std::function<void()>> &jobs)
 {
   scene.PixelLocators.resize(scene.Pixels.size());
+  scene.LitSamples.resize(scene.Pixels.size());
   jobs.emplace_back([&scene]() { scene.LocateScreen(); });
   jobs.emplace_back([&scene]()
                     { scene.TextureLocator = TriangleLocator(scene.Texture, scene.Triangles); });
   for (size_t p = 0; p < scene.Pixels.size(); ++p)
   {
+    // Its sampled pixels are found as soon as it is located, while the
+    // files are still read.
     jobs.emplace_back(
         [&scene, p]()
-        { scene.PixelLocators[p] = TriangleLocator(scene.Pixels[p], scene.Triangles); });
+        {
+          scene.PixelLocators[p] = TriangleLocator(scene.Pixels[p], scene.Triangles);
+          scene.SampleLit(p);
+        });
   }
 }
 
@@ -895,7 +897,6 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
   }
   LocateScene(scene, jobs);
   ParallelFor(jobs.size(), [&jobs](size_t const k) { jobs[k](); });
-  scene.SampleLit();
 
   if (!outputs.ResultFile.empty())
   {
