@@ -872,8 +872,9 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
     std::string Problem;
   };
   // One set of meshes is held at a time (their locators take tens of
-  // megabytes a file): the first is read with the scene, each later one
-  // once the one before is measured and let go.
+  // megabytes a file), but for the next one read while the set before is
+  // summarised: the first is read with the scene, while the result file is
+  // measured, each later one once the pixels of the one before are measured.
   std::vector<std::vector<MeshFile>> sets(outputs.MeshSets.size());
   auto readSet = [&](size_t const k, std::vector<std::function<void()>> &into)
   {
@@ -891,7 +892,33 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
                                        [&](std::vector<std::string> const &set)
                                        { return set.size() == frames.size(); }) -
                           outputs.MeshSets.begin());
-  if (measured < sets.size())
+  // A set read ahead, while the result file (or the set before) is
+  // measured.
+  std::vector<std::function<void()>> reads;
+  std::future<void> reading;
+  size_t ahead = sets.size();
+  auto const readAhead = [&](size_t const n)
+  {
+    try
+    {
+      readSet(n, reads);
+      reading = std::async(std::launch::async,
+                           [&reads]()
+                           {
+                             ParallelFor(reads.size(), [&reads](size_t const r) { reads[r](); });
+                             reads.clear();
+                           });
+      ahead = n;
+      return true;
+    }
+    catch (std::system_error const &)
+    {
+      reads.clear(); // no thread: read in its turn
+      sets[n].clear();
+      return false;
+    }
+  };
+  if (measured < sets.size() && (outputs.ResultFile.empty() || !readAhead(measured)))
   {
     readSet(measured, jobs);
   }
@@ -902,10 +929,6 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
   {
     MeasureResultFile(sectionsRead, sectionsProblem, sections, frames, scene, lines);
   }
-  // The set read ahead, if any, while the one before is measured.
-  std::vector<std::function<void()>> reads;
-  std::future<void> reading;
-  size_t ahead = sets.size();
   for (size_t k = 0; k < outputs.MeshSets.size(); ++k)
   {
     std::vector<std::string> const &set = outputs.MeshSets[k];
@@ -921,7 +944,7 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
                       " projectors (one file per projector is measured)");
       continue;
     }
-    if (k > measured && k == ahead && reading.valid())
+    if (k == ahead && reading.valid())
     {
       reading.get();
     }
@@ -956,23 +979,7 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
       {
         if (outputs.MeshSets[n].size() == frames.size())
         {
-          try
-          {
-            readSet(n, reads);
-            reading =
-                std::async(std::launch::async,
-                           [&reads]()
-                           {
-                             ParallelFor(reads.size(), [&reads](size_t const r) { reads[r](); });
-                             reads.clear();
-                           });
-            ahead = n;
-          }
-          catch (std::system_error const &)
-          {
-            reads.clear(); // no thread: read in its turn
-            sets[n].clear();
-          }
+          readAhead(n);
           return;
         }
       }
