@@ -510,6 +510,28 @@ template <class Change> bool Modify(Hive hive, Change change)
   return Store(file, keys);
 }
 
+// The value into key `path` (normalised) of the loaded hive, the key made
+// when missing; a value there of that name keeps its spelling.
+void Put(std::vector<Key> &keys, std::string const &path, Value const &value)
+{
+  Key *k = FindKey(keys, path);
+  if (!k)
+  {
+    keys.push_back(Key{path, {}, {}, false});
+    k = &keys.back();
+  }
+  if (Value *v = FindValue(*k, value.Name))
+  {
+    std::string const spelling = v->Name;
+    *v = value;
+    v->Name = spelling;
+  }
+  else
+  {
+    k->Values.push_back(value);
+  }
+}
+
 bool Write(Hive hive, std::string const &key, Value const &value)
 {
   std::string const path = Normalise(key);
@@ -520,22 +542,7 @@ bool Write(Hive hive, std::string const &key, Value const &value)
   return Modify(hive,
                 [&](std::vector<Key> &keys)
                 {
-                  Key *k = FindKey(keys, path);
-                  if (!k)
-                  {
-                    keys.push_back(Key{path, {}, {}, false});
-                    k = &keys.back();
-                  }
-                  if (Value *v = FindValue(*k, value.Name))
-                  {
-                    std::string const spelling = v->Name;
-                    *v = value;
-                    v->Name = spelling;
-                  }
-                  else
-                  {
-                    k->Values.push_back(value);
-                  }
+                  Put(keys, path, value);
                   return true;
                 });
 }
@@ -741,6 +748,74 @@ bool Registry::WriteBinary(Hive hive, std::string const &key, std::string const 
   v.Kind = Type::Binary;
   v.Bytes = value;
   return Write(hive, key, v);
+}
+
+Registry::NewValue Registry::NewValue::String(std::string const &key, std::string const &name,
+                                              std::string const &text)
+{
+  NewValue v;
+  v.Key = key;
+  v.Name = name;
+  v.Type = Kind::String;
+  v.Text = text;
+  return v;
+}
+
+Registry::NewValue Registry::NewValue::Dword(std::string const &key, std::string const &name,
+                                             uint32_t number)
+{
+  NewValue v;
+  v.Key = key;
+  v.Name = name;
+  v.Type = Kind::Dword;
+  v.Number = number;
+  return v;
+}
+
+Registry::NewValue Registry::NewValue::Binary(std::string const &key, std::string const &name,
+                                              std::vector<uint8_t> const &bytes)
+{
+  NewValue v;
+  v.Key = key;
+  v.Name = name;
+  v.Type = Kind::Binary;
+  v.Bytes = bytes;
+  return v;
+}
+
+bool Registry::WriteValues(Hive hive, std::vector<NewValue> const &values)
+{
+  if (values.empty())
+  {
+    return true; // no change
+  }
+  std::vector<std::string> paths;
+  for (NewValue const &n : values)
+  {
+    paths.push_back(Normalise(n.Key));
+    if (paths.back().empty())
+    {
+      return false;
+    }
+  }
+  return Modify(hive,
+                [&](std::vector<Key> &keys)
+                {
+                  for (size_t k = 0; k < values.size(); ++k)
+                  {
+                    NewValue const &n = values[k];
+                    Value v;
+                    v.Name = n.Name;
+                    v.Kind = n.Type == NewValue::Kind::String  ? Type::String
+                             : n.Type == NewValue::Kind::Dword ? Type::Dword
+                                                               : Type::Binary;
+                    v.Text = n.Text;
+                    v.Number = n.Number;
+                    v.Bytes = n.Bytes;
+                    Put(keys, paths[k], v);
+                  }
+                  return true;
+                });
 }
 
 bool Registry::ListValueNames(Hive hive, std::string const &key, std::vector<std::string> &names)

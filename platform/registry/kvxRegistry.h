@@ -87,6 +87,34 @@ public:
   static bool WriteBinary(Hive hive, std::string const &key, std::string const &name,
                           std::vector<uint8_t> const &value);
 
+  // One value of a WriteValues batch: a string, a 32-bit number or binary.
+  struct NewValue
+  {
+    enum class Kind
+    {
+      String,
+      Dword,
+      Binary
+    };
+    std::string Key;
+    std::string Name;
+    Kind Type = Kind::String;
+    std::string Text;
+    uint32_t Number = 0;
+    std::vector<uint8_t> Bytes;
+
+    static NewValue String(std::string const &key, std::string const &name,
+                           std::string const &text);
+    static NewValue Dword(std::string const &key, std::string const &name, uint32_t number);
+    static NewValue Binary(std::string const &key, std::string const &name,
+                           std::vector<uint8_t> const &bytes);
+  };
+  // The values written in their order as one change of the hive (one lock,
+  // one file written and synced): the hive comes out as the writes one by
+  // one leave it (no batch, no change). False, with nothing written, when a
+  // key path is empty or the hive cannot be written.
+  static bool WriteValues(Hive hive, std::vector<NewValue> const &values);
+
   // The names of the key's values, and of its direct subkeys, in the order
   // of the hive; false (names unchanged) when the key does not exist. A key
   // that holds nothing but deeper keys exists.

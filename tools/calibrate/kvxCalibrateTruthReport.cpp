@@ -20,7 +20,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <map>
+#include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -94,22 +97,32 @@ struct Scene : SimulatedScene
     }
     return TriangleLocator::Blend(hit, Screen);
   }
-  // The pixel of projector p that lights screen point s.
-  Point2 Lighting(int const &p, Point2 const &s) const
+  // Screen point s found once in the screen mesh, for the several answers
+  // taken at it.
+  struct Spot
   {
-    TriangleLocator::Hit hit;
-    if (!ScreenLocator.Find(s.X, s.Y, hit))
-    {
-      return Point2();
-    }
-    return TriangleLocator::Blend(hit, Pixels[static_cast<size_t>(p)]);
+    bool Defined = false;
+    bool Found = false;
+    TriangleLocator::Hit Hit;
+  };
+  Spot At(Point2 const &s) const
+  {
+    Spot at;
+    at.Defined = s.Defined;
+    at.Found = ScreenLocator.Find(s.X, s.Y, at.Hit);
+    return at;
   }
+  // The pixel of projector p that lights screen point s.
+  Point2 Lighting(int const &p, Spot const &at) const
+  {
+    return at.Found ? TriangleLocator::Blend(at.Hit, Pixels[static_cast<size_t>(p)]) : Point2();
+  }
+  Point2 Lighting(int const &p, Point2 const &s) const { return Lighting(p, At(s)); }
   // The 3-D point of screen point s, taken barycentrically as the simulator
   // takes it; false off the mesh.
-  bool WorldAt(Point2 const &s, std::array<double, 3> &x) const
+  bool WorldAt(Spot const &at, std::array<double, 3> &x) const
   {
-    TriangleLocator::Hit hit;
-    if (!s.Defined || !ScreenLocator.Find(s.X, s.Y, hit))
+    if (!at.Defined || !at.Found)
     {
       return false;
     }
@@ -118,10 +131,44 @@ struct Scene : SimulatedScene
     {
       for (size_t d = 0; d < 3; ++d)
       {
-        x[d] += hit.Weight[v] * World[static_cast<size_t>(hit.Vertex[v])][d];
+        x[d] += at.Hit.Weight[v] * World[static_cast<size_t>(at.Hit.Vertex[v])][d];
       }
     }
     return true;
+  }
+  bool WorldAt(Point2 const &s, std::array<double, 3> &x) const
+  {
+    return s.Defined && WorldAt(At(s), x);
+  }
+
+  // Whether projector p's sampled pixel (PixelStep i, PixelStep j) lights
+  // the screen: Lit(p, pixel).Defined, found once for every output kind
+  // (by SampleLit(p), once its locator is made).
+  std::vector<std::vector<unsigned char>> LitSamples;
+  bool LitSample(int const &p, int const &i, int const &j) const
+  {
+    int const columns = (Frames[static_cast<size_t>(p)].Width + PixelStep - 1) / PixelStep;
+    return LitSamples[static_cast<size_t>(p)]
+                     [static_cast<size_t>(j) * static_cast<size_t>(columns) +
+                      static_cast<size_t>(i)] != 0;
+  }
+  void SampleLit(size_t const &p)
+  {
+    int const columns = std::max((Frames[p].Width + PixelStep - 1) / PixelStep, 0);
+    int const rows = std::max((Frames[p].Height + PixelStep - 1) / PixelStep, 0);
+    std::vector<unsigned char> &lit = LitSamples[p];
+    lit.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+    ParallelFor(
+        static_cast<size_t>(rows),
+        [&](size_t const j)
+        {
+          for (int i = 0; i < columns; ++i)
+          {
+            Point2 const q{double(i * PixelStep), double(static_cast<int>(j) * PixelStep), true};
+            lit[j * static_cast<size_t>(columns) + static_cast<size_t>(i)] =
+                Lit(static_cast<int>(p), q).Defined ? 1 : 0;
+          }
+        });
   }
 };
 
@@ -171,63 +218,80 @@ bool BuildScene(Simulator3D const &simulator, std::vector<TruthReport::Frame> co
 void LocateScene(Scene &scene, std::vector<std::function<void()>> &jobs)
 {
   scene.PixelLocators.resize(scene.Pixels.size());
+  scene.LitSamples.resize(scene.Pixels.size());
   jobs.emplace_back([&scene]() { scene.LocateScreen(); });
   jobs.emplace_back([&scene]()
                     { scene.TextureLocator = TriangleLocator(scene.Texture, scene.Triangles); });
   for (size_t p = 0; p < scene.Pixels.size(); ++p)
   {
+    // Its sampled pixels are found as soon as it is located, while the
+    // files are still read.
     jobs.emplace_back(
         [&scene, p]()
-        { scene.PixelLocators[p] = TriangleLocator(scene.Pixels[p], scene.Triangles); });
+        {
+          scene.PixelLocators[p] = TriangleLocator(scene.Pixels[p], scene.Triangles);
+          scene.SampleLit(p);
+        });
   }
 }
 
 // Where each projector's content belongs: per screen-mesh point the content
 // point the output kind gives it (the texture point, or for a perspective
-// mesh the frame point its frustum sees there).
+// mesh the frame point its frustum sees there), with a locator over them.
+// Content in texture space is the scene's texture and its locator.
 struct Belonging
 {
-  std::vector<std::vector<Point2>> Contents;
-  std::vector<TriangleLocator> Locators;
+  std::vector<std::vector<Point2> const *> Contents;
+  std::vector<TriangleLocator const *> Locators;
+  // A perspective mesh's own frame points and locator.
+  std::vector<std::vector<Point2>> Frames;
+  std::vector<TriangleLocator> FrameLocators;
 };
 
-Belonging Belong(Scene const &scene, std::vector<WarpReading> const &warps)
+void Belong(Scene const &scene, std::vector<WarpReading> const &warps, Belonging &b)
 {
-  Belonging b;
-  b.Contents.resize(warps.size());
-  b.Locators.resize(warps.size());
-  ParallelFor(warps.size(),
-              [&](size_t const p)
+  b.Contents.assign(warps.size(), &scene.Texture);
+  b.Locators.assign(warps.size(), &scene.TextureLocator);
+  b.Frames.assign(warps.size(), std::vector<Point2>());
+  b.FrameLocators.assign(warps.size(), TriangleLocator());
+  std::vector<size_t> perspective;
+  for (size_t p = 0; p < warps.size(); ++p)
+  {
+    if (warps[p].GetKind() == WarpReading::PerspectiveMesh)
+    {
+      perspective.push_back(p);
+    }
+  }
+  ParallelFor(perspective.size(),
+              [&](size_t const k)
               {
+                size_t const p = perspective[k];
                 WarpReading const &w = warps[p];
-                if (w.GetKind() != WarpReading::PerspectiveMesh)
+                std::vector<Point2> &frame = b.Frames[p];
+                frame.resize(scene.World.size());
+                for (size_t v = 0; v < scene.World.size(); ++v)
                 {
-                  b.Contents[p] = scene.Texture;
+                  std::array<double, 3> const &x = scene.World[v];
+                  w.FrustumPoint(x[0], x[1], x[2], frame[v]);
                 }
-                else
-                {
-                  std::vector<Point2> frame(scene.World.size());
-                  for (size_t k = 0; k < scene.World.size(); ++k)
-                  {
-                    std::array<double, 3> const &x = scene.World[k];
-                    w.FrustumPoint(x[0], x[1], x[2], frame[k]);
-                  }
-                  b.Contents[p] = std::move(frame);
-                }
-                b.Locators[p] = TriangleLocator(b.Contents[p], scene.Triangles);
+                b.FrameLocators[p] = TriangleLocator(frame, scene.Triangles);
               });
-  return b;
+  for (size_t p : perspective)
+  {
+    b.Contents[p] = &b.Frames[p];
+    b.Locators[p] = &b.FrameLocators[p];
+  }
 }
 
 // The frame point at which perspective mesh w's frustum sees screen point s,
 // from s's own 3-D point: a frustum is no affine map, so its frame points
 // are not taken barycentrically over the simulator's triangles (over the
 // flat wall's half-unit cells that misplaces them by about a pixel).
-Point2 FrameAt(Scene const &scene, WarpReading const &w, Point2 const &s)
+Point2 FrameAt(Scene const &scene, WarpReading const &w, Scene::Spot const &at)
 {
   std::array<double, 3> x{};
   Point2 frame;
-  if (!scene.WorldAt(s, x) || !w.FrustumPoint(x[0], x[1], x[2], frame))
+  if (!scene.WorldAt(at, x) || !w.FrustumPoint(x[0], x[1], x[2], frame))
   {
     return Point2();
   }
@@ -239,12 +303,14 @@ Point2 FrameAt(Scene const &scene, WarpReading const &w, Point2 const &s)
 // point is the content point, each step taking the frame's difference back
 // through the affine map of the triangle first found (close to the exact
 // inverse's derivative, so two or three steps do).
+// `spot`, if given, gets the answer found in the screen mesh where the
+// corrections have found it there already.
 Point2 BelongsAt(Scene const &scene, Belonging const &b, std::vector<WarpReading> const &warps,
-                 int const &p, Point2 const &content)
+                 int const &p, Point2 const &content, std::optional<Scene::Spot> *spot = nullptr)
 {
-  std::vector<Point2> const &frames = b.Contents[static_cast<size_t>(p)];
+  std::vector<Point2> const &frames = *b.Contents[static_cast<size_t>(p)];
   TriangleLocator::Hit hit;
-  if (!b.Locators[static_cast<size_t>(p)].Find(content.X, content.Y, hit))
+  if (!b.Locators[static_cast<size_t>(p)]->Find(content.X, content.Y, hit))
   {
     return Point2();
   }
@@ -270,7 +336,8 @@ Point2 BelongsAt(Scene const &scene, Belonging const &b, std::vector<WarpReading
   }
   for (int step = 0; step < 8; ++step)
   {
-    Point2 const f = FrameAt(scene, w, s);
+    Scene::Spot const found = scene.At(s);
+    Point2 const f = FrameAt(scene, w, found);
     if (!f.Defined)
     {
       return Point2();
@@ -279,6 +346,10 @@ Point2 BelongsAt(Scene const &scene, Belonging const &b, std::vector<WarpReading
     double const dy = content.Y - f.Y;
     if (std::fabs(dx) + std::fabs(dy) < 1e-10)
     {
+      if (spot)
+      {
+        *spot = found;
+      }
       break;
     }
     // The difference in the triangle's edge weights, then on the screen.
@@ -428,17 +499,21 @@ void MeasureRows(KindInputs const &in, int const &a, int const &first, int const
       Point2 const q{double(x), double(y), true};
       Point2 content;
       double alpha = 0.0;
-      if (!warp.Forward(q.X, q.Y, content, alpha) || !scene.Lit(a, q).Defined)
+      if (!warp.Forward(q.X, q.Y, content, alpha) ||
+          !scene.LitSample(a, x / PixelStep, y / PixelStep))
       {
         continue;
       }
       // Where the content belongs: the pixel that would light its place.
-      Point2 const place = BelongsAt(scene, in.Belongs, warps, a, content);
+      std::optional<Scene::Spot> found;
+      Point2 const place = BelongsAt(scene, in.Belongs, warps, a, content, &found);
       if (!place.Defined)
       {
         continue;
       }
-      Point2 const truePixel = scene.Lighting(a, place);
+      // Found once for the pixel lighting it and every frustum's frame point.
+      Scene::Spot const at = found ? *found : scene.At(place);
+      Point2 const truePixel = scene.Lighting(a, at);
       if (truePixel.Defined)
       {
         double const d = Distance(q, truePixel);
@@ -460,7 +535,7 @@ void MeasureRows(KindInputs const &in, int const &a, int const &first, int const
         Point2 other = content;
         if (warps[static_cast<size_t>(b)].GetKind() == WarpReading::PerspectiveMesh)
         {
-          other = FrameAt(scene, warps[static_cast<size_t>(b)], place);
+          other = FrameAt(scene, warps[static_cast<size_t>(b)], at);
         }
         Point2 qb;
         if (!other.Defined || !warps[static_cast<size_t>(b)].Inverse(other, qb) ||
@@ -501,11 +576,13 @@ void MeasureLight(KindInputs const &in, int const &first, int const &last, Light
       }
       ++band.OnScreen;
       Point2 const s0 = TriangleLocator::Blend(hit, scene.Screen);
+      // Found once for every projector's pixel and frame point there.
+      Scene::Spot const at = scene.At(s0);
       bool any = false;
       double sum = 0.0;
       for (int p = 0; p < in.Projectors; ++p)
       {
-        Point2 const q = scene.Lighting(p, s0);
+        Point2 const q = scene.Lighting(p, at);
         Point2 content;
         double alpha = 0.0;
         if (!scene.InFrame(p, q) ||
@@ -529,8 +606,8 @@ void MeasureLight(KindInputs const &in, int const &first, int const &last, Light
       {
         Point2 const c =
             warps[static_cast<size_t>(p)].GetKind() == WarpReading::PerspectiveMesh
-                ? FrameAt(scene, warps[static_cast<size_t>(p)], s0)
-                : TriangleLocator::Blend(hit, in.Belongs.Contents[static_cast<size_t>(p)]);
+                ? FrameAt(scene, warps[static_cast<size_t>(p)], at)
+                : TriangleLocator::Blend(hit, *in.Belongs.Contents[static_cast<size_t>(p)]);
         Point2 q;
         Point2 content;
         double alpha = 0.0;
@@ -580,6 +657,7 @@ std::vector<PixelBand> MeasurePixels(KindInputs const &in)
     for (int k = firstBand[static_cast<size_t>(a)]; k < firstBand[static_cast<size_t>(a) + 1]; ++k)
     {
       perProjector[static_cast<size_t>(a)].Append(bands[static_cast<size_t>(k)]);
+      bands[static_cast<size_t>(k)] = PixelBand(); // held once
     }
   }
   return perProjector;
@@ -603,42 +681,86 @@ LightBand MeasureLights(KindInputs const &in)
   return all;
 }
 
+// `pixelsMeasured`, if given, is called once the pixels are measured: the lists
+// are summarised next, and what comes after is the light grid's.
 void MeasureKind(std::string const &kind, Scene const &scene, std::vector<WarpReading> const &warps,
-                 std::vector<std::string> &lines)
+                 std::vector<std::string> &lines, std::function<void()> const &pixelsMeasured = {})
 {
   int const projectors = static_cast<int>(std::min(warps.size(), scene.Frames.size()));
-  Belonging const belonging = Belong(scene, warps);
+  Belonging belonging;
+  Belong(scene, warps, belonging);
   KindInputs const in{scene, warps, belonging, projectors};
-  std::vector<PixelBand> const pixels = MeasurePixels(in);
-  // Every projector's lists after the one before's.
-  PixelBand all;
+  std::vector<PixelBand> pixels = MeasurePixels(in);
+  if (pixelsMeasured)
+  {
+    pixelsMeasured();
+  }
+  // Every projector's lists after the one before's, for the summaries over
+  // all of them; a list summarised is taken apart (its order statistics do
+  // not depend on its order), so each list is held once.
+  std::vector<double> innerAll;
+  std::map<std::pair<int, int>, std::vector<double>> overlapsAll;
+  std::vector<double> overlapAllList;
   int folded = 0;
   for (int a = 0; a < projectors; ++a)
   {
+    PixelBand &mine = pixels[static_cast<size_t>(a)];
+    innerAll.insert(innerAll.end(), mine.FidelityInner.begin(), mine.FidelityInner.end());
+    for (auto &o : mine.Overlaps)
+    {
+      std::vector<double> &to = overlapsAll[o.first];
+      to.insert(to.end(), o.second.begin(), o.second.end());
+      std::vector<double>().swap(o.second);
+    }
+    overlapAllList.insert(overlapAllList.end(), mine.OverlapAll.begin(), mine.OverlapAll.end());
+    std::vector<double>().swap(mine.OverlapAll);
+    folded += warps[static_cast<size_t>(a)].FoldedFaces();
+  }
+  // The light grid and every list's order statistics side by side: each
+  // job writes its own answer, the lines are made after in their order.
+  std::vector<Summary> fidelity(static_cast<size_t>(projectors));
+  std::vector<Summary> inner(static_cast<size_t>(projectors));
+  std::vector<Summary> overlaps(overlapsAll.size());
+  Summary overlapAll;
+  Summary in90;
+  LightBand light;
+  std::vector<std::function<void()>> jobs;
+  jobs.emplace_back([&]() { light = MeasureLights(in); });
+  jobs.emplace_back([&]() { in90 = Summarise(std::move(innerAll)); });
+  jobs.emplace_back([&]() { overlapAll = Summarise(std::move(overlapAllList)); });
+  for (size_t a = 0; a < static_cast<size_t>(projectors); ++a)
+  {
+    jobs.emplace_back([&, a]() { fidelity[a] = Summarise(std::move(pixels[a].Fidelity)); });
+    jobs.emplace_back([&, a]() { inner[a] = Summarise(std::move(pixels[a].FidelityInner)); });
+  }
+  size_t pair = 0;
+  for (auto &o : overlapsAll)
+  {
+    jobs.emplace_back([&overlaps, &o, pair]() { overlaps[pair] = Summarise(std::move(o.second)); });
+    ++pair;
+  }
+  ParallelFor(jobs.size(), [&jobs](size_t const k) { jobs[k](); });
+  for (int a = 0; a < projectors; ++a)
+  {
     WarpReading const &warp = warps[static_cast<size_t>(a)];
-    PixelBand const &mine = pixels[static_cast<size_t>(a)];
-    Summary const fidelity = Summarise(mine.Fidelity);
-    Summary const inner = Summarise(mine.FidelityInner);
-    all.Append(mine);
-    folded += warp.FoldedFaces();
+    Summary const &f = fidelity[static_cast<size_t>(a)];
     lines.push_back(Format("Truth, %s, projector %d: fidelity %s; inner 90 %%: %s (%zu pixels); "
                            "folded faces %d of %d",
-                           kind.c_str(), a, Figures(fidelity).c_str(), Figures(inner).c_str(),
-                           fidelity.Count, warp.FoldedFaces(), warp.Faces()));
+                           kind.c_str(), a, Figures(f).c_str(),
+                           Figures(inner[static_cast<size_t>(a)]).c_str(), f.Count,
+                           warp.FoldedFaces(), warp.Faces()));
   }
-  for (auto const &o : all.Overlaps)
+  pair = 0;
+  for (auto const &o : overlapsAll)
   {
-    Summary const s = Summarise(o.second);
+    Summary const &s = overlaps[pair++];
     lines.push_back(Format("Truth, %s, overlap %d-%d: misregistration %s (%zu points)",
                            kind.c_str(), o.first.first, o.first.second, Figures(s).c_str(),
                            s.Count));
   }
-  Summary const s = Summarise(all.OverlapAll);
   lines.push_back(Format("Truth, %s, all overlaps: misregistration %s (%zu points)", kind.c_str(),
-                         Figures(s).c_str(), s.Count));
+                         Figures(overlapAll).c_str(), overlapAll.Count));
 
-  LightBand const light = MeasureLights(in);
-  Summary const in90 = Summarise(all.FidelityInner);
   if (!warps.empty() && warps.front().GetKind() != WarpReading::PerspectiveMesh)
   {
     Aspect const aspect = ContentAspect(scene, warps);
@@ -750,8 +872,9 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
     std::string Problem;
   };
   // One set of meshes is held at a time (their locators take tens of
-  // megabytes a file): the first is read with the scene, each later one
-  // once the one before is measured and let go.
+  // megabytes a file), but for the next one read while the set before is
+  // summarised: the first is read with the scene, while the result file is
+  // measured, each later one once the pixels of the one before are measured.
   std::vector<std::vector<MeshFile>> sets(outputs.MeshSets.size());
   auto readSet = [&](size_t const k, std::vector<std::function<void()>> &into)
   {
@@ -769,7 +892,33 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
                                        [&](std::vector<std::string> const &set)
                                        { return set.size() == frames.size(); }) -
                           outputs.MeshSets.begin());
-  if (measured < sets.size())
+  // A set read ahead, while the result file (or the set before) is
+  // measured.
+  std::vector<std::function<void()>> reads;
+  std::future<void> reading;
+  size_t ahead = sets.size();
+  auto const readAhead = [&](size_t const n)
+  {
+    try
+    {
+      readSet(n, reads);
+      reading = std::async(std::launch::async,
+                           [&reads]()
+                           {
+                             ParallelFor(reads.size(), [&reads](size_t const r) { reads[r](); });
+                             reads.clear();
+                           });
+      ahead = n;
+      return true;
+    }
+    catch (std::system_error const &)
+    {
+      reads.clear(); // no thread: read in its turn
+      sets[n].clear();
+      return false;
+    }
+  };
+  if (measured < sets.size() && (outputs.ResultFile.empty() || !readAhead(measured)))
   {
     readSet(measured, jobs);
   }
@@ -795,11 +944,15 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
                       " projectors (one file per projector is measured)");
       continue;
     }
-    if (k > measured)
+    if (k == ahead && reading.valid())
     {
-      std::vector<std::function<void()>> reads;
+      reading.get();
+    }
+    else if (k > measured)
+    {
       readSet(k, reads);
       ParallelFor(reads.size(), [&reads](size_t const r) { reads[r](); });
+      reads.clear();
     }
     // As one reading of the set in order: the first file that fails says why.
     std::vector<WarpReading> meshes;
@@ -818,8 +971,22 @@ std::vector<std::string> TruthReport::Measure(Simulator3D const &simulator,
       continue;
     }
     sets[k].clear();
+    // The next set is read while this one's lists are summarised and its
+    // light measured, once its pixel lists are there.
+    auto const readNext = [&]()
+    {
+      for (size_t n = k + 1; n < sets.size(); ++n)
+      {
+        if (outputs.MeshSets[n].size() == frames.size())
+        {
+          readAhead(n);
+          return;
+        }
+      }
+    };
     bool const perspective = meshes.front().GetKind() == WarpReading::PerspectiveMesh;
-    MeasureKind(perspective ? "perspective meshes" : "texture-space meshes", scene, meshes, lines);
+    MeasureKind(perspective ? "perspective meshes" : "texture-space meshes", scene, meshes, lines,
+                readNext);
   }
   return lines;
 }

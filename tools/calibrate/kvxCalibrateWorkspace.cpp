@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 namespace kvx
 {
@@ -89,33 +90,35 @@ bool WriteCheckPicture(std::string const &information, std::string &problem)
 
 // The front end's hand-over, in both keys: the projectors, the result
 // file, the panel size, the camera, the image boundary, the master
-// projector and ratio.
+// projector and ratio. One change of the hive (one synced write, not one a
+// value).
 bool WriteHandOver(int const &projectors, Workspace::HandOver const &handOver,
                    std::string const &resultFile)
 {
+  using Value = Registry::NewValue;
   char const *lan = VYRKXConfiguration::LanSettingsKey;
   char const *tandemtrim = VYRKXConfiguration::TandemtrimKey;
-  bool ok = Registry::WriteDword(Hive::CurrentUser, lan, "NumberOfProjector",
-                                 static_cast<uint32_t>(projectors));
+  std::vector<Value> values = {
+      Value::Dword(lan, "NumberOfProjector", static_cast<uint32_t>(projectors))};
   for (int k = 1; k <= projectors; ++k)
   {
-    ok = ok && Registry::WriteString(Hive::CurrentUser, lan, "LanName" + std::to_string(k),
-                                     "127.0.0." + std::to_string(k));
+    values.push_back(
+        Value::String(lan, "LanName" + std::to_string(k), "127.0.0." + std::to_string(k)));
   }
-  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "ResolutionX",
-                                  static_cast<uint32_t>(handOver.ResolutionX));
-  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "ResolutionY",
-                                  static_cast<uint32_t>(handOver.ResolutionY));
-  ok = ok && Registry::WriteString(Hive::CurrentUser, tandemtrim, "OutputDirectory", resultFile);
-  ok = ok && Registry::WriteString(Hive::CurrentUser, tandemtrim, "Camera", "Simulator");
-  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "ImageBoundary",
-                                  static_cast<uint32_t>(handOver.ImageBoundary));
-  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "MasterProjector", 1);
-  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "RatioWidth",
-                                  static_cast<uint32_t>(handOver.RatioWidth));
-  ok = ok && Registry::WriteDword(Hive::CurrentUser, tandemtrim, "RatioHeight",
-                                  static_cast<uint32_t>(handOver.RatioHeight));
-  return ok;
+  values.push_back(
+      Value::Dword(tandemtrim, "ResolutionX", static_cast<uint32_t>(handOver.ResolutionX)));
+  values.push_back(
+      Value::Dword(tandemtrim, "ResolutionY", static_cast<uint32_t>(handOver.ResolutionY)));
+  values.push_back(Value::String(tandemtrim, "OutputDirectory", resultFile));
+  values.push_back(Value::String(tandemtrim, "Camera", "Simulator"));
+  values.push_back(
+      Value::Dword(tandemtrim, "ImageBoundary", static_cast<uint32_t>(handOver.ImageBoundary)));
+  values.push_back(Value::Dword(tandemtrim, "MasterProjector", 1));
+  values.push_back(
+      Value::Dword(tandemtrim, "RatioWidth", static_cast<uint32_t>(handOver.RatioWidth)));
+  values.push_back(
+      Value::Dword(tandemtrim, "RatioHeight", static_cast<uint32_t>(handOver.RatioHeight)));
+  return Registry::WriteValues(Hive::CurrentUser, values);
 }
 } // namespace
 
@@ -189,8 +192,8 @@ bool Workspace::Create(std::string const &settings, int const &projectors, HandO
     setenv("KVX_TEMP_DIR", Temporary().c_str(), 1);
   }
 
-  // The two pictures and the hand-over (a synced write per value) are
-  // written side by side: different files.
+  // The two pictures and the hand-over are written side by side: different
+  // files.
   std::string const information = m_Work + "HKT/";
   std::string pictureProblems[2];
   bool written[3] = {false, false, false};

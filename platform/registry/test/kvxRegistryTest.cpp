@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using kvx::platform::Hive;
 using kvx::platform::Registry;
@@ -279,4 +281,61 @@ TEST_F(RegistryTest, ListsValueNamesAndDirectSubkeysAndKeepsTheParentOfADeletedK
   EXPECT_TRUE(Registry::OpenKey(Hive::CurrentUser, "Software\\Top\\One"));
   ASSERT_TRUE(Registry::ListSubKeys(Hive::CurrentUser, "Software\\Top", names));
   EXPECT_EQ(names, std::vector<std::string>{"One"});
+}
+
+// A batch is one change of the hive that leaves the file as the same writes
+// one by one leave it: new and existing keys, a name given twice in other
+// spellings, every type, over a hive that already holds values.
+TEST_F(RegistryTest, ABatchLeavesTheHiveAsTheWritesOneByOne)
+{
+  using NewValue = Registry::NewValue;
+  char const *const Other = "Software\\Vyr Projector Toolchest\\LAN Settings";
+  std::vector<NewValue> const batch = {
+      NewValue::Dword(Other, "NumberOfProjector", 3),
+      NewValue::String(Other, "LanName1", "127.0.0.1"),
+      NewValue::Dword(Key, "ResolutionX", 1024),
+      NewValue::String(Key, "OutputDirectory", "/a/b/StackingData.vrx"),
+      NewValue::Binary("software\\vyr projector toolchest\\tandemtrim", "Blob", {0, 1, 255}),
+      NewValue::Dword(Key, "resolutionx", 1280),
+      NewValue::String(Other, "LANNAME1", "127.0.0.9"),
+  };
+  auto const hive = [this]()
+  {
+    std::ifstream in(Registry::HiveFile(Hive::CurrentUser), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  std::string files[2];
+  for (int way = 0; way < 2; ++way)
+  {
+    std::remove(Registry::HiveFile(Hive::CurrentUser).c_str());
+    ASSERT_TRUE(Registry::WriteString(Hive::CurrentUser, Key, "Camera", "Simulator"));
+    ASSERT_TRUE(Registry::WriteDword(Hive::CurrentUser, Key, "ResolutionX", 640));
+    if (way == 0)
+    {
+      for (NewValue const &v : batch)
+      {
+        bool const written = v.Type == NewValue::Kind::String
+                                 ? Registry::WriteString(Hive::CurrentUser, v.Key, v.Name, v.Text)
+                             : v.Type == NewValue::Kind::Dword
+                                 ? Registry::WriteDword(Hive::CurrentUser, v.Key, v.Name, v.Number)
+                                 : Registry::WriteBinary(Hive::CurrentUser, v.Key, v.Name, v.Bytes);
+        ASSERT_TRUE(written);
+      }
+    }
+    else
+    {
+      ASSERT_TRUE(Registry::WriteValues(Hive::CurrentUser, batch));
+    }
+    files[way] = hive();
+  }
+  EXPECT_EQ(files[1], files[0]);
+  uint32_t x = 0;
+  EXPECT_TRUE(Registry::ReadDword(Hive::CurrentUser, Key, "ResolutionX", x));
+  EXPECT_EQ(x, 1280u);
+
+  // No batch changes nothing; an empty key path writes nothing of it.
+  EXPECT_TRUE(Registry::WriteValues(Hive::CurrentUser, {}));
+  EXPECT_FALSE(Registry::WriteValues(
+      Hive::CurrentUser, {NewValue::Dword(Key, "Later", 1), NewValue::Dword("", "Name", 2)}));
+  EXPECT_EQ(hive(), files[0]);
 }

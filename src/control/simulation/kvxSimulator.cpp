@@ -135,7 +135,7 @@ SmartPointer<Data2D<unsigned char, 3>> Simulator::BlackPicture(int const &width,
     {
       if (clear)
       {
-        std::fill_n(kept->GetDataPointer(), static_cast<size_t>(kept->GetNumTuple()) * 3, 0);
+        simulation::ClearPicture(*kept);
       }
       return kept;
     }

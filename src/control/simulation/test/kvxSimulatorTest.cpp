@@ -2,6 +2,7 @@
 #include "kvxEmulator.h"
 #include "kvxSimulatorTestRig.h"
 
+#include "kvxBlackPicture.h"
 #include "kvxCameraCollectedInfo.h"
 #include "kvxDataArrayOfObjects.h"
 #include "kvxDirectoryInitializer.h"
@@ -488,5 +489,35 @@ TEST(Emulator, ReadsTheListedPicturesAndRefusesOneThatDoesNotRead)
       EXPECT_EQ(rig.Camera(1)->m_Width, 20);
       EXPECT_EQ(rig.Camera(1)->m_Height, 10);
     }
+  }
+}
+
+// A picture is cleared in bands of a megabyte over the threads: every byte
+// of every band, the short last one too, as one pass over the whole block.
+TEST(Simulator, ClearingAPictureZeroesEveryByteWhateverItsSize)
+{
+  struct Case
+  {
+    int width, height;
+  };
+  // None, under one band, just under one (1024 x 341 x 3 bytes), several
+  // bands with a short last one.
+  for (Case const &c :
+       {Case{0, 0}, Case{1, 1}, Case{7, 3}, Case{1024, 341}, Case{700, 500}, Case{4272, 96}})
+  {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    auto picture = MakeNew<Picture>();
+    picture->SetWidth(c.width);
+    picture->SetHeight(c.height);
+    ASSERT_EQ(picture->Allocate(), 0);
+    size_t const bytes = static_cast<size_t>(picture->GetNumTuple()) * 3;
+    std::fill_n(picture->GetDataPointer(), bytes, 0xA5);
+    kvx::simulation::ClearPicture(*picture);
+    EXPECT_EQ(picture->GetWidth(), c.width);
+    EXPECT_EQ(picture->GetHeight(), c.height);
+    EXPECT_TRUE(AllBytes(picture.Get(), 0));
+    auto const black = kvx::simulation::NewBlackPicture(c.width, c.height);
+    ASSERT_TRUE(black);
+    EXPECT_TRUE(AllBytes(black.Get(), 0));
   }
 }
