@@ -343,17 +343,18 @@ template <class TInput> int DetermineCandidateSpots<TInput>::Update()
   // Outside the bright region, too dark, or (colour path) below every
   // channel's threshold is excluded; the rest starts unlabelled.
   BrightRuns const runs(m_BrightImage, n);
-  auto fill = [&](unsigned short *l, int64_t lo, int64_t hi)
+  auto fill = [&](unsigned short *out, int64_t lo, int64_t hi)
   {
     runs.Within(lo, hi,
                 [&](int64_t from, int64_t to, bool inside)
                 {
+                  unsigned short *l = out + (from - lo);
                   if (!inside)
                   {
-                    std::fill(l + from, l + to, Excluded);
+                    std::fill(l, l + (to - from), Excluded);
                     return;
                   }
-                  ExcludeDark(dark, pixels + 3 * from, l + from, to - from);
+                  ExcludeDark(dark, pixels + 3 * from, l, to - from);
                 });
   };
   if (byIntensity)
@@ -379,18 +380,19 @@ template <class TInput> int DetermineCandidateSpots<TInput>::OverrideUpdate()
   // Outside the bright region, or inside and excluded(p), is excluded.
   auto fillBy = [&](auto excluded)
   {
-    return [&runs, pixels, excluded](unsigned short *l, int64_t lo, int64_t hi)
+    return [&runs, pixels, excluded](unsigned short *out, int64_t lo, int64_t hi)
     {
       runs.Within(lo, hi,
                   [&](int64_t from, int64_t to, bool inside)
                   {
+                    unsigned short *l = out + (from - lo);
                     if (!inside)
                     {
-                      std::fill(l + from, l + to, Excluded);
+                      std::fill(l, l + (to - from), Excluded);
                       return;
                     }
                     unsigned char const *p = pixels + 3 * from;
-                    for (int64_t i = from; i < to; ++i, p += 3)
+                    for (int64_t i = 0; i < to - from; ++i, p += 3)
                     {
                       l[i] = excluded(p) ? Excluded : 0;
                     }
@@ -469,7 +471,7 @@ int DetermineCandidateSpots<TInput>::UpdateForBackCamera(int const &lowIntensity
       [pixels, low](unsigned short *l, int64_t from, int64_t to)
       {
         unsigned char const *p = pixels + 3 * from;
-        for (int64_t i = from; i < to; ++i, p += 3)
+        for (int64_t i = 0; i < to - from; ++i, p += 3)
         {
           l[i] = Intensity(p) < low ? Excluded : 0;
         }
@@ -505,9 +507,9 @@ int DetermineCandidateSpots<TInput>::Connect(int threshold, TFill fill)
   }
   SetCountedObject(this->m_Output, c->GetOutput());
   MonochromeImage<unsigned short> *labels = this->m_Output;
-  // The exclusions go into the label image band by band as the labelling
-  // reaches each band.
-  c->SetLabelFill(fill);
+  // The labelling asks for the exclusions row by row as it scans, and
+  // writes each label once.
+  c->SetRowFill(fill);
   c->SetThreshold(threshold);
   c->SetInitialize(false);
   int const err = c->Update();
