@@ -1027,11 +1027,9 @@ private:
     __m256i const ones = _mm256_set1_epi16(1);
     __m256i const most = _mm256_set1_epi8(char(limit));
     __m256i const least = _mm256_set1_epi8(char(std::max(third, 0)));
-    __m256i weight[3];
-    for (int k = 0; k < 3; ++k)
-    {
-      weight[k] = _mm256_load_si256(reinterpret_cast<__m256i const *>(PixelOfByte + 32 * k));
-    }
+    __m256i const weight0 = _mm256_load_si256(reinterpret_cast<__m256i const *>(PixelOfByte));
+    __m256i const weight1 = _mm256_load_si256(reinterpret_cast<__m256i const *>(PixelOfByte + 32));
+    __m256i const weight2 = _mm256_load_si256(reinterpret_cast<__m256i const *>(PixelOfByte + 64));
     while (e + 32 <= stop)
     {
       // Lanes of 64 bits: P_b, sum_b P_b; of 32 bits: the weights within
@@ -1043,19 +1041,23 @@ private:
       int blocks = 0;
       for (; blocks < 4096 && e + 32 <= stop; ++blocks, e += 32)
       {
+        // lddqu: one unaligned load, where the compiler would split loadu
+        // in two.
         unsigned char const *q = pixels + int64_t(e) * 3;
-        __m256i a[3];
-        __m256i over = zero;
-        for (int k = 0; k < 3; ++k)
-        {
-          a[k] = _mm256_loadu_si256(reinterpret_cast<__m256i const *>(q + 32 * k));
-          __m256i const b = _mm256_loadu_si256(reinterpret_cast<__m256i const *>(q - 3 + 32 * k));
-          __m256i const d = _mm256_or_si256(_mm256_subs_epu8(a[k], b), _mm256_subs_epu8(b, a[k]));
-          over = _mm256_or_si256(over, _mm256_subs_epu8(d, most));
-        }
+        __m256i const a0 = _mm256_lddqu_si256(reinterpret_cast<__m256i const *>(q));
+        __m256i const a1 = _mm256_lddqu_si256(reinterpret_cast<__m256i const *>(q + 32));
+        __m256i const a2 = _mm256_lddqu_si256(reinterpret_cast<__m256i const *>(q + 64));
+        __m256i const b0 = _mm256_lddqu_si256(reinterpret_cast<__m256i const *>(q - 3));
+        __m256i const b1 = _mm256_lddqu_si256(reinterpret_cast<__m256i const *>(q + 29));
+        __m256i const b2 = _mm256_lddqu_si256(reinterpret_cast<__m256i const *>(q + 61));
+        __m256i const d0 = _mm256_or_si256(_mm256_subs_epu8(a0, b0), _mm256_subs_epu8(b0, a0));
+        __m256i const d1 = _mm256_or_si256(_mm256_subs_epu8(a1, b1), _mm256_subs_epu8(b1, a1));
+        __m256i const d2 = _mm256_or_si256(_mm256_subs_epu8(a2, b2), _mm256_subs_epu8(b2, a2));
+        __m256i const d = _mm256_max_epu8(d0, _mm256_max_epu8(d1, d2));
+        __m256i over = _mm256_subs_epu8(d, most);
         if (floor > 0)
         {
-          __m256i const darkest = _mm256_min_epu8(a[0], _mm256_min_epu8(a[1], a[2]));
+          __m256i const darkest = _mm256_min_epu8(a0, _mm256_min_epu8(a1, a2));
           over = _mm256_or_si256(over, _mm256_subs_epu8(least, darkest));
         }
         if (!_mm256_testz_si256(over, over))
@@ -1063,15 +1065,15 @@ private:
           break;
         }
         __m256i const s = _mm256_add_epi64(
-            _mm256_sad_epu8(a[0], zero),
-            _mm256_add_epi64(_mm256_sad_epu8(a[1], zero), _mm256_sad_epu8(a[2], zero)));
+            _mm256_sad_epu8(a0, zero),
+            _mm256_add_epi64(_mm256_sad_epu8(a1, zero), _mm256_sad_epu8(a2, zero)));
         partial = _mm256_add_epi64(partial, total);
         total = _mm256_add_epi64(total, s);
-        for (int k = 0; k < 3; ++k)
-        {
-          within = _mm256_add_epi32(within,
-                                    _mm256_madd_epi16(_mm256_maddubs_epi16(a[k], weight[k]), ones));
-        }
+        __m256i const pairs = _mm256_add_epi32(
+            _mm256_madd_epi16(_mm256_maddubs_epi16(a0, weight0), ones),
+            _mm256_add_epi32(_mm256_madd_epi16(_mm256_maddubs_epi16(a1, weight1), ones),
+                             _mm256_madd_epi16(_mm256_maddubs_epi16(a2, weight2), ones)));
+        within = _mm256_add_epi32(within, pairs);
       }
       if (blocks == 0)
       {
