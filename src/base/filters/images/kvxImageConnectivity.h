@@ -1213,6 +1213,34 @@ private:
     // Every pixel between runs is excluded when the passes test the
     // exclusions themselves.
     bool const gaps = m_ScanFloor > 0 || m_ByRows;
+    if (band.Keep && gaps)
+    {
+      // Whole rows: each put together in the band's row, then streamed
+      // past the caches, which a label image of a camera picture would
+      // only flush, without reading the lines first.
+      band.Row.resize(size_t(width));
+      unsigned short *row = band.Row.data();
+      for (int y = band.First; y < band.End; ++y)
+      {
+        int done = 0;
+        for (uint32_t id = band.RowStarts[size_t(y - band.First)];
+             id < band.RowStarts[size_t(y - band.First) + 1]; ++id)
+        {
+          Run const &r = band.Runs[id];
+          uint32_t const f = labelOf[id];
+          FillLabels(row + done, r.Start - done, ExcludedLabel);
+          FillLabels(row + r.Start, r.End - r.Start,
+                     f == Dropped ? (unsigned short)0 : (unsigned short)f);
+          done = r.End;
+        }
+        FillLabels(row + done, width - done, ExcludedLabel);
+        StreamLabels(l + int64_t(y) * width, row, width);
+      }
+#if defined(__SSE2__)
+      _mm_sfence();
+#endif
+      return;
+    }
     if (band.Keep)
     {
       for (int y = band.First; y < band.End; ++y)
@@ -1316,6 +1344,27 @@ private:
       ++x;
     }
     return x;
+  }
+
+  // to[0, count) = from[0, count), stored past the caches where aligned.
+  static void StreamLabels(unsigned short *to, unsigned short const *from, int count)
+  {
+    int k = 0;
+#if defined(__SSE2__)
+    for (; k < count && (reinterpret_cast<uintptr_t>(to + k) & 15) != 0; ++k)
+    {
+      to[k] = from[k];
+    }
+    for (; k + 8 <= count; k += 8)
+    {
+      _mm_stream_si128(reinterpret_cast<__m128i *>(to + k),
+                       _mm_loadu_si128(reinterpret_cast<__m128i const *>(from + k)));
+    }
+#endif
+    for (; k < count; ++k)
+    {
+      to[k] = from[k];
+    }
   }
 
   static void FillLabels(unsigned short *labels, int count, unsigned short value)
