@@ -832,6 +832,10 @@ private:
   {
     if constexpr (Blocks())
     {
+      if (Wide())
+      {
+        x = DarkBlocksWide(pixels, x, width, int(floor));
+      }
       // Sixteen at a time while the pixel after them lies in the row.
       for (; x + 17 <= width; x += 16)
       {
@@ -1101,12 +1105,40 @@ private:
     return e;
   }
 
+  // Past the blocks of 32 colour pixels from x on that lie in the row and
+  // have no byte of a third of the floor: all of them below the floor
+  // (1..32767).
+  __attribute__((target("avx2"))) static int DarkBlocksWide(unsigned char const *pixels, int x,
+                                                            int width, int floor)
+  {
+    int const third = (floor + 2) / 3;
+    __m256i const most = _mm256_set1_epi8(char(std::min(third - 1, 255)));
+    for (; x + 32 <= width; x += 32)
+    {
+      unsigned char const *q = pixels + int64_t(x) * 3;
+      __m256i const brightest = _mm256_max_epu8(
+          _mm256_lddqu_si256(reinterpret_cast<__m256i const *>(q)),
+          _mm256_max_epu8(_mm256_lddqu_si256(reinterpret_cast<__m256i const *>(q + 32)),
+                          _mm256_lddqu_si256(reinterpret_cast<__m256i const *>(q + 64))));
+      __m256i const over = _mm256_subs_epu8(brightest, most);
+      if (!_mm256_testz_si256(over, over))
+      {
+        break;
+      }
+    }
+    return x;
+  }
+
   static bool Wide()
   {
     static bool const avx2 = __builtin_cpu_supports("avx2");
     return avx2;
   }
 #else
+  static int DarkBlocksWide(unsigned char const *, int x, int, int)
+  {
+    return x;
+  }
   static int JoinedBlocksWide(unsigned char const *, int e, int, int, int, uint64_t &, uint64_t &)
   {
     return e;
