@@ -772,8 +772,9 @@ private:
     {
       if constexpr (Blocks())
       {
-        // Sixteen pixels at once where they plainly join; the block also
-        // reads the pixel after it, which lies inside the row.
+        // Blocks of 32, then of sixteen pixels at once where they plainly
+        // join; the block of sixteen also reads the pixel after it, which
+        // lies inside the row.
         if (e >= oneByOne && e + 32 <= stop && Wide())
         {
           int const past =
@@ -1008,9 +1009,10 @@ private:
   // floor, and while the block ends at or before stop; their summed
   // intensity and x-weighted intensity added to sum and weighted. Returns
   // the pixel after the last block taken (e when none). The sums stay in
-  // vector lanes until the end: the first block's sum S_0 and each later
-  // S_b add e S_b + 32 b S_b, and sum_b b S_b = (m - 1) T - sum_b P_b with
-  // P_b = S_0 + .. + S_(b-1) and T the total of the m blocks.
+  // vector lanes until the end: block b, from pixel e + 32 b with sum S_b,
+  // adds (e + 32 b) S_b and its weights within to weighted, and
+  // sum_b b S_b = (m - 1) T - sum_b P_b with P_b = S_0 + .. + S_(b-1) and
+  // T the total of the m blocks.
   __attribute__((target("avx2"))) static int JoinedBlocksWide(unsigned char const *pixels, int e,
                                                               int stop, int limit, int floor,
                                                               uint64_t &sum, uint64_t &weighted)
