@@ -221,12 +221,27 @@ __attribute__((target("ssse3"))) void ExcludeDarkShuffled(DarkTest const &t, uns
     }
   }
   __m128i const zero = _mm_setzero_si128();
+  __m128i const excluded = _mm_cmpeq_epi8(zero, zero);
+  // No byte above `dim`: every pixel is dimmer than Low, the plain case of
+  // a spot picture's background.
+  bool const anyDim = t.Low > 0;
+  __m128i const dim = _mm_set1_epi8(char(std::min((t.Low - 1) / 3, 255)));
   int64_t i = 0;
   for (; i + 16 <= count; i += 16, p += 48)
   {
     __m128i const in[3] = {_mm_loadu_si128(reinterpret_cast<__m128i const *>(p)),
                            _mm_loadu_si128(reinterpret_cast<__m128i const *>(p + 16)),
                            _mm_loadu_si128(reinterpret_cast<__m128i const *>(p + 32))};
+    if (anyDim)
+    {
+      __m128i const brightest = _mm_max_epu8(in[0], _mm_max_epu8(in[1], in[2]));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(brightest, dim), zero)) == 0xFFFF)
+      {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(l + i), excluded);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(l + i + 8), excluded);
+        continue;
+      }
+    }
     __m128i lo[3], hi[3];
     for (int c = 0; c < 3; ++c)
     {
