@@ -341,6 +341,38 @@ void BM_FindGridAnalysis(benchmark::State &state)
 }
 BENCHMARK(BM_FindGridAnalysis)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
+// The candidate spots of FindGrid's analysis alone: the histogram, the
+// exclusions and the labelling.
+void BM_CandidateSpots(benchmark::State &state)
+{
+  Pictures const &s = Get();
+  if (!s.bright)
+  {
+    state.SkipWithError("bright region not found");
+    return;
+  }
+  using Candidates = kvx::DetermineCandidateSpots<Picture>;
+  double const start = WallSeconds();
+  int regions = 0;
+  for (auto _ : state)
+  {
+    auto c = kvx::SmartPointer<Candidates>::Take(new Candidates);
+    c->SetInput(s.spots.Get());
+    c->SetBrightImage(s.bright.Get());
+    c->SetColorChannelUsed(-1);
+    if (int const err = c->Update())
+    {
+      state.SkipWithError(("no candidates: " + std::to_string(err)).c_str());
+      return;
+    }
+    regions = c->GetRegions()->GetNumElements();
+  }
+  std::vector<double> unused;
+  Add(unused, state, start);
+  state.counters["regions"] = regions;
+}
+BENCHMARK(BM_CandidateSpots)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
 // The serial steps after the candidates, one at a time, each on a fresh
 // copy of its input: the selection of the spots among the candidates, and
 // the grid from the selected spots.

@@ -221,12 +221,27 @@ __attribute__((target("ssse3"))) void ExcludeDarkShuffled(DarkTest const &t, uns
     }
   }
   __m128i const zero = _mm_setzero_si128();
+  __m128i const excluded = _mm_cmpeq_epi8(zero, zero);
+  // No byte above `dim`: every pixel is dimmer than Low, the plain case of
+  // a spot picture's background.
+  bool const anyDim = t.Low > 0;
+  __m128i const dim = _mm_set1_epi8(char(std::min((t.Low - 1) / 3, 255)));
   int64_t i = 0;
   for (; i + 16 <= count; i += 16, p += 48)
   {
     __m128i const in[3] = {_mm_loadu_si128(reinterpret_cast<__m128i const *>(p)),
                            _mm_loadu_si128(reinterpret_cast<__m128i const *>(p + 16)),
                            _mm_loadu_si128(reinterpret_cast<__m128i const *>(p + 32))};
+    if (anyDim)
+    {
+      __m128i const brightest = _mm_max_epu8(in[0], _mm_max_epu8(in[1], in[2]));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(brightest, dim), zero)) == 0xFFFF)
+      {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(l + i), excluded);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(l + i + 8), excluded);
+        continue;
+      }
+    }
     __m128i lo[3], hi[3];
     for (int c = 0; c < 3; ++c)
     {
@@ -343,17 +358,18 @@ template <class TInput> int DetermineCandidateSpots<TInput>::Update()
   // Outside the bright region, too dark, or (colour path) below every
   // channel's threshold is excluded; the rest starts unlabelled.
   BrightRuns const runs(m_BrightImage, n);
-  auto fill = [&](unsigned short *l, int64_t lo, int64_t hi)
+  auto fill = [&](unsigned short *out, int64_t lo, int64_t hi)
   {
     runs.Within(lo, hi,
                 [&](int64_t from, int64_t to, bool inside)
                 {
+                  unsigned short *l = out + (from - lo);
                   if (!inside)
                   {
-                    std::fill(l + from, l + to, Excluded);
+                    std::fill(l, l + (to - from), Excluded);
                     return;
                   }
-                  ExcludeDark(dark, pixels + 3 * from, l + from, to - from);
+                  ExcludeDark(dark, pixels + 3 * from, l, to - from);
                 });
   };
   if (byIntensity)
@@ -379,18 +395,19 @@ template <class TInput> int DetermineCandidateSpots<TInput>::OverrideUpdate()
   // Outside the bright region, or inside and excluded(p), is excluded.
   auto fillBy = [&](auto excluded)
   {
-    return [&runs, pixels, excluded](unsigned short *l, int64_t lo, int64_t hi)
+    return [&runs, pixels, excluded](unsigned short *out, int64_t lo, int64_t hi)
     {
       runs.Within(lo, hi,
                   [&](int64_t from, int64_t to, bool inside)
                   {
+                    unsigned short *l = out + (from - lo);
                     if (!inside)
                     {
-                      std::fill(l + from, l + to, Excluded);
+                      std::fill(l, l + (to - from), Excluded);
                       return;
                     }
                     unsigned char const *p = pixels + 3 * from;
-                    for (int64_t i = from; i < to; ++i, p += 3)
+                    for (int64_t i = 0; i < to - from; ++i, p += 3)
                     {
                       l[i] = excluded(p) ? Excluded : 0;
                     }
@@ -469,7 +486,7 @@ int DetermineCandidateSpots<TInput>::UpdateForBackCamera(int const &lowIntensity
       [pixels, low](unsigned short *l, int64_t from, int64_t to)
       {
         unsigned char const *p = pixels + 3 * from;
-        for (int64_t i = from; i < to; ++i, p += 3)
+        for (int64_t i = 0; i < to - from; ++i, p += 3)
         {
           l[i] = Intensity(p) < low ? Excluded : 0;
         }
@@ -505,9 +522,9 @@ int DetermineCandidateSpots<TInput>::Connect(int threshold, TFill fill)
   }
   SetCountedObject(this->m_Output, c->GetOutput());
   MonochromeImage<unsigned short> *labels = this->m_Output;
-  // The exclusions go into the label image band by band as the labelling
-  // reaches each band.
-  c->SetLabelFill(fill);
+  // The labelling asks for the exclusions row by row as it scans, and
+  // writes each label once.
+  c->SetRowFill(fill);
   c->SetThreshold(threshold);
   c->SetInitialize(false);
   int const err = c->Update();

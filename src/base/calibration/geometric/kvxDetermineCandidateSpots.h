@@ -74,8 +74,9 @@ private:
   int Prepare(bool needBright);
   // Labels the pixels that fill(labels, from, to) leaves at 0 with the
   // comparison TCompare and fills Regions, dropping border spots when
-  // asked. fill writes the starting label (0 or 65535) of each pixel of
-  // [from, to), for any part of the picture.
+  // asked. fill(out, from, to) writes the starting label (0 or 65535) of
+  // each pixel of [from, to) to out[0, to - from), for any part of the
+  // picture.
   template <class TCompare, class TFill> int Connect(int threshold, TFill fill);
 
   RunLengthEncodedImage<unsigned char> *m_BrightImage = nullptr;

@@ -33,6 +33,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace kvx
 {
@@ -147,6 +150,16 @@ public:
   {
     m_LabelFill = std::move(fill);
   }
+  // With Initialize false, in place of a label fill: fill(out, from, to)
+  // writes the starting labels (0 free, 65535 excluded) of the pixels
+  // [from, to) to out[0, to - from). The raster passes ask for one row at
+  // a time into a row of their own, so the label image is written once,
+  // with the labels; the other ways fill the whole label image first.
+  // Labels and regions are those of filling the whole image first.
+  void SetRowFill(std::function<void(unsigned short *, int64_t, int64_t)> fill)
+  {
+    m_RowFill = std::move(fill);
+  }
 
   // 0, KVX_TOO_MANY_REGIONS when more than 65534 regions would be needed
   // (the regions found so far are kept), or KVX_INVALID_PARAMETERS when the
@@ -191,8 +204,9 @@ public:
     {
       return 0;
     }
-    bool const fill = m_LabelFill && !m_Initialize;
-    if (fill && !scan)
+    m_ByRows = scan && m_RowFill && !m_Initialize;
+    bool const fill = !m_RowFill && m_LabelFill && !m_Initialize;
+    if (!m_Initialize && !scan && (m_RowFill || m_LabelFill))
     {
       FillLabelsInPieces(n);
     }
@@ -533,7 +547,9 @@ private:
                                            [](Band const &band) { return !band.Keep; });
     if (writeAll || anyFoundAgain)
     {
-      uint64_t work = 0;
+      // Where the passes test the exclusions, whole rows are written.
+      bool const gaps = m_ScanFloor > 0 || m_ByRows;
+      uint64_t work = writeAll && gaps ? uint64_t(width) * uint64_t(height) : 0;
       for (size_t b = 0; b < bands && work < SmallPixels; ++b)
       {
         Band const &band = m_Bands[b];
@@ -653,7 +669,8 @@ private:
     std::vector<int> FirstRow; // start and end of the first row's runs
     std::vector<int> LastRow;  // and of the last row's
     std::vector<int> Here;
-    std::vector<Sums> FoundSums; // of the runs found again, by label
+    std::vector<Sums> FoundSums;     // of the runs found again, by label
+    std::vector<unsigned short> Row; // starting labels of one row
   };
 
   static uint32_t RunsOf(Band const &band) { return band.RowStarts.back(); }
@@ -663,8 +680,34 @@ private:
   {
     unsigned short *l = this->m_Output->GetDataPointer();
     int64_t const pieces = std::clamp<int64_t>(n >> 18, 1, 16);
-    ParallelFor(size_t(pieces), [&](size_t k)
-                { m_LabelFill(l, n * int64_t(k) / pieces, n * int64_t(k + 1) / pieces); });
+    ParallelFor(size_t(pieces),
+                [&](size_t k)
+                {
+                  int64_t const from = n * int64_t(k) / pieces;
+                  int64_t const to = n * int64_t(k + 1) / pieces;
+                  if (m_RowFill)
+                  {
+                    m_RowFill(l + from, from, to);
+                  }
+                  else
+                  {
+                    m_LabelFill(l, from, to);
+                  }
+                });
+  }
+
+  // The row of starting labels the raster passes read for row y: the
+  // label image's own, or with a row fill the band's row, filled.
+  unsigned short const *StartingLabels(Band &band, int y, int width) const
+  {
+    int64_t const row = int64_t(y) * width;
+    if (!m_ByRows)
+    {
+      return this->m_Output->GetDataPointer() + row;
+    }
+    band.Row.resize(size_t(width));
+    m_RowFill(band.Row.data(), row, row + width);
+    return band.Row.data();
   }
 
   // Rows per band: bands of at least 2^17 pixels, at most 16 bands and two
@@ -729,8 +772,21 @@ private:
     {
       if constexpr (Blocks())
       {
-        // Sixteen pixels at once where they plainly join; the block also
-        // reads the pixel after it, which lies inside the row.
+        // Blocks of 32, then of sixteen pixels at once where they plainly
+        // join; the block of sixteen also reads the pixel after it, which
+        // lies inside the row.
+        if (e >= oneByOne && e + 32 <= stop && Wide())
+        {
+          int const past =
+              JoinedBlocksWide(pixels, e, stop, m_JoinLimit, m_ScanFloor, sum, weighted);
+          if (past > e)
+          {
+            e = past;
+            p = pixels + int64_t(e - 1) * Components;
+            std::copy(p, p + Components, before);
+            continue;
+          }
+        }
         if (e >= oneByOne && e + 17 <= stop)
         {
           uint64_t blockSum = 0;
@@ -777,6 +833,10 @@ private:
   {
     if constexpr (Blocks())
     {
+      if (Wide())
+      {
+        x = DarkBlocksWide(pixels, x, width, int(floor));
+      }
       // Sixteen at a time while the pixel after them lies in the row.
       for (; x + 17 <= width; x += 16)
       {
@@ -942,11 +1002,159 @@ private:
   }
 #endif
 
+#if defined(__x86_64__)
+  // Blocks of 32 colour pixels of one row from pixel e on, taken while
+  // each pixel joins the one before it by differing at most `limit` in
+  // every channel and (with a floor) no byte lies below a third of the
+  // floor, and while the block ends at or before stop; their summed
+  // intensity and x-weighted intensity added to sum and weighted. Returns
+  // the pixel after the last block taken (e when none). The sums stay in
+  // vector lanes until the end: block b, from pixel e + 32 b with sum S_b,
+  // adds (e + 32 b) S_b and its weights within to weighted, and
+  // sum_b b S_b = (m - 1) T - sum_b P_b with P_b = S_0 + .. + S_(b-1) and
+  // T the total of the m blocks.
+  __attribute__((target("avx2"))) static int JoinedBlocksWide(unsigned char const *pixels, int e,
+                                                              int stop, int limit, int floor,
+                                                              uint64_t &sum, uint64_t &weighted)
+  {
+    int const third = (floor + 2) / 3;
+    if (limit < 0 || third > 255)
+    {
+      return e;
+    }
+    // Byte j of a block belongs to pixel j / 3.
+    alignas(32) static constexpr signed char PixelOfByte[96] = {
+        0,  0,  0,  1,  1,  1,  2,  2,  2,  3,  3,  3,  4,  4,  4,  5,  5,  5,  6,  6,
+        6,  7,  7,  7,  8,  8,  8,  9,  9,  9,  10, 10, 10, 11, 11, 11, 12, 12, 12, 13,
+        13, 13, 14, 14, 14, 15, 15, 15, 16, 16, 16, 17, 17, 17, 18, 18, 18, 19, 19, 19,
+        20, 20, 20, 21, 21, 21, 22, 22, 22, 23, 23, 23, 24, 24, 24, 25, 25, 25, 26, 26,
+        26, 27, 27, 27, 28, 28, 28, 29, 29, 29, 30, 30, 30, 31, 31, 31};
+    __m256i const zero = _mm256_setzero_si256();
+    __m256i const ones = _mm256_set1_epi16(1);
+    __m256i const most = _mm256_set1_epi8(char(limit));
+    __m256i const least = _mm256_set1_epi8(char(std::max(third, 0)));
+    __m256i const weight0 = _mm256_load_si256(reinterpret_cast<__m256i const *>(PixelOfByte));
+    __m256i const weight1 = _mm256_load_si256(reinterpret_cast<__m256i const *>(PixelOfByte + 32));
+    __m256i const weight2 = _mm256_load_si256(reinterpret_cast<__m256i const *>(PixelOfByte + 64));
+    while (e + 32 <= stop)
+    {
+      // Lanes of 64 bits: P_b, sum_b P_b; of 32 bits: the weights within
+      // the blocks, flushed before they could overflow.
+      __m256i total = zero;
+      __m256i partial = zero;
+      __m256i within = zero;
+      int const first = e;
+      int blocks = 0;
+      for (; blocks < 4096 && e + 32 <= stop; ++blocks, e += 32)
+      {
+        // lddqu: one unaligned load, where the compiler would split loadu
+        // in two.
+        unsigned char const *q = pixels + int64_t(e) * 3;
+        __m256i const a0 = _mm256_lddqu_si256(reinterpret_cast<__m256i const *>(q));
+        __m256i const a1 = _mm256_lddqu_si256(reinterpret_cast<__m256i const *>(q + 32));
+        __m256i const a2 = _mm256_lddqu_si256(reinterpret_cast<__m256i const *>(q + 64));
+        __m256i const b0 = _mm256_lddqu_si256(reinterpret_cast<__m256i const *>(q - 3));
+        __m256i const b1 = _mm256_lddqu_si256(reinterpret_cast<__m256i const *>(q + 29));
+        __m256i const b2 = _mm256_lddqu_si256(reinterpret_cast<__m256i const *>(q + 61));
+        __m256i const d0 = _mm256_or_si256(_mm256_subs_epu8(a0, b0), _mm256_subs_epu8(b0, a0));
+        __m256i const d1 = _mm256_or_si256(_mm256_subs_epu8(a1, b1), _mm256_subs_epu8(b1, a1));
+        __m256i const d2 = _mm256_or_si256(_mm256_subs_epu8(a2, b2), _mm256_subs_epu8(b2, a2));
+        __m256i const d = _mm256_max_epu8(d0, _mm256_max_epu8(d1, d2));
+        __m256i over = _mm256_subs_epu8(d, most);
+        if (floor > 0)
+        {
+          __m256i const darkest = _mm256_min_epu8(a0, _mm256_min_epu8(a1, a2));
+          over = _mm256_or_si256(over, _mm256_subs_epu8(least, darkest));
+        }
+        if (!_mm256_testz_si256(over, over))
+        {
+          break;
+        }
+        __m256i const s = _mm256_add_epi64(
+            _mm256_sad_epu8(a0, zero),
+            _mm256_add_epi64(_mm256_sad_epu8(a1, zero), _mm256_sad_epu8(a2, zero)));
+        partial = _mm256_add_epi64(partial, total);
+        total = _mm256_add_epi64(total, s);
+        __m256i const pairs = _mm256_add_epi32(
+            _mm256_madd_epi16(_mm256_maddubs_epi16(a0, weight0), ones),
+            _mm256_add_epi32(_mm256_madd_epi16(_mm256_maddubs_epi16(a1, weight1), ones),
+                             _mm256_madd_epi16(_mm256_maddubs_epi16(a2, weight2), ones)));
+        within = _mm256_add_epi32(within, pairs);
+      }
+      if (blocks == 0)
+      {
+        break;
+      }
+      alignas(32) uint64_t t[4], pp[4];
+      alignas(32) uint32_t w[8];
+      _mm256_store_si256(reinterpret_cast<__m256i *>(t), total);
+      _mm256_store_si256(reinterpret_cast<__m256i *>(pp), partial);
+      _mm256_store_si256(reinterpret_cast<__m256i *>(w), within);
+      uint64_t const T = t[0] + t[1] + t[2] + t[3];
+      uint64_t const P = pp[0] + pp[1] + pp[2] + pp[3];
+      uint64_t W = 0;
+      for (uint32_t x : w)
+      {
+        W += x;
+      }
+      sum += T;
+      weighted += uint64_t(first) * T + 32 * (uint64_t(blocks - 1) * T - P) + W;
+      if (e + 32 > stop || blocks < 4096)
+      {
+        break;
+      }
+    }
+    return e;
+  }
+
+  // Past the blocks of 32 colour pixels from x on that lie in the row and
+  // have no byte of a third of the floor: all of them below the floor
+  // (1..32767).
+  __attribute__((target("avx2"))) static int DarkBlocksWide(unsigned char const *pixels, int x,
+                                                            int width, int floor)
+  {
+    int const third = (floor + 2) / 3;
+    __m256i const most = _mm256_set1_epi8(char(std::min(third - 1, 255)));
+    for (; x + 32 <= width; x += 32)
+    {
+      unsigned char const *q = pixels + int64_t(x) * 3;
+      __m256i const brightest = _mm256_max_epu8(
+          _mm256_lddqu_si256(reinterpret_cast<__m256i const *>(q)),
+          _mm256_max_epu8(_mm256_lddqu_si256(reinterpret_cast<__m256i const *>(q + 32)),
+                          _mm256_lddqu_si256(reinterpret_cast<__m256i const *>(q + 64))));
+      __m256i const over = _mm256_subs_epu8(brightest, most);
+      if (!_mm256_testz_si256(over, over))
+      {
+        break;
+      }
+    }
+    return x;
+  }
+
+  static bool Wide()
+  {
+    static bool const avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+  }
+#else
+  static int DarkBlocksWide(unsigned char const *, int x, int, int)
+  {
+    return x;
+  }
+  static int JoinedBlocksWide(unsigned char const *, int e, int, int, int, uint64_t &, uint64_t &)
+  {
+    return e;
+  }
+  static bool Wide()
+  {
+    return false;
+  }
+#endif
+
   // Pass 1 over one band: its runs, united within the band.
   void ScanBand(Band &band, int width) const
   {
     SampleType const *in = this->m_Input->GetDataPointer();
-    unsigned short const *l = this->m_Output->GetDataPointer();
     int const threshold = m_Threshold;
     int64_t const stride = int64_t(width) * Components;
     std::vector<uint32_t> &parent = band.Parent;
@@ -975,7 +1183,7 @@ private:
     {
       int64_t const row = int64_t(y) * width;
       SampleType const *pixels = in + row * Components;
-      unsigned short const *free = l + row;
+      unsigned short const *free = StartingLabels(band, y, width);
       current.clear();
       uint32_t const firstHere = uint32_t(parent.size());
       rowStarts[size_t(y - band.First)] = firstHere;
@@ -1032,11 +1240,41 @@ private:
   // Pass 2 over one band: the labels of its runs (labelOf, by the band's
   // run number) written out, and with `sums` the runs found again summed.
   // Below a floor tested here, the pixels between runs are excluded.
-  void LabelBand(Band const &band, int width, uint32_t const *labelOf, Sums *sums) const
+  void LabelBand(Band &band, int width, uint32_t const *labelOf, Sums *sums) const
   {
     SampleType const *in = this->m_Input->GetDataPointer();
     unsigned short *l = this->m_Output->GetDataPointer();
-    bool const gaps = m_ScanFloor > 0;
+    // Every pixel between runs is excluded when the passes test the
+    // exclusions themselves.
+    bool const gaps = m_ScanFloor > 0 || m_ByRows;
+    if (band.Keep && gaps)
+    {
+      // Whole rows: each put together in the band's row, then streamed
+      // past the caches, which a label image of a camera picture would
+      // only flush, without reading the lines first.
+      band.Row.resize(size_t(width));
+      unsigned short *row = band.Row.data();
+      for (int y = band.First; y < band.End; ++y)
+      {
+        int done = 0;
+        for (uint32_t id = band.RowStarts[size_t(y - band.First)];
+             id < band.RowStarts[size_t(y - band.First) + 1]; ++id)
+        {
+          Run const &r = band.Runs[id];
+          uint32_t const f = labelOf[id];
+          FillLabels(row + done, r.Start - done, ExcludedLabel);
+          FillLabels(row + r.Start, r.End - r.Start,
+                     f == Dropped ? (unsigned short)0 : (unsigned short)f);
+          done = r.End;
+        }
+        FillLabels(row + done, width - done, ExcludedLabel);
+        StreamLabels(l + int64_t(y) * width, row, width);
+      }
+#if defined(__SSE2__)
+      _mm_sfence();
+#endif
+      return;
+    }
     if (band.Keep)
     {
       for (int y = band.First; y < band.End; ++y)
@@ -1072,8 +1310,8 @@ private:
       uint64_t intensity = 0;
       uint64_t weightedX = 0;
       int done = 0;
-      for (int x = 0, end = 0; NextRun(pixels, labels, width, x, end, intensity, weightedX);
-           x = end)
+      unsigned short const *free = m_ByRows ? StartingLabels(band, y, width) : labels;
+      for (int x = 0, end = 0; NextRun(pixels, free, width, x, end, intensity, weightedX); x = end)
       {
         if (gaps)
         {
@@ -1140,6 +1378,27 @@ private:
       ++x;
     }
     return x;
+  }
+
+  // to[0, count) = from[0, count), stored past the caches where aligned.
+  static void StreamLabels(unsigned short *to, unsigned short const *from, int count)
+  {
+    int k = 0;
+#if defined(__SSE2__)
+    for (; k < count && (reinterpret_cast<uintptr_t>(to + k) & 15) != 0; ++k)
+    {
+      to[k] = from[k];
+    }
+    for (; k + 8 <= count; k += 8)
+    {
+      _mm_stream_si128(reinterpret_cast<__m128i *>(to + k),
+                       _mm_loadu_si128(reinterpret_cast<__m128i const *>(from + k)));
+    }
+#endif
+    for (; k < count; ++k)
+    {
+      to[k] = from[k];
+    }
   }
 
   static void FillLabels(unsigned short *labels, int count, unsigned short value)
@@ -1239,6 +1498,9 @@ private:
   // Bands of the last raster passes (0: the label image holds everything).
   size_t m_ScannedBands = 0;
   std::function<void(unsigned short *, int64_t, int64_t)> m_LabelFill;
+  std::function<void(unsigned short *, int64_t, int64_t)> m_RowFill;
+  // Whether this Update's raster passes fill rows of their own.
+  bool m_ByRows = false;
 
   kvxNoCopyMacro(ImageConnectivity);
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -374,29 +375,42 @@ TEST(ImageConnectivity, BandsOfAnyHeightGiveTheLabelsOfTheDepthFirstScan)
         ASSERT_EQ(got.Center[0], expected[i].Center[0]) << trial << " rows " << rows;
         ASSERT_EQ(got.Center[1], expected[i].Center[1]) << trial << " rows " << rows;
       }
-      // The same marks written band by band by a label fill, over a label
-      // image holding something else: the same labels and regions.
-      auto filled = kvx::MakeNew<ColorConnectivity>();
-      filled->SetInput(image.Get());
-      ASSERT_EQ(filled->SetOutputImageSizeToInputImageSize(), 0);
-      std::fill_n(filled->GetOutput()->GetDataPointer(), w * h, (unsigned short)1234);
-      filled->SetLabelFill([&marks](unsigned short *l, int64_t from, int64_t to)
-                           { std::copy(marks.begin() + from, marks.begin() + to, l + from); });
-      filled->SetThreshold(threshold);
-      filled->SetInitialize(false);
-      filled->SetBandRows(rows);
-      ASSERT_EQ(filled->Update(), 0);
-      ASSERT_EQ(LabelsOf(filled->GetOutput()), want) << trial << " filled, rows " << rows;
-      ASSERT_EQ(filled->GetRegions()->GetNumElements(), int(expected.size())) << trial;
-      for (size_t i = 0; i < expected.size(); ++i)
+      // The same marks written band by band by a label fill, or row by row
+      // by a row fill, over a label image holding something else: the same
+      // labels and regions.
+      for (bool byRows : {false, true})
       {
-        auto const &got = (*filled->GetRegions())[int(i)];
-        auto const &was = (*c->GetRegions())[int(i)];
-        ASSERT_EQ(got.Label, was.Label) << trial << " filled, rows " << rows;
-        ASSERT_EQ(got.NumPixels, was.NumPixels) << trial << " filled, rows " << rows;
-        ASSERT_EQ(got.AverageIntensity, was.AverageIntensity) << trial;
-        ASSERT_EQ(got.Center[0], was.Center[0]) << trial << " filled, rows " << rows;
-        ASSERT_EQ(got.Center[1], was.Center[1]) << trial << " filled, rows " << rows;
+        auto filled = kvx::MakeNew<ColorConnectivity>();
+        filled->SetInput(image.Get());
+        ASSERT_EQ(filled->SetOutputImageSizeToInputImageSize(), 0);
+        std::fill_n(filled->GetOutput()->GetDataPointer(), w * h, (unsigned short)1234);
+        if (byRows)
+        {
+          filled->SetRowFill([&marks](unsigned short *out, int64_t from, int64_t to)
+                             { std::copy(marks.begin() + from, marks.begin() + to, out); });
+        }
+        else
+        {
+          filled->SetLabelFill([&marks](unsigned short *l, int64_t from, int64_t to)
+                               { std::copy(marks.begin() + from, marks.begin() + to, l + from); });
+        }
+        filled->SetThreshold(threshold);
+        filled->SetInitialize(false);
+        filled->SetBandRows(rows);
+        ASSERT_EQ(filled->Update(), 0);
+        ASSERT_EQ(LabelsOf(filled->GetOutput()), want)
+            << trial << " filled by rows " << byRows << ", rows " << rows;
+        ASSERT_EQ(filled->GetRegions()->GetNumElements(), int(expected.size())) << trial;
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+          auto const &got = (*filled->GetRegions())[int(i)];
+          auto const &was = (*c->GetRegions())[int(i)];
+          ASSERT_EQ(got.Label, was.Label) << trial << " filled, rows " << rows;
+          ASSERT_EQ(got.NumPixels, was.NumPixels) << trial << " filled, rows " << rows;
+          ASSERT_EQ(got.AverageIntensity, was.AverageIntensity) << trial;
+          ASSERT_EQ(got.Center[0], was.Center[0]) << trial << " filled, rows " << rows;
+          ASSERT_EQ(got.Center[1], was.Center[1]) << trial << " filled, rows " << rows;
+        }
       }
     }
   }
@@ -425,11 +439,25 @@ TEST(ImageConnectivity, BandsOfAnyHeightGiveTheLabelsOfTheDepthFirstScan)
       EXPECT_EQ(single[65534], 0);
     }
     EXPECT_EQ(LabelsOf(c->GetOutput()), single) << rows;
+    // Every pixel left free by a row fill: the same labels, the pixels
+    // past the last label left at 0.
+    auto filled = kvx::MakeNew<MonoConnectivity>();
+    filled->SetInput(image.Get());
+    ASSERT_EQ(filled->SetOutputImageSizeToInputImageSize(), 0);
+    filled->SetRowFill([](unsigned short *out, int64_t from, int64_t to)
+                       { std::fill(out, out + (to - from), (unsigned short)0); });
+    filled->SetThreshold(1);
+    filled->SetInitialize(false);
+    filled->SetBandRows(rows);
+    EXPECT_EQ(filled->Update(), kvx::KVX_TOO_MANY_REGIONS);
+    EXPECT_EQ(filled->GetRegions()->GetNumElements(), 65534);
+    EXPECT_EQ(LabelsOf(filled->GetOutput()), single) << rows;
   }
 }
 
 // Labellings that are not raster scans (no threshold, or a comparison
-// that is not symmetric) get the label fill over the whole image first.
+// that is not symmetric) get the label fill or the row fill over the
+// whole image first.
 TEST(ImageConnectivity, LabelFillServesEveryLabelling)
 {
   int const w = 37, h = 23;
@@ -443,14 +471,22 @@ TEST(ImageConnectivity, LabelFillServesEveryLabelling)
   auto image = MakeImage<Mono>(w, h, v);
   auto fill = [&marks](unsigned short *l, int64_t from, int64_t to)
   { std::copy(marks.begin() + from, marks.begin() + to, l + from); };
-  auto run = [&](auto c, int threshold, bool useFill)
+  auto rowFill = [&marks](unsigned short *out, int64_t from, int64_t to)
+  { std::copy(marks.begin() + from, marks.begin() + to, out); };
+  // useFill: 0 marks written beforehand, 1 a label fill, 2 a row fill.
+  auto run = [&](auto c, int threshold, int useFill)
   {
     c->SetInput(image.Get());
     EXPECT_EQ(c->SetOutputImageSizeToInputImageSize(), 0);
-    if (useFill)
+    if (useFill == 1)
     {
       std::fill_n(c->GetOutput()->GetDataPointer(), w * h, (unsigned short)77);
       c->SetLabelFill(fill);
+    }
+    else if (useFill == 2)
+    {
+      std::fill_n(c->GetOutput()->GetDataPointer(), w * h, (unsigned short)77);
+      c->SetRowFill(rowFill);
     }
     else
     {
@@ -463,12 +499,16 @@ TEST(ImageConnectivity, LabelFillServesEveryLabelling)
   };
   for (int threshold : {0, 1, 41})
   {
-    EXPECT_EQ(run(kvx::MakeNew<MonoConnectivity>(), threshold, true),
-              run(kvx::MakeNew<MonoConnectivity>(), threshold, false))
-        << threshold;
+    std::vector<int> const marked = run(kvx::MakeNew<MonoConnectivity>(), threshold, 0);
+    for (int way : {1, 2})
+    {
+      EXPECT_EQ(run(kvx::MakeNew<MonoConnectivity>(), threshold, way), marked)
+          << threshold << " way " << way;
+    }
   }
-  std::vector<int> const grown = run(kvx::MakeNew<BoundaryConnectivity>(), 1, true);
-  EXPECT_EQ(grown, run(kvx::MakeNew<BoundaryConnectivity>(), 1, false));
+  std::vector<int> const grown = run(kvx::MakeNew<BoundaryConnectivity>(), 1, 0);
+  EXPECT_EQ(grown, run(kvx::MakeNew<BoundaryConnectivity>(), 1, 1));
+  EXPECT_EQ(grown, run(kvx::MakeNew<BoundaryConnectivity>(), 1, 2));
   EXPECT_EQ(grown[0], 65535);
 }
 
@@ -567,6 +607,97 @@ TEST(ImageConnectivity, IntensityFloorEqualsPreMarkingTheDarkPixels)
                 << k.floor << " rows " << rows << " label " << label << " pixel " << p;
           }
         }
+      }
+    }
+  }
+}
+
+// Colour runs are taken up to 32 pixels at a time where they plainly
+// join: labels and sums stay those of the depth-first scan for widths
+// around the block sizes, one-pixel-wide pictures, rows longer than the
+// lanes' sums may run unflushed, thresholds none to huge and floors.
+TEST(ImageConnectivity, ColourRunsTakenInBlocksEqualTheDepthFirstScan)
+{
+  enum Kind
+  {
+    Flat,  // one level, a little noise
+    Ramp,  // slow slopes in each channel, bright
+    Steps, // flat areas, steps, dark specks and a dim stripe
+    Noisy  // any level
+  };
+  struct Case
+  {
+    int w, h;
+    Kind kind;
+    int threshold;
+    int floor;
+  } const cases[] = {
+      {31, 9, Flat, 300, 0},    {32, 9, Flat, 300, 0},      {33, 9, Flat, 300, 300},
+      {95, 7, Ramp, 300, 0},    {97, 7, Ramp, 109, 600},    {96, 7, Ramp, 108, 1},
+      {1, 40, Steps, 300, 100}, {2, 40, Flat, 300, 0},      {131, 11, Steps, 300, 200},
+      {131, 11, Steps, 2, 0},   {64, 8, Steps, INT_MAX, 0}, {64, 8, Steps, INT_MAX, 400},
+      {77, 6, Noisy, 8000, 0},  {77, 6, Noisy, 30000, 250}, {40, 5, Flat, 300, 766},
+      {33, 5, Noisy, 0, 0},     {140000, 2, Flat, 300, 0},  {140001, 1, Ramp, 300, 450}};
+  std::mt19937 random(5);
+  for (Case const &k : cases)
+  {
+    std::vector<int> v(size_t(k.w) * k.h * 3);
+    for (int y = 0; y < k.h; ++y)
+    {
+      for (int x = 0; x < k.w; ++x)
+      {
+        size_t const i = size_t(y) * k.w + x;
+        for (int c = 0; c < 3; ++c)
+        {
+          int const noise = int(random() % 4);
+          int level = 0;
+          switch (k.kind)
+          {
+          case Flat:
+            level = 240 + noise;
+            break;
+          case Ramp:
+            level = 120 + (x / (3 + c) + y * 2) % 120 + (c == 1 ? noise : 0);
+            break;
+          case Steps:
+            level = x % 53 == 7 ? 0 : ((x + 3 * y) / 40 % 2) * 60 + 150 + noise;
+            level = y % 9 == 4 ? 90 : level;
+            break;
+          case Noisy:
+            level = int(random() % 256);
+            break;
+          }
+          v[3 * i + size_t(c)] = level;
+        }
+      }
+    }
+    auto image = MakeImage<Color>(k.w, k.h, v);
+    std::vector<int> marks(size_t(k.w) * k.h, 0);
+    for (size_t i = 0; i < marks.size(); ++i)
+    {
+      marks[i] = v[3 * i] + v[3 * i + 1] + v[3 * i + 2] < k.floor ? 65535 : 0;
+    }
+    std::vector<kvx::ConnectedRegion> expected;
+    auto want = ReferenceLabels<3, kvx::PixelCompare<unsigned char, 3>>(
+        image->GetDataPointer(), k.w, k.h, k.threshold, expected, marks);
+    for (int rows : {0, 3})
+    {
+      auto c = kvx::MakeNew<ColorConnectivity>();
+      c->SetInput(image.Get());
+      ASSERT_EQ(c->SetOutputImageSizeToInputImageSize(), 0);
+      c->SetThreshold(k.threshold);
+      c->SetIntensityFloor(k.floor);
+      c->SetBandRows(rows);
+      ASSERT_EQ(c->Update(), 0) << k.w << " x " << k.h;
+      ASSERT_EQ(LabelsOf(c->GetOutput()), want) << k.w << " x " << k.h << " rows " << rows;
+      ASSERT_EQ(c->GetRegions()->GetNumElements(), int(expected.size())) << k.w;
+      for (size_t i = 0; i < expected.size(); ++i)
+      {
+        auto const &got = (*c->GetRegions())[int(i)];
+        ASSERT_EQ(got.NumPixels, expected[i].NumPixels) << k.w << " x " << k.h << " " << i;
+        ASSERT_EQ(got.AverageIntensity, expected[i].AverageIntensity) << k.w << " " << i;
+        ASSERT_EQ(got.Center[0], expected[i].Center[0]) << k.w << " x " << k.h << " " << i;
+        ASSERT_EQ(got.Center[1], expected[i].Center[1]) << k.w << " x " << k.h << " " << i;
       }
     }
   }
