@@ -1,0 +1,513 @@
+#include "kvxBinnedColorCounts.h"
+
+#include "kvxParallelFor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace kvx
+{
+namespace detail
+{
+namespace
+{
+constexpr int NumBins = BinnedColorCounts::NumBins;
+constexpr int Bounds = NumBins - 1; // bin k >= 1 starts at k * size
+constexpr size_t MaxBands = 8;
+
+using Sizes = BinnedColorCounts::Sizes;
+using Tally = BinnedColorCounts::Tally;
+
+Sizes SizesOf(std::array<int, 4> const &maxima)
+{
+  Sizes s{};
+  for (size_t q = 0; q < 4; ++q)
+  {
+    s[q] = maxima[q] / NumBins + 1;
+  }
+  return s;
+}
+
+// What one pass counts with: the bin of every value, and for the vector
+// code the bounds as byte lanes.
+struct Plan
+{
+  Sizes BinSizes{};
+  unsigned char ChannelBin[3][256];
+  unsigned char SumBin[766];
+  bool Vectors = false;
+#if defined(__x86_64__) || defined(__i386__)
+  // 32 pixels are 96 bytes, three vectors: lane j of vector r holds channel
+  // (32 r + j) % 3. Bounds b - 1 with the sign bit flipped, for signed
+  // compares of the flipped bytes: x >= b.
+  alignas(32) unsigned char ChannelBound[3][Bounds][32];
+  alignas(32) unsigned char ChannelLanes[3][3][32]; // [vector][channel]
+  alignas(32) unsigned char SumBound[Bounds][32];   // bins, unflipped
+  // The bin of a sum s: mulhi(64 s, Multiplier) >> Shift, checked for every
+  // sum; without one the sums are binned by the plain code.
+  uint16_t Multiplier = 0;
+  int Shift = 0;
+#endif
+
+  explicit Plan(Sizes const &sizes, bool vectors) : BinSizes(sizes)
+  {
+    for (int c = 0; c < 3; ++c)
+    {
+      for (int v = 0; v < 256; ++v)
+      {
+        ChannelBin[c][v] = (unsigned char)std::min(v / sizes[size_t(c)], Bounds);
+      }
+    }
+    for (int s = 0; s < 766; ++s)
+    {
+      SumBin[s] = (unsigned char)std::min(s / sizes[3], Bounds);
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    for (int r = 0; r < 3; ++r)
+    {
+      for (int j = 0; j < 32; ++j)
+      {
+        int const c = (32 * r + j) % 3;
+        for (int k = 0; k < Bounds; ++k)
+        {
+          int const bound = std::min((k + 1) * sizes[size_t(c)] - 1, 255);
+          ChannelBound[r][k][j] = (unsigned char)(bound ^ 0x80);
+        }
+        for (int d = 0; d < 3; ++d)
+        {
+          ChannelLanes[r][d][j] = d == c ? 0xFF : 0;
+        }
+      }
+    }
+    for (int k = 0; k < Bounds; ++k)
+    {
+      std::memset(SumBound[k], k, 32);
+    }
+    Vectors = vectors && FindMultiplier(sizes[3]);
+#else
+    (void)vectors;
+#endif
+  }
+
+#if defined(__x86_64__) || defined(__i386__)
+  bool FindMultiplier(int size)
+  {
+    for (int shift = 0; shift < 16; ++shift)
+    {
+      int64_t const m = ((int64_t(1) << (10 + shift)) + size - 1) / size;
+      if (m > 65535)
+      {
+        return false;
+      }
+      bool exact = true;
+      for (int s = 0; s < 766 && exact; ++s)
+      {
+        exact = ((uint32_t(64 * s) * uint32_t(m)) >> 16 >> shift) == uint32_t(s / size);
+      }
+      if (exact)
+      {
+        Multiplier = uint16_t(m);
+        Shift = shift;
+        return true;
+      }
+    }
+    return false;
+  }
+#endif
+};
+
+void CountPlain(Plan const &plan, unsigned char const *p, int64_t count, Tally &t)
+{
+  uint64_t *bins0 = t.Bins[0].data();
+  uint64_t *bins1 = t.Bins[1].data();
+  uint64_t *bins2 = t.Bins[2].data();
+  uint64_t *sums = t.Bins[3].data();
+  int m0 = t.Maxima[0], m1 = t.Maxima[1], m2 = t.Maxima[2], ms = t.Maxima[3];
+  for (int64_t i = 0; i < count; ++i, p += 3)
+  {
+    int const s = p[0] + p[1] + p[2];
+    ++bins0[plan.ChannelBin[0][p[0]]];
+    ++bins1[plan.ChannelBin[1][p[1]]];
+    ++bins2[plan.ChannelBin[2][p[2]]];
+    ++sums[plan.SumBin[s]];
+    m0 = std::max<int>(m0, p[0]);
+    m1 = std::max<int>(m1, p[1]);
+    m2 = std::max<int>(m2, p[2]);
+    ms = std::max(ms, s);
+  }
+  t.Maxima = {m0, m1, m2, ms};
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// What the vector code of one band has counted: for every bound, the
+// pixels at or past it, per channel, per vector of a block (the lanes of a
+// vector hold all three channels) and per 64-bit quarter.
+struct Wide
+{
+  alignas(32) uint64_t Sum[Bounds][4] = {};
+  alignas(32) uint64_t Channel[3][Bounds][3][4] = {}; // [vector][bound][channel]
+  alignas(32) unsigned char ChannelMax[3][32];        // flipped
+  alignas(32) uint16_t SumMax[16] = {};               // 64 s
+  int64_t Pixels = 0;
+
+  Wide() { std::memset(ChannelMax, 0x80, sizeof ChannelMax); }
+};
+
+// Blocks a chunk counts before its byte counters could overflow; its pixels
+// and bins stay in the first-level cache for the passes over it.
+constexpr int64_t ChunkBlocks = 128;
+
+// Byte counters of G bounds over `blocks` vectors `stride` bytes apart:
+// every lane at or past a bound (x > bound - 1) adds one.
+template <int G, bool Flip, bool Max>
+__attribute__((target("avx2"))) inline void Cumulate(unsigned char const *src, size_t stride,
+                                                     int64_t blocks, unsigned char const *bounds,
+                                                     __m256i *counters, __m256i &max)
+{
+  __m256i a[G];
+#pragma GCC unroll 16
+  for (int g = 0; g < G; ++g)
+  {
+    a[g] = _mm256_setzero_si256();
+  }
+  __m256i const flip = _mm256_set1_epi8(char(0x80));
+  __m256i m = max;
+  for (int64_t b = 0; b < blocks; ++b)
+  {
+    __m256i x = _mm256_loadu_si256(reinterpret_cast<__m256i const *>(src + size_t(b) * stride));
+    if constexpr (Flip)
+    {
+      x = _mm256_xor_si256(x, flip);
+    }
+    if constexpr (Max)
+    {
+      m = _mm256_max_epi8(m, x);
+    }
+#pragma GCC unroll 16
+    for (int g = 0; g < G; ++g)
+    {
+      __m256i const t = _mm256_load_si256(reinterpret_cast<__m256i const *>(bounds + 32 * g));
+      a[g] = _mm256_sub_epi8(a[g], _mm256_cmpgt_epi8(x, t));
+    }
+  }
+#pragma GCC unroll 16
+  for (int g = 0; g < G; ++g)
+  {
+    counters[g] = a[g];
+  }
+  max = m;
+}
+
+__attribute__((target("avx2"))) inline void AddSad(uint64_t *to, __m256i bytes)
+{
+  __m256i const s = _mm256_sad_epu8(bytes, _mm256_setzero_si256());
+  __m256i *at = reinterpret_cast<__m256i *>(to);
+  _mm256_store_si256(at, _mm256_add_epi64(_mm256_load_si256(at), s));
+}
+
+// The bounds in groups that keep their counters in registers.
+constexpr int Groups[3][2] = {{0, 7}, {7, 6}, {13, 6}};
+
+template <int G>
+__attribute__((target("avx2"))) void SumGroup(Plan const &plan, unsigned char const *bins,
+                                              int64_t blocks, int first, Wide &w)
+{
+  __m256i c[G];
+  __m256i unused = _mm256_setzero_si256();
+  Cumulate<G, false, false>(bins, 32, blocks, plan.SumBound[first], c, unused);
+#pragma GCC unroll 16
+  for (int g = 0; g < G; ++g)
+  {
+    AddSad(w.Sum[first + g], c[g]);
+  }
+}
+
+template <int G>
+__attribute__((target("avx2"))) void ChannelGroup(Plan const &plan, unsigned char const *p,
+                                                  int64_t blocks, int r, int first, Wide &w,
+                                                  __m256i &max)
+{
+  __m256i c[G];
+  if (first == 0)
+  {
+    Cumulate<G, true, true>(p + 32 * r, 96, blocks, plan.ChannelBound[r][first], c, max);
+  }
+  else
+  {
+    Cumulate<G, true, false>(p + 32 * r, 96, blocks, plan.ChannelBound[r][first], c, max);
+  }
+#pragma GCC unroll 16
+  for (int g = 0; g < G; ++g)
+  {
+#pragma GCC unroll 16
+    for (int d = 0; d < 3; ++d)
+    {
+      __m256i const lanes =
+          _mm256_load_si256(reinterpret_cast<__m256i const *>(plan.ChannelLanes[r][d]));
+      AddSad(w.Channel[r][first + g][d], _mm256_and_si256(c[g], lanes));
+    }
+  }
+}
+
+// `blocks` blocks of 32 pixels; 4 bytes past the last must be readable.
+__attribute__((target("avx2"))) void CountVectors(Plan const &plan, unsigned char const *p,
+                                                  int64_t blocks, Wide &w)
+{
+  alignas(32) unsigned char bins[ChunkBlocks * 32];
+  // Four pixels of each 128-bit half into 4-byte slots; maddubs and madd
+  // then give 64 (c0 + c1 + c2), 8 pixels a vector.
+  __m256i const slots = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1,
+                                         2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  __m256i const ones = _mm256_set1_epi8(1);
+  __m256i const scale = _mm256_set1_epi16(64);
+  __m256i const multiplier = _mm256_set1_epi16(short(plan.Multiplier));
+  __m128i const shift = _mm_cvtsi32_si128(plan.Shift);
+  __m256i sumMax = _mm256_load_si256(reinterpret_cast<__m256i const *>(w.SumMax));
+  __m256i channelMax[3];
+  for (int r = 0; r < 3; ++r)
+  {
+    channelMax[r] = _mm256_load_si256(reinterpret_cast<__m256i const *>(w.ChannelMax[r]));
+  }
+  for (int64_t done = 0; done < blocks;)
+  {
+    int64_t const chunk = std::min(ChunkBlocks, blocks - done);
+    unsigned char const *q = p + 96 * done;
+    for (int64_t b = 0; b < chunk; ++b)
+    {
+      unsigned char const *at = q + 96 * b;
+      __m256i s[4];
+#pragma GCC unroll 16
+      for (int j = 0; j < 4; ++j)
+      {
+        __m256i const v = _mm256_loadu2_m128i(reinterpret_cast<__m128i const *>(at + 24 * j + 12),
+                                              reinterpret_cast<__m128i const *>(at + 24 * j));
+        __m256i const pairs = _mm256_maddubs_epi16(_mm256_shuffle_epi8(v, slots), ones);
+        s[j] = _mm256_madd_epi16(pairs, scale);
+      }
+      // The order of the pixels in the block does not matter to counts.
+      __m256i const lo = _mm256_packus_epi32(s[0], s[1]);
+      __m256i const hi = _mm256_packus_epi32(s[2], s[3]);
+      sumMax = _mm256_max_epu16(sumMax, _mm256_max_epu16(lo, hi));
+      __m256i const binLo = _mm256_srl_epi16(_mm256_mulhi_epu16(lo, multiplier), shift);
+      __m256i const binHi = _mm256_srl_epi16(_mm256_mulhi_epu16(hi, multiplier), shift);
+      _mm256_store_si256(reinterpret_cast<__m256i *>(bins + 32 * b),
+                         _mm256_packus_epi16(binLo, binHi));
+    }
+    SumGroup<Groups[0][1]>(plan, bins, chunk, Groups[0][0], w);
+    SumGroup<Groups[1][1]>(plan, bins, chunk, Groups[1][0], w);
+    SumGroup<Groups[2][1]>(plan, bins, chunk, Groups[2][0], w);
+    for (int r = 0; r < 3; ++r)
+    {
+      ChannelGroup<Groups[0][1]>(plan, q, chunk, r, Groups[0][0], w, channelMax[r]);
+      ChannelGroup<Groups[1][1]>(plan, q, chunk, r, Groups[1][0], w, channelMax[r]);
+      ChannelGroup<Groups[2][1]>(plan, q, chunk, r, Groups[2][0], w, channelMax[r]);
+    }
+    done += chunk;
+  }
+  _mm256_store_si256(reinterpret_cast<__m256i *>(w.SumMax), sumMax);
+  for (int r = 0; r < 3; ++r)
+  {
+    _mm256_store_si256(reinterpret_cast<__m256i *>(w.ChannelMax[r]), channelMax[r]);
+  }
+  w.Pixels += 32 * blocks;
+}
+
+// The bins and maxima of what the vector code counted, added to t.
+void AddWide(Wide const &w, Tally &t)
+{
+  if (w.Pixels == 0)
+  {
+    return;
+  }
+  for (size_t q = 0; q < 4; ++q)
+  {
+    uint64_t atOrPast[NumBins + 1] = {};
+    atOrPast[0] = uint64_t(w.Pixels);
+    for (int k = 0; k < Bounds; ++k)
+    {
+      uint64_t n = 0;
+      for (int i = 0; i < 4; ++i)
+      {
+        if (q == 3)
+        {
+          n += w.Sum[k][i];
+        }
+        else
+        {
+          for (int r = 0; r < 3; ++r)
+          {
+            n += w.Channel[r][k][q][i];
+          }
+        }
+      }
+      atOrPast[k + 1] = n;
+    }
+    for (int k = 0; k < NumBins; ++k)
+    {
+      t.Bins[q][size_t(k)] += atOrPast[k] - atOrPast[k + 1];
+    }
+  }
+  for (int r = 0; r < 3; ++r)
+  {
+    for (int j = 0; j < 32; ++j)
+    {
+      int &m = t.Maxima[size_t((32 * r + j) % 3)];
+      m = std::max(m, int(w.ChannelMax[r][j] ^ 0x80));
+    }
+  }
+  for (uint16_t s : w.SumMax)
+  {
+    t.Maxima[3] = std::max(t.Maxima[3], int(s) / 64);
+  }
+}
+#endif
+
+// Counts one piece of pixels into a band's tallies.
+struct Band
+{
+  Tally Plain;
+#if defined(__x86_64__) || defined(__i386__)
+  Wide Vector;
+#endif
+
+  void Count(Plan const &plan, unsigned char const *p, int64_t count)
+  {
+#if defined(__x86_64__) || defined(__i386__)
+    if (plan.Vectors && count >= 34)
+    {
+      int64_t const blocks = (3 * count - 4) / 96;
+      CountVectors(plan, p, blocks, Vector);
+      p += 96 * blocks;
+      count -= 32 * blocks;
+    }
+#endif
+    CountPlain(plan, p, count, Plain);
+  }
+
+  Tally Result() const
+  {
+    Tally t = Plain;
+#if defined(__x86_64__) || defined(__i386__)
+    AddWide(Vector, t);
+#endif
+    return t;
+  }
+};
+
+using Ranges = std::vector<std::pair<int64_t, int64_t>>;
+
+// The pixels of the ranges counted with `sizes`, in `bands` bands.
+Tally CountRanges(unsigned char const *pixels, Ranges const &ranges,
+                  std::vector<int64_t> const &starts, size_t bands, Plan const &plan)
+{
+  int64_t const total = starts.back();
+  std::vector<Tally> tallies(bands);
+  ParallelFor(bands,
+              [&](size_t b)
+              {
+                auto band = std::make_unique<Band>();
+                int64_t const lo = total * int64_t(b) / int64_t(bands);
+                int64_t const hi = total * int64_t(b + 1) / int64_t(bands);
+                size_t r =
+                    size_t(std::upper_bound(starts.begin(), starts.end(), lo) - starts.begin()) - 1;
+                for (; r < ranges.size() && starts[r] < hi; ++r)
+                {
+                  int64_t const from = ranges[r].first + std::max<int64_t>(lo - starts[r], 0);
+                  int64_t const to =
+                      ranges[r].first + std::min<int64_t>(hi, starts[r + 1]) - starts[r];
+                  if (to > from)
+                  {
+                    band->Count(plan, pixels + 3 * from, to - from);
+                  }
+                }
+                tallies[b] = band->Result();
+              });
+  Tally all;
+  for (Tally const &t : tallies)
+  {
+    all.Add(t);
+  }
+  return all;
+}
+
+// The maxima of a few evenly spread pieces of the ranges' pixels.
+std::array<int, 4> SampleMaxima(unsigned char const *pixels, Ranges const &ranges,
+                                std::vector<int64_t> const &starts)
+{
+  constexpr int64_t Pieces = 64;
+  constexpr int64_t PieceLength = 128;
+  int64_t const total = starts.back();
+  std::array<int, 4> m{};
+  for (int64_t k = 0; k < Pieces; ++k)
+  {
+    int64_t at = total * k / Pieces;
+    int64_t const end = std::min(total, at + PieceLength);
+    size_t r = size_t(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+    for (; at < end && r < ranges.size(); ++r)
+    {
+      int64_t const stop = std::min(end, starts[r + 1]);
+      unsigned char const *p = pixels + 3 * (ranges[r].first + at - starts[r]);
+      for (; at < stop; ++at, p += 3)
+      {
+        m[0] = std::max<int>(m[0], p[0]);
+        m[1] = std::max<int>(m[1], p[1]);
+        m[2] = std::max<int>(m[2], p[2]);
+        m[3] = std::max(m[3], p[0] + p[1] + p[2]);
+      }
+    }
+  }
+  return m;
+}
+} // namespace
+
+void BinnedColorCounts::Tally::Add(Tally const &t)
+{
+  for (size_t q = 0; q < 4; ++q)
+  {
+    for (size_t k = 0; k < size_t(NumBins); ++k)
+    {
+      Bins[q][k] += t.Bins[q][k];
+    }
+    Maxima[q] = std::max(Maxima[q], t.Maxima[q]);
+  }
+}
+
+void BinnedColorCounts::Count(unsigned char const *pixels, Ranges const &ranges, size_t wanted)
+{
+  std::vector<int64_t> starts(1, 0);
+  starts.reserve(ranges.size() + 1);
+  for (auto const &r : ranges)
+  {
+    starts.push_back(starts.back() + std::max<int64_t>(r.second - r.first, 0));
+  }
+  int64_t const total = starts.back();
+  size_t const bands =
+      wanted > 0 ? std::min<size_t>(wanted, size_t(std::max<int64_t>(total, 1)))
+                 : std::min<size_t>(size_t(std::clamp<int64_t>(total / BandPixels, 1, MaxBands)),
+                                    ParallelWorkers());
+#if defined(__x86_64__) || defined(__i386__)
+  static bool const avx2 = __builtin_cpu_supports("avx2");
+  bool const vectors = m_Vectors && avx2;
+#else
+  bool const vectors = false;
+#endif
+  Sizes const guess = SizesOf(SampleMaxima(pixels, ranges, starts));
+  auto plan = std::make_unique<Plan>(guess, vectors);
+  Tally t = CountRanges(pixels, ranges, starts, bands, *plan);
+  Sizes const sizes = SizesOf(t.Maxima);
+  m_Recounted = sizes != guess;
+  if (m_Recounted)
+  {
+    plan = std::make_unique<Plan>(sizes, vectors);
+    t = CountRanges(pixels, ranges, starts, bands, *plan);
+  }
+  m_Bins = t.Bins;
+  m_Maxima = t.Maxima;
+}
+} // namespace detail
+} // namespace kvx
