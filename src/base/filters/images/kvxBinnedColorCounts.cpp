@@ -52,6 +52,11 @@ struct Plan
   // sum; without one the sums are binned by the plain code.
   uint16_t Multiplier = 0;
   int Shift = 0;
+  // The bin of a channel value x: mulhi(x, multiplier), the multipliers of
+  // the 16-bit lanes unpacked from the low and high bytes of each 128-bit
+  // half of vector r. Only for bins of 2 values or more.
+  alignas(32) uint16_t ChannelMultipliers[3][2][16];
+  bool Lookups = false;
 #endif
 
   explicit Plan(Sizes const &sizes, bool vectors) : BinSizes(sizes)
@@ -89,12 +94,44 @@ struct Plan
       std::memset(SumBound[k], k, 32);
     }
     Vectors = vectors && FindMultiplier(sizes[3]);
+    Lookups = Vectors && FindChannelMultipliers();
 #else
     (void)vectors;
 #endif
   }
 
 #if defined(__x86_64__) || defined(__i386__)
+  bool FindChannelMultipliers()
+  {
+    uint16_t m[3];
+    for (int c = 0; c < 3; ++c)
+    {
+      int const size = BinSizes[size_t(c)];
+      if (size < 2)
+      {
+        return false;
+      }
+      m[c] = uint16_t((65536 + size - 1) / size);
+      for (int x = 0; x < 256; ++x)
+      {
+        if (int((uint32_t(x) * m[c]) >> 16) != x / size)
+        {
+          return false;
+        }
+      }
+    }
+    for (int r = 0; r < 3; ++r)
+    {
+      for (int i = 0; i < 16; ++i)
+      {
+        int const low = i < 8 ? i : 8 + i; // unpacklo: bytes 0..7, 16..23
+        ChannelMultipliers[r][0][i] = m[(32 * r + low) % 3];
+        ChannelMultipliers[r][1][i] = m[(32 * r + low + 8) % 3];
+      }
+    }
+    return true;
+  }
+
   bool FindMultiplier(int size)
   {
     for (int shift = 0; shift < 16; ++shift)
@@ -317,6 +354,170 @@ __attribute__((target("avx2"))) void CountVectors(Plan const &plan, unsigned cha
   w.Pixels += 32 * blocks;
 }
 
+// Counts of bins 0..19 by table lookups: a byte lookup gives for two bounds
+// whether a bin is at or past them, one in each half of the byte; 15 blocks
+// fill such a counter, 17 of those a byte counter.
+constexpr int Round = 15;
+constexpr int Rounds = 17;
+
+// Table j: bit 0 for index >= 2j + 1, bit 4 for index >= 2j + 2.
+struct Thermometers
+{
+  unsigned char Table[5][32];
+
+  constexpr Thermometers() : Table()
+  {
+    for (int j = 0; j < 5; ++j)
+    {
+      for (int i = 0; i < 32; ++i)
+      {
+        int const index = i % 16;
+        Table[j][i] = (unsigned char)((index >= 2 * j + 1 ? 1 : 0) + (index >= 2 * j + 2 ? 16 : 0));
+      }
+    }
+  }
+};
+constexpr Thermometers Lookup;
+
+// Bounds 1..10 (index min(bin, 15)) or, Upper, 11..20 (index bin - 10,
+// saturated) of `blocks` vectors of bins 128 bytes apart, added to the byte
+// counters of those bounds.
+template <bool Upper>
+__attribute__((target("avx2"))) inline void CountHalves(unsigned char const *bins, int blocks,
+                                                        unsigned char (*counters)[32])
+{
+  __m256i t[5], a[5];
+#pragma GCC unroll 8
+  for (int j = 0; j < 5; ++j)
+  {
+    t[j] = _mm256_loadu_si256(reinterpret_cast<__m256i const *>(Lookup.Table[j]));
+    a[j] = _mm256_setzero_si256();
+  }
+  __m256i const fifteen = _mm256_set1_epi8(15);
+  __m256i const ten = _mm256_set1_epi8(10);
+  for (int b = 0; b < blocks; ++b)
+  {
+    __m256i const v = _mm256_load_si256(reinterpret_cast<__m256i const *>(bins + 128 * b));
+    __m256i const index = Upper ? _mm256_subs_epu8(v, ten) : _mm256_min_epu8(v, fifteen);
+#pragma GCC unroll 8
+    for (int j = 0; j < 5; ++j)
+    {
+      a[j] = _mm256_add_epi8(a[j], _mm256_shuffle_epi8(t[j], index));
+    }
+  }
+  __m256i const low = _mm256_set1_epi8(15);
+#pragma GCC unroll 8
+  for (int j = 0; j < 5; ++j)
+  {
+    __m256i *lo = reinterpret_cast<__m256i *>(counters[2 * j]);
+    __m256i *hi = reinterpret_cast<__m256i *>(counters[2 * j + 1]);
+    _mm256_store_si256(lo, _mm256_add_epi8(_mm256_load_si256(lo), _mm256_and_si256(a[j], low)));
+    _mm256_store_si256(hi, _mm256_add_epi8(_mm256_load_si256(hi),
+                                           _mm256_and_si256(_mm256_srli_epi16(a[j], 4), low)));
+  }
+}
+
+// As CountVectors, the bins of the channels computed and counted by table
+// lookups as those of the sums; needs plan.Lookups.
+__attribute__((target("avx2"))) void CountLookups(Plan const &plan, unsigned char const *p,
+                                                  int64_t blocks, Wide &w)
+{
+  alignas(32) unsigned char bins[Round][4][32]; // channels 0..2 by vector, sums
+  alignas(32) unsigned char counters[4][NumBins][32];
+  std::memset(counters, 0, sizeof counters);
+  __m256i const slots = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1,
+                                         2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  __m256i const ones = _mm256_set1_epi8(1);
+  __m256i const scale = _mm256_set1_epi16(64);
+  __m256i const multiplier = _mm256_set1_epi16(short(plan.Multiplier));
+  __m128i const shift = _mm_cvtsi32_si128(plan.Shift);
+  __m256i const zero = _mm256_setzero_si256();
+  __m256i sumMax = _mm256_load_si256(reinterpret_cast<__m256i const *>(w.SumMax));
+  __m256i channelMax[3];
+  __m256i channelMultiplier[3][2];
+  __m256i const flip = _mm256_set1_epi8(char(0x80));
+  for (int r = 0; r < 3; ++r)
+  {
+    channelMax[r] = _mm256_xor_si256(
+        _mm256_load_si256(reinterpret_cast<__m256i const *>(w.ChannelMax[r])), flip);
+    for (int h = 0; h < 2; ++h)
+    {
+      channelMultiplier[r][h] =
+          _mm256_load_si256(reinterpret_cast<__m256i const *>(plan.ChannelMultipliers[r][h]));
+    }
+  }
+  int rounds = 0;
+  for (int64_t done = 0; done < blocks;)
+  {
+    int const chunk = int(std::min<int64_t>(Round, blocks - done));
+    unsigned char const *q = p + 96 * done;
+    for (int b = 0; b < chunk; ++b)
+    {
+      unsigned char const *at = q + 96 * b;
+      __m256i s[4];
+#pragma GCC unroll 4
+      for (int j = 0; j < 4; ++j)
+      {
+        __m256i const v = _mm256_loadu2_m128i(reinterpret_cast<__m128i const *>(at + 24 * j + 12),
+                                              reinterpret_cast<__m128i const *>(at + 24 * j));
+        __m256i const pairs = _mm256_maddubs_epi16(_mm256_shuffle_epi8(v, slots), ones);
+        s[j] = _mm256_madd_epi16(pairs, scale);
+      }
+      __m256i const lo = _mm256_packus_epi32(s[0], s[1]);
+      __m256i const hi = _mm256_packus_epi32(s[2], s[3]);
+      sumMax = _mm256_max_epu16(sumMax, _mm256_max_epu16(lo, hi));
+      __m256i const binLo = _mm256_srl_epi16(_mm256_mulhi_epu16(lo, multiplier), shift);
+      __m256i const binHi = _mm256_srl_epi16(_mm256_mulhi_epu16(hi, multiplier), shift);
+      _mm256_store_si256(reinterpret_cast<__m256i *>(bins[b][3]),
+                         _mm256_packus_epi16(binLo, binHi));
+#pragma GCC unroll 4
+      for (int r = 0; r < 3; ++r)
+      {
+        __m256i const x = _mm256_loadu_si256(reinterpret_cast<__m256i const *>(at + 32 * r));
+        channelMax[r] = _mm256_max_epu8(channelMax[r], x);
+        __m256i const l =
+            _mm256_mulhi_epu16(_mm256_unpacklo_epi8(x, zero), channelMultiplier[r][0]);
+        __m256i const h =
+            _mm256_mulhi_epu16(_mm256_unpackhi_epi8(x, zero), channelMultiplier[r][1]);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(bins[b][r]), _mm256_packus_epi16(l, h));
+      }
+    }
+    for (int t = 0; t < 4; ++t)
+    {
+      CountHalves<false>(bins[0][t], chunk, counters[t]);
+      CountHalves<true>(bins[0][t], chunk, counters[t] + 10);
+    }
+    done += chunk;
+    if (++rounds == Rounds || done == blocks)
+    {
+      for (int k = 0; k < Bounds; ++k)
+      {
+        AddSad(w.Sum[k], _mm256_load_si256(reinterpret_cast<__m256i const *>(counters[3][k])));
+        for (int r = 0; r < 3; ++r)
+        {
+          __m256i const c = _mm256_load_si256(reinterpret_cast<__m256i const *>(counters[r][k]));
+#pragma GCC unroll 4
+          for (int d = 0; d < 3; ++d)
+          {
+            __m256i const lanes =
+                _mm256_load_si256(reinterpret_cast<__m256i const *>(plan.ChannelLanes[r][d]));
+            AddSad(w.Channel[r][k][d], _mm256_and_si256(c, lanes));
+          }
+        }
+      }
+      std::memset(counters, 0, sizeof counters);
+      rounds = 0;
+    }
+  }
+  _mm256_store_si256(reinterpret_cast<__m256i *>(w.SumMax), sumMax);
+  for (int r = 0; r < 3; ++r)
+  {
+    _mm256_store_si256(reinterpret_cast<__m256i *>(w.ChannelMax[r]),
+                       _mm256_xor_si256(channelMax[r], flip));
+  }
+  w.Pixels += 32 * blocks;
+}
+
 // The bins and maxima of what the vector code counted, added to t.
 void AddWide(Wide const &w, Tally &t)
 {
@@ -381,7 +582,14 @@ struct Band
     if (plan.Vectors && count >= 34)
     {
       int64_t const blocks = (3 * count - 4) / 96;
-      CountVectors(plan, p, blocks, Vector);
+      if (plan.Lookups)
+      {
+        CountLookups(plan, p, blocks, Vector);
+      }
+      else
+      {
+        CountVectors(plan, p, blocks, Vector);
+      }
       p += 96 * blocks;
       count -= 32 * blocks;
     }

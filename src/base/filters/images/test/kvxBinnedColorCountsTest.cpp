@@ -25,6 +25,7 @@ enum class Fill
   LitQuad,     // dark noise, a lit block, as a camera picture
   RareMaximum, // one pixel past a multiple of 20 no sample sees
   JustBelow,   // the maxima one below a multiple of 20
+  DarkChannel, // channel 0 below 20: bins of one value
 };
 
 std::vector<unsigned char> Picture(Fill fill, int64_t n, unsigned seed)
@@ -58,6 +59,9 @@ std::vector<unsigned char> Picture(Fill fill, int64_t n, unsigned seed)
         v = int(random() % 200);
         break;
       case Fill::JustBelow:
+      case Fill::DarkChannel:
+        v = int(random() % (c == 0 ? 20 : 256));
+        break;
         v = int(random() % (159 + 20 * c));
         break;
       }
@@ -176,6 +180,8 @@ TEST(BinnedColorCounts, EqualBinningEveryValueCount)
       {"rare maximum in bands", Fill::RareMaximum, large, 0, 6, true},
       {"rare maximum pieces", Fill::RareMaximum, 100000, 1, 2, true},
       {"just below a multiple", Fill::JustBelow, 100000, 0, 3, false},
+      {"dark channel", Fill::DarkChannel, 100003, 0, 2, false},
+      {"dark channel runs", Fill::DarkChannel, 100003, 3, 1, false},
       {"nothing", Fill::Random, 1000, 2, 0, false},
       {"tiny", Fill::Random, 5, 0, 0, false},
       {"tiny pieces", Fill::Random, 31, 1, 3, false},
