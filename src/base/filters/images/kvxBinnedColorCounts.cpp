@@ -358,6 +358,7 @@ __attribute__((target("avx2"))) void CountVectors(Plan const &plan, unsigned cha
 // whether a bin is at or past them, one in each half of the byte; 15 blocks
 // fill such a counter, 17 of those a byte counter.
 constexpr int Round = 15;
+constexpr int Ahead = 96 * Round * 2; // bytes prefetched ahead
 constexpr int Rounds = 17;
 
 // Table j: bit 0 for index >= 2j + 1, bit 4 for index >= 2j + 2.
@@ -383,8 +384,8 @@ constexpr Thermometers Lookup;
 // saturated) of `blocks` vectors of bins 128 bytes apart, added to the byte
 // counters of those bounds.
 template <bool Upper>
-__attribute__((target("avx2"))) inline void CountHalves(unsigned char const *bins, int blocks,
-                                                        unsigned char (*counters)[32])
+__attribute__((target("avx2"), noinline)) void CountHalves(unsigned char const *bins, int blocks,
+                                                           unsigned char (*counters)[32])
 {
   __m256i t[5], a[5];
 #pragma GCC unroll 8
@@ -454,6 +455,10 @@ __attribute__((target("avx2"))) void CountLookups(Plan const &plan, unsigned cha
     for (int b = 0; b < chunk; ++b)
     {
       unsigned char const *at = q + 96 * b;
+      // The hardware does not see the stream far enough ahead between the
+      // bursts of loads.
+      _mm_prefetch(reinterpret_cast<char const *>(at + Ahead), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<char const *>(at + Ahead + 64), _MM_HINT_T0);
       __m256i s[4];
 #pragma GCC unroll 4
       for (int j = 0; j < 4; ++j)
@@ -647,8 +652,8 @@ Tally CountRanges(unsigned char const *pixels, Ranges const &ranges,
 std::array<int, 4> SampleMaxima(unsigned char const *pixels, Ranges const &ranges,
                                 std::vector<int64_t> const &starts)
 {
-  constexpr int64_t Pieces = 64;
-  constexpr int64_t PieceLength = 128;
+  constexpr int64_t Pieces = 256;
+  constexpr int64_t PieceLength = 32;
   int64_t const total = starts.back();
   std::array<int, 4> m{};
   for (int64_t k = 0; k < Pieces; ++k)
