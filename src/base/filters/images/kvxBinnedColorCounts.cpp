@@ -291,7 +291,10 @@ __attribute__((target("avx2"))) void ChannelGroup(Plan const &plan, unsigned cha
   }
 }
 
-// `blocks` blocks of 32 pixels; 4 bytes past the last must be readable.
+// `blocks` blocks of 32 pixels; 4 bytes past the last must be readable. The
+// channels are compared byte by byte with every bound: for bins of one value
+// (a channel's maximum below 20), which the multiplies of CountLookups do
+// not give.
 __attribute__((target("avx2"))) void CountVectors(Plan const &plan, unsigned char const *p,
                                                   int64_t blocks, Wide &w)
 {
@@ -614,7 +617,8 @@ struct Band
 
 using Ranges = std::vector<std::pair<int64_t, int64_t>>;
 
-// The pixels of the ranges counted with `sizes`, in `bands` bands.
+// The pixels of the ranges counted with the plan's bin sizes, in `bands`
+// bands.
 Tally CountRanges(unsigned char const *pixels, Ranges const &ranges,
                   std::vector<int64_t> const &starts, size_t bands, Plan const &plan)
 {
