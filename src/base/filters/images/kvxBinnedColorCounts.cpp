@@ -18,7 +18,10 @@ namespace
 {
 constexpr int NumBins = BinnedColorCounts::NumBins;
 constexpr int Bounds = NumBins - 1; // bin k >= 1 starts at k * size
-constexpr size_t MaxBands = 8;
+// Bands are cheap: many more than threads, dealt out one at a time, keep
+// every thread busy until the end when some are slowed by other work.
+constexpr size_t MaxBands = 64;
+constexpr size_t BandsPerThread = 8;
 
 using Sizes = BinnedColorCounts::Sizes;
 using Tally = BinnedColorCounts::Tally;
@@ -706,7 +709,7 @@ void BinnedColorCounts::Count(unsigned char const *pixels, Ranges const &ranges,
   size_t const bands =
       wanted > 0 ? std::min<size_t>(wanted, size_t(std::max<int64_t>(total, 1)))
                  : std::min<size_t>(size_t(std::clamp<int64_t>(total / BandPixels, 1, MaxBands)),
-                                    ParallelWorkers());
+                                    BandsPerThread * ParallelWorkers());
 #if defined(__x86_64__) || defined(__i386__)
   static bool const avx2 = __builtin_cpu_supports("avx2");
   bool const vectors = m_Vectors && avx2;
