@@ -36,6 +36,44 @@ Sizes SizesOf(std::array<int, 4> const &maxima)
   return s;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// For every bin size of the sums (765 / 20 + 1 at most) a multiplier and
+// shift with s / size = mulhi(64 s, multiplier) >> shift for every sum s,
+// checked for every sum; shift -1 where there is none.
+struct SumDivisions
+{
+  static constexpr int Sizes = 766 / NumBins + 2;
+  uint16_t Multiplier[Sizes] = {};
+  int Shift[Sizes] = {};
+
+  SumDivisions()
+  {
+    for (int size = 1; size < Sizes; ++size)
+    {
+      Shift[size] = -1;
+      for (int shift = 0; shift < 16 && Shift[size] < 0; ++shift)
+      {
+        int64_t const m = ((int64_t(1) << (10 + shift)) + size - 1) / size;
+        if (m > 65535)
+        {
+          break;
+        }
+        bool exact = true;
+        for (int s = 0; s < 766 && exact; ++s)
+        {
+          exact = ((uint32_t(64 * s) * uint32_t(m)) >> 16 >> shift) == uint32_t(s / size);
+        }
+        if (exact)
+        {
+          Multiplier[size] = uint16_t(m);
+          Shift[size] = shift;
+        }
+      }
+    }
+  }
+};
+#endif
+
 // What one pass counts with: the bin of every value, and for the vector
 // code the bounds as byte lanes.
 struct Plan
@@ -64,18 +102,21 @@ struct Plan
 
   explicit Plan(Sizes const &sizes, bool vectors) : BinSizes(sizes)
   {
+    // Made afresh each pass: without divisions.
     for (int c = 0; c < 3; ++c)
     {
-      for (int v = 0; v < 256; ++v)
+      FillBins(ChannelBin[c], 256, sizes[size_t(c)]);
+    }
+    FillBins(SumBin, 766, sizes[3]);
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned char bounds[3][Bounds];
+    for (int c = 0; c < 3; ++c)
+    {
+      for (int k = 0; k < Bounds; ++k)
       {
-        ChannelBin[c][v] = (unsigned char)std::min(v / sizes[size_t(c)], Bounds);
+        bounds[c][k] = (unsigned char)(std::min((k + 1) * sizes[size_t(c)] - 1, 255) ^ 0x80);
       }
     }
-    for (int s = 0; s < 766; ++s)
-    {
-      SumBin[s] = (unsigned char)std::min(s / sizes[3], Bounds);
-    }
-#if defined(__x86_64__) || defined(__i386__)
     for (int r = 0; r < 3; ++r)
     {
       for (int j = 0; j < 32; ++j)
@@ -83,8 +124,7 @@ struct Plan
         int const c = (32 * r + j) % 3;
         for (int k = 0; k < Bounds; ++k)
         {
-          int const bound = std::min((k + 1) * sizes[size_t(c)] - 1, 255);
-          ChannelBound[r][k][j] = (unsigned char)(bound ^ 0x80);
+          ChannelBound[r][k][j] = bounds[c][k];
         }
         for (int d = 0; d < 3; ++d)
         {
@@ -103,6 +143,21 @@ struct Plan
 #endif
   }
 
+  // bins[v] = min(v / size, Bounds) for v in [0, n).
+  static void FillBins(unsigned char *bins, int n, int size)
+  {
+    int bin = 0;
+    for (int v = 0, next = size; v < n; ++v)
+    {
+      if (v == next)
+      {
+        bin = std::min(bin + 1, Bounds);
+        next += size;
+      }
+      bins[v] = (unsigned char)bin;
+    }
+  }
+
 #if defined(__x86_64__) || defined(__i386__)
   bool FindChannelMultipliers()
   {
@@ -115,9 +170,11 @@ struct Plan
         return false;
       }
       m[c] = uint16_t((65536 + size - 1) / size);
-      for (int x = 0; x < 256; ++x)
+      for (uint32_t x = 0, q = 0, next = uint32_t(size); x < 256; ++x)
       {
-        if (int((uint32_t(x) * m[c]) >> 16) != x / size)
+        q += x == next ? 1 : 0;
+        next += x == next ? uint32_t(size) : 0;
+        if (((x * m[c]) >> 16) != q) // q = x / size
         {
           return false;
         }
@@ -137,26 +194,14 @@ struct Plan
 
   bool FindMultiplier(int size)
   {
-    for (int shift = 0; shift < 16; ++shift)
+    static SumDivisions const divisions;
+    if (size < 1 || size >= SumDivisions::Sizes || divisions.Shift[size] < 0)
     {
-      int64_t const m = ((int64_t(1) << (10 + shift)) + size - 1) / size;
-      if (m > 65535)
-      {
-        return false;
-      }
-      bool exact = true;
-      for (int s = 0; s < 766 && exact; ++s)
-      {
-        exact = ((uint32_t(64 * s) * uint32_t(m)) >> 16 >> shift) == uint32_t(s / size);
-      }
-      if (exact)
-      {
-        Multiplier = uint16_t(m);
-        Shift = shift;
-        return true;
-      }
+      return false;
     }
-    return false;
+    Multiplier = divisions.Multiplier[size];
+    Shift = divisions.Shift[size];
+    return true;
   }
 #endif
 };
@@ -194,6 +239,10 @@ struct Wide
   alignas(32) unsigned char ChannelMax[3][32];        // flipped
   alignas(32) uint16_t SumMax[16] = {};               // 64 s
   int64_t Pixels = 0;
+  // The byte counters of CountLookups, [channels 0..2 by vector, sums]
+  // [bound], and how many rounds they hold.
+  alignas(32) unsigned char Counters[4][NumBins][32] = {};
+  int Rounds = 0;
 
   Wide() { std::memset(ChannelMax, 0x80, sizeof ChannelMax); }
 };
@@ -424,14 +473,35 @@ __attribute__((target("avx2"), noinline)) void CountHalves(unsigned char const *
   }
 }
 
+// Adds the byte counters of CountLookups to the counts and clears them.
+__attribute__((target("avx2"))) void FlushCounters(Plan const &plan, Wide &w)
+{
+  for (int k = 0; k < Bounds; ++k)
+  {
+    AddSad(w.Sum[k], _mm256_load_si256(reinterpret_cast<__m256i const *>(w.Counters[3][k])));
+    for (int r = 0; r < 3; ++r)
+    {
+      __m256i const c = _mm256_load_si256(reinterpret_cast<__m256i const *>(w.Counters[r][k]));
+#pragma GCC unroll 4
+      for (int d = 0; d < 3; ++d)
+      {
+        __m256i const lanes =
+            _mm256_load_si256(reinterpret_cast<__m256i const *>(plan.ChannelLanes[r][d]));
+        AddSad(w.Channel[r][k][d], _mm256_and_si256(c, lanes));
+      }
+    }
+  }
+  std::memset(w.Counters, 0, sizeof w.Counters);
+  w.Rounds = 0;
+}
+
 // As CountVectors, the bins of the channels computed and counted by table
 // lookups as those of the sums; needs plan.Lookups.
 __attribute__((target("avx2"))) void CountLookups(Plan const &plan, unsigned char const *p,
                                                   int64_t blocks, Wide &w)
 {
   alignas(32) unsigned char bins[Round][4][32]; // channels 0..2 by vector, sums
-  alignas(32) unsigned char counters[4][NumBins][32];
-  std::memset(counters, 0, sizeof counters);
+  unsigned char(*counters)[NumBins][32] = w.Counters;
   __m256i const slots = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1,
                                          2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   __m256i const ones = _mm256_set1_epi8(1);
@@ -453,7 +523,6 @@ __attribute__((target("avx2"))) void CountLookups(Plan const &plan, unsigned cha
           _mm256_load_si256(reinterpret_cast<__m256i const *>(plan.ChannelMultipliers[r][h]));
     }
   }
-  int rounds = 0;
   for (int64_t done = 0; done < blocks;)
   {
     int const chunk = int(std::min<int64_t>(Round, blocks - done));
@@ -499,25 +568,9 @@ __attribute__((target("avx2"))) void CountLookups(Plan const &plan, unsigned cha
       CountHalves<true>(bins[0][t], chunk, counters[t] + 10);
     }
     done += chunk;
-    if (++rounds == Rounds || done == blocks)
+    if (++w.Rounds == Rounds)
     {
-      for (int k = 0; k < Bounds; ++k)
-      {
-        AddSad(w.Sum[k], _mm256_load_si256(reinterpret_cast<__m256i const *>(counters[3][k])));
-        for (int r = 0; r < 3; ++r)
-        {
-          __m256i const c = _mm256_load_si256(reinterpret_cast<__m256i const *>(counters[r][k]));
-#pragma GCC unroll 4
-          for (int d = 0; d < 3; ++d)
-          {
-            __m256i const lanes =
-                _mm256_load_si256(reinterpret_cast<__m256i const *>(plan.ChannelLanes[r][d]));
-            AddSad(w.Channel[r][k][d], _mm256_and_si256(c, lanes));
-          }
-        }
-      }
-      std::memset(counters, 0, sizeof counters);
-      rounds = 0;
+      FlushCounters(plan, w);
     }
   }
   _mm256_store_si256(reinterpret_cast<__m256i *>(w.SumMax), sumMax);
@@ -579,40 +632,84 @@ void AddWide(Wide const &w, Tally &t)
 }
 #endif
 
-// Counts one piece of pixels into a band's tallies.
+// Counts pieces of pixels into a band's tallies. The short ends of the
+// pieces, too short for the vector code, are gathered to be counted by it
+// together.
 struct Band
 {
   Tally Plain;
 #if defined(__x86_64__) || defined(__i386__)
+  static constexpr int64_t GatheredPixels = 256;
   Wide Vector;
+  // 4 bytes past the last block may be read.
+  alignas(32) unsigned char Gathered[3 * GatheredPixels + 32] = {};
+  int64_t Held = 0;
+
+  // `blocks` blocks of 32 pixels, 4 bytes past them readable.
+  void Blocks(Plan const &plan, unsigned char const *p, int64_t blocks)
+  {
+    if (plan.Lookups)
+    {
+      CountLookups(plan, p, blocks, Vector);
+    }
+    else
+    {
+      CountVectors(plan, p, blocks, Vector);
+    }
+  }
 #endif
 
   void Count(Plan const &plan, unsigned char const *p, int64_t count)
   {
 #if defined(__x86_64__) || defined(__i386__)
-    if (plan.Vectors && count >= 34)
+    if (plan.Vectors)
     {
-      int64_t const blocks = (3 * count - 4) / 96;
-      if (plan.Lookups)
+      int64_t const blocks = count >= 34 ? (3 * count - 4) / 96 : 0;
+      if (blocks > 0)
       {
-        CountLookups(plan, p, blocks, Vector);
-      }
-      else
-      {
-        CountVectors(plan, p, blocks, Vector);
+        Blocks(plan, p, blocks);
       }
       p += 96 * blocks;
       count -= 32 * blocks;
+      while (count > 0)
+      {
+        int64_t const take = std::min(count, GatheredPixels - Held);
+        std::memcpy(Gathered + 3 * Held, p, size_t(3 * take));
+        Held += take;
+        p += 3 * take;
+        count -= take;
+        if (Held == GatheredPixels)
+        {
+          Blocks(plan, Gathered, GatheredPixels / 32);
+          Held = 0;
+        }
+      }
+      return;
     }
 #endif
     CountPlain(plan, p, count, Plain);
   }
 
-  Tally Result() const
+  Tally Finish(Plan const &plan)
   {
     Tally t = Plain;
 #if defined(__x86_64__) || defined(__i386__)
+    if (Held > 0)
+    {
+      if (Held >= 32)
+      {
+        Blocks(plan, Gathered, Held / 32);
+      }
+      CountPlain(plan, Gathered + 96 * (Held / 32), Held % 32, t);
+      Held = 0;
+    }
+    if (plan.Lookups && Vector.Rounds > 0)
+    {
+      FlushCounters(plan, Vector);
+    }
     AddWide(Vector, t);
+#else
+    (void)plan;
 #endif
     return t;
   }
@@ -645,7 +742,7 @@ Tally CountRanges(unsigned char const *pixels, Ranges const &ranges,
                     band->Count(plan, pixels + 3 * from, to - from);
                   }
                 }
-                tallies[b] = band->Result();
+                tallies[b] = band->Finish(plan);
               });
   Tally all;
   for (Tally const &t : tallies)
