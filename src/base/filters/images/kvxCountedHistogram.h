@@ -52,6 +52,27 @@ public:
     m_NumEntries = int(std::min<int64_t>(total, INT_MAX));
   }
 
+  // numBins bins of binSize values from counts already binned: what Fill
+  // gives from the counts of the values they were binned from.
+  void FillBins(uint64_t const *binned, int numBins, int binSize)
+  {
+    SetNumBins(numBins);
+    Allocate();
+    SetBinSize(binSize);
+    int *bins = m_Hist ? m_Hist->GetDataPointer() : nullptr;
+    if (!bins || binSize <= 0)
+    {
+      return;
+    }
+    uint64_t total = 0;
+    for (int k = 0; k < numBins; ++k)
+    {
+      bins[k] = int(std::min<uint64_t>(binned[k], INT_MAX));
+      total += binned[k];
+    }
+    m_NumEntries = int(std::min<uint64_t>(total, INT_MAX));
+  }
+
 protected:
   CountedHistogram() = default;
   ~CountedHistogram() override = default;

@@ -1,7 +1,6 @@
 #include "kvxDetermineBrightRegion.h"
 
 #include "kvxClassInitializer.h"
-#include "kvxColorValueCounts.h"
 #include "kvxCountedHistogram.h"
 #include "kvxErrorHelper.h"
 #include "kvxHistogramPeakDetector.h"
@@ -22,19 +21,6 @@ namespace
 {
 constexpr int NumBins = 20;
 constexpr unsigned short Excluded = 65535;
-
-// The highest value that occurs (0 when none does).
-int HighestValue(uint32_t const *counts, int size)
-{
-  for (int v = size; v-- > 0;)
-  {
-    if (counts[v])
-    {
-      return v;
-    }
-  }
-  return 0;
-}
 
 // work(from, to) over consecutive pieces of [0, n) on several threads; the
 // pieces start at multiples of 16 pixels and write nothing in common.
@@ -117,17 +103,14 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
   detail::AdviseLargePages(l, size_t(n) * sizeof(unsigned short));
   detail::AdviseLargePages(mask->GetDataPointer(), size_t(n));
 
-  // Pass 1: counts of every sum and channel value; the maxima and the four
-  // binned histograms all come from them.
-  m_Counts.Clear();
-  m_Counts.AddRanges(pixels, {{0, n}}, nullptr);
-  m_Counts.Totals(m_SumCounts.data(), m_ChannelCounts.data());
+  // Pass 1: the maxima and the four binned histograms.
+  m_Counts.Count(pixels, {{0, n}});
   int maxima[3];
   for (int c = 0; c < 3; ++c)
   {
-    maxima[c] = HighestValue(m_ChannelCounts.data() + 256 * c, 256);
+    maxima[c] = m_Counts.ChannelMaximum(c);
   }
-  int const maxIntensity = HighestValue(m_SumCounts.data(), int(m_SumCounts.size()));
+  int const maxIntensity = m_Counts.SumMaximum();
   kvxMessageMacro(<< "Max Colors: " << maxima[0] << " " << maxima[1] << " " << maxima[2]);
   kvxMessageMacro(<< "MaxIntensity " << maxIntensity);
 
@@ -155,7 +138,7 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
 
   // The brightness threshold between the dark and the lit peak.
   auto brightness = MakeNew<detail::CountedHistogram>();
-  brightness->Fill(m_SumCounts.data(), m_SumCounts.size(), NumBins, maxIntensity / NumBins + 1);
+  brightness->FillBins(m_Counts.SumBins(), NumBins, m_Counts.SumBinSize());
   int error = 0;
   int halfWidth = 0;
   int const lowThresh = HistogramPeakDetector::FindDoublePeakThreshold(
@@ -167,7 +150,7 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
   for (int c = 0; c < 3; ++c)
   {
     auto channel = MakeNew<detail::CountedHistogram>();
-    channel->Fill(m_ChannelCounts.data() + 256 * c, 256, NumBins, maxima[c] / NumBins + 1);
+    channel->FillBins(m_Counts.ChannelBins(c), NumBins, m_Counts.ChannelBinSize(c));
     int channelError = 0;
     int channelHalf = 0;
     HistogramPeakDetector::FindDoublePeakThreshold(channel.Get(), channelError, 2,
@@ -357,9 +340,9 @@ int DetermineBrightRegion<TInput>::FindHistogramThresholds(
     return KVX_INVALID_PARAMETERS;
   }
 
-  // One pass: the counts of every sum and channel value inside the mask.
-  detail::ColorValueCounts counter;
-  counter.Clear();
+  // One pass over the pixels inside the mask: the maxima and the four
+  // binned histograms.
+  detail::BinnedColorCounts counter;
   unsigned char const *pixels = picture->GetDataPointer();
   std::vector<std::pair<int64_t, int64_t>> inside;
   if (!mask)
@@ -381,15 +364,12 @@ int DetermineBrightRegion<TInput>::FindHistogramThresholds(
       at = end;
     }
   }
-  counter.AddRanges(pixels, inside, nullptr);
-  std::array<uint32_t, detail::ColorValueCounts::SumValues> sums;
-  std::array<uint32_t, 3 * 256> channels;
-  counter.Totals(sums.data(), channels.data());
+  counter.Count(pixels, inside);
   for (int c = 0; c < 3; ++c)
   {
-    out.MaxColors[c] = HighestValue(channels.data() + 256 * c, 256);
+    out.MaxColors[c] = counter.ChannelMaximum(c);
   }
-  out.MaxIntensity = HighestValue(sums.data(), int(sums.size()));
+  out.MaxIntensity = counter.SumMaximum();
   kvxMessageMacro(<< "Max Colors: " << out.MaxColors[0] << " " << out.MaxColors[1] << " "
                   << out.MaxColors[2]);
   kvxMessageMacro(<< "MaxIntensity " << out.MaxIntensity);
@@ -417,7 +397,7 @@ int DetermineBrightRegion<TInput>::FindHistogramThresholds(
   }
 
   auto brightness = MakeNew<detail::CountedHistogram>();
-  brightness->Fill(sums.data(), sums.size(), NumBins, out.MaxIntensity / NumBins + 1);
+  brightness->FillBins(counter.SumBins(), NumBins, counter.SumBinSize());
   int error = 0;
   out.LowIntensityThreshold = HistogramPeakDetector::FindDoublePeakThreshold(
       brightness.Get(), error, 2, useValley, out.IntensityHalfWidth);
@@ -430,7 +410,7 @@ int DetermineBrightRegion<TInput>::FindHistogramThresholds(
     for (int c = 0; c < 3; ++c)
     {
       auto channel = MakeNew<detail::CountedHistogram>();
-      channel->Fill(channels.data() + 256 * c, 256, NumBins, out.MaxColors[c] / NumBins + 1);
+      channel->FillBins(counter.ChannelBins(c), NumBins, counter.ChannelBinSize(c));
       int channelError = 0;
       int channelHalf = 0;
       HistogramPeakDetector::FindDoublePeakThreshold(channel.Get(), channelError, 2, useValley,

@@ -13,7 +13,7 @@
 #ifndef kvxDetermineBrightRegion_h
 #define kvxDetermineBrightRegion_h
 
-#include "kvxColorValueCounts.h"
+#include "kvxBinnedColorCounts.h"
 #include "kvxData2D.h"
 #include "kvxImageConnectivity.h"
 #include "kvxImageToImageFilter.h"
@@ -128,12 +128,8 @@ private:
   // Kept between runs so that pictures of one size are labelled without
   // allocating a new label image each time.
   Labelling *m_Labelling = nullptr;
-  // Counts of every value: the sums r + g + b and each channel (channel
-  // after channel). One pass gives the maxima and, binned, the four 20-bin
-  // histograms.
-  detail::ColorValueCounts m_Counts;
-  std::array<uint32_t, detail::ColorValueCounts::SumValues> m_SumCounts{};
-  std::array<uint32_t, 3 * 256> m_ChannelCounts{};
+  // One pass gives the maxima and the four 20-bin histograms.
+  detail::BinnedColorCounts m_Counts;
 
   // The mask of every region big enough; 12 when there is none.
   int KeepEveryRegion(Stack<ConnectedRegion> *regions, int const &count,
