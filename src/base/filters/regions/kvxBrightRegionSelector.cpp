@@ -4,6 +4,7 @@
 #include "kvxDilateImage.h"
 #include "kvxErrorHelper.h"
 #include "kvxFillInHolesInPlace.h"
+#include "kvxFilledRegionPainter.h"
 #include "kvxGetRoughWidthHeight.h"
 #include "kvxHistogramPeakDetector.h"
 #include "kvxImageMaskHelpers.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace kvx
@@ -91,49 +93,90 @@ int BrightRegionSelector::Update()
   m_BrightFilter->SetInitialHighThreshold(m_InitialHighThreshold);
   m_BrightFilter->SetHighThresholdStepMultiplier(m_HighThresholdStepMultiplier);
   m_BrightFilter->SetMinimumBrightRegionSize(m_MinimumBrightRegionSize);
-  if (int const err = m_BrightFilter->Update())
+  // Without the leakage stop the mask is painted once, its gaps closed on
+  // the way, and measured from the region's runs: the mask and the size
+  // are those of painting, measuring and closing the gaps one after the
+  // other.
+  bool const painted = m_BrightFilter->GetPaintOutput();
+  m_BrightFilter->SetPaintOutput(m_StopLightLeakage != 0);
+  int const found = m_BrightFilter->Update();
+  m_BrightFilter->SetPaintOutput(painted);
+  if (found)
   {
-    kvxErrorMacro(<< "Failed to find bright region, err: " << err);
-    return err;
+    kvxErrorMacro(<< "Failed to find bright region, err: " << found);
+    return found;
   }
   Mask *mask = m_BrightFilter->GetOutput();
-
-  GetRoughWidthHeight::GetWidthHeight(mask, m_BrightX, m_BrightY, m_SeperateWidthHeightCalculation);
+  int const maxGap = m_BrightFilter->GetMaxSizeImperfectionTofix();
+  bool const closed = !m_StopLightLeakage && m_BrightFilter->HasChosenRegion();
+  if (closed)
+  {
+    std::vector<int> rows;
+    std::vector<int> columns;
+    Filter const *filter = m_BrightFilter;
+    FilledRegionPainter::Paint(
+        [filter](int y, std::vector<int> &runs) { filter->ChosenRowRuns(y, runs); },
+        mask->GetDataPointer(), mask->GetWidth(), mask->GetHeight(), Filter::RegionValue, 0, maxGap,
+        rows, m_SeperateWidthHeightCalculation ? &columns : nullptr);
+    GetRoughWidthHeight::GetWidthHeightFromRuns(std::move(rows), std::move(columns), m_BrightX,
+                                                m_BrightY, m_SeperateWidthHeightCalculation);
+  }
+  else
+  {
+    GetRoughWidthHeight::GetWidthHeight(mask, m_BrightX, m_BrightY,
+                                        m_SeperateWidthHeightCalculation);
+  }
   kvxMessageMacro(<< "Bright: Width Height" << m_BrightX << " " << m_BrightY);
+  if (int const err = CheckSize(m_BrightX, m_BrightY))
+  {
+    if (closed)
+    {
+      // A rejected mask is left as the filter found it.
+      m_BrightFilter->PaintOutput();
+    }
+    return err;
+  }
+
+  if (!closed)
+  {
+    if (m_StopLightLeakage)
+    {
+      // Its failures leave the mask as it was and are not reported.
+      StopLeakage();
+    }
+    auto fill = MakeNew<FillInHolesInPlace<Mask>>();
+    fill->SetImage(mask);
+    fill->SetMaxImperfectionSize(maxGap);
+    fill->Update();
+  }
+
+  if (m_CheckForRegionTouchesEdgeOfImage)
+  {
+    return CheckBrightRegionTouchesEdgeOfRegion();
+  }
+  return 0;
+}
+
+int BrightRegionSelector::CheckSize(int width, int height) const
+{
   char text[ErrorHelper::CustomErrorMessageSize];
-  if (m_BrightX < m_MinRegionSizeX || m_BrightY < m_MinRegionSizeY)
+  if (width < m_MinRegionSizeX || height < m_MinRegionSizeY)
   {
     std::snprintf(text, sizeof(text),
                   "The region found seems to use a very small using roughly %d by %d pixels in "
                   "the camera. Please check to see if  the camera is seeing a bright object "
                   "other than the projector.",
-                  m_BrightX, m_BrightY);
+                  width, height);
     return ErrorHelper::ErrorWithCustomMessage(KVX_COULD_NOT_FIND_BRIGHT_REGION, text);
   }
-  if (m_MaxSkew < Skew(m_BrightX, m_BrightY) || m_MaxSkew < Skew(m_BrightY, m_BrightX))
+  if (m_MaxSkew < Skew(width, height) || m_MaxSkew < Skew(height, width))
   {
     std::snprintf(text, sizeof(text),
                   "The region found seems to be very skewed, using roughly %d by %d pixels in "
                   "the camera. Please check to see if  the camera is seeing a bright object "
                   "other than the projector.",
-                  m_BrightX, m_BrightY);
+                  width, height);
     return ErrorHelper::ErrorWithCustomMessage(KVX_BRIGHT_REGION_RATIO_TOO_BIG, text);
-  }
-
-  if (m_StopLightLeakage)
-  {
-    // Its failures leave the mask as it was and are not reported.
-    StopLeakage();
-  }
-
-  auto fill = MakeNew<FillInHolesInPlace<Mask>>();
-  fill->SetImage(mask);
-  fill->SetMaxImperfectionSize(m_BrightFilter->GetMaxSizeImperfectionTofix());
-  fill->Update();
-
-  if (m_CheckForRegionTouchesEdgeOfImage)
-  {
-    return CheckBrightRegionTouchesEdgeOfRegion();
   }
   return 0;
 }

@@ -66,6 +66,9 @@ protected:
   BrightRegionSelector();
   ~BrightRegionSelector() override;
 
+  // The size and skew tests of a rough size: 0, or the code and text of
+  // the first that fails.
+  int CheckSize(int width, int height) const;
   // The border test: the error line and code 13 when the mask touches the
   // picture's first or last row or column, else 0.
   int CheckBrightRegionTouchesEdgeOfRegion();
