@@ -109,6 +109,7 @@ int BrightRegionSelector::Update()
   Mask *mask = m_BrightFilter->GetOutput();
   int const maxGap = m_BrightFilter->GetMaxSizeImperfectionTofix();
   bool const closed = !m_StopLightLeakage && m_BrightFilter->HasChosenRegion();
+  bool touches = false;
   if (closed)
   {
     std::vector<int> rows;
@@ -117,7 +118,7 @@ int BrightRegionSelector::Update()
     FilledRegionPainter::Paint(
         [filter](int y, std::vector<int> &runs) { filter->ChosenRowRuns(y, runs); },
         mask->GetDataPointer(), mask->GetWidth(), mask->GetHeight(), Filter::RegionValue, 0, maxGap,
-        rows, m_SeperateWidthHeightCalculation ? &columns : nullptr);
+        rows, m_SeperateWidthHeightCalculation ? &columns : nullptr, &touches);
     GetRoughWidthHeight::GetWidthHeightFromRuns(std::move(rows), std::move(columns), m_BrightX,
                                                 m_BrightY, m_SeperateWidthHeightCalculation);
   }
@@ -152,7 +153,7 @@ int BrightRegionSelector::Update()
 
   if (m_CheckForRegionTouchesEdgeOfImage)
   {
-    return CheckBrightRegionTouchesEdgeOfRegion();
+    return closed ? BorderError(touches) : CheckBrightRegionTouchesEdgeOfRegion();
   }
   return 0;
 }
@@ -183,7 +184,12 @@ int BrightRegionSelector::CheckSize(int width, int height) const
 
 int BrightRegionSelector::CheckBrightRegionTouchesEdgeOfRegion()
 {
-  if (!GetRoughWidthHeight::CheckBrightRegion(m_BrightFilter->GetOutput()))
+  return BorderError(GetRoughWidthHeight::CheckBrightRegion(m_BrightFilter->GetOutput()) != 0);
+}
+
+int BrightRegionSelector::BorderError(bool touches) const
+{
+  if (!touches)
   {
     return 0;
   }

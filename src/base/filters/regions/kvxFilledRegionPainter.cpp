@@ -111,8 +111,13 @@ struct ColumnPieces
 
 void FilledRegionPainter::Paint(RowRuns const &rowRuns, unsigned char *mask, int width, int height,
                                 unsigned char inside, unsigned char outside, int maxGap,
-                                std::vector<int> &rowLongest, std::vector<int> *columnLongest)
+                                std::vector<int> &rowLongest, std::vector<int> *columnLongest,
+                                bool *touchesBorder)
 {
+  if (touchesBorder)
+  {
+    *touchesBorder = false;
+  }
   rowLongest.assign(size_t(std::max(height, 0)), 0);
   if (columnLongest)
   {
@@ -137,6 +142,7 @@ void FilledRegionPainter::Paint(RowRuns const &rowRuns, unsigned char *mask, int
   // ends at most `gap` rows past them and starts at most `gap` + 1 rows
   // before, so the column pass looks that far beyond the band; the rows'
   // runs are read again there, never the mask.
+  std::vector<unsigned char> border(size_t(bands), 0);
   ParallelFor(size_t(bands),
               [&](size_t b)
               {
@@ -184,6 +190,12 @@ void FilledRegionPainter::Paint(RowRuns const &rowRuns, unsigned char *mask, int
                     row[x] = inside;
                   }
                   extra[slot].clear();
+                  // The border test reads the rows while they are at hand.
+                  bool const edge =
+                      row[0] != 0 || row[width - 1] != 0 ||
+                      ((y == 0 || y == height - 1) &&
+                       std::any_of(row, row + width, [](unsigned char v) { return v != 0; }));
+                  border[b] = border[b] || edge;
                   StoreRow(mask + int64_t(y) * width, row, width);
                 };
                 int next = y0; // the next row to paint
@@ -268,6 +280,10 @@ void FilledRegionPainter::Paint(RowRuns const &rowRuns, unsigned char *mask, int
                 _mm_sfence();
 #endif
               });
+  if (touchesBorder)
+  {
+    *touchesBorder = std::any_of(border.begin(), border.end(), [](unsigned char v) { return v; });
+  }
   if (!columnLongest)
   {
     return;

@@ -28,10 +28,12 @@ public:
   // the gaps closed, outside elsewhere. maxGap: the longest gap closed
   // (FillInHolesInPlace's MaxImperfectionSize; 0 or less closes none).
   // rowLongest gets one entry per row; columnLongest, when given, one per
-  // column.
+  // column; touchesBorder, when given, whether a pixel of the first or last
+  // row or column of the mask painted is not zero.
   static void Paint(RowRuns const &rowRuns, unsigned char *mask, int width, int height,
                     unsigned char inside, unsigned char outside, int maxGap,
-                    std::vector<int> &rowLongest, std::vector<int> *columnLongest);
+                    std::vector<int> &rowLongest, std::vector<int> *columnLongest,
+                    bool *touchesBorder = nullptr);
 
   FilledRegionPainter() = delete;
 };

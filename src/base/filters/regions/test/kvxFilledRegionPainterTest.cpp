@@ -32,7 +32,8 @@ struct Shape
   int width;
   int height;
   int maxGap;
-  // 0 a quadrilateral, 1 everything, 2 one row, 3 one column, 4 noise.
+  // 0 a quadrilateral, 1 everything, 2 one row, 3 one column, 4 noise, 5
+  // a rectangle reaching the last column, 6 one reaching the last row.
   int kind;
 };
 
@@ -53,6 +54,8 @@ std::vector<unsigned char> Region(Shape const &s, unsigned seed)
       bool const inside = s.kind == 0 ? x > w / 8 + y / 9 && x < w - w / 7 - y / 13 &&
                                             y > h / 10 + x / 11 && y < h - h / 9 + x / 17 - w / 17
                           : s.kind == 4 ? random() % 3 != 0
+                          : s.kind == 5 ? x > w / 2 && y > h / 4 && y < 3 * h / 4
+                          : s.kind == 6 ? y > h / 2 && x > w / 4 && x < 3 * w / 4
                                         : true;
       at(x, y) = inside ? 200 : 0;
     }
@@ -101,9 +104,10 @@ std::vector<unsigned char> Region(Shape const &s, unsigned seed)
       }
     }
   }
-  for (int k = 0; k < holes; ++k)
+  for (int k = 0; k < holes && w > 2 && h > 2; ++k)
   {
-    at(int(random() % unsigned(w)), int(random() % unsigned(h))) = 200;
+    // Stray pixels off the border.
+    at(1 + int(random() % unsigned(w - 2)), 1 + int(random() % unsigned(h - 2))) = 200;
   }
   return m;
 }
@@ -124,6 +128,8 @@ TEST(FilledRegionPainter, EqualsPaintingMeasuringAndClosingTheGaps)
       {"one column", 1, 3000, 10, 3},
       {"noise", 1024, 1030, 10, 4},
       {"noise, gaps to 1", 311, 203, 1, 4},
+      {"at the last column", 640, 480, 10, 5},
+      {"at the last row", 640, 480, 10, 6},
   };
   for (Shape const &s : shapes)
   {
@@ -160,6 +166,7 @@ TEST(FilledRegionPainter, EqualsPaintingMeasuringAndClosingTheGaps)
       fill->Update();
       std::vector<unsigned char> const closed(mask->GetDataPointer(),
                                               mask->GetDataPointer() + size_t(w) * size_t(h));
+      bool const border = kvx::GetRoughWidthHeight::CheckBrightRegion(mask.Get()) != 0;
 
       auto runsOf = [&](int y, std::vector<int> &runs)
       {
@@ -181,9 +188,11 @@ TEST(FilledRegionPainter, EqualsPaintingMeasuringAndClosingTheGaps)
         std::vector<unsigned char> painted(size_t(w) * size_t(h), 7);
         std::vector<int> rows;
         std::vector<int> cols;
+        bool touches = !border;
         kvx::FilledRegionPainter::Paint(runsOf, painted.data(), w, h, 200, 0, s.maxGap, rows,
-                                        columns ? &cols : nullptr);
+                                        columns ? &cols : nullptr, &touches);
         ASSERT_TRUE(painted == closed) << what;
+        EXPECT_EQ(touches, border) << what;
         ASSERT_EQ(rows, rowsWanted) << what;
         if (columns)
         {
