@@ -127,7 +127,10 @@ void FilledRegionPainter::Paint(RowRuns const &rowRuns, unsigned char *mask, int
   {
     return;
   }
-  int const gap = std::max(maxGap, 0);
+  // Gaps along a column are shorter than the picture's height: longer
+  // limits close the same ones.
+  int const rowGap = std::max(maxGap, 0);
+  int const gap = std::min(rowGap, height);
   int64_t const n = int64_t(width) * height;
   int const bands = int(std::clamp<int64_t>(n >> 18, 1, 16));
   int const bandRows = (height + bands - 1) / bands;
@@ -139,8 +142,8 @@ void FilledRegionPainter::Paint(RowRuns const &rowRuns, unsigned char *mask, int
     pieces.Inner.assign(size_t(bands) * size_t(width), 0);
   }
   // A band owns its rows and writes only them. A column gap closed in them
-  // ends at most `gap` rows past them and starts at most `gap` + 1 rows
-  // before, so the column pass looks that far beyond the band; the rows'
+  // ends at most `gap` rows past them and its last set pixel above lies at
+  // most `gap` rows before, so the column pass looks that far beyond the band; the rows'
   // runs are read again there, never the mask.
   std::vector<unsigned char> border(size_t(bands), 0);
   ParallelFor(size_t(bands),
@@ -227,7 +230,7 @@ void FilledRegionPainter::Paint(RowRuns const &rowRuns, unsigned char *mask, int
                                 });
                   }
                   Runs &here = closed[size_t(y) % ring];
-                  CloseRowGaps(raw, gap, here);
+                  CloseRowGaps(raw, rowGap, here);
                   if (own)
                   {
                     std::swap(raw, rawAbove);

@@ -130,6 +130,7 @@ TEST(FilledRegionPainter, EqualsPaintingMeasuringAndClosingTheGaps)
       {"noise, gaps to 1", 311, 203, 1, 4},
       {"at the last column", 640, 480, 10, 5},
       {"at the last row", 640, 480, 10, 6},
+      {"gaps of any length", 311, 203, 100000, 0},
   };
   for (Shape const &s : shapes)
   {
