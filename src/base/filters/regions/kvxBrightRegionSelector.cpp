@@ -93,12 +93,12 @@ int BrightRegionSelector::Update()
   m_BrightFilter->SetInitialHighThreshold(m_InitialHighThreshold);
   m_BrightFilter->SetHighThresholdStepMultiplier(m_HighThresholdStepMultiplier);
   m_BrightFilter->SetMinimumBrightRegionSize(m_MinimumBrightRegionSize);
-  // Without the leakage stop the mask is painted once, its gaps closed on
-  // the way, and measured from the region's runs: the mask and the size
-  // are those of painting, measuring and closing the gaps one after the
-  // other.
+  // The chosen region is painted here, measured from its runs on the way;
+  // without the leakage stop its gaps are closed on the way too. Mask and
+  // size are those of painting, measuring and closing the gaps one after
+  // the other.
   bool const painted = m_BrightFilter->GetPaintOutput();
-  m_BrightFilter->SetPaintOutput(m_StopLightLeakage != 0);
+  m_BrightFilter->SetPaintOutput(false);
   int const found = m_BrightFilter->Update();
   m_BrightFilter->SetPaintOutput(painted);
   if (found)
@@ -108,17 +108,19 @@ int BrightRegionSelector::Update()
   }
   Mask *mask = m_BrightFilter->GetOutput();
   int const maxGap = m_BrightFilter->GetMaxSizeImperfectionTofix();
-  bool const closed = !m_StopLightLeakage && m_BrightFilter->HasChosenRegion();
+  bool const chosen = m_BrightFilter->HasChosenRegion();
+  // The leakage stop goes between the measure and the gap closing.
+  bool const closed = chosen && !m_StopLightLeakage;
   bool touches = false;
-  if (closed)
+  if (chosen)
   {
     std::vector<int> rows;
     std::vector<int> columns;
     Filter const *filter = m_BrightFilter;
     FilledRegionPainter::Paint(
         [filter](int y, std::vector<int> &runs) { filter->ChosenRowRuns(y, runs); },
-        mask->GetDataPointer(), mask->GetWidth(), mask->GetHeight(), Filter::RegionValue, 0, maxGap,
-        rows, m_SeperateWidthHeightCalculation ? &columns : nullptr, &touches);
+        mask->GetDataPointer(), mask->GetWidth(), mask->GetHeight(), Filter::RegionValue, 0,
+        closed ? maxGap : 0, rows, m_SeperateWidthHeightCalculation ? &columns : nullptr, &touches);
     GetRoughWidthHeight::GetWidthHeightFromRuns(std::move(rows), std::move(columns), m_BrightX,
                                                 m_BrightY, m_SeperateWidthHeightCalculation);
   }
@@ -132,7 +134,7 @@ int BrightRegionSelector::Update()
   {
     if (closed)
     {
-      // A rejected mask is left as the filter found it.
+      // A rejected mask is left unclosed, as the filter paints it.
       m_BrightFilter->PaintOutput();
     }
     return err;
