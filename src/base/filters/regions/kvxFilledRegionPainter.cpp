@@ -178,6 +178,7 @@ void FilledRegionPainter::Paint(RowRuns const &rowRuns, unsigned char *mask, int
                   inner = pieces.Inner.data() + b * size_t(width);
                 }
                 std::vector<unsigned char> buffer(static_cast<size_t>(width));
+                bool touches = false; // written to `border` once: the bands share its lines
                 auto paint = [&](int y)
                 {
                   size_t const slot = size_t(y) % ring;
@@ -198,7 +199,7 @@ void FilledRegionPainter::Paint(RowRuns const &rowRuns, unsigned char *mask, int
                       row[0] != 0 || row[width - 1] != 0 ||
                       ((y == 0 || y == height - 1) &&
                        std::any_of(row, row + width, [](unsigned char v) { return v != 0; }));
-                  border[b] = border[b] || edge;
+                  touches = touches || edge;
                   StoreRow(mask + int64_t(y) * width, row, width);
                 };
                 int next = y0; // the next row to paint
@@ -279,6 +280,7 @@ void FilledRegionPainter::Paint(RowRuns const &rowRuns, unsigned char *mask, int
                     }
                   }
                 }
+                border[b] = touches;
 #if defined(__SSE2__)
                 _mm_sfence();
 #endif
