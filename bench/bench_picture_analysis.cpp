@@ -305,9 +305,11 @@ void BM_BrightRegionSelection(benchmark::State &state)
 BENCHMARK(BM_BrightRegionSelection)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 // The mask steps after the labelling has chosen the region, on the lit
-// picture: Arg 0..2 paints the mask, then also measures its rough size,
-// then also closes its gaps, each a pass over the whole mask as with the
-// leakage stop; Arg 3 is the one painting that does all three.
+// picture: Arg 0..2 paints the mask, then also measures its rough size on
+// it, then also closes its gaps, each a pass over the whole mask; Arg 3 is
+// the one painting that does all three (BrightRegionSelector's way). The
+// mask stays in the cache from one run to the next here, unlike in the
+// whole selection.
 void BM_BrightMaskSteps(benchmark::State &state)
 {
   using Filter = kvx::BrightRegionSelector::Filter;
