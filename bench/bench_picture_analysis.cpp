@@ -11,7 +11,10 @@
 #include "kvxDetectGridRPTV.h"
 #include "kvxDetermineCandidateSpots.h"
 #include "kvxDisplayOrientation.h"
+#include "kvxFillInHolesInPlace.h"
+#include "kvxFilledRegionPainter.h"
 #include "kvxFindGridFromImage.h"
+#include "kvxGetRoughWidthHeight.h"
 #include "kvxParallelFor.h"
 #include "kvxRegionSelector.h"
 #include "kvxRunLengthEncodedImage.h"
@@ -311,6 +314,60 @@ void BM_BrightRegionSelection(benchmark::State &state)
   Add(g_Bright, state, start);
 }
 BENCHMARK(BM_BrightRegionSelection)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// The mask steps after the labelling has chosen the region, on the lit
+// picture: Arg 0..2 paints the mask, then also measures its rough size on
+// it, then also closes its gaps, each a pass over the whole mask; Arg 3 is
+// the one painting that does all three (BrightRegionSelector's way). The
+// mask stays in the cache from one run to the next here, unlike in the
+// whole selection.
+void BM_BrightMaskSteps(benchmark::State &state)
+{
+  using Filter = kvx::BrightRegionSelector::Filter;
+  using Mask = kvx::Data2D<unsigned char, 1>;
+  auto filter = kvx::SmartPointer<Filter>::Take(Filter::New());
+  filter->SetInput(Get().lit.Get());
+  filter->SetOutputImageSizeToInputImageSize();
+  filter->SetColorChannelShown(-1);
+  filter->SetMaxSizeImperfectionTofix(10);
+  filter->SetInitialHighThreshold(0.5f);
+  filter->SetPaintOutput(false);
+  if (filter->Update() != 0 || !filter->HasChosenRegion())
+  {
+    state.SkipWithError("bright region not found");
+    return;
+  }
+  Mask *mask = filter->GetOutput();
+  int const steps = int(state.range(0));
+  int w = 0;
+  int h = 0;
+  std::vector<int> rows;
+  for (auto _ : state)
+  {
+    if (steps == 3)
+    {
+      kvx::FilledRegionPainter::Paint(
+          [&](int y, std::vector<int> &runs) { filter->ChosenRowRuns(y, runs); },
+          mask->GetDataPointer(), Width, Height, Filter::RegionValue, 0, 10, rows, nullptr);
+      kvx::GetRoughWidthHeight::GetWidthHeightFromRuns(rows, {}, w, h, false);
+      continue;
+    }
+    filter->PaintOutput();
+    if (steps >= 1)
+    {
+      kvx::GetRoughWidthHeight::GetWidthHeight(mask, w, h, false);
+    }
+    if (steps >= 2)
+    {
+      auto fill = kvx::MakeNew<kvx::FillInHolesInPlace<Mask>>();
+      fill->SetImage(mask);
+      fill->SetMaxImperfectionSize(10);
+      fill->Update();
+    }
+  }
+  benchmark::DoNotOptimize(w + h);
+}
+BENCHMARK(BM_BrightMaskSteps)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(0.3);
 
 void BM_FindGridAnalysis(benchmark::State &state)
 {

@@ -130,6 +130,65 @@ public:
                   }
                 });
   }
+  // The pixels of row y that carry `label` after the last Update, appended
+  // to `runs` as ascending [start, end) pairs, pairs that touch joined into
+  // one; from the runs where they are kept, else from the label image. Safe
+  // on several threads at once.
+  void RegionRowRuns(unsigned short label, int y, std::vector<int> &runs) const
+  {
+    MonochromeImage<unsigned short> const *labels = this->m_Output;
+    int const width = labels->GetWidth();
+    if (y < 0 || y >= labels->GetHeight() || width <= 0)
+    {
+      return;
+    }
+    auto add = [&runs](int start, int end)
+    {
+      if (!runs.empty() && runs.back() == start)
+      {
+        runs.back() = end;
+      }
+      else
+      {
+        runs.push_back(start);
+        runs.push_back(end);
+      }
+    };
+    Band const *band = nullptr;
+    if (m_ScannedBands > 0)
+    {
+      int const rows = std::max(m_Bands[0].End - m_Bands[0].First, 1);
+      band = &m_Bands[std::min(size_t(y / rows), m_ScannedBands - 1)];
+    }
+    if (band && band->Keep && y >= band->First && y < band->End)
+    {
+      uint32_t const *labelOf = m_Parent.data() + band->Offset;
+      size_t const row = size_t(y - band->First);
+      for (uint32_t id = band->RowStarts[row]; id < band->RowStarts[row + 1]; ++id)
+      {
+        if (labelOf[id] == label)
+        {
+          add(band->Runs[id].Start, band->Runs[id].End);
+        }
+      }
+      return;
+    }
+    unsigned short const *l = labels->GetDataPointer() + int64_t(y) * width;
+    for (int x = 0; x < width;)
+    {
+      if (l[x] != label)
+      {
+        ++x;
+        continue;
+      }
+      int const start = x;
+      while (x < width && l[x] == label)
+      {
+        ++x;
+      }
+      add(start, x);
+    }
+  }
   // Owned by the filter; replaced by every Update.
   Stack<ConnectedRegion> *GetRegions() const { return m_Regions; }
   // Labels into `labels` (counted, sized to the input) in place of the

@@ -4,6 +4,7 @@
 #include "kvxDilateImage.h"
 #include "kvxErrorHelper.h"
 #include "kvxFillInHolesInPlace.h"
+#include "kvxFilledRegionPainter.h"
 #include "kvxGetRoughWidthHeight.h"
 #include "kvxHistogramPeakDetector.h"
 #include "kvxImageMaskHelpers.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace kvx
@@ -91,56 +93,105 @@ int BrightRegionSelector::Update()
   m_BrightFilter->SetInitialHighThreshold(m_InitialHighThreshold);
   m_BrightFilter->SetHighThresholdStepMultiplier(m_HighThresholdStepMultiplier);
   m_BrightFilter->SetMinimumBrightRegionSize(m_MinimumBrightRegionSize);
-  if (int const err = m_BrightFilter->Update())
+  // The chosen region is painted here, measured from its runs on the way;
+  // without the leakage stop its gaps are closed on the way too. Mask and
+  // size are those of painting, measuring and closing the gaps one after
+  // the other.
+  bool const painted = m_BrightFilter->GetPaintOutput();
+  m_BrightFilter->SetPaintOutput(false);
+  int const found = m_BrightFilter->Update();
+  m_BrightFilter->SetPaintOutput(painted);
+  if (found)
   {
-    kvxErrorMacro(<< "Failed to find bright region, err: " << err);
-    return err;
+    kvxErrorMacro(<< "Failed to find bright region, err: " << found);
+    return found;
   }
   Mask *mask = m_BrightFilter->GetOutput();
-
-  GetRoughWidthHeight::GetWidthHeight(mask, m_BrightX, m_BrightY, m_SeperateWidthHeightCalculation);
+  int const maxGap = m_BrightFilter->GetMaxSizeImperfectionTofix();
+  bool const chosen = m_BrightFilter->HasChosenRegion();
+  // The leakage stop goes between the measure and the gap closing.
+  bool const closed = chosen && !m_StopLightLeakage;
+  bool touches = false;
+  if (chosen)
+  {
+    std::vector<int> rows;
+    std::vector<int> columns;
+    Filter const *filter = m_BrightFilter;
+    FilledRegionPainter::Paint(
+        [filter](int y, std::vector<int> &runs) { filter->ChosenRowRuns(y, runs); },
+        mask->GetDataPointer(), mask->GetWidth(), mask->GetHeight(), Filter::RegionValue, 0,
+        closed ? maxGap : 0, rows, m_SeperateWidthHeightCalculation ? &columns : nullptr, &touches);
+    GetRoughWidthHeight::GetWidthHeightFromRuns(std::move(rows), std::move(columns), m_BrightX,
+                                                m_BrightY, m_SeperateWidthHeightCalculation);
+  }
+  else
+  {
+    GetRoughWidthHeight::GetWidthHeight(mask, m_BrightX, m_BrightY,
+                                        m_SeperateWidthHeightCalculation);
+  }
   kvxMessageMacro(<< "Bright: Width Height" << m_BrightX << " " << m_BrightY);
+  if (int const err = CheckSize(m_BrightX, m_BrightY))
+  {
+    if (closed)
+    {
+      // A rejected mask is left unclosed, as the filter paints it.
+      m_BrightFilter->PaintOutput();
+    }
+    return err;
+  }
+
+  if (!closed)
+  {
+    if (m_StopLightLeakage)
+    {
+      // Its failures leave the mask as it was and are not reported.
+      StopLeakage();
+    }
+    auto fill = MakeNew<FillInHolesInPlace<Mask>>();
+    fill->SetImage(mask);
+    fill->SetMaxImperfectionSize(maxGap);
+    fill->Update();
+  }
+
+  if (m_CheckForRegionTouchesEdgeOfImage)
+  {
+    return closed ? BorderError(touches) : CheckBrightRegionTouchesEdgeOfRegion();
+  }
+  return 0;
+}
+
+int BrightRegionSelector::CheckSize(int width, int height) const
+{
   char text[ErrorHelper::CustomErrorMessageSize];
-  if (m_BrightX < m_MinRegionSizeX || m_BrightY < m_MinRegionSizeY)
+  if (width < m_MinRegionSizeX || height < m_MinRegionSizeY)
   {
     std::snprintf(text, sizeof(text),
                   "The region found seems to use a very small using roughly %d by %d pixels in "
                   "the camera. Please check to see if  the camera is seeing a bright object "
                   "other than the projector.",
-                  m_BrightX, m_BrightY);
+                  width, height);
     return ErrorHelper::ErrorWithCustomMessage(KVX_COULD_NOT_FIND_BRIGHT_REGION, text);
   }
-  if (m_MaxSkew < Skew(m_BrightX, m_BrightY) || m_MaxSkew < Skew(m_BrightY, m_BrightX))
+  if (m_MaxSkew < Skew(width, height) || m_MaxSkew < Skew(height, width))
   {
     std::snprintf(text, sizeof(text),
                   "The region found seems to be very skewed, using roughly %d by %d pixels in "
                   "the camera. Please check to see if  the camera is seeing a bright object "
                   "other than the projector.",
-                  m_BrightX, m_BrightY);
+                  width, height);
     return ErrorHelper::ErrorWithCustomMessage(KVX_BRIGHT_REGION_RATIO_TOO_BIG, text);
-  }
-
-  if (m_StopLightLeakage)
-  {
-    // Its failures leave the mask as it was and are not reported.
-    StopLeakage();
-  }
-
-  auto fill = MakeNew<FillInHolesInPlace<Mask>>();
-  fill->SetImage(mask);
-  fill->SetMaxImperfectionSize(m_BrightFilter->GetMaxSizeImperfectionTofix());
-  fill->Update();
-
-  if (m_CheckForRegionTouchesEdgeOfImage)
-  {
-    return CheckBrightRegionTouchesEdgeOfRegion();
   }
   return 0;
 }
 
 int BrightRegionSelector::CheckBrightRegionTouchesEdgeOfRegion()
 {
-  if (!GetRoughWidthHeight::CheckBrightRegion(m_BrightFilter->GetOutput()))
+  return BorderError(GetRoughWidthHeight::CheckBrightRegion(m_BrightFilter->GetOutput()) != 0);
+}
+
+int BrightRegionSelector::BorderError(bool touches) const
+{
+  if (!touches)
   {
     return 0;
   }

@@ -66,9 +66,14 @@ protected:
   BrightRegionSelector();
   ~BrightRegionSelector() override;
 
+  // The size and skew tests of a rough size: 0, or the code and text of
+  // the first that fails.
+  int CheckSize(int width, int height) const;
   // The border test: the error line and code 13 when the mask touches the
   // picture's first or last row or column, else 0.
   int CheckBrightRegionTouchesEdgeOfRegion();
+  // Its error line and code when `touches`, else 0.
+  int BorderError(bool touches) const;
   // Trims the mask to the part enclosed by strong colour edges around its
   // centre; 0, or the code of the step that ended it (the mask then stays).
   int StopLeakage();

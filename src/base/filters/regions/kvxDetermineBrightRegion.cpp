@@ -70,6 +70,7 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
   int const height = picture->GetHeight();
   int64_t const n = int64_t(width) * int64_t(height);
   m_NotFound = 0;
+  m_ChosenLabel = -1;
   if (mask->GetWidth() != width || mask->GetHeight() != height ||
       (n > 0 && (!picture->GetDataPointer() || !mask->GetDataPointer() ||
                  uint64_t(n) * 3 > picture->GetNumElements())))
@@ -254,10 +255,31 @@ template <class TInput> int DetermineBrightRegion<TInput>::Update()
 
   // The chosen region becomes the mask.
   ConnectedRegion const &region = (*regions)[chosen];
-  m_Labelling->FillRegion(region.Label, mask->GetDataPointer(), (unsigned char)RegionValue,
-                          (unsigned char)0);
+  m_ChosenLabel = region.Label;
+  if (m_PaintOutput)
+  {
+    PaintOutput();
+  }
   m_AverageIntensity = region.AverageIntensity;
   return 0;
+}
+
+template <class TInput> void DetermineBrightRegion<TInput>::PaintOutput()
+{
+  if (m_ChosenLabel >= 0 && m_Labelling && this->m_Output)
+  {
+    m_Labelling->FillRegion((unsigned short)m_ChosenLabel, this->m_Output->GetDataPointer(),
+                            (unsigned char)RegionValue, (unsigned char)0);
+  }
+}
+
+template <class TInput>
+void DetermineBrightRegion<TInput>::ChosenRowRuns(int y, std::vector<int> &runs) const
+{
+  if (m_ChosenLabel >= 0 && m_Labelling)
+  {
+    m_Labelling->RegionRowRuns((unsigned short)m_ChosenLabel, y, runs);
+  }
 }
 
 template <class TInput>

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace kvx
 {
@@ -74,6 +75,22 @@ public:
   }
   RunLengthEncodedImage<unsigned char> *GetCompressedOutput() const { return m_CompressedOutput; }
 
+  // False: an Update that chooses one region leaves the output as it was
+  // and keeps the choice; PaintOutput paints it then, ChosenRowRuns gives
+  // its rows (kvx::BrightRegionSelector paints it with its gaps closed).
+  // True, the default: Update paints it. With every region kept the output
+  // is always painted.
+  void SetPaintOutput(bool const &v) { m_PaintOutput = v; }
+  bool GetPaintOutput() const { return m_PaintOutput; }
+  // Whether the last Update chose one region.
+  bool HasChosenRegion() const { return m_ChosenLabel >= 0; }
+  // The chosen region into the output: RegionValue inside, 0 outside.
+  void PaintOutput();
+  // The chosen region's pixels of row y appended to `runs` as ascending
+  // [start, end) pairs that do not touch; nothing without a choice. Safe
+  // on several threads at once.
+  void ChosenRowRuns(int y, std::vector<int> &runs) const;
+
   // 0; 18 (custom) too dark; 16 no background peak; 12 (custom) the lit
   // region does not differ from the background; 12 no region chosen (with
   // every region kept: none big enough);
@@ -124,6 +141,8 @@ private:
   int m_MinimumBrightRegionSize = 100;
   int m_RegionSetting = 0;
   float m_RelativeSize = 0.0f;
+  bool m_PaintOutput = true;
+  int m_ChosenLabel = -1; // of the last Update, -1 without a choice
 
   // Kept between runs so that pictures of one size are labelled without
   // allocating a new label image each time.

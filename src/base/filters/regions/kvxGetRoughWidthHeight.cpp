@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -76,6 +77,31 @@ int LongestRunInRow(unsigned char const *p, int length)
   return longest;
 }
 
+// The median (element count / 2 in ascending order) of the non-zero
+// entries of `runs` and their sum; 0 and 0 without any.
+int MedianOfRuns(std::vector<int> runs, int &area)
+{
+  int64_t sum = 0;
+  size_t kept = 0;
+  for (int const run : runs)
+  {
+    if (run > 0)
+    {
+      runs[kept++] = run;
+      sum += run;
+    }
+  }
+  runs.resize(kept);
+  area = int(std::min<int64_t>(sum, INT32_MAX));
+  if (runs.empty())
+  {
+    return 0;
+  }
+  auto const middle = runs.begin() + runs.size() / 2;
+  std::nth_element(runs.begin(), middle, runs.end());
+  return *middle;
+}
+
 // The median (element count / 2 in ascending order) of the lines' longest
 // runs and their sum; 0 and 0 without set pixels.
 int MedianRun(Data2D<unsigned char, 1> const *mask, bool columns, int &area)
@@ -107,25 +133,7 @@ int MedianRun(Data2D<unsigned char, 1> const *mask, bool columns, int &area)
                                             : LongestRunInRow(base + l * across, length);
                 }
               });
-  int64_t sum = 0;
-  size_t kept = 0;
-  for (int const run : runs)
-  {
-    if (run > 0)
-    {
-      runs[kept++] = run;
-      sum += run;
-    }
-  }
-  runs.resize(kept);
-  area = int(std::min<int64_t>(sum, INT32_MAX));
-  if (runs.empty())
-  {
-    return 0;
-  }
-  auto const middle = runs.begin() + runs.size() / 2;
-  std::nth_element(runs.begin(), middle, runs.end());
-  return *middle;
+  return MedianOfRuns(std::move(runs), area);
 }
 } // namespace
 
@@ -144,6 +152,24 @@ void GetRoughWidthHeight::GetWidthHeight(Data2D<unsigned char, 1> const *mask, i
 {
   int area = 0;
   int const w = GetRoughWidthAndArea(mask, area);
+  int columnArea = 0;
+  int const h = separate && w > 0 ? GetRoughHeightAndArea(mask, columnArea) : 0;
+  FromMedians(w, h, area, separate, width, height);
+}
+
+void GetRoughWidthHeight::GetWidthHeightFromRuns(std::vector<int> rows, std::vector<int> columns,
+                                                 int &width, int &height, bool separate)
+{
+  int area = 0;
+  int const w = MedianOfRuns(std::move(rows), area);
+  int columnArea = 0;
+  int const h = separate && w > 0 ? MedianOfRuns(std::move(columns), columnArea) : 0;
+  FromMedians(w, h, area, separate, width, height);
+}
+
+void GetRoughWidthHeight::FromMedians(int w, int h, int area, bool separate, int &width,
+                                      int &height)
+{
   if (w <= 0)
   {
     // Nothing to measure: no division by a zero width.
@@ -157,8 +183,6 @@ void GetRoughWidthHeight::GetWidthHeight(Data2D<unsigned char, 1> const *mask, i
     height = area / w;
     return;
   }
-  int columnArea = 0;
-  int const h = GetRoughHeightAndArea(mask, columnArea);
   int64_t const product = int64_t(w) * int64_t(h);
   float const wh = float(product);
   width = int(std::floor(float(w) * float(area) / wh + 0.5f));

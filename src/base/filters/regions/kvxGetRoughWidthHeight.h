@@ -13,6 +13,8 @@
 #include "kvxData2D.h"
 #include "kvxStack.h"
 
+#include <vector>
+
 namespace kvx
 {
 class GetRoughWidthHeight
@@ -24,10 +26,18 @@ public:
   // width and height 0.
   static void GetWidthHeight(Data2D<unsigned char, 1> const *mask, int &width, int &height,
                              bool const &separate);
+  // The same measure from each row's (and with separate each column's)
+  // longest run of set pixels, rows top down, columns left to right: what
+  // GetWidthHeight gives for the mask they were measured on.
+  static void GetWidthHeightFromRuns(std::vector<int> rows, std::vector<int> columns, int &width,
+                                     int &height, bool separate);
   // 1 when a pixel of the first or last row or column is set, else 0.
   static int CheckBrightRegion(Data2D<unsigned char, 1> const *mask);
 
 private:
+  // Width and height from the medians of the rows' (w) and the columns'
+  // (h) longest runs and the rows' area.
+  static void FromMedians(int w, int h, int area, bool separate, int &width, int &height);
   // The median of the rows' (columns') longest runs; area: their sum.
   static int GetRoughWidthAndArea(Data2D<unsigned char, 1> const *mask, int &area);
   static int GetRoughHeightAndArea(Data2D<unsigned char, 1> const *mask, int &area);

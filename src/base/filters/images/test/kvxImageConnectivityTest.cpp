@@ -125,6 +125,80 @@ std::vector<int> ReferenceLabels(unsigned char const *in, int w, int h, int thre
   }
   return l;
 }
+
+// A region's runs row by row are the pixels FillRegion paints for it, one
+// pair per stretch however many runs the stretch was scanned as: a colour
+// step splits the rows of a lit area into runs that rows below join into
+// one region. Runs kept (smooth) and found again from the labels (noisy),
+// in any bands, with and without the label image written.
+TEST(ImageConnectivity, RegionRowRunsArePaintedRegions)
+{
+  std::mt19937 random(5);
+  int const w = 151, h = 47;
+  for (bool noisy : {false, true})
+  {
+    std::vector<int> v(size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+    {
+      for (int x = 0; x < w; ++x)
+      {
+        // A step of 60 at x = 75 above row 40, a ramp of 2 a pixel below.
+        bool const lit = x > 8 + y / 3 && x < 140 - y / 5;
+        int const step = y < 40 ? (x >= 75 ? 60 : 0) : std::clamp(2 * (x - 60), 0, 60);
+        int const level = noisy ? int(random() % 3) * 90 : lit ? 100 + step : 10;
+        for (int c = 0; c < 3; ++c)
+        {
+          v[3 * (size_t(y) * w + size_t(x)) + size_t(c)] = level;
+        }
+      }
+    }
+    auto image = MakeImage<Color>(w, h, v);
+    for (int rows : {0, 1, 7})
+    {
+      for (bool write : {true, false})
+      {
+        auto c = kvx::MakeNew<ColorConnectivity>();
+        c->SetInput(image.Get());
+        ASSERT_EQ(c->SetOutputImageSizeToInputImageSize(), 0);
+        c->SetThreshold(300);
+        c->SetIntensityFloor(100);
+        c->SetBandRows(rows);
+        c->SetWriteLabels(write);
+        ASSERT_EQ(c->Update(), 0);
+        kvx::Stack<kvx::ConnectedRegion> const *regions = c->GetRegions();
+        ASSERT_GT(regions->GetNumElements(), 0);
+        int const n = regions->GetNumElements();
+        for (int i = 0; i < n; i += std::max(1, n / 8))
+        {
+          unsigned short const label = (*regions)[i].Label;
+          std::vector<unsigned char> painted(size_t(w) * h, 0);
+          c->FillRegion(label, painted.data(), (unsigned char)1, (unsigned char)0);
+          for (int y = 0; y < h; ++y)
+          {
+            std::vector<int> want;
+            for (int x = 0; x < w; ++x)
+            {
+              unsigned char const *p = painted.data() + size_t(y) * w;
+              if (p[x] && (x == 0 || !p[x - 1]))
+              {
+                want.push_back(x);
+              }
+              if (p[x] && (x + 1 == w || !p[x + 1]))
+              {
+                want.push_back(x + 1);
+              }
+            }
+            std::vector<int> got = {-7};
+            c->RegionRowRuns(label, y, got);
+            want.insert(want.begin(), -7);
+            ASSERT_EQ(got, want) << "noisy " << noisy << " rows " << rows << " label " << label
+                                 << " row " << y;
+          }
+        }
+      }
+    }
+  }
+}
 } // namespace
 
 TEST(ImageConnectivity, EqualAreasOfOneChannelBecomeRegionsInScanOrder)

@@ -1,11 +1,14 @@
 #include "kvxBrightRegionSelector.h"
 #include "kvxErrorHelper.h"
+#include "kvxFillInHolesInPlace.h"
+#include "kvxGetRoughWidthHeight.h"
 #include "kvxSmartPointer.h"
 #include "kvxSyntheticPictures.h"
 #include "kvxTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -371,3 +374,147 @@ TEST(BrightRegionSelector, PrintSelfAndUnsizedOutput)
   EXPECT_EQ(s->Update(), kvx::KVX_INVALID_PARAMETERS);
 }
 } // namespace
+
+// The selector's steps one after the other, each over the whole mask: the
+// region painted, measured, checked, trimmed, its gaps closed, its border
+// tested.
+class StepByStep : public Selector
+{
+public:
+  static StepByStep *New() { return new StepByStep; }
+
+  int Run(int &width, int &height)
+  {
+    Filter *f = GetBrightFilter();
+    f->SetInitialHighThreshold(GetInitialHighThreshold());
+    f->SetHighThresholdStepMultiplier(GetHighThresholdStepMultiplier());
+    f->SetMinimumBrightRegionSize(GetMinimumBrightRegionSize());
+    if (int const err = f->Update())
+    {
+      return err;
+    }
+    kvx::Data2D<unsigned char, 1> *mask = f->GetOutput();
+    kvx::GetRoughWidthHeight::GetWidthHeight(mask, width, height,
+                                             GetSeperateWidthHeightCalculation());
+    if (int const err = CheckSize(width, height))
+    {
+      return err;
+    }
+    if (GetStopLightLeakage())
+    {
+      StopLeakage();
+    }
+    auto fill = kvx::MakeNew<kvx::FillInHolesInPlace<kvx::Data2D<unsigned char, 1>>>();
+    fill->SetImage(mask);
+    fill->SetMaxImperfectionSize(f->GetMaxSizeImperfectionTofix());
+    fill->Update();
+    return GetCheckForRegionTouchesEdgeOfImage() ? CheckBrightRegionTouchesEdgeOfRegion() : 0;
+  }
+};
+
+// One painting of the mask with its gaps closed gives the mask, the rough
+// size and the result of the steps one after the other: gaps of 9, 10 and
+// 11 pixels along rows and columns, inside and at the region's edge, a
+// region cut by the picture's border, a colour seam that splits the rows
+// into touching runs of one region, regions rejected for their size (their
+// mask left unclosed), with and without the separate measure of the
+// columns and the leakage stop.
+TEST(BrightRegionSelector, OnePaintingEqualsTheStepsOneAfterTheOther)
+{
+  kvx::testing::LogCapture log;
+  struct Case
+  {
+    char const *name;
+    std::vector<Point> shape;
+    int maxGap;
+    int minSize;
+    bool seam;
+    int code;
+  } const cases[] = {
+      {"quadrilateral", Quad, 10, 20, false, 0},
+      {"gaps to 9", Quad, 9, 20, false, 0},
+      {"no gaps closed", Quad, -1, 20, false, 0},
+      {"cut by the border", {{-20, 30}, {340, 20}, {330, 260}, {-10, 250}}, 10, 20, false, 13},
+      {"seam", Quad, 10, 20, true, 0},
+      {"too small", Quad, 10, 400, false, 12},
+      {"thin strip", {{40, 118}, {280, 118}, {280, 122}, {40, 122}}, 10, 0, false, 14},
+  };
+  for (Case const &c : cases)
+  {
+    auto picture = LitQuad(c.shape);
+    auto dark = [&](int x0, int y0, int w, int h)
+    {
+      for (int y = std::max(y0, 0); y < std::min(y0 + h, picture->GetHeight()); ++y)
+      {
+        for (int x = std::max(x0, 0); x < std::min(x0 + w, picture->GetWidth()); ++x)
+        {
+          unsigned char *p = picture->GetPixel(x, y);
+          p[0] = p[1] = p[2] = 15;
+        }
+      }
+    };
+    for (int k = 0; k < 3; ++k)
+    {
+      dark(90 + 12 * k, 80 + 15 * k, 9 + k, 1);      // along a row
+      dark(150 + 20 * k, 70, 12, 9 + k);             // along a column
+      dark(80 + 25 * k, 150 + 3 * k, 14, 9 + k);     // both
+      dark(100 + 30 * k, 40, 13, 12 + 3 * k);        // open to the top edge
+      dark(40 + 3 * k, 100 + 20 * k, 12 + 4 * k, 1); // open to the left edge
+    }
+    if (c.seam)
+    {
+      // Brighter right of x = 160 by a step the labelling does not join,
+      // except in rows 170 and below, where the step is a gentle ramp.
+      for (int y = 0; y < picture->GetHeight(); ++y)
+      {
+        for (int x = 120; x < picture->GetWidth(); ++x)
+        {
+          unsigned char *p = picture->GetPixel(x, y);
+          int const add = y < 170 ? (x >= 160 ? 40 : 0) : std::min(40, (x - 120));
+          if (p[0] > 100)
+          {
+            p[0] = p[1] = p[2] = (unsigned char)std::min(255, p[0] + add);
+          }
+        }
+      }
+    }
+    for (bool separate : {false, true})
+    {
+      for (int leakage : {0, 1})
+      {
+        std::string const what = std::string(c.name) + (separate ? ", separate" : "") +
+                                 (leakage ? ", leakage stop" : "");
+        auto setUp = [&](Selector *s)
+        {
+          s->GetBrightFilter()->SetInput(picture.Get());
+          EXPECT_EQ(s->GetBrightFilter()->SetOutputImageSizeToInputImageSize(), 0);
+          s->GetBrightFilter()->SetColorChannelShown(-1);
+          s->GetBrightFilter()->SetMaxSizeImperfectionTofix(c.maxGap);
+          s->SetInitialHighThreshold(0.5f);
+          s->SetMaxSkew(3.0f);
+          s->SetMinRegionSizeX(c.minSize);
+          s->SetMinRegionSizeY(c.minSize);
+          s->SetCheckForRegionTouchesEdgeOfImage(1);
+          s->SetSeperateWidthHeightCalculation(separate);
+          s->SetStopLightLeakage(leakage);
+        };
+        auto one = kvx::MakeNew<Selector>();
+        setUp(one.Get());
+        auto steps = kvx::MakeNew<StepByStep>();
+        setUp(steps.Get());
+        int width = -1;
+        int height = -1;
+        int const code = steps->Run(width, height);
+        EXPECT_EQ(Code(code), c.code) << what;
+        EXPECT_EQ(one->Update(), code) << what;
+        EXPECT_EQ(one->GetBrightX(), width) << what;
+        EXPECT_EQ(one->GetBrightY(), height) << what;
+        auto const *a = one->GetBrightFilter()->GetOutput();
+        auto const *b = steps->GetBrightFilter()->GetOutput();
+        EXPECT_TRUE(std::equal(a->GetDataPointer(), a->GetDataPointer() + a->GetNumElements(),
+                               b->GetDataPointer()))
+            << what;
+      }
+    }
+  }
+}
