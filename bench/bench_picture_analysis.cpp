@@ -239,11 +239,16 @@ double WallSeconds()
 // Milliseconds per run, one entry per repetition.
 std::vector<double> g_Read, g_Bright, g_FindGrid;
 
+// The framework first calls a benchmark with a few iterations to find how
+// many fill its time; those short, cold calls are left out of the ratios.
 void Add(std::vector<double> &to, benchmark::State &state, double start)
 {
-  double const ms =
-      1000.0 * (WallSeconds() - start) / double(std::max<int64_t>(state.iterations(), 1));
-  to.push_back(ms);
+  double const seconds = WallSeconds() - start;
+  double const ms = 1000.0 * seconds / double(std::max<int64_t>(state.iterations(), 1));
+  if (seconds >= 0.2)
+  {
+    to.push_back(ms);
+  }
   state.counters["wall_ms"] = ms;
 }
 
