@@ -715,8 +715,10 @@ private:
     return band.Row.data();
   }
 
-  // Rows per band: bands of at least 2^17 pixels, at most 16 bands and two
-  // a thread, one band on one thread.
+  // Rows per band: bands of at least 2^17 pixels, at most 64 bands and six
+  // a thread, one band on one thread. The work lies where a picture is lit,
+  // often in a part of its rows: small bands spread that part over every
+  // thread.
   int BandRows(int width, int height) const
   {
     if (m_BandRows > 0)
@@ -726,7 +728,7 @@ private:
     int64_t const n = int64_t(width) * height;
     unsigned const workers = ParallelWorkers();
     int64_t const bands =
-        std::min<int64_t>(std::clamp<int64_t>(n >> 17, 1, 16), workers > 1 ? 2 * workers : 1);
+        std::min<int64_t>(std::clamp<int64_t>(n >> 17, 1, 64), workers > 1 ? 6 * workers : 1);
     return int((height + bands - 1) / bands);
   }
 
