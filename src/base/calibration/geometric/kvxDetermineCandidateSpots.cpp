@@ -374,7 +374,21 @@ template <class TInput> int DetermineCandidateSpots<TInput>::Update()
   };
   if (byIntensity)
   {
-    return Connect<PixelIntensityCompare<unsigned char, 3>>(h.IntensityHalfWidth, fill);
+    // The labelling tests the intensity itself, in the pass that reads the
+    // pixels anyway: the fill marks only the bright region. Sums run up to
+    // 765, so a pinned floor excludes the same pixels.
+    auto region = [&](unsigned short *out, int64_t lo, int64_t hi)
+    {
+      runs.Within(lo, hi,
+                  [&](int64_t from, int64_t to, bool inside)
+                  {
+                    // Both labels are a byte repeated.
+                    std::memset(out + (from - lo), inside ? 0 : 0xFF,
+                                size_t(to - from) * sizeof(unsigned short));
+                  });
+    };
+    return Connect<PixelIntensityCompare<unsigned char, 3>>(h.IntensityHalfWidth, region,
+                                                            std::clamp(low, 0, 766));
   }
   int64_t const square = int64_t(h.IntensityHalfWidth) * h.IntensityHalfWidth;
   return Connect<PixelCompare<unsigned char, 3>>(int(std::min<int64_t>(square, INT_MAX)), fill);
@@ -495,7 +509,7 @@ int DetermineCandidateSpots<TInput>::UpdateForBackCamera(int const &lowIntensity
 
 template <class TInput>
 template <class TCompare, class TFill>
-int DetermineCandidateSpots<TInput>::Connect(int threshold, TFill fill)
+int DetermineCandidateSpots<TInput>::Connect(int threshold, TFill fill, int floor)
 {
   TInput *picture = this->m_Input;
   // The labelling's label image becomes this filter's output, so the
@@ -526,6 +540,7 @@ int DetermineCandidateSpots<TInput>::Connect(int threshold, TFill fill)
   // writes each label once.
   c->SetRowFill(fill);
   c->SetThreshold(threshold);
+  c->SetIntensityFloor(floor);
   c->SetInitialize(false);
   int const err = c->Update();
   Stack<ConnectedRegion> *found = c->GetRegions();

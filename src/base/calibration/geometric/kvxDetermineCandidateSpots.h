@@ -76,8 +76,9 @@ private:
   // comparison TCompare and fills Regions, dropping border spots when
   // asked. fill(out, from, to) writes the starting label (0 or 65535) of
   // each pixel of [from, to) to out[0, to - from), for any part of the
-  // picture.
-  template <class TCompare, class TFill> int Connect(int threshold, TFill fill);
+  // picture. Free pixels whose intensity is below `floor` are excluded
+  // too, tested by the labelling as it scans.
+  template <class TCompare, class TFill> int Connect(int threshold, TFill fill, int floor = 0);
 
   RunLengthEncodedImage<unsigned char> *m_BrightImage = nullptr;
   Stack<ConnectedRegion> *m_Regions = nullptr;

@@ -39,6 +39,10 @@
 
 namespace kvx
 {
+// The intensity comparison of spot pictures (defined by the calibration),
+// whose runs are taken in blocks too.
+template <class T, int N> class PixelIntensityCompare;
+
 template <class TInput, class TCompare>
 class ImageConnectivity : public ImageToImageFilter<TInput, MonochromeImage<unsigned short>>
 {
@@ -62,8 +66,8 @@ public:
   int GetBandRows() const { return m_BandRows; }
   // Pixels whose intensity is below the floor are excluded as if pre-marked
   // 65535 (their label becomes 65535); 0, the default, excludes none. With
-  // Initialize and a symmetric comparison the raster passes test it
-  // themselves, so the label image is written once.
+  // Initialize or a row fill, and a symmetric comparison, the raster passes
+  // test it themselves, so the label image is written once.
   void SetIntensityFloor(int floor) { m_IntensityFloor = floor; }
   int GetIntensityFloor() const { return m_IntensityFloor; }
   // False lets the raster passes leave the label image unwritten where
@@ -239,16 +243,12 @@ public:
     int64_t const n = int64_t(width) * int64_t(height);
     // The raster passes write every label themselves (or keep the runs).
     bool const scan = TCompare::Symmetric && m_Threshold > 0;
-    m_ScanFloor = scan && m_Initialize ? std::max(m_IntensityFloor, 0) : 0;
+    m_ScanFloor = scan && (m_Initialize || m_RowFill) ? std::max(m_IntensityFloor, 0) : 0;
     m_JoinLimit = JoinLimit(m_Threshold);
     m_ScannedBands = 0;
     if (m_Initialize && n > 0 && !scan)
     {
       std::memset(labels->GetDataPointer(), 0, size_t(n) * sizeof(unsigned short));
-    }
-    if (m_IntensityFloor > 0 && m_ScanFloor == 0 && n > 0)
-    {
-      ExcludeBelowFloor(n);
     }
     delete m_Regions;
     m_Regions = nullptr;
@@ -268,6 +268,11 @@ public:
     if (!m_Initialize && !scan && (m_RowFill || m_LabelFill))
     {
       FillLabelsInPieces(n);
+    }
+    // After the starting labels, which it marks.
+    if (m_IntensityFloor > 0 && m_ScanFloor == 0)
+    {
+      ExcludeBelowFloor(n);
     }
     if (m_Threshold <= 0)
     {
@@ -769,8 +774,10 @@ private:
     return band.Row.data();
   }
 
-  // Rows per band: bands of at least 2^17 pixels, at most 16 bands and two
-  // a thread, one band on one thread.
+  // Rows per band: bands of at least 2^17 pixels, at most 64 bands and six
+  // a thread, one band on one thread. The work lies where a picture is lit,
+  // often in a part of its rows: small bands spread that part over every
+  // thread.
   int BandRows(int width, int height) const
   {
     if (m_BandRows > 0)
@@ -780,7 +787,7 @@ private:
     int64_t const n = int64_t(width) * height;
     unsigned const workers = ParallelWorkers();
     int64_t const bands =
-        std::min<int64_t>(std::clamp<int64_t>(n >> 17, 1, 16), workers > 1 ? 2 * workers : 1);
+        std::min<int64_t>(std::clamp<int64_t>(n >> 17, 1, 64), workers > 1 ? 6 * workers : 1);
     return int((height + bands - 1) / bands);
   }
 
@@ -800,16 +807,43 @@ private:
 
   // The run starting at or after x in one row: [x, end), its intensity
   // and its x-weighted intensity; false when the row has no free pixel
-  // left.
+  // left. `taken` carries the end of the span of free labels the last run
+  // lay in from run to run of a row (0 at the row's start), so that each
+  // span is looked for once.
   bool NextRun(SampleType const *pixels, unsigned short const *free, int width, int &x, int &end,
-               uint64_t &intensity, uint64_t &weightedX) const
+               uint64_t &intensity, uint64_t &weightedX, int &taken) const
   {
     bool const all = m_Initialize; // every pixel is free
     int const threshold = m_Threshold;
     uint64_t const floor = uint64_t(m_ScanFloor);
-    int at = !all        ? FirstFree(free, x, width)
-             : floor > 0 ? FirstBright(pixels, x, width, floor)
-                         : x;
+    int at = x;
+    // The run cannot pass the next pixel that is not free.
+    int stop = width;
+    if (all)
+    {
+      at = floor > 0 ? FirstBright(pixels, x, width, floor) : x;
+    }
+    else
+    {
+      while (true)
+      {
+        if (at >= taken)
+        {
+          at = FirstFree(free, at, width);
+          taken = at < width ? FirstTaken(free, at + 1, width) : width;
+        }
+        stop = taken;
+        if (floor == 0 || at >= width)
+        {
+          break;
+        }
+        at = FirstBright(pixels, at, stop, floor);
+        if (at < stop)
+        {
+          break;
+        }
+      }
+    }
     x = at;
     if (at >= width)
     {
@@ -823,8 +857,6 @@ private:
     std::copy(p, p + Components, before);
     uint64_t sum = IntensityOf(before);
     uint64_t weighted = uint64_t(at) * sum;
-    // The run cannot pass the next pixel that is not free.
-    int const stop = all ? width : FirstTaken(free, at + 1, width);
     int e = at + 1;
     int oneByOne = e; // pixels before it are not tried sixteen at a time
     while (e < stop)
@@ -887,7 +919,7 @@ private:
   }
 
   // The first pixel at or after x whose intensity reaches the floor, or
-  // width.
+  // width; reads no pixel at or after width.
   static int FirstBright(SampleType const *pixels, int x, int width, uint64_t floor)
   {
     if constexpr (Blocks())
@@ -918,23 +950,33 @@ private:
   {
 #if defined(__SSE2__) && defined(__x86_64__)
     return std::is_same_v<SampleType, unsigned char> && Components == 3 &&
-           std::is_same_v<TCompare, PixelCompare<unsigned char, 3>>;
+           (std::is_same_v<TCompare, PixelCompare<unsigned char, 3>> ||
+            std::is_same_v<TCompare, PixelIntensityCompare<unsigned char, 3>>);
 #else
     return false;
 #endif
   }
 
-  // The largest channel difference d for which 3 d^2 is below the
-  // threshold: pixels no channel of which differs more from the pixel
-  // before always join it.
+  // The largest channel difference d for which the comparison of two
+  // pixels differing d in every channel (3 d^2 apart in colour, 3 d in
+  // intensity) is below the threshold: pixels no channel of which differs
+  // more from the pixel before always join it.
   static int JoinLimit(int threshold)
   {
     int d = -1;
-    while (d < 255 && 3 * (d + 1) * (d + 1) < threshold)
+    while (d < 255 && Apart(d + 1) < threshold)
     {
       ++d;
     }
     return d;
+  }
+  static int Apart(int d)
+  {
+    if constexpr (std::is_same_v<TCompare, PixelIntensityCompare<unsigned char, 3>>)
+    {
+      return 3 * d;
+    }
+    return 3 * d * d;
   }
 
   // Bit 3k of the bit masks of sixteen colour pixels stands for pixel k.
@@ -1249,7 +1291,9 @@ private:
       size_t j = 0; // the first run above that may touch this one
       uint64_t intensity = 0;
       uint64_t weightedX = 0;
-      for (int x = 0, end = 0; NextRun(pixels, free, width, x, end, intensity, weightedX); x = end)
+      int taken = 0;
+      for (int x = 0, end = 0; NextRun(pixels, free, width, x, end, intensity, weightedX, taken);
+           x = end)
       {
         uint32_t const id = uint32_t(parent.size());
         parent.push_back(id);
@@ -1370,7 +1414,9 @@ private:
       uint64_t weightedX = 0;
       int done = 0;
       unsigned short const *free = m_ByRows ? StartingLabels(band, y, width) : labels;
-      for (int x = 0, end = 0; NextRun(pixels, free, width, x, end, intensity, weightedX); x = end)
+      int taken = 0;
+      for (int x = 0, end = 0; NextRun(pixels, free, width, x, end, intensity, weightedX, taken);
+           x = end)
       {
         if (gaps)
         {
@@ -1402,6 +1448,20 @@ private:
   {
 #if defined(__SSE2__)
     __m128i const zero = _mm_setzero_si128();
+    // 32 at a time past long spans of taken labels (outside a lit region).
+    for (; x + 32 <= width; x += 32)
+    {
+      __m128i const *q = reinterpret_cast<__m128i const *>(free + x);
+      __m128i const zeros =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(_mm_loadu_si128(q), zero),
+                                    _mm_cmpeq_epi16(_mm_loadu_si128(q + 1), zero)),
+                       _mm_or_si128(_mm_cmpeq_epi16(_mm_loadu_si128(q + 2), zero),
+                                    _mm_cmpeq_epi16(_mm_loadu_si128(q + 3), zero)));
+      if (_mm_movemask_epi8(zeros) != 0)
+      {
+        break;
+      }
+    }
     for (; x + 8 <= width; x += 8)
     {
       __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const *>(free + x));
@@ -1423,6 +1483,18 @@ private:
   {
 #if defined(__SSE2__)
     __m128i const zero = _mm_setzero_si128();
+    // 32 at a time over long spans of free labels (inside a lit region).
+    for (; x + 32 <= width; x += 32)
+    {
+      __m128i const *q = reinterpret_cast<__m128i const *>(free + x);
+      __m128i const any =
+          _mm_or_si128(_mm_or_si128(_mm_loadu_si128(q), _mm_loadu_si128(q + 1)),
+                       _mm_or_si128(_mm_loadu_si128(q + 2), _mm_loadu_si128(q + 3)));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(any, zero)) != 0xFFFF)
+      {
+        break;
+      }
+    }
     for (; x + 8 <= width; x += 8)
     {
       __m128i const v = _mm_loadu_si128(reinterpret_cast<__m128i const *>(free + x));
