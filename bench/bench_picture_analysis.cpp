@@ -208,6 +208,7 @@ int FindGridSteps(Pictures const &s, Steps *steps, std::vector<kvx::Vector2> &ou
   c->SetInput(s.spots.Get());
   c->SetBrightImage(s.bright.Get());
   c->SetColorChannelUsed(-1);
+  c->SetWriteLabelImage(false); // as FindGrid: only the regions are read
   if (int const err = c->Update())
   {
     return err;
@@ -422,6 +423,7 @@ void BM_CandidateSpots(benchmark::State &state)
     c->SetInput(s.spots.Get());
     c->SetBrightImage(s.bright.Get());
     c->SetColorChannelUsed(-1);
+    c->SetWriteLabelImage(false);
     if (int const err = c->Update())
     {
       state.SkipWithError(("no candidates: " + std::to_string(err)).c_str());

@@ -539,6 +539,8 @@ int DetermineCandidateSpots<TInput>::Connect(int threshold, TFill fill, int floo
   // The labelling asks for the exclusions row by row as it scans, and
   // writes each label once.
   c->SetRowFill(fill);
+  // Dropping the border spots reads the label image.
+  c->SetWriteLabels(m_WriteLabelImage || m_IgnoreEdgeSpots);
   c->SetThreshold(threshold);
   c->SetIntensityFloor(floor);
   c->SetInitialize(false);

@@ -46,6 +46,11 @@ public:
   float GetThresholdMultiplier() const { return m_ThresholdMultiplier; }
   void SetIgnoreEdgeSpots(int const &v) { m_IgnoreEdgeSpots = v; }
   int GetIgnoreEdgeSpots() const { return m_IgnoreEdgeSpots; }
+  // False leaves the output label image unwritten where the labelling can
+  // do without it (what it holds is then undefined): for callers that read
+  // only the regions. True, the default, writes every label.
+  void SetWriteLabelImage(bool const &v) { m_WriteLabelImage = v; }
+  bool GetWriteLabelImage() const { return m_WriteLabelImage; }
   // -1 white spots, 0/1/2 spots in that channel only.
   void SetColorChannelUsed(int const &v) { m_ColorChannelUsed = v; }
   int GetColorChannelUsed() const { return m_ColorChannelUsed; }
@@ -84,6 +89,7 @@ private:
   Stack<ConnectedRegion> *m_Regions = nullptr;
   float m_ThresholdMultiplier = 1.0f;
   int m_IgnoreEdgeSpots = 0;
+  bool m_WriteLabelImage = true;
   int m_ColorChannelUsed = -2;
   float m_OverrideThresholdMultiplier = -1.0f;
 

@@ -51,6 +51,8 @@ SmartPointer<Candidates> MakeCandidates(Data2D<unsigned char, 3> *image,
     c->SetOverrideThresholdMultiplier(override);
     c->SetIgnoreEdgeSpots(ignoreEdges);
     c->SetColorChannelUsed(channel);
+    // Only the regions are read.
+    c->SetWriteLabelImage(false);
   }
   return c;
 }

@@ -210,6 +210,46 @@ TEST(DetermineCandidateSpots, BorderSpotsDropOnlyWhenAsked)
   }
 }
 
+// Leaving the label image unwritten changes none of the regions, with or
+// without the border spots dropped (which reads the labels).
+TEST(DetermineCandidateSpots, RegionsDoNotDependOnWritingTheLabelImage)
+{
+  SpotScene plain;
+  SpotScene border;
+  border.X0 = 47;
+  border.Height = 137;
+  border.Y1 = 137;
+  border.FirstY = 40;
+  for (SpotScene *scene : {&plain, &border})
+  {
+    auto picture = scene->Draw();
+    auto bright = scene->Bright();
+    for (int ignore : {0, 1})
+    {
+      SCOPED_TRACE(ignore);
+      auto written = MakeFilter(picture.Get(), bright.Get());
+      auto unwritten = MakeFilter(picture.Get(), bright.Get());
+      written->SetIgnoreEdgeSpots(ignore);
+      unwritten->SetIgnoreEdgeSpots(ignore);
+      unwritten->SetWriteLabelImage(false);
+      ASSERT_EQ(written->Update(), 0);
+      ASSERT_EQ(unwritten->Update(), 0);
+      kvx::Stack<kvx::ConnectedRegion> const &a = *written->GetRegions();
+      kvx::Stack<kvx::ConnectedRegion> const &b = *unwritten->GetRegions();
+      ASSERT_EQ(a.GetNumElements(), b.GetNumElements());
+      ASSERT_GT(a.GetNumElements(), 0);
+      for (int k = 0; k < a.GetNumElements(); ++k)
+      {
+        EXPECT_EQ(a[k].Label, b[k].Label);
+        EXPECT_EQ(a[k].NumPixels, b[k].NumPixels);
+        EXPECT_EQ(a[k].AverageIntensity, b[k].AverageIntensity);
+        EXPECT_EQ(a[k].Center[0], b[k].Center[0]);
+        EXPECT_EQ(a[k].Center[1], b[k].Center[1]);
+      }
+    }
+  }
+}
+
 TEST(DetermineCandidateSpots, BackCameraThresholdIgnoresTheBrightRegion)
 {
   SpotScene scene;
