@@ -343,6 +343,46 @@ __attribute__((target("avx2"))) void ChannelGroup(Plan const &plan, unsigned cha
   }
 }
 
+// The sums c0 + c1 + c2 of a block of 32 pixels, binned: four pixels of
+// each 128-bit half go into 4-byte slots, and maddubs and madd then give
+// 64 (c0 + c1 + c2), 8 pixels a vector. The order of the pixels in the
+// block does not matter to counts.
+struct SumBinner
+{
+  __m256i Slots, Ones, Scale, Multiplier;
+  __m128i Shift;
+
+  __attribute__((target("avx2"))) explicit SumBinner(Plan const &plan)
+      : Slots(_mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3,
+                               4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1)),
+        Ones(_mm256_set1_epi8(1)), Scale(_mm256_set1_epi16(64)),
+        Multiplier(_mm256_set1_epi16(short(plan.Multiplier))),
+        Shift(_mm_cvtsi32_si128(plan.Shift))
+  {
+  }
+
+  // The 32 sums' bins; sumMax takes the larger of itself and each sum.
+  __attribute__((target("avx2"), always_inline)) inline __m256i Bins(unsigned char const *at,
+                                                                    __m256i &sumMax) const
+  {
+    __m256i s[4];
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j)
+    {
+      __m256i const v = _mm256_loadu2_m128i(reinterpret_cast<__m128i const *>(at + 24 * j + 12),
+                                            reinterpret_cast<__m128i const *>(at + 24 * j));
+      __m256i const pairs = _mm256_maddubs_epi16(_mm256_shuffle_epi8(v, Slots), Ones);
+      s[j] = _mm256_madd_epi16(pairs, Scale);
+    }
+    __m256i const lo = _mm256_packus_epi32(s[0], s[1]);
+    __m256i const hi = _mm256_packus_epi32(s[2], s[3]);
+    sumMax = _mm256_max_epu16(sumMax, _mm256_max_epu16(lo, hi));
+    __m256i const binLo = _mm256_srl_epi16(_mm256_mulhi_epu16(lo, Multiplier), Shift);
+    __m256i const binHi = _mm256_srl_epi16(_mm256_mulhi_epu16(hi, Multiplier), Shift);
+    return _mm256_packus_epi16(binLo, binHi);
+  }
+};
+
 // `blocks` blocks of 32 pixels; 4 bytes past the last must be readable. The
 // channels are compared byte by byte with every bound: for bins of one value
 // (a channel's maximum below 20), which the multiplies of CountLookups do
@@ -351,14 +391,7 @@ __attribute__((target("avx2"))) void CountVectors(Plan const &plan, unsigned cha
                                                   int64_t blocks, Wide &w)
 {
   alignas(32) unsigned char bins[ChunkBlocks * 32];
-  // Four pixels of each 128-bit half into 4-byte slots; maddubs and madd
-  // then give 64 (c0 + c1 + c2), 8 pixels a vector.
-  __m256i const slots = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1,
-                                         2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  __m256i const ones = _mm256_set1_epi8(1);
-  __m256i const scale = _mm256_set1_epi16(64);
-  __m256i const multiplier = _mm256_set1_epi16(short(plan.Multiplier));
-  __m128i const shift = _mm_cvtsi32_si128(plan.Shift);
+  SumBinner const sums(plan);
   __m256i sumMax = _mm256_load_si256(reinterpret_cast<__m256i const *>(w.SumMax));
   __m256i channelMax[3];
   for (int r = 0; r < 3; ++r)
@@ -372,23 +405,7 @@ __attribute__((target("avx2"))) void CountVectors(Plan const &plan, unsigned cha
     for (int64_t b = 0; b < chunk; ++b)
     {
       unsigned char const *at = q + 96 * b;
-      __m256i s[4];
-#pragma GCC unroll 16
-      for (int j = 0; j < 4; ++j)
-      {
-        __m256i const v = _mm256_loadu2_m128i(reinterpret_cast<__m128i const *>(at + 24 * j + 12),
-                                              reinterpret_cast<__m128i const *>(at + 24 * j));
-        __m256i const pairs = _mm256_maddubs_epi16(_mm256_shuffle_epi8(v, slots), ones);
-        s[j] = _mm256_madd_epi16(pairs, scale);
-      }
-      // The order of the pixels in the block does not matter to counts.
-      __m256i const lo = _mm256_packus_epi32(s[0], s[1]);
-      __m256i const hi = _mm256_packus_epi32(s[2], s[3]);
-      sumMax = _mm256_max_epu16(sumMax, _mm256_max_epu16(lo, hi));
-      __m256i const binLo = _mm256_srl_epi16(_mm256_mulhi_epu16(lo, multiplier), shift);
-      __m256i const binHi = _mm256_srl_epi16(_mm256_mulhi_epu16(hi, multiplier), shift);
-      _mm256_store_si256(reinterpret_cast<__m256i *>(bins + 32 * b),
-                         _mm256_packus_epi16(binLo, binHi));
+      _mm256_store_si256(reinterpret_cast<__m256i *>(bins + 32 * b), sums.Bins(at, sumMax));
     }
     SumGroup<Groups[0][1]>(plan, bins, chunk, Groups[0][0], w);
     SumGroup<Groups[1][1]>(plan, bins, chunk, Groups[1][0], w);
@@ -502,12 +519,7 @@ __attribute__((target("avx2"))) void CountLookups(Plan const &plan, unsigned cha
 {
   alignas(32) unsigned char bins[Round][4][32]; // channels 0..2 by vector, sums
   unsigned char(*counters)[NumBins][32] = w.Counters;
-  __m256i const slots = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1,
-                                         2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  __m256i const ones = _mm256_set1_epi8(1);
-  __m256i const scale = _mm256_set1_epi16(64);
-  __m256i const multiplier = _mm256_set1_epi16(short(plan.Multiplier));
-  __m128i const shift = _mm_cvtsi32_si128(plan.Shift);
+  SumBinner const sums(plan);
   __m256i const zero = _mm256_setzero_si256();
   __m256i sumMax = _mm256_load_si256(reinterpret_cast<__m256i const *>(w.SumMax));
   __m256i channelMax[3];
@@ -534,22 +546,7 @@ __attribute__((target("avx2"))) void CountLookups(Plan const &plan, unsigned cha
       // bursts of loads.
       _mm_prefetch(reinterpret_cast<char const *>(at + Ahead), _MM_HINT_T0);
       _mm_prefetch(reinterpret_cast<char const *>(at + Ahead + 64), _MM_HINT_T0);
-      __m256i s[4];
-#pragma GCC unroll 4
-      for (int j = 0; j < 4; ++j)
-      {
-        __m256i const v = _mm256_loadu2_m128i(reinterpret_cast<__m128i const *>(at + 24 * j + 12),
-                                              reinterpret_cast<__m128i const *>(at + 24 * j));
-        __m256i const pairs = _mm256_maddubs_epi16(_mm256_shuffle_epi8(v, slots), ones);
-        s[j] = _mm256_madd_epi16(pairs, scale);
-      }
-      __m256i const lo = _mm256_packus_epi32(s[0], s[1]);
-      __m256i const hi = _mm256_packus_epi32(s[2], s[3]);
-      sumMax = _mm256_max_epu16(sumMax, _mm256_max_epu16(lo, hi));
-      __m256i const binLo = _mm256_srl_epi16(_mm256_mulhi_epu16(lo, multiplier), shift);
-      __m256i const binHi = _mm256_srl_epi16(_mm256_mulhi_epu16(hi, multiplier), shift);
-      _mm256_store_si256(reinterpret_cast<__m256i *>(bins[b][3]),
-                         _mm256_packus_epi16(binLo, binHi));
+      _mm256_store_si256(reinterpret_cast<__m256i *>(bins[b][3]), sums.Bins(at, sumMax));
 #pragma GCC unroll 4
       for (int r = 0; r < 3; ++r)
       {
