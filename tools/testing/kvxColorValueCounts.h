@@ -1,7 +1,8 @@
 // kvx::detail::ColorValueCounts counts, over the pixels of an 8-bit
 // three-channel picture, how often each channel value and each sum
-// c0 + c1 + c2 occurs: the counts the bright-region passes bin into their
-// histograms. The counters of four pixels in a row go to four sets of
+// c0 + c1 + c2 occurs: the plain counts that kvx::detail::BinnedColorCounts
+// is checked and measured against, binning them as the bright-region
+// passes bin their histograms. The counters of four pixels in a row go to four sets of
 // tables (6 kB each, all in the first-level cache), so that the pixels of a
 // flat region, which hit the same counters, form four chains of dependent
 // increments instead of one. AddRanges counts a picture's pixels, or pieces
