@@ -356,14 +356,13 @@ struct SumBinner
       : Slots(_mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3,
                                4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1)),
         Ones(_mm256_set1_epi8(1)), Scale(_mm256_set1_epi16(64)),
-        Multiplier(_mm256_set1_epi16(short(plan.Multiplier))),
-        Shift(_mm_cvtsi32_si128(plan.Shift))
+        Multiplier(_mm256_set1_epi16(short(plan.Multiplier))), Shift(_mm_cvtsi32_si128(plan.Shift))
   {
   }
 
   // The 32 sums' bins; sumMax takes the larger of itself and each sum.
   __attribute__((target("avx2"), always_inline)) inline __m256i Bins(unsigned char const *at,
-                                                                    __m256i &sumMax) const
+                                                                     __m256i &sumMax) const
   {
     __m256i s[4];
 #pragma GCC unroll 4

@@ -1,5 +1,6 @@
 #include "kvxPixelIntensityCompare.h"
 #include "kvxImageConnectivity.h"
+#include "kvxLabellingReference.h"
 #include "kvxSmartPointer.h"
 
 #include <gtest/gtest.h>
@@ -15,62 +16,6 @@ namespace
 using Color = kvx::Data2D<unsigned char, 3>;
 using Compare = kvx::PixelIntensityCompare<unsigned char, 3>;
 using Connectivity = kvx::ImageConnectivity<Color, Compare>;
-
-// The depth-first scan written out plainly over the pixels left 0 in l:
-// labels, and per region its pixels, average intensity and centre.
-std::vector<int> DepthFirst(unsigned char const *in, int w, int h, int threshold,
-                            std::vector<int> l, std::vector<kvx::ConnectedRegion> &regions)
-{
-  int label = 0;
-  for (int s = 0; s < w * h; ++s)
-  {
-    if (l[size_t(s)])
-    {
-      continue;
-    }
-    ++label;
-    std::vector<int> stack{s};
-    l[size_t(s)] = label;
-    uint64_t count = 0, sum = 0, sx = 0, sy = 0;
-    auto add = [&](int p)
-    {
-      uint64_t const I = uint64_t(in[3 * p]) + in[3 * p + 1] + in[3 * p + 2];
-      ++count;
-      sum += I;
-      sx += uint64_t(p % w) * I;
-      sy += uint64_t(p / w) * I;
-    };
-    add(s);
-    while (!stack.empty())
-    {
-      int const p = stack.back();
-      stack.pop_back();
-      int const x = p % w, y = p / w;
-      int const next[4] = {x > 0 ? p - 1 : -1, x + 1 < w ? p + 1 : -1, y > 0 ? p - w : -1,
-                           y + 1 < h ? p + w : -1};
-      for (int q : next)
-      {
-        if (q >= 0 && !l[size_t(q)] && Compare::Compare(in + 3 * q, in + 3 * p) < threshold)
-        {
-          l[size_t(q)] = label;
-          add(q);
-          stack.push_back(q);
-        }
-      }
-    }
-    kvx::ConnectedRegion r;
-    r.Label = (unsigned short)label;
-    r.NumPixels = uint32_t(count);
-    r.AverageIntensity = uint32_t(sum / count);
-    if (sum)
-    {
-      r.Center[0] = float(double(sx) / double(sum));
-      r.Center[1] = float(double(sy) / double(sum));
-    }
-    regions.push_back(r);
-  }
-  return l;
-}
 } // namespace
 
 // Runs of spot pictures are taken up to 32 pixels at a time where every
@@ -159,7 +104,8 @@ TEST(PixelIntensityCompare, RunsTakenInBlocksEqualTheDepthFirstScan)
         marks[i] = dark || (rowFill && outside(int64_t(i))) ? 65535 : 0;
       }
       std::vector<kvx::ConnectedRegion> expected;
-      auto const want = DepthFirst(image->GetDataPointer(), k.w, k.h, k.threshold, marks, expected);
+      auto const want = kvx::testing::ReferenceLabels<3, Compare>(image->GetDataPointer(), k.w, k.h,
+                                                                  k.threshold, expected, marks);
       for (int rows : {0, 3})
       {
         auto c = kvx::MakeNew<Connectivity>();

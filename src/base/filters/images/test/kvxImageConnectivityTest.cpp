@@ -1,4 +1,5 @@
 #include "kvxImageConnectivity.h"
+#include "kvxLabellingReference.h"
 #include "kvxSmartPointer.h"
 #include "kvxTestSupport.h"
 
@@ -61,69 +62,6 @@ kvx::SmartPointer<TFilter> Label(TImage *image, int threshold, bool initialize =
 std::vector<int> LabelsOf(Labels const *l)
 {
   return std::vector<int>(l->GetDataPointer(), l->GetDataPointer() + l->GetNumElements());
-}
-
-// The depth-first scan written out plainly, as the reference for the labels
-// and sums of the filter.
-template <int N, class Compare>
-std::vector<int> ReferenceLabels(unsigned char const *in, int w, int h, int threshold,
-                                 std::vector<kvx::ConnectedRegion> &regions,
-                                 std::vector<int> l = {})
-{
-  l.resize(size_t(w) * h, 0);
-  int label = 0;
-  for (int s = 0; s < w * h; ++s)
-  {
-    if (l[s])
-    {
-      continue;
-    }
-    ++label;
-    std::vector<int> stack{s};
-    l[s] = label;
-    uint64_t count = 0, sum = 0, sx = 0, sy = 0;
-    auto add = [&](int p)
-    {
-      uint64_t I = 0;
-      for (int c = 0; c < N; ++c)
-      {
-        I += in[p * N + c];
-      }
-      ++count;
-      sum += I;
-      sx += uint64_t(p % w) * I;
-      sy += uint64_t(p / w) * I;
-    };
-    add(s);
-    while (!stack.empty())
-    {
-      int const p = stack.back();
-      stack.pop_back();
-      int const x = p % w, y = p / w;
-      int const next[4] = {x > 0 ? p - 1 : -1, x + 1 < w ? p + 1 : -1, y > 0 ? p - w : -1,
-                           y + 1 < h ? p + w : -1};
-      for (int q : next)
-      {
-        if (q >= 0 && !l[q] && Compare::Compare(in + q * N, in + p * N) < threshold)
-        {
-          l[q] = label;
-          add(q);
-          stack.push_back(q);
-        }
-      }
-    }
-    kvx::ConnectedRegion r;
-    r.Label = (unsigned short)label;
-    r.NumPixels = uint32_t(count);
-    r.AverageIntensity = uint32_t(sum / count);
-    if (sum)
-    {
-      r.Center[0] = float(double(sx) / double(sum));
-      r.Center[1] = float(double(sy) / double(sum));
-    }
-    regions.push_back(r);
-  }
-  return l;
 }
 
 // A region's runs row by row are the pixels FillRegion paints for it, one
@@ -311,7 +249,7 @@ TEST(ImageConnectivity, LabelsAndSumsEqualTheDepthFirstScan)
     {
       auto image = MakeImage<Color>(w, h, v);
       std::vector<kvx::ConnectedRegion> expected;
-      auto want = ReferenceLabels<3, kvx::PixelCompare<unsigned char, 3>>(
+      auto want = kvx::testing::ReferenceLabels<3, kvx::PixelCompare<unsigned char, 3>>(
           image->GetDataPointer(), w, h, threshold, expected);
       auto c = Label<ColorConnectivity>(image.Get(), threshold);
       ASSERT_EQ(LabelsOf(c->GetOutput()), want) << trial;
@@ -330,8 +268,8 @@ TEST(ImageConnectivity, LabelsAndSumsEqualTheDepthFirstScan)
       std::vector<int> mono(v.begin(), v.begin() + w * h);
       auto image = MakeImage<Mono>(w, h, mono);
       std::vector<kvx::ConnectedRegion> expected;
-      auto want = ReferenceLabels<1, kvx::NoBoundariesComparison>(image->GetDataPointer(), w, h, 1,
-                                                                  expected);
+      auto want = kvx::testing::ReferenceLabels<1, kvx::NoBoundariesComparison>(
+          image->GetDataPointer(), w, h, 1, expected);
       auto c = Label<BoundaryConnectivity>(image.Get(), 1);
       ASSERT_EQ(LabelsOf(c->GetOutput()), want) << trial;
     }
@@ -372,7 +310,7 @@ TEST(ImageConnectivity, PreMarkedPicturesOfLongAndShortRunsEqualTheDepthFirstSca
     int const threshold = smooth ? 1 : 1000 * (trial % 3);
     auto image = MakeImage<Mono>(w, h, v);
     std::vector<kvx::ConnectedRegion> expected;
-    auto want = ReferenceLabels<1, kvx::PixelCompare<unsigned char, 1>>(
+    auto want = kvx::testing::ReferenceLabels<1, kvx::PixelCompare<unsigned char, 1>>(
         image->GetDataPointer(), w, h, std::max(threshold, 1), expected, marks);
     auto c = kvx::MakeNew<MonoConnectivity>();
     c->SetInput(image.Get());
@@ -426,7 +364,7 @@ TEST(ImageConnectivity, BandsOfAnyHeightGiveTheLabelsOfTheDepthFirstScan)
     int const threshold = trial < 2 ? 30 : 8000;
     auto image = MakeImage<Color>(w, h, v);
     std::vector<kvx::ConnectedRegion> expected;
-    auto want = ReferenceLabels<3, kvx::PixelCompare<unsigned char, 3>>(
+    auto want = kvx::testing::ReferenceLabels<3, kvx::PixelCompare<unsigned char, 3>>(
         image->GetDataPointer(), w, h, threshold, expected, marks);
     auto c = kvx::MakeNew<ColorConnectivity>();
     c->SetInput(image.Get());
@@ -630,7 +568,7 @@ TEST(ImageConnectivity, IntensityFloorEqualsPreMarkingTheDarkPixels)
       marks[i] = v[3 * i] + v[3 * i + 1] + v[3 * i + 2] < k.floor ? 65535 : 0;
     }
     std::vector<kvx::ConnectedRegion> expected;
-    auto want = ReferenceLabels<3, kvx::PixelCompare<unsigned char, 3>>(
+    auto want = kvx::testing::ReferenceLabels<3, kvx::PixelCompare<unsigned char, 3>>(
         image->GetDataPointer(), w, h, k.threshold, expected, marks);
     for (int rows : {0, 1, 4, 45})
     {
@@ -752,7 +690,7 @@ TEST(ImageConnectivity, ColourRunsTakenInBlocksEqualTheDepthFirstScan)
       marks[i] = v[3 * i] + v[3 * i + 1] + v[3 * i + 2] < k.floor ? 65535 : 0;
     }
     std::vector<kvx::ConnectedRegion> expected;
-    auto want = ReferenceLabels<3, kvx::PixelCompare<unsigned char, 3>>(
+    auto want = kvx::testing::ReferenceLabels<3, kvx::PixelCompare<unsigned char, 3>>(
         image->GetDataPointer(), k.w, k.h, k.threshold, expected, marks);
     for (int rows : {0, 3})
     {
